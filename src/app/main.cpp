@@ -1,0 +1,37 @@
+#include <QApplication>
+
+#include "app/core/prefs.h"
+#include "app/mainwindow.h"
+#include "platform/core/paths.h"
+#include "platform/core/prompts.h"
+#include "platform/qt/qtprompts.h"
+
+int main(int argc, char** argv) {
+  // The preferences outlive the application object: General settings are
+  // written back when this object goes away, after the event loop has ended.
+  static CPrefs prefs;
+  InstallPrefs(&prefs);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(orv::kAppTitle);
+  QApplication::setOrganizationName(orv::kAppTitle);
+
+  orv::QtPromptService prompts;
+  orv::QtHelpService help;
+  orv::SetPromptService(&prompts);
+  orv::SetHelpService(&help);
+
+  orv::EnsureProgramFolders();
+  prefs.Load();
+
+  int rc;
+  {
+    CMainWindow frame;
+    prompts.SetParentWindow(&frame);
+    frame.showMaximized();
+    rc = app.exec();
+  }
+  orv::SetPromptService(nullptr);
+  orv::SetHelpService(nullptr);
+  return rc;
+}

@@ -1,0 +1,165 @@
+#include "platform/core/paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv {
+
+const char* const kProgramSubFolders[6] = {"Global Folders", "Individual Configuration Library",
+                                           "Data Logs",      "Data Monitor Configs",
+                                           "Data Log Configs", "Firmware"};
+
+std::string JoinPath(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  if (b.empty()) return std::string(a);
+  std::string out(a);
+  bool aSlash = out.back() == '/';
+  bool bSlash = b.front() == '/';
+  if (aSlash && bSlash) out.pop_back();
+  else if (!aSlash && !bSlash) out.push_back('/');
+  out.append(b);
+  return out;
+}
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string StripSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Docs" from the user-dirs file, as xdg-user-dir reads it.
+std::string FromUserDirsFile(const std::string& home) {
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = home + "/.config";
+  if (config.empty()) return {};
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("XDG_DOCUMENTS_DIR=", 0) != 0) continue;
+    std::string v = line.substr(18);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+    if (v.empty() || v.front() != '/') return {};
+    return v;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string GetUserDocumentsDir() {
+  std::string v = Env("ORVANE_DOCUMENTS");
+  if (!v.empty()) return StripSlash(v);
+  v = Env("XDG_DOCUMENTS_DIR");
+  if (!v.empty()) return StripSlash(v);
+  std::string home = Env("HOME");
+  v = FromUserDirsFile(home);
+  if (!v.empty()) return StripSlash(v);
+  if (!home.empty()) return JoinPath(home, "Documents");
+  return {};
+}
+
+std::string GetDocumentsFolder() {
+  std::string docs = GetUserDocumentsDir();
+  if (docs.empty()) return {};
+  return JoinPath(docs, "Orvane/ORVX V3/");
+}
+
+bool EnsureProgramFolders() {
+  std::string root = GetDocumentsFolder();
+  if (root.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  bool ok = DirectoryExists(root);
+  for (const char* sub : kProgramSubFolders) {
+    std::string p = JoinPath(root, sub);
+    std::filesystem::create_directories(p, ec);
+    ok = ok && DirectoryExists(p);
+  }
+  return ok;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = std::move(ss).str();
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+  };
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail("cannot create a file beside " + path);
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      errno = saved;
+      return fail("cannot write " + path);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // Keep the permissions of the file being replaced; new files get the usual ones.
+  struct stat st{};
+  mode_t mode = 0666;
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return fail("cannot write " + path);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return fail("cannot replace " + path);
+  }
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,122 @@
+#include "platform/qt/qtprompts.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "platform/core/text.h"
+
+namespace orv {
+namespace {
+
+QString FilterToQt(const std::string& filter) {
+  QStringList out;
+  for (const auto& [desc, patterns] : ParseFileFilter(filter)) {
+    QString pats = FromAnsi(patterns);
+    pats.replace(';', ' ');
+    QString d = FromAnsi(desc);
+    // "Fuel Files (*.fuel)" already names its patterns; Qt reads them from the brackets.
+    if (!d.contains('(')) d += " (" + pats + ")";
+    else d = d.left(d.indexOf('(')).trimmed() + " (" + pats + ")";
+    out << d;
+  }
+  return out.join(";;");
+}
+
+}  // namespace
+
+int QtPromptService::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  QMessageBox box(m_parent);
+  box.setWindowTitle(FromAnsi(caption));
+  box.setText(FromAnsi(text));
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Btn { QMessageBox::StandardButton qt; int id; };
+  std::vector<Btn> buttons;
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+      break;
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  QMessageBox::StandardButtons all;
+  for (const Btn& b : buttons) all |= b.qt;
+  box.setStandardButtons(all);
+  std::size_t def = (flags & MB_DEFMASK) >> 8;
+  if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
+  int result = box.exec();
+  for (const Btn& b : buttons)
+    if (result == b.qt) return b.id;
+  // Closing the box with Escape or the title bar: Cancel where there is one.
+  for (const Btn& b : buttons)
+    if (b.id == IDCANCEL) return IDCANCEL;
+  return buttons.size() == 1 ? buttons[0].id : IDCANCEL;
+}
+
+std::optional<std::string> QtPromptService::ChooseFile(const FileDialogRequest& r) {
+  QString dir = QString::fromUtf8(r.initialDir.c_str());
+  QString name = QString::fromUtf8(r.fileName.c_str());
+  QString start = name.isEmpty() ? dir : (QFileInfo(name).isAbsolute() || dir.isEmpty() ? name : QDir(dir).filePath(name));
+  QFileDialog dlg(m_parent, FromAnsi(r.title.empty() ? (r.save ? "Save As" : "Open") : r.title), dir,
+                  FilterToQt(r.filter));
+  dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+  if (!r.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromUtf8(r.defaultExt.c_str()));
+  if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!name.isEmpty()) dlg.selectFile(start);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtPromptService::ChooseFolder(const std::string& title, const std::string& initialDir) {
+  QString d = QFileDialog::getExistingDirectory(m_parent, FromAnsi(title), QString::fromUtf8(initialDir.c_str()));
+  if (d.isEmpty()) return std::nullopt;
+  return d.toStdString();
+}
+
+std::string QtHelpService::HelpFolder() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath("help").toStdString();
+}
+
+std::string QtHelpService::TopicToRelativePath(const std::string& topic) {
+  std::size_t sep = topic.find("::/");
+  std::string rel = sep == std::string::npos ? topic : topic.substr(sep + 3);
+  while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
+  return rel;
+}
+
+void QtHelpService::Show(HelpCommand command, const std::string& topic, unsigned) {
+  if (command == HelpCommand::Close) return;
+  QString folder = QString::fromStdString(HelpFolder());
+  if (!QDir(folder).exists()) {
+    QMessageBox::information(nullptr, kAppTitle, "Help is not installed.");
+    return;
+  }
+  std::string rel = TopicToRelativePath(topic);
+  if (command != HelpCommand::DisplayTopic || rel.empty() || rel.find("..") != std::string::npos) rel = "index.htm";
+  std::string anchor;
+  if (std::size_t hash = rel.find('#'); hash != std::string::npos) {
+    anchor = rel.substr(hash + 1);
+    rel.resize(hash);
+  }
+  QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(FromAnsi(rel)));
+  if (!anchor.empty()) url.setFragment(FromAnsi(anchor));
+  QDesktopServices::openUrl(url);
+}
+
+}  // namespace orv

@@ -1,0 +1,35 @@
+#pragma once
+// The Qt forms of the prompt and help services, installed by the application.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/core/prompts.h"
+
+namespace orv {
+
+class QtPromptService final : public IPromptService {
+ public:
+  // Prompts are parented to the window `parentProvider` answers (the main
+  // window once there is one).
+  void SetParentWindow(QWidget* parent) { m_parent = parent; }
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initialDir) override;
+
+ private:
+  QPointer<QWidget> m_parent;
+};
+
+// Shows help topics from HTML files in a "help" folder beside the program:
+// "<anything>::/definitions/x.htm#A" opens help/definitions/x.htm#A. With no
+// help folder it says that help is not installed.
+class QtHelpService final : public IHelpService {
+ public:
+  void Show(HelpCommand command, const std::string& topic, unsigned contextId) override;
+  static std::string HelpFolder();
+  // The file (and anchor) a topic string names inside the help folder.
+  static std::string TopicToRelativePath(const std::string& topic);
+};
+
+}  // namespace orv

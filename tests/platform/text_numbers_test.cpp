@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/colors.h"
+#include "platform/core/numbers.h"
+#include "platform/core/text.h"
+
+using namespace orv;
+
+TEST(Text, Windows1252RoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  QString u = FromAnsi(all);
+  EXPECT_EQ(u[0x80 - 1], QChar(0x20AC));  // euro sign
+  EXPECT_EQ(u[0x99 - 1], QChar(0x2122));  // trade mark
+  EXPECT_EQ(u[0xE9 - 1], QChar(0x00E9));
+  EXPECT_EQ(ToAnsi(u), all);
+  EXPECT_EQ(ToAnsi(QString::fromUtf8("\xE2\x82\xAC \xE4\xB8\xAD")), "\x80 ?");  // no byte for CJK
+}
+
+TEST(Text, FixedFieldsAreBounded) {
+  char field[4] = {'a', 'b', 'c', 'd'};  // no terminating zero
+  EXPECT_EQ(ReadFixedString(field, sizeof field), "abcd");
+  WriteFixedString(field, sizeof field, "xyzzy");
+  EXPECT_EQ(std::string(field, 4), std::string("xyz\0", 4));
+  char16_t wide[5];
+  AnsiToWideField("Boost\x80", wide, 5);
+  EXPECT_EQ(WideFieldToAnsi(wide, 5), "Boos");
+  AnsiToWideField("\x80", wide, 5);
+  EXPECT_EQ(wide[0], char16_t(0x20AC));
+  EXPECT_EQ(WideFieldToAnsi(wide, 5), "\x80");
+}
+
+TEST(Numbers, ParseLikeTheCLibraryButLocaleFree) {
+  struct { const char* text; int i; double d; } cases[] = {
+      {"42", 42, 42.0},       {"  -7abc", -7, -7.0},  {"+3.75", 3, 3.75},   {"1e3", 1, 1000.0},
+      {"abc", 0, 0.0},        {"", 0, 0.0},           {"nan", 0, 0.0},      {"inf", 0, 0.0},
+      {"-INF", 0, 0.0},       {"0x1A", 0, 0.0},       {".5", 0, 0.5},       {"3,5", 3, 3.0},
+      {"99999999999", 2147483647, 99999999999.0},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(ParseInt(c.text), c.i) << c.text;
+    EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.d) << c.text;
+  }
+}
+
+TEST(Numbers, FormattingIgnoresTheProcessLocale) {
+  // A locale with a decimal comma, where the machine has one.
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  EXPECT_EQ(FormatC("%.2f|%i|%s", 3.14159, 7, "x"), "3.14|7|x");
+  EXPECT_DOUBLE_EQ(ParseDouble("2.5"), 2.5);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  if (!comma) GTEST_SKIP() << "no decimal-comma locale installed; checked in the C locale only";
+}
+
+TEST(Numbers, LongFormattedText) {
+  std::string big(1000, 'q');
+  EXPECT_EQ(FormatC("%s!", big.c_str()), big + "!");
+}
+
+TEST(Colors, ColorRefAndArgb) {
+  static_assert(RGB(0x12, 0x34, 0x56) == 0x00563412u);
+  static_assert(GetRValue(0x00563412u) == 0x12 && GetGValue(0x00563412u) == 0x34 && GetBValue(0x00563412u) == 0x56);
+  static_assert(MakeARGB(0x80, 0x12, 0x34, 0x56) == 0x80123456u);
+  static_assert(ColorRefToArgb(RGB(1, 2, 3)) == 0xFF010203u);
+  static_assert(ArgbToColorRef(0x80010203u) == RGB(1, 2, 3));
+}
