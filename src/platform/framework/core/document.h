@@ -1,0 +1,103 @@
+#pragma once
+// The document base of the program's small document/view framework.
+//
+// A document owns its data; views observe it. Everything here runs without
+// windows: a view is anything that implements CViewBase (windows do, and so
+// do test observers), so documents and their hint traffic are tested without
+// a display. The window side (frames, the MDI host) lives in framework/ui.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDocument;
+class CDocTemplate;
+
+// Anything a view update may carry besides its hint number.
+class CObject {
+ public:
+  virtual ~CObject() = default;
+};
+
+// One view of a document.
+class CViewBase {
+ public:
+  virtual ~CViewBase();
+  CDocument* GetDocument() const { return m_document; }
+  // Called by CDocument::UpdateAllViews for every view but the sender.
+  virtual void OnUpdate(CViewBase* sender, std::intptr_t hint, CObject* object) = 0;
+  // First update after the view was attached and the document loaded.
+  virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+ private:
+  friend class CDocument;
+  CDocument* m_document = nullptr;
+};
+
+class CDocument {
+ public:
+  CDocument();
+  virtual ~CDocument();
+  CDocument(const CDocument&) = delete;
+  CDocument& operator=(const CDocument&) = delete;
+
+  // Title: "Untitled" until set; the path's file name once a path is set.
+  const std::string& GetTitle() const { return m_title; }
+  virtual void SetTitle(const std::string& title);
+  const std::string& GetPathName() const { return m_pathName; }
+  // Sets the path and the title from it; with addToMru the path goes to the
+  // recent-file list.
+  virtual void SetPathName(const std::string& path, bool addToMru = true);
+  void ClearPathName() { m_pathName.clear(); }
+
+  virtual bool IsModified() const { return m_modified; }
+  virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+  CDocTemplate* GetDocTemplate() const { return m_template; }
+  void SetDocTemplate(CDocTemplate* t) { m_template = t; }
+
+  // Views in the order they were attached.
+  void AddView(CViewBase* view);
+  void RemoveView(CViewBase* view);
+  const std::vector<CViewBase*>& GetViews() const { return m_views; }
+  // Every view but `sender` gets OnUpdate(sender, hint, object), in attach order.
+  void UpdateAllViews(CViewBase* sender, std::intptr_t hint = 0, CObject* object = nullptr);
+
+  // Lifecycle, overridden by the program's documents.
+  virtual void DeleteContents() {}
+  // Runs DeleteContents and clears the modified flag.
+  virtual bool OnNewDocument();
+  // Runs DeleteContents and marks the document modified while it loads;
+  // the base does no reading and answers true.
+  virtual bool OnOpenDocument(const std::string& path);
+  virtual bool OnSaveDocument(const std::string& path);
+  // Closes the document: asks the template/host to destroy its frames,
+  // then deletes the document (unless it is owned elsewhere, see
+  // SetAutoDelete).
+  virtual void OnCloseDocument();
+  // Asks "Save changes to <title>?" (Yes/No/Cancel) through the message-box
+  // service when modified: Yes saves through DoSave, No discards, Cancel
+  // answers false. Unmodified documents answer true without asking.
+  virtual bool SaveModified();
+  // Saves to `path`, or asks for one through the file chooser when empty.
+  // With replace, the document takes the new path and title.
+  virtual bool DoSave(const std::string& path, bool replace = true);
+  bool DoFileSave();  // DoSave with the current path
+
+  // When false, OnCloseDocument does not delete the object (a document on
+  // the stack in a test, or one owned by a single-document template).
+  void SetAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
+  bool GetAutoDelete() const { return m_autoDelete; }
+
+ protected:
+  // The file chooser request that DoSave uses for a first save.
+  virtual bool PromptForSavePath(std::string& path);
+
+ private:
+  std::string m_title = "Untitled";
+  std::string m_pathName;
+  bool m_modified = false;
+  bool m_autoDelete = true;
+  CDocTemplate* m_template = nullptr;
+  std::vector<CViewBase*> m_views;
+};
