@@ -7,6 +7,7 @@
 // a display. The window side (frames, the MDI host) lives in framework/ui.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ class CDocument {
   // With replace, the document takes the new path and title.
   virtual bool DoSave(const std::string& path, bool replace = true);
   bool DoFileSave();  // DoSave with the current path
+
+  // Hooks the window side installs: destroying a closing document's frames
+  // (and detaching it from its template), and adding a path to the
+  // recent-file list. Without them closing only detaches the views.
+  static void SetCloseHandler(std::function<void(CDocument*)> handler);
+  static void SetRecentFileHandler(std::function<void(const std::string&)> handler);
 
   // When false, OnCloseDocument does not delete the object (a document on
   // the stack in a test, or one owned by a single-document template).
