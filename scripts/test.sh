@@ -8,7 +8,7 @@ source "$ORVANE_ROOT/scripts/deps.sh"
 orvane_install "${ORVANE_RUNTIME_PACKAGES[@]}" "${ORVANE_TEST_PACKAGES[@]}"
 orvane_ccache_env
 
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
 FUZZ="$ORVANE_ROOT/build-fuzz"
 TEST="$ORVANE_ROOT/build-test"
 
