@@ -43,10 +43,13 @@ CConfigDoc::CConfigDoc(IEcuLink& link)
 CConfigDoc::~CConfigDoc() = default;
 
 orv::cfg::ImageRef CConfigDoc::Image(IcfType type) {
+  // A value that names no kind (cast from a stray number) gets no bytes.
+  if (!FindIcfKind(static_cast<std::int32_t>(type))) return {};
   return {m_block.data() + BlockOffset(type), IcfImageSize(type)};
 }
 
 orv::cfg::ImageView CConfigDoc::Image(IcfType type) const {
+  if (!FindIcfKind(static_cast<std::int32_t>(type))) return {};
   return {m_block.data() + BlockOffset(type), IcfImageSize(type)};
 }
 

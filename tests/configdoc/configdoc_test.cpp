@@ -138,6 +138,7 @@ TEST(ConfigDoc, ConstructionGivesABlankRecordAndAManagerThatKnowsItsDocument) {
   EXPECT_FALSE(doc.IsUpgraded());
   EXPECT_EQ(std::count(doc.EngineeringBlock().begin(), doc.EngineeringBlock().end(), 0), 4096);
   EXPECT_EQ(&doc.Link(), &NullEcuLink());
+  EXPECT_EQ(doc.Image(static_cast<IcfType>(5)).size(), 0u);
 }
 
 TEST(ConfigDoc, NameOrNumbered) {
