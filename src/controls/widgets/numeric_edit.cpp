@@ -58,7 +58,6 @@ const char* NumericEditMessageName(NumericEditMessage message) {
 }
 
 CNumericEdit::CNumericEdit(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
-  setObjectName(kWindowClassName);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled, false);

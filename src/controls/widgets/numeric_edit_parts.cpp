@@ -150,11 +150,18 @@ void CMyEdit::CheckRange() {
 
 void CMyEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  Commit();
+  if (QApplication::focusWidget() != nullptr) {
+    Commit();
+    return;
+  }
+  // The focus went nowhere: the window was deactivated or is being closed or
+  // destroyed, and whoever listens may be half gone. Commit once the event
+  // loop is back; a box destroyed meanwhile commits nothing.
+  QTimer::singleShot(0, this, [this] { Commit(); });
 }
 
 void CMyEdit::Commit() {
-  if (m_committing || !isVisible() || !m_owner) return;
+  if (m_committing || isHidden() || !m_owner) return;
   m_committing = true;
   QPointer<CMyEdit> self(this);
   CNumericEdit* owner = m_owner;
@@ -317,8 +324,8 @@ void CMyTrackPopup::ShowAt(int x, int y, double minimum, double maximum, double 
   const int thumb = static_cast<int>((m_value - m_min) * m_pixelsPerUnit + 0.5);
   move(x - thumb - kFrame, y);
   show();
+  // As a popup window it has the mouse until it closes.
   if (m_owner) m_owner->NemPopupStateChange(false);
-  grabMouse();
 }
 
 void CMyTrackPopup::RecomputePixelsPerUnit() {
@@ -378,7 +385,6 @@ void CMyTrackPopup::hideEvent(QHideEvent* event) {
 void CMyTrackPopup::Finish() {
   if (m_finished) return;
   m_finished = true;
-  releaseMouse();
   QPointer<CMyTrackPopup> self(this);
   if (m_owner) m_owner->NemPopupStateChange(true);
   if (self && isVisible()) close();
