@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "controls/widgets/numeric_edit.h"
-#include "controls/widgets/numeric_edit_format.h"
+#include "platform/core/double_format.h"
 #include "controls/widgets/numeric_edit_parts.h"
 #include "support/scripted_prompts.h"
 

@@ -13,7 +13,7 @@
 #include <climits>
 #include <cmath>
 
-#include "controls/widgets/numeric_edit_format.h"
+#include "platform/core/double_format.h"
 #include "controls/widgets/numeric_edit_parts.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"

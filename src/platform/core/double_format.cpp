@@ -1,4 +1,4 @@
-#include "controls/widgets/numeric_edit_format.h"
+#include "platform/core/double_format.h"
 
 #include <cstring>
 
