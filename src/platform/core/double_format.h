@@ -1,6 +1,6 @@
 #pragma once
-// printf formats for one double, as the numeric edit and the callers that
-// pass it formats (units and input formats that may come from files) use them.
+// printf formats for one double, as the numeric edit and every caller that
+// passes formats (units and input formats that may come from files) use them.
 // A format is accepted only as literal text with exactly one floating
 // conversion, %[flags][width][.precision]f|e|g, and "%%" escapes; anything
 // else would let the text decide what printf reads, so it falls back to
