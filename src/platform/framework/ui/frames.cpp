@@ -255,7 +255,10 @@ void CFrameWnd::DestroyFrame() {
   DetachFromTemplate();
   for (CView* v : GetViews())
     if (v->GetDocument()) v->GetDocument()->RemoveView(v);
-  orvfw::DestroyWindowLater(OuterWindow());
+  // The frame object is what goes; an MDI child takes its sub-window along.
+  OuterWindow()->hide();
+  OnFrameHidden();
+  deleteLater();
 }
 
 // ---- CMDIChildWnd ----
@@ -269,7 +272,13 @@ CMDIChildWnd::CMDIChildWnd(CMDIFrameWnd* mainFrame) : CFrameWnd(nullptr), m_main
 }
 
 CMDIChildWnd::~CMDIChildWnd() {
-  if (m_main) m_main->ChildGoing(this);  // cleared by a main frame that goes first
+  if (m_main) m_main->ChildGoing(this);
+  if (QMdiSubWindow* sub = m_sub) {
+    m_sub = nullptr;
+    sub->removeEventFilter(this);
+    sub->setWidget(nullptr);  // this frame is no longer the sub-window's to delete
+    delete sub;
+  }
 }
 
 QWidget* CMDIChildWnd::OuterWindow() { return m_sub ? static_cast<QWidget*>(m_sub) : this; }
@@ -284,6 +293,11 @@ bool CMDIChildWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMDIChildWnd::OnMDIActivate(bool, CMDIChildWnd*, CMDIChildWnd*) {}
+
+void CMDIChildWnd::OnFrameHidden() {
+  // Deactivated while still whole, not from the destructor.
+  if (m_main) m_main->ChildGoing(this);
+}
 
 void CMDIChildWnd::SetPageTitle(const std::string& title) {
   m_pageTitle = title;

@@ -132,8 +132,11 @@ class CFrameWnd : public QWidget, public CCmdTarget, public CDocFrame {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // The window that goes when the frame goes (the MDI child's sub-window).
+  // The window that is shown and hidden for the frame (the MDI child's
+  // sub-window).
   virtual QWidget* OuterWindow() { return this; }
+  // DestroyFrame has hidden the frame; it is deleted later.
+  virtual void OnFrameHidden() {}
 
  private:
   QPointer<CView> m_activeView;
@@ -168,6 +171,7 @@ class CMDIChildWnd : public CFrameWnd {
 
  protected:
   QWidget* OuterWindow() override;
+  void OnFrameHidden() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

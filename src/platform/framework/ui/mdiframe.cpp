@@ -54,10 +54,9 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent), m_mdi(new QMd
 CMDIFrameWnd::~CMDIFrameWnd() {
   m_idle.stop();
   disconnect(m_mdi, nullptr, this, nullptr);
-  // Children go with the MDI area after this: they must not call back.
-  for (CMDIChildWnd* c : GetChildFrames()) c->m_main = nullptr;
-  for (QObject* o : m_mdi->findChildren<QObject*>())
-    if (auto* c = qobject_cast<CMDIChildWnd*>(o)) c->m_main = nullptr;
+  // Children go first, while this frame and its MDI area are whole.
+  for (CMDIChildWnd* c : m_mdi->findChildren<CMDIChildWnd*>()) c->m_main = nullptr;
+  for (QPointer<CMDIChildWnd> c : m_mdi->findChildren<CMDIChildWnd*>()) delete c.data();
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
