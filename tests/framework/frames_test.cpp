@@ -121,9 +121,10 @@ TEST_F(Host, CommandsFollowTheRoute) {
     EXPECT_EQ(main->ExecuteCommand(c.id), *c.want != '\0') << c.id;
     EXPECT_EQ(who, c.want) << c.id;
   }
-  // The view with focus becomes the active one.
+  // The view that takes focus becomes the active one.
+  QApplication::setActiveWindow(main.get());
   child->right->setFocus();
-  child->SetActiveView(child->right);
+  EXPECT_EQ(child->GetActiveView(), child->right);
   who.clear();
   EXPECT_TRUE(main->ExecuteCommand(7));
   EXPECT_EQ(who, "other view");
@@ -192,6 +193,11 @@ TEST_F(Host, RecentFileItemsFollowTheList) {
 TEST_F(Host, ChildrenAreMaximisedWithCaptionsAndActivationEvents) {
   SplitFrame* a = NewChild("Base Fuel");
   EXPECT_TRUE(a->SubWindow()->isMaximized());
+  QCoreApplication::processEvents();
+  // The left pane keeps its ideal width, the right one takes the rest.
+  ASSERT_EQ(a->splitter->sizes().size(), 2);
+  EXPECT_EQ(a->splitter->sizes()[0], 220);
+  EXPECT_GT(a->splitter->sizes()[1], 500);
   EXPECT_EQ(a->SubWindow()->windowTitle(), "Base Fuel::Untitled");
   a->SetPageTitle("");
   EXPECT_EQ(a->SubWindow()->windowTitle(), "Untitled");

@@ -36,7 +36,26 @@ bool CView::OnCmdMsg(int id, CmdKind kind, CCmdUI* ui) {
 
 // ---- CSplitterWnd ----
 
-CSplitterWnd::CSplitterWnd(QWidget* parent) : QSplitter(parent) { setChildrenCollapsible(false); }
+CSplitterWnd::CSplitterWnd(QWidget* parent) : QSplitter(parent) {
+  setChildrenCollapsible(false);
+  connect(this, &QSplitter::splitterMoved, this, [this](int, int handle) {
+    QList<int> now = sizes();
+    int index = handle - 1;  // the pane before the dragged bar
+    if (index >= 0 && index < now.size()) TrackSize(index, now[index]);
+    RecalcLayout();
+  });
+}
+
+void CSplitterWnd::TrackSize(int index, int size) {
+  // `index` counts the panes present; map it to its cell.
+  int seen = -1;
+  for (std::size_t cell = 0; cell < m_panes.size(); ++cell) {
+    if (m_panes[cell] && ++seen == index) {
+      m_ideal[cell] = size;
+      return;
+    }
+  }
+}
 
 bool CSplitterWnd::CreateStatic(QWidget* parent, int rows, int cols) {
   if (rows < 1 || cols < 1 || (rows > 1 && cols > 1)) return false;

@@ -71,6 +71,9 @@ class CSplitterWnd : public QSplitter, public CCmdTarget {
   int GetMinimumSize(int index) const;
   // Shares the splitter's length among the panes.
   virtual void RecalcLayout();
+  // The user dragged the bar after pane `index` to give it `size`; the
+  // default makes that its ideal size.
+  virtual void TrackSize(int index, int size);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
