@@ -1,7 +1,11 @@
 // Request queue, dispatcher, reply time-out and the retry policy.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "comms/ecu_error.h"
+#include "comms/link_system.h"
 #include "link_fakes.h"
 
 using namespace linktest;
@@ -131,7 +135,9 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
   for (int i = 0; i < 10; ++i) {
     time.ticks = 1000 + 100u * static_cast<std::uint32_t>(i);
     Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
-    if (i < 9) EXPECT_EQ(shell.status.back(), "- fps") << i;
+    if (i < 9) {
+      EXPECT_EQ(shell.status.back(), "- fps") << i;
+    }
   }
   EXPECT_EQ(shell.status.back(), "11 fps");
   EXPECT_EQ(std::vector<std::intptr_t>(doc.hints.begin() + 1, doc.hints.begin() + 5),
@@ -353,4 +359,21 @@ TEST_F(LinkTest, UnknownCommandIsNotSent) {
   link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
   EXPECT_EQ(prompts.Messages().at(0).caption, "DEBUG");
   EXPECT_EQ(transport.Commands(), (Cmds{kEcuConnectionTest}));
+}
+
+TEST(QtReplyTimerTest, FiresOnceAndNotAfterStop) {
+  int fired = 0;
+  QtReplyTimer timer([&] { ++fired; });
+  auto spin = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  timer.Start(5);
+  spin(60);
+  EXPECT_EQ(fired, 1);
+  timer.Start(5);
+  timer.Stop();
+  spin(40);
+  EXPECT_EQ(fired, 1);
 }
