@@ -225,6 +225,12 @@ void EcuModel::Receive(const uint8_t* data, size_t n, const LineSettings& line, 
     r.line = line;
     r.header = e.header;
     if (e.kind == FrameReader::Event::kSkipped) {
+      // Noise that arrives in pieces is one entry.
+      if (!transcript_.empty() && transcript_.back().kind == Received::kNoise) {
+        Bytes& b = transcript_.back().bytes;
+        b.insert(b.end(), e.skipped.begin(), e.skipped.end());
+        continue;
+      }
       r.kind = Received::kNoise;
       r.bytes = std::move(e.skipped);
       transcript_.push_back(std::move(r));
