@@ -101,3 +101,62 @@ TEST_F(SimOnSerial, OpenFailureSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimOnSerial, FaultKnobsReachTheProgramAsBytes) {
+  ASSERT_TRUE(OpenNormal());
+  int reads = 0;
+  QObject::connect(&port_, &orv::SerialPort::ReadyRead, [&] { ++reads; });
+  auto& m = sim_.Model();
+  m.SetFault(0, 1, ecusim::Fault::SplitBytes(2));
+  m.SetFault(0, 2, ecusim::Fault::BadCrc());
+  m.SetFault(0, 3, ecusim::Fault::Error(6));
+  const Bytes request = ecusim::EncodeFrame({0, 0, 0, 0});
+
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(got_, request);
+  EXPECT_GT(reads, 1);  // the reply came in pieces
+
+  got_.clear();
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  EXPECT_NE(got_, request);
+  EXPECT_EQ(Bytes(got_.begin(), got_.end() - 4), Bytes(request.begin(), request.end() - 4));
+
+  got_.clear();
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(got_, ecusim::EncodeErrorFrame(0, 0, 6));
+}
+
+TEST_F(SimOnSerial, UnsolicitedFrameReachesTheProgram) {
+  ASSERT_TRUE(OpenNormal());
+  sim_.SendUnsolicited(100);
+  runner_->Poke();
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(got_, ecusim::EncodeFrame({100, 0, 0, 0}));
+}
+
+// Output paced at a baud rate leaves no faster than the line would carry it.
+TEST(SimPacing, OutputFollowsTheBaudRate) {
+  ecusim::EcuSim sim;
+  int64_t now = 0;
+  sim.SetClock([&] { return now; });
+  sim.SetPace(9600);  // 960 bytes a second: one byte every 1041 us
+  ASSERT_TRUE(sim.Start());
+  sim.SendUnsolicited(101);  // 24 bytes
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 1u);
+  now += 10'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 10u);
+  EXPECT_GT(sim.NextDueIn(), 0);
+  now += 100'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 24u);
+  EXPECT_EQ(sim.NextDueIn(), -1);
+}
+
+}  // namespace

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kLogBlockSize = 512;
 constexpr uint32_t kLogBlocks = 4096;
 constexpr uint32_t kSnapshotSize = 111828;
-constexpr uint32_t kLiveFrameSize = 2152;
 constexpr uint32_t kMaxLogChunk = 32768;
 
 // Lock-out bits of the password record.
@@ -157,6 +156,10 @@ void EcuModel::SetMode(Mode m) {
     greetingIndex_ = loaderIndex_ = 0;
     bootRejected_ = false;
   }
+  if (m == Mode::kLoader) {
+    flash_.assign(kFlashCapacity, 0xFF);
+    erased_ = false;
+  }
 }
 
 bool EcuModel::LineIsNormal(const LineSettings& l) const {
@@ -281,10 +284,7 @@ void EcuModel::HandleBootByte(uint8_t b, int64_t now) {
     ++greetingIndex_;
   } else if (++loaderIndex_ == kLoaderLength) {
     // The loader starts and listens for frames at the normal speed.
-    mode_ = Mode::kLoader;
-    flash_.assign(kFlashCapacity, 0xFF);
-    erased_ = false;
-    reader_.Reset();
+    SetMode(Mode::kLoader);
   }
 }
 
