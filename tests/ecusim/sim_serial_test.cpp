@@ -160,3 +160,28 @@ TEST(SimPacing, OutputFollowsTheBaudRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boot loader echoes only at 19200 8N1 without flow control, which the
+// ECU reads from the line the program set.
+TEST_F(SimOnSerial, BootLoaderEchoesAtTheBootLineOnly) {
+  sim_.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+  const Bytes greeting = ecusim::SimBootData().Greeting();
+  ASSERT_TRUE(OpenNormal());
+  Send({greeting[0]});
+  ASSERT_TRUE(WaitFor([&] { return !sim_.Model().Transcript().empty(); }));
+  EXPECT_EQ(sim_.Model().Transcript()[0].kind, ecusim::Received::kWrongLine);
+
+  ASSERT_TRUE(port_.SetLine(19200, orv::SerialFlow::kNone));
+  for (size_t i = 0; i < greeting.size(); ++i) {
+    Send({greeting[i]});
+    ASSERT_TRUE(Receive(i + 1)) << i;
+  }
+  EXPECT_EQ(got_, greeting);
+  EXPECT_EQ(sim_.Model().GreetingIndex(), 16u);
+  const ecusim::LineSettings boot{19200, 8, 'N', 1, false};
+  EXPECT_EQ(sim_.Line(), boot);
+}
+
+}  // namespace
