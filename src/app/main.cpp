@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "app/core/prefs.h"
 #include "app/mainwindow.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
   {
     CMainWindow frame;
     prompts.SetParentWindow(&frame);
+    // Without a window manager (a bare virtual screen) maximising does
+    // nothing; start at the screen's size so the window fills it anyway.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     rc = app.exec();
   }
