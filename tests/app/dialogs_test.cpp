@@ -19,7 +19,7 @@
 
 #include "app/core/prefs.h"
 #include "app/dialogs/combodata.h"
-#include "app/dialogs/controlid.h"
+#include "platform/qt/controlid.h"
 #include "app/dialogs/dlggcfpath.h"
 #include "app/dialogs/dlginput.h"
 #include "app/dialogs/dlgprogress.h"

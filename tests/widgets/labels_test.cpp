@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "controls/widgets/control_id.h"
+#include "platform/qt/controlid.h"
 #include "controls/widgets/gdip_labels.h"
 #include "widget_test_util.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/core/prefs.h"
-#include "app/dialogs/controlid.h"
+#include "platform/qt/controlid.h"
 #include "app/dialogs/dialogicons.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"

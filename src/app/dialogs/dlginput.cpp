@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialogs/controlid.h"
+#include "platform/qt/controlid.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 

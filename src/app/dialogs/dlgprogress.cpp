@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "app/dialogs/controlid.h"
+#include "platform/qt/controlid.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
 

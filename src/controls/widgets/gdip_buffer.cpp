@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/widgets/control_id.h"
+#include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
 
 namespace orv {

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "controls/widgets/control_id.h"
+#include "platform/qt/controlid.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "platform/qt/qtcolors.h"
 

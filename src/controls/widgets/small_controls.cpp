@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "controls/widgets/control_id.h"
+#include "platform/qt/controlid.h"
 #include "controls/widgets/widget_artwork.h"
 
 // ---------------------------------------------------------------------------
