@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/core/prefs.h"
-#include "app/dialogs/controlid.h"
+#include "platform/qt/controlid.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/numeric_edit_parts.h"  // numeric_edit.h needs the parts complete
 #include "platform/core/prompts.h"
