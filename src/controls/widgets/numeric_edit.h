@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <cstdint>
+
+#include "controls/widgets/numeric_edit_parts.h"
 #include <functional>
 #include <string>
 
