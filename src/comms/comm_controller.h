@@ -19,6 +19,7 @@
 #include "comms/ecu_frame.h"
 #include "comms/link_services.h"
 #include "comms/message_queue.h"
+#include "configdoc/ecu_link.h"  // kLiveFrameSize
 
 // Sizes of the records that ECU replies fill.
 constexpr std::size_t kEcuLogStatusSize = 88;
@@ -27,7 +28,6 @@ constexpr std::size_t kEcuIdentitySize = 16;
 constexpr std::size_t kEcuControllerInfoSize = 64;
 constexpr std::size_t kEcuExtendedInfoSize = 2348;
 constexpr std::size_t kLogIoSnapshotSize = 111828;
-constexpr std::size_t kLiveFrameSize = 2152;
 constexpr std::size_t kDownloadChunkMax = 32768;
 constexpr std::size_t kPasswordRecordSize = 36;
 constexpr std::size_t kEcuLogNameSize = 24;
