@@ -265,13 +265,15 @@ void CMainFrame::CreateBars() {
   m_icfToolbar->setIconSize(QSize(orv::kIcfButtonSize, orv::kIcfButtonSize));
   m_icfToolbar->setStyleSheet(QStringLiteral("QToolBar { background: #101012; border: 0; }"));
   for (const ButtonDef& b : kIcfButtons) {
-    if (!b.id)
-      m_icfToolbar->addSeparator();
-    else
+    if (!b.id) {
+      QAction* separator = m_icfToolbar->addSeparator();
+      if (m_folderSeparators.size() < 2) m_folderSeparators.push_back(separator);
+    } else {
       AddToolbarButton(m_icfToolbar, b.id, orv::IcfToolbarIcon(b.image), b.text);
+    }
   }
   addToolBar(Qt::TopToolBarArea, m_icfToolbar);
-  m_icfToolbar->UpdateIcfButtons(nullptr);
+  UpdateConfigToolbar(static_cast<CConfigDoc*>(nullptr));
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   orv::SetControlId(statusBar(), AFX_IDW_STATUS_BAR);
@@ -694,6 +696,7 @@ void CMainFrame::SetOnlineImage(int image) {
 
 void CMainFrame::UpdateConfigToolbar(CConfigDoc* doc) {
   if (!m_icfToolbar) return;
+  for (QAction* separator : m_folderSeparators) separator->setVisible(doc != nullptr);
   if (!doc) {
     m_icfToolbar->UpdateIcfButtons(nullptr);
     return;

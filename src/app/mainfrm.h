@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/linkport.h"
 #include "comms/comm_controller.h"
@@ -172,6 +173,8 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   QToolBar* m_topToolbar = nullptr;
   std::unique_ptr<QMenu> m_menu;  // menu 602; its six sub-menus are children
   QMenu* m_subMenus[6] = {};
+  // The separators after the ICF buttons and after the pin-map button, shown with them.
+  std::vector<QAction*> m_folderSeparators;
   int m_onlineImage = -1;
 
   orv::DeviceMonitor* m_monitor = nullptr;
