@@ -202,6 +202,8 @@ CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The MDI base still reports its children going after this part is gone.
+  disconnect(this, &CMDIFrameWnd::childActivated, this, nullptr);
   UnregisterHidNotification();
   if (m_contextHelp) {
     qApp->removeEventFilter(this);
