@@ -205,7 +205,7 @@ TEST_F(HidLink, BridgeThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
 
   prompts.Answer(orv::IDOK, kMsgBridgeLost);
   ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
-  Settle(300);
+  Settle(700);
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(prompts.Messages()[0].caption, kCaptionBridgeUnavailable);
   EXPECT_FALSE(timer122.IsActive());

@@ -13,7 +13,7 @@ const ecusim::LineSettings kLinkLine{921600, 8, 'N', 1, true};
 
 class SerialLink : public TransportTest {
  protected:
-  explicit SerialLink(const std::string& ini = "[Comms]\r\nTimeout=150\r\n") : TransportTest(ini) {}
+  explicit SerialLink(const std::string& ini = "[Comms]\r\nTimeout=300\r\n") : TransportTest(ini) {}
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;
@@ -45,7 +45,7 @@ TEST_F(SerialLink, FindsTheBridgeAndConfirmsTheConnection) {
 
 class SerialLinkAtSpeed : public SerialLink {
  protected:
-  SerialLinkAtSpeed() : SerialLink("[Comms]\r\nSpeed=460800\r\nTimeout=150\r\n") {}
+  SerialLinkAtSpeed() : SerialLink("[Comms]\r\nSpeed=460800\r\nTimeout=300\r\n") {}
 };
 
 TEST_F(SerialLinkAtSpeed, TheLineFollowsTheSpeedPreference) {
@@ -148,7 +148,7 @@ TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
 
   prompts.Answer(orv::IDOK, path + " is not available. Please choose a different serial port.");
   ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
-  Settle(400);  // several reply time-outs: nothing more happens
+  Settle(700);  // more than two reply time-outs: nothing more happens
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(prompts.Messages()[0].caption, kCaptionSerialUnavailable);
   EXPECT_EQ(prompts.Messages()[0].Icon(), orv::MB_ICONEXCLAMATION);

@@ -67,7 +67,7 @@ class AsUnprivilegedUser {
 // the reply wait, timer 122 reads the HID bridge.
 class TransportTest : public testing::Test {
  protected:
-  explicit TransportTest(const std::string& ini = "[Comms]\r\nTimeout=150\r\n")
+  explicit TransportTest(const std::string& ini = "[Comms]\r\nTimeout=300\r\n")
       : prefs(ini),
         replyTimer([this] { link.OnResponseTimeout(); }),
         timer122([this] { link.ReadPort(); }),
