@@ -103,7 +103,8 @@ class CConfigDoc : public CDocument {
   bool InitPwmAxes(OutputRecord output);
   // 5 with a Transmission ICF of type 4, else 4.
   int GetGearCount() const;
-  // Largest used base fuel cell; 0 when all are below 0.
+  // Largest used base fuel cell (cells that are not numbers are skipped);
+  // 0 when all are below 0.
   float GetBaseFuelMax() const;
   // The base-fuel conversions through the target air/fuel table. A result
   // that cannot be computed (zero or broken divisors) gives 0 fuel flow and

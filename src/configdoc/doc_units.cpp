@@ -138,7 +138,10 @@ float CConfigDoc::GetBaseFuelMax() const {
   const int n = BaseTableSize(fuel);
   float best = 0.0f;
   for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) best = std::max(best, fuel.F32(BaseCell(r, c)));  // a NaN cell never wins
+    for (int c = 0; c < n; ++c) {
+      const float v = fuel.F32(BaseCell(r, c));
+      if (std::isfinite(v)) best = std::max(best, v);
+    }
   return best;
 }
 
