@@ -27,7 +27,6 @@ constexpr IcfType kCollectOrder[] = {IcfType::System,      IcfType::Idle,       
                                      IcfType::InputsOutputs, IcfType::Transmission, IcfType::Traction};
 
 constexpr int kDriverCount = 12;
-constexpr std::int32_t kFirstDriverId = 14;
 constexpr std::int32_t kWmSolenoid1 = 30;
 constexpr std::int32_t kWmSolenoid2 = 31;
 
