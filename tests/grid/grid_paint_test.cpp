@@ -62,6 +62,10 @@ TEST(GridPaint, CellBackgroundGridLinesAndMarker) {
   EXPECT_EQ(grid.overlay.pixelColor(50, 40), QColor(255, 0, 0));
   EXPECT_EQ(grid.overlay.pixelColor(80 + margin, 60 + margin), QColor(0, 255, 0));
 
+  // The window paints the same picture through its off-screen buffer.
+  const QImage shot = grid.viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(50, 40), QColor(255, 0, 0));
+
   // A selected cell is drawn highlighted instead of its own colour.
   grid.SetSelectionRange(1, 1, 1, 1);
   EXPECT_EQ(Paint(grid).pixelColor(50, 40), grid.palette().color(QPalette::Highlight));
