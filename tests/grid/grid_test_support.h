@@ -3,7 +3,9 @@
 // and answers as scripted, and a clipboard of the test's own.
 
 #include <QMimeData>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
