@@ -4,6 +4,7 @@
 set -euo pipefail
 ORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ORVANE_ROOT/scripts/deps.sh"
+orvane_runtime_dir
 orvane_install "${ORVANE_RUNTIME_PACKAGES[@]}"
 orvane_ccache_env
 

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "app/core/prefs.h"
 #include "app/mainwindow.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
+#include "platform/framework/core/winapp.h"
 #include "platform/qt/qtprompts.h"
 
 int main(int argc, char** argv) {
@@ -24,13 +26,22 @@ int main(int argc, char** argv) {
   orv::EnsureProgramFolders();
   prefs.Load();
 
+  // The application object: document templates and the recent-file list
+  // (four entries, kept in the settings of "Orvane EFI V3").
+  CWinApp theApp(orv::kAppTitle);
+  theApp.LoadStdProfileSettings(4);
+
   int rc;
   {
     CMainWindow frame;
     prompts.SetParentWindow(&frame);
+    // Without a window manager (a bare virtual screen) maximising does
+    // nothing; start at the screen's size so the window fills it anyway.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     rc = app.exec();
   }
+  theApp.ExitInstance();
   orv::SetPromptService(nullptr);
   orv::SetHelpService(nullptr);
   return rc;

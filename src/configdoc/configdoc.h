@@ -1,0 +1,118 @@
+#pragma once
+// The Global Folder document: one complete ECU configuration held as the
+// global record and twelve fixed-size ICF page images, the same bytes that
+// ICF files store and the link transfers. Pages read and write the images in
+// place; the document owns the data, the pin table and the I/O manager.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configdoc/ecu_link.h"
+#include "configdoc/global_record.h"
+#include "configdoc/icf_types.h"
+#include "configdoc/io_records.h"
+#include "configdoc/iomgr.h"
+#include "configdoc/le_bytes.h"
+#include "platform/framework/core/document.h"
+
+inline constexpr std::size_t kLearnedCellCount = 31 * 31;
+
+class CConfigDoc : public CDocument {
+ public:
+  // Takes the link that is current when it is made (see CurrentEcuLink).
+  CConfigDoc();
+  explicit CConfigDoc(IEcuLink& link);
+  ~CConfigDoc() override;
+
+  // --- page images -------------------------------------------------------
+  // The image of an ICF kind, or the global record for IcfType::GlobalFolder.
+  orv::cfg::ImageRef Image(IcfType type);
+  orv::cfg::ImageView Image(IcfType type) const;
+  GlobalFolderRecord Global() { return GlobalFolderRecord(Image(IcfType::GlobalFolder)); }
+  ConstGlobalFolderRecord Global() const { return ConstGlobalFolderRecord(Image(IcfType::GlobalFolder)); }
+  bool IsIcfPresent(IcfType type) const { return Global().IsPresent(type); }
+
+  // Input n (0..79) and output n (0..61) of the Inputs/Outputs image; an
+  // empty record for n out of range.
+  InputRecord Input(int n) { return InputRecordAt(Image(IcfType::InputsOutputs), n); }
+  ConstInputRecord Input(int n) const { return InputRecordAt(Image(IcfType::InputsOutputs), n); }
+  OutputRecord Output(int n) { return OutputRecordAt(Image(IcfType::InputsOutputs), n); }
+  ConstOutputRecord Output(int n) const { return OutputRecordAt(Image(IcfType::InputsOutputs), n); }
+
+  // Raw bytes exchanged by the engineering commands; never stored in files.
+  std::span<std::uint8_t, kEngineeringBlockSize> EngineeringBlock() { return m_engineering; }
+  std::span<const std::uint8_t, kEngineeringBlockSize> EngineeringBlock() const { return m_engineering; }
+  // One byte per base fuel cell (index 31 * row + column); 1 marks a cell the
+  // learn table changed.
+  std::span<std::uint8_t, kLearnedCellCount> LearnedCellFlags() { return m_learnedCells; }
+  std::span<const std::uint8_t, kLearnedCellCount> LearnedCellFlags() const { return m_learnedCells; }
+  // Set while reading when a file of the folder had an older version.
+  bool IsUpgraded() const { return m_upgraded; }
+  void SetUpgraded(bool upgraded) { m_upgraded = upgraded; }
+
+  std::span<PinRecord, kPinTableRows> PinTable() { return m_pinTable; }
+  std::span<const PinRecord, kPinTableRows> PinTable() const { return m_pinTable; }
+  CIOMgr& IoMgr() { return m_ioMgr; }
+  const CIOMgr& IoMgr() const { return m_ioMgr; }
+
+  IEcuLink& Link() const { return *m_link; }
+  void SetLink(IEcuLink& link) { m_link = &link; }
+
+  // --- operations --------------------------------------------------------
+  // Drops an optional ICF (Inputs/Outputs, Boost, Water/Methanol, Nitrous,
+  // Transmission, Drive By Wire, Traction) from the folder: clears its
+  // present flag and the first byte of its file name; the image stays. False
+  // for any other code, or when the I/O manager refuses to release the ICF's
+  // items (it says why). True with no change when the kind is absent.
+  bool RemoveIcf(std::int32_t typeCode);
+  bool RemoveIcf(IcfType type) { return RemoveIcf(static_cast<std::int32_t>(type)); }
+
+  // `name`, or "<prefix> #<number>" when it is empty.
+  static std::string NameOrNumbered(std::string_view name, std::string_view prefix, int number);
+
+  // --- default contents (each writes only its own image) -----------------
+  void SetFuelDefaults();
+  void SetSparkDefaults();
+  void SetIdleDefaults();
+  void SetIoDefaults();
+  void SetBoostDefaults();
+  void SetWaterMethanolDefaults();
+  void SetNitrousDefaults();
+  void SetSystemDefaults();
+  void SetTransmissionDefaults();
+  void SetSensorDefaults();
+  void SetDbwDefaults();
+  void SetTractionDefaults();
+
+  // --- lifecycle ---------------------------------------------------------
+  // Resets the global record and zeroes all twelve images; the pin table,
+  // engineering block and learned-cell flags are left alone.
+  void DeleteContents() override;
+  // The framework's new step, then the global record of a new folder (named
+  // after the document's title, no ICF present) and every image's defaults.
+  bool OnNewDocument() override;
+  // The framework's save question.
+  bool SaveModified() override;
+  // Takes the link offline when it is open and online, drops this document's
+  // queued requests, then closes.
+  void OnCloseDocument() override;
+
+  static constexpr const char* kBlankDescription = "Blank Global Config";
+
+ private:
+  void ResetGlobalRecord(std::string_view folderName);
+
+  // The global record and the twelve images in one block at fixed places.
+  std::vector<std::uint8_t> m_block;
+  std::array<PinRecord, kPinTableRows> m_pinTable;
+  std::array<std::uint8_t, kEngineeringBlockSize> m_engineering{};
+  std::array<std::uint8_t, kLearnedCellCount> m_learnedCells{};
+  bool m_upgraded = false;
+  CIOMgr m_ioMgr;
+  IEcuLink* m_link;
+};
