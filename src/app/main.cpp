@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
+#include "platform/framework/core/winapp.h"
 #include "platform/qt/qtprompts.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,11 @@ int main(int argc, char** argv) {
   orv::EnsureProgramFolders();
   prefs.Load();
 
+  // The application object: document templates and the recent-file list
+  // (four entries, kept in the settings of "Orvane EFI V3").
+  CWinApp theApp(orv::kAppTitle);
+  theApp.LoadStdProfileSettings(4);
+
   int rc;
   {
     CMainWindow frame;
@@ -35,6 +41,7 @@ int main(int argc, char** argv) {
     frame.showMaximized();
     rc = app.exec();
   }
+  theApp.ExitInstance();
   orv::SetPromptService(nullptr);
   orv::SetHelpService(nullptr);
   return rc;

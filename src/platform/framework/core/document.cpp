@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/prompts.h"
+#include "platform/framework/core/doctemplate.h"
 
 namespace {
 std::function<void(CDocument*)>& CloseHandler() {
@@ -20,10 +21,15 @@ CViewBase::~CViewBase() {
   if (m_document) m_document->RemoveView(this);
 }
 
-CDocument::CDocument() = default;
+CDocument::CDocument() {
+  OnCommand(orvfw::ID_FILE_SAVE, [this] { DoFileSave(); });
+  OnCommand(orvfw::ID_FILE_SAVE_AS, [this] { DoSave(std::string()); });
+  OnCommand(orvfw::ID_FILE_CLOSE, [this] { OnFileClose(); });
+}
 
 CDocument::~CDocument() {
   for (CViewBase* v : m_views) v->m_document = nullptr;
+  if (m_template) m_template->RemoveDocument(this);
 }
 
 void CDocument::SetCloseHandler(std::function<void(CDocument*)> handler) { CloseHandler() = std::move(handler); }
@@ -87,6 +93,7 @@ bool CDocument::OnSaveDocument(const std::string&) {
 void CDocument::OnCloseDocument() {
   bool autoDelete = m_autoDelete;
   m_autoDelete = false;  // not while the frames go
+  if (m_template) m_template->DocumentClosing(this);
   if (CloseHandler()) CloseHandler()(this);
   std::vector<CViewBase*> views = m_views;
   for (CViewBase* v : views) RemoveView(v);
@@ -126,3 +133,17 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
 }
 
 bool CDocument::DoFileSave() { return DoSave(m_pathName); }
+
+bool CDocument::OnFileClose() {
+  if (!SaveModified()) return false;
+  OnCloseDocument();
+  return true;
+}
+
+bool CDocument::CanCloseFrame(CDocFrame* frame) {
+  if (m_template) {
+    for (CDocFrame* f : m_template->GetFrames(this))
+      if (f != frame) return true;  // another frame still shows the document
+  }
+  return SaveModified();
+}

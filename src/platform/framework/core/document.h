@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/core/cmdtarget.h"  // CObject, CCmdTarget
+
 class CDocument;
 class CDocTemplate;
+class CDocFrame;
 
-// Anything a view update may carry besides its hint number.
-class CObject {
- public:
-  virtual ~CObject() = default;
-};
+// CObject (cmdtarget.h) is anything a view update may carry besides its hint
+// number.
 
 // One view of a document.
 class CViewBase {
@@ -29,13 +29,18 @@ class CViewBase {
   virtual void OnUpdate(CViewBase* sender, std::intptr_t hint, CObject* object) = 0;
   // First update after the view was attached and the document loaded.
   virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+  // The frame that shows this view, when it is a window inside one.
+  virtual CDocFrame* GetParentDocFrame() const { return nullptr; }
 
  private:
   friend class CDocument;
   CDocument* m_document = nullptr;
 };
 
-class CDocument {
+// A document is also a command target: it carries out Save (57603),
+// Save As (57604) and Close (57602) when a command reaches it through the
+// active view of its frame.
+class CDocument : public CCmdTarget {
  public:
   CDocument();
   virtual ~CDocument();
@@ -72,8 +77,9 @@ class CDocument {
   // the base does no reading and answers true.
   virtual bool OnOpenDocument(const std::string& path);
   virtual bool OnSaveDocument(const std::string& path);
-  // Closes the document: asks the template/host to destroy its frames,
-  // then deletes the document (unless it is owned elsewhere, see
+  // Closes the document: its template destroys its frames and lets go of
+  // it (and the close hook runs), the views are detached, DeleteContents
+  // runs, then the document is deleted (unless it is owned elsewhere, see
   // SetAutoDelete).
   virtual void OnCloseDocument();
   // Asks "Save changes to <title>?" (Yes/No/Cancel) through the message-box
@@ -84,6 +90,12 @@ class CDocument {
   // With replace, the document takes the new path and title.
   virtual bool DoSave(const std::string& path, bool replace = true);
   bool DoFileSave();  // DoSave with the current path
+  // The Close command: SaveModified, then OnCloseDocument. False when the
+  // user kept the document.
+  virtual bool OnFileClose();
+  // Asked before the user closes `frame`: closing the last frame of the
+  // document closes the document, so only then SaveModified is asked.
+  virtual bool CanCloseFrame(CDocFrame* frame);
 
   // Hooks the window side installs: destroying a closing document's frames
   // (and detaching it from its template), and adding a path to the

@@ -1,0 +1,46 @@
+#pragma once
+// The modeless progress window of long reads and exports. The caller makes
+// it, calls Start, shows it, calls SetPos once per record and hides it when
+// the loop ends.
+
+#include <QDialog>
+
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+class CDlgProgress : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 314 };
+  static constexpr int IDC_PROGRESS = 4169;
+  static constexpr int IDC_INFO = 4170;
+  static constexpr int IDC_MAXIMUM = 4171;
+  static constexpr int IDC_POSITION = 4172;
+
+  explicit CDlgProgress(QWidget* parent = nullptr);
+  ~CDlgProgress() override;
+
+  // Sets the caption and the information text (8-bit texts), the bar's range
+  // 0 to `maximum`, shows the maximum and "1" as the position.
+  void Start(const std::string& caption, const std::string& info, int maximum);
+  // Moves the bar and shows the position. Above a maximum of 500 only every
+  // (maximum / 500)-th position, position 1 and the maximum itself are shown;
+  // other calls leave the window alone. Always true.
+  bool SetPos(int position);
+
+  int GetMaximum() const { return m_maximum; }
+  QProgressBar* Bar() const { return m_bar; }
+  QLabel* InfoText() const { return m_info; }
+  QLabel* PositionText() const { return m_position; }
+  QLabel* MaximumText() const { return m_max; }
+
+ private:
+  QProgressBar* m_bar = nullptr;
+  QLabel* m_info = nullptr;
+  QLabel* m_position = nullptr;
+  QLabel* m_max = nullptr;
+  int m_maximum = 0;
+};

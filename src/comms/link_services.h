@@ -1,0 +1,151 @@
+#pragma once
+// What the link needs of the rest of the program. The link is plain code
+// without windows: the document, the transport, the clock and the reply
+// timer, the shell and the ECU operation dialogs each reach it through one of
+// these small interfaces, and tests drive the link with fakes of them.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+// A Global Folder as the link sees it.
+class ILinkDocument {
+ public:
+  virtual ~ILinkDocument() = default;
+  // The page image that a page command (retrieve, send or compare of one ICF
+  // kind or of the global record, or the engineering block) addresses, in
+  // memory order; empty when the document has no image for it.
+  virtual std::span<std::uint8_t> GetLinkImage(std::uint32_t command) = 0;
+  // Sets the document's modified flag (data arrived from the ECU).
+  virtual void SetLinkModified() = 0;
+  // Updates all views of the document with `hint`.
+  virtual void UpdateLinkViews(std::intptr_t hint) = 0;
+};
+
+// The active way to the ECU (serial port or USB bridge).
+class ILinkTransport {
+ public:
+  virtual ~ILinkTransport() = default;
+  virtual bool IsOpen() const = 0;
+  // Opens the transport when it is closed; false when it cannot.
+  virtual bool Open() = 0;
+  // Writes the bytes; returns the number written.
+  virtual std::size_t Write(const std::uint8_t* bytes, std::size_t count) = 0;
+  // Bytes per second the line carries (for the reply time-out's allowance).
+  virtual std::uint32_t BytesPerSecond() const = 0;
+};
+
+// Time as the link reads it.
+class ILinkClock {
+ public:
+  virtual ~ILinkClock() = default;
+  // Seconds since 1970-01-01 shifted to local time (daylight saving included).
+  virtual std::int64_t GetLocalSeconds() = 0;
+  // Milliseconds of a monotonic clock.
+  virtual std::uint32_t GetTickCount() = 0;
+};
+
+// The reply time-out (timer 121 of the main frame). When it expires its owner
+// calls CCommController::OnResponseTimeout.
+class ILinkTimer {
+ public:
+  virtual ~ILinkTimer() = default;
+  // Starts the timer, replacing one that runs.
+  virtual void Start(int milliseconds) = 0;
+  // Stops it; a time-out that is due but not yet delivered is dropped too.
+  virtual void Stop() = 0;
+};
+
+// What the link asks of the main frame.
+class ILinkShell {
+ public:
+  virtual ~ILinkShell() = default;
+  // Pane 0 of the status bar.
+  virtual void SetLinkStatusText(const std::string& text) = 0;
+  // The document of the active Global Folder window; null when none.
+  virtual ILinkDocument* GetActiveLinkDocument() = 0;
+  // The ICF toolbar after a global record arrived for `document`.
+  virtual void UpdateConfigToolbar(ILinkDocument* document) { (void)document; }
+  // One live frame arrived: refresh the gauge panel and the strip chart.
+  virtual void OnLiveFrame() {}
+  // The link went online or offline (going offline closes the gauge panel).
+  virtual void OnOnlineChanged(bool online) { (void)online; }
+};
+
+// Work of the ECU operations that the link hands on when their replies come.
+// Every hook does nothing until an operation provides it.
+class ILinkOperations {
+ public:
+  virtual ~ILinkOperations() = default;
+  // Command 82 arrived: the firmware and software version checks.
+  virtual void OnControllerInfo() {}
+  // Command 83 arrived while not syncing: the extended information message.
+  virtual void OnExtendedInfo() {}
+  // Command 69 arrived: the controller information message.
+  virtual void OnIdentity() {}
+  // A global record arrived for `document` (title and path follow its name).
+  virtual void OnGlobalRecordRetrieved(ILinkDocument* document) { (void)document; }
+  // The engineering block arrived for `document` (it is written to its file).
+  virtual void OnEngineeringRetrieved(ILinkDocument* document) { (void)document; }
+  // A firmware reply (boot, erase, block or finish).
+  virtual void OnFirmwareReply(std::uint32_t command) { (void)command; }
+  // All greeting and loader bytes were echoed.
+  virtual void OnBootLoaderSent() {}
+  // PC data log: start (false when the file cannot be made), stop, rewrite
+  // the header when the snapshot arrived, append the latest live frame.
+  virtual bool StartPcLog() { return true; }
+  virtual void StopPcLog() {}
+  virtual void RewritePcLogHeader() {}
+  virtual void WritePcLogRecord(const std::uint8_t* frame, std::size_t size) { (void)frame, (void)size; }
+  // A piece of an ECU log download (command 41).
+  virtual void AppendDownload(const std::uint8_t* bytes, std::size_t size) { (void)bytes, (void)size; }
+  // The download file is to be closed (the download failed).
+  virtual void CloseDownload() {}
+};
+
+// The ECU operation dialogs. Each call does nothing while its window is not
+// open and visible.
+class IEcuSyncDialog {
+ public:
+  virtual ~IEcuSyncDialog() = default;
+  virtual void OnRequestSent(std::uint32_t command) = 0;
+  virtual void OnReply(std::uint32_t command) = 0;
+  virtual void OnCompareReply(std::uint32_t command, std::uint32_t checkValue) = 0;
+  virtual void OnError(std::uint32_t command, std::uint32_t code) = 0;
+};
+
+class IFlashDialog {
+ public:
+  virtual ~IFlashDialog() = default;
+  virtual void ShowError(std::uint32_t code) = 0;
+  virtual void ShowProgress(std::int32_t position) = 0;
+};
+
+class IStaticTimingDialog {
+ public:
+  virtual ~IStaticTimingDialog() = default;
+  virtual void OnReply(std::uint32_t command) = 0;
+  virtual void OnError(std::uint32_t code) = 0;
+};
+
+class ITpsAutosetDialog {
+ public:
+  virtual ~ITpsAutosetDialog() = default;
+  virtual void OnReply(std::uint32_t command) = 0;
+  virtual void OnError(std::uint32_t code) = 0;
+};
+
+class IEcuPasswordDialog {
+ public:
+  virtual ~IEcuPasswordDialog() = default;
+  virtual void OnReply(std::uint32_t command) = 0;
+  virtual void OnError(std::uint32_t command, std::uint32_t code) = 0;
+};
+
+class IEcuDatalogDialog {
+ public:
+  virtual ~IEcuDatalogDialog() = default;
+  virtual void OnReply(std::uint32_t command) = 0;
+  virtual void ShowError(std::uint32_t command) = 0;
+};

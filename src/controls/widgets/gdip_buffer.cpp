@@ -1,0 +1,173 @@
+#include "controls/widgets/gdip_buffer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/controlid.h"
+#include "platform/qt/qtcolors.h"
+
+namespace orv {
+
+Qt::Alignment HorizontalAlignment(int stringAlignment) {
+  switch (stringAlignment) {
+    case StringAlignmentCenter: return Qt::AlignHCenter;
+    case StringAlignmentFar: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+  }
+}
+
+Qt::Alignment VerticalAlignment(int stringAlignment) {
+  switch (stringAlignment) {
+    case StringAlignmentCenter: return Qt::AlignVCenter;
+    case StringAlignmentFar: return Qt::AlignBottom;
+    default: return Qt::AlignTop;
+  }
+}
+
+QFont ArialBlackFont(double points, bool bold, bool underline) {
+  QFont f;
+  // "Arial Black" is a heavy face of its own; where it is not installed the
+  // heaviest sans face of the system takes its place.
+  f.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("DejaVu Sans"),
+                 QStringLiteral("Liberation Sans")});
+  f.setPointSizeF(points > 0 ? points : 1.0);
+  f.setWeight(bold ? QFont::Black : QFont::ExtraBold);
+  f.setUnderline(underline);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  return f;
+}
+
+}  // namespace orv
+
+void AddRoundedRect(QPainterPath& path, const QRectF& r, double radius) {
+  const double d = radius * 2;
+  path.moveTo(r.x() + radius, r.y());
+  path.arcTo(QRectF(r.right() - d, r.y(), d, d), 90, -90);
+  path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+  path.arcTo(QRectF(r.x(), r.bottom() - d, d, d), 270, -90);
+  path.arcTo(QRectF(r.x(), r.y(), d, d), 180, -90);
+  path.closeSubpath();
+}
+
+void AddTopRoundedRect(QPainterPath& path, const QRectF& r, double radius) {
+  const double d = radius * 2;
+  path.moveTo(r.x() + radius, r.y());
+  path.arcTo(QRectF(r.right() - d, r.y(), d, d), 90, -90);
+  path.lineTo(r.right(), r.bottom());
+  path.lineTo(r.x(), r.bottom());
+  path.arcTo(QRectF(r.x(), r.y(), d, d), 180, -90);
+  path.closeSubpath();
+}
+
+orv::ARGB MakeColorWithAlpha(double alpha, orv::COLORREF rgb) {
+  const double a = std::clamp(alpha, 0.0, 255.0);
+  return orv::MakeARGB(static_cast<std::uint8_t>(a), orv::GetRValue(rgb), orv::GetGValue(rgb),
+                       orv::GetBValue(rgb));
+}
+
+bool BlurBitmap(QImage& image, const int weights[9], int divisor, int offset, const QRect* rect) {
+  if (divisor == 0) return false;
+  const int w = image.width(), h = image.height();
+  if (w < 3 || h < 3) return true;
+
+  // The bytes are those of non-premultiplied ARGB; other formats go through it.
+  const QImage::Format original = image.format();
+  if (original != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage copy = image.copy();
+
+  for (int y = 1; y <= h - 2; ++y) {
+    uchar* out = image.scanLine(y);
+    for (int x = 1; x <= w - 2; ++x) {
+      if (rect && !rect->contains(x - 1, y - 1)) continue;
+      for (int c = 0; c < 4; ++c) {
+        long long sum = 0;
+        for (int dy = 0; dy < 3; ++dy) {
+          const uchar* row = copy.constScanLine(y + dy - 1);
+          for (int dx = 0; dx < 3; ++dx) sum += static_cast<long long>(weights[dy * 3 + dx]) * row[(x + dx - 1) * 4 + c];
+        }
+        const long long v = offset + sum / divisor;
+        out[x * 4 + c] = static_cast<uchar>(std::clamp<long long>(v, 0, 255));
+      }
+    }
+  }
+  if (original != QImage::Format_ARGB32) image = image.convertToFormat(original);
+  return true;
+}
+
+void DrawGlowText(const QRectF& bitmapRect, QPainter& target, const QString& text, int length,
+                  const QFont& font, const QRectF& layoutRect, Qt::Alignment format, orv::ARGB glowColor,
+                  double radius, int passes) {
+  const int w = static_cast<int>(bitmapRect.width());
+  const int h = static_cast<int>(bitmapRect.height());
+  if (w <= 0 || h <= 0) return;
+
+  QImage glow(w, h, QImage::Format_ARGB32_Premultiplied);
+  glow.fill(Qt::transparent);
+  {
+    QPainter g(&glow);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::TextAntialiasing, target.testRenderHint(QPainter::TextAntialiasing));
+    g.setFont(font);
+    g.setPen(orv::FromArgb(glowColor));
+    const QString s = length < 0 ? text : text.left(length);
+    const int flags = static_cast<int>(format) | Qt::TextWordWrap;
+    for (int k = 0; k < 16; ++k) {
+      const double a = k * 22.5 * M_PI / 180.0;
+      g.drawText(layoutRect.translated(radius * std::cos(a), radius * std::sin(a)), flags, s);
+    }
+  }
+  glow = glow.convertToFormat(QImage::Format_ARGB32);
+  static const int kKernel[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+  for (int i = 0; i < passes; ++i) BlurBitmap(glow, kKernel, 16, 0);
+  target.drawImage(QPointF(0, 0), glow);
+}
+
+CGDIPBuffer::CGDIPBuffer(QWidget* parent) : QWidget(parent) {}
+
+CGDIPBuffer::~CGDIPBuffer() { ResetBuffers(); }
+
+void CGDIPBuffer::ResetBuffers() {
+  m_foreground = QImage();
+  m_background = QImage();
+}
+
+int CGDIPBuffer::ControlId() const { return orv::ControlId(this); }
+void CGDIPBuffer::SetControlId(int id) { orv::SetControlId(this, id); }
+
+void CGDIPBuffer::paintEvent(QPaintEvent*) {
+  m_rcClient = rect();
+  if (m_rcClient.width() < 1 || m_rcClient.height() < 1) return;
+  const QSize size = m_rcClient.size();
+
+  if (m_foreground.size() != size) m_foreground = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (m_background.size() != size) {
+    m_background = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_background.fill(Qt::transparent);
+    QPainter g(&m_background);
+    DrawBackground(g);
+  }
+
+  {
+    // Each paint starts from a copy of the background layer, so what the
+    // foreground draws is never doubled by an earlier paint.
+    QPainter g(&m_foreground);
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.drawImage(0, 0, m_background);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    DrawForeground(g);
+  }
+
+  QPainter p(this);
+  p.drawImage(0, 0, m_foreground);
+}
+
+void CGDIPBuffer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ResetBuffers();
+}

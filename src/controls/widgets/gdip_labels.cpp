@@ -1,0 +1,303 @@
+#include "controls/widgets/gdip_labels.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "configdoc/status_table.h"
+#include "platform/core/numbers.h"
+#include "platform/qt/qtcolors.h"
+
+namespace {
+
+int TextFlags(int align) {
+  return static_cast<int>(orv::HorizontalAlignment(align) | Qt::AlignTop) | Qt::TextWordWrap;
+}
+
+void SetQualityHints(QPainter& g) {
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setRenderHint(QPainter::TextAntialiasing);
+  g.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// Splits at the first line break: the first line and the rest, without the
+// break itself.
+std::pair<QString, QString> SplitFirstLine(const QString& text, int nl) {
+  QString first = text.left(nl);
+  if (first.endsWith(QLatin1Char('\r'))) first.chop(1);
+  return {first, text.mid(nl + 1)};
+}
+
+QSize TextSizeHint(const QFont& font, const QString& text, int pad) {
+  const QFontMetrics fm(font);
+  int w = 0;
+  const auto lines = text.split(QLatin1Char('\n'));
+  for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+  return QSize(w + pad, fm.height() * static_cast<int>(lines.size()) + 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CGDIPLabel
+
+CGDIPLabel::CGDIPLabel(QWidget* parent, const QString& text) : CGDIPBuffer(parent), m_strText(text) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CGDIPLabel::SetText(const QString& text) {
+  m_strText = text;
+  ResetBuffers();
+  update();
+}
+
+QSize CGDIPLabel::sizeHint() const {
+  QSize s = TextSizeHint(orv::ArialBlackFont(m_nFontSize, m_bBold != 0), m_strText, 8);
+  return m_fAngle != 0.0f ? s.transposed() : s;
+}
+
+void CGDIPLabel::DrawBackground(QPainter& g) {
+  SetQualityHints(g);
+  const int w = width(), h = height();
+  g.fillRect(QRect(0, 0, w, h), Qt::black);
+  g.setFont(orv::ArialBlackFont(m_nFontSize, m_bBold != 0));
+  g.setPen(Qt::white);
+  if (m_fAngle == 0.0f) {
+    g.drawText(QRectF(0, 0, w, h), TextFlags(m_nAlign), m_strText);
+  } else {
+    g.translate(0, h);
+    g.rotate(-m_fAngle);
+    g.drawText(QRectF(0, 0, h, w), TextFlags(m_nAlign), m_strText);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CGDIPGlowLabel
+
+CGDIPGlowLabel::CGDIPGlowLabel(QWidget* parent, const QString& text)
+    : CGDIPBuffer(parent), m_strText(text) {}
+
+void CGDIPGlowLabel::SetText(const QString& text) {
+  m_strText = text;
+  ResetBuffers();
+  update();
+}
+
+void CGDIPGlowLabel::SetTextAndStyle(const QString& text, int fontSize, orv::ARGB textColor, bool glowOn,
+                                     int align, orv::ARGB glowColor) {
+  m_strText = text;
+  m_nFontSize = fontSize;
+  m_crText = textColor;
+  m_bGlowOn = glowOn;
+  m_nAlign = align;
+  m_crGlow = glowColor;
+  ResetBuffers();
+  update();
+}
+
+QSize CGDIPGlowLabel::sizeHint() const {
+  const QFont font = orv::ArialBlackFont(m_nFontSize, m_bBold != 0);
+  QSize s = TextSizeHint(font, m_strText, 8 + 2 * static_cast<int>(m_fGlowRadius));
+  if (m_strText.contains(QLatin1Char('\n')))
+    s.setHeight(std::max(s.height(), 2 * (m_nFontSize + 4) + QFontMetrics(font).height() / 2));
+  return m_fAngle != 0.0f ? s.transposed() : s;
+}
+
+void CGDIPGlowLabel::DrawBackground(QPainter& g) {
+  const int w = width(), h = height();
+  g.setCompositionMode(QPainter::CompositionMode_Source);
+  g.fillRect(QRect(0, 0, w, h), orv::FromArgb(m_crBackground));
+  g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (m_strText.isEmpty()) return;
+
+  SetQualityHints(g);
+  const QFont font = orv::ArialBlackFont(m_nFontSize, m_bBold != 0);
+  g.setFont(font);
+  QRectF base(0, 0, w, h);
+  if (m_fAngle != 0.0f) {
+    g.translate(0, h);
+    g.rotate(-m_fAngle);
+    base = QRectF(0, 0, h, w);
+  }
+  // The glow image covers the text's own (possibly rotated) box, so that a
+  // rotated text keeps its whole glow.
+  const QRectF glowBitmap = base;
+  const Qt::Alignment align = orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop;
+  const int flags = TextFlags(m_nAlign);
+  const QColor color = orv::FromArgb(m_bEnabledLook ? m_crText : m_crDisabledText);
+
+  const int nl = static_cast<int>(m_strText.indexOf(QLatin1Char('\n')));
+  if (nl < 0) {
+    const QRectF layout = base.adjusted(2, 0, -2, 0);
+    if (m_bGlowOn) DrawGlowText(glowBitmap, g, m_strText, -1, font, layout, align, m_crGlow, m_fGlowRadius, 3);
+    g.setPen(color);
+    g.drawText(layout, flags, m_strText);
+    return;
+  }
+
+  const auto [first, rest] = SplitFirstLine(m_strText, nl);
+  const double step = m_nFontSize + 4;
+  if (m_bGlowOn) {
+    const QRectF glow1 = base.adjusted(2, 0, -2, 0);
+    DrawGlowText(glowBitmap, g, first, -1, font, glow1, align, m_crGlow, m_fGlowRadius, 3);
+    DrawGlowText(glowBitmap, g, rest, -1, font, glow1.translated(0, step), align, m_crGlow, m_fGlowRadius, 3);
+  }
+  g.setPen(color);
+  g.drawText(base, flags, first);
+  g.drawText(base.adjusted(0, step, 0, 0), flags, rest);
+}
+
+// ---------------------------------------------------------------------------
+// CGDIPFrame
+
+CGDIPFrame::CGDIPFrame(QWidget* parent, const QString& caption) : CGDIPBuffer(parent), m_strCaption(caption) {
+  UpdateMargins();
+}
+
+void CGDIPFrame::SetText(const QString& caption, bool redraw) {
+  m_strCaption = caption;
+  UpdateMargins();
+  if (redraw) {
+    ResetBuffers();
+    update();
+  }
+}
+
+void CGDIPFrame::UpdateMargins() { setContentsMargins(8, m_strCaption.isEmpty() ? 8 : 26, 8, 8); }
+
+void CGDIPFrame::DrawBackground(QPainter& g) {
+  SetQualityHints(g);
+  const int w = width(), h = height();
+  const bool hasCaption = !m_strCaption.isEmpty();
+  // Client rectangle edges as (left, top, right, bottom) with right and
+  // bottom exclusive.
+  m_rcFrame = QRect(QPoint(1, hasCaption ? 12 : 1), QPoint(w - 2, h - 2));
+  m_rcCaption = QRect(QPoint(1, 0), QPoint(w - 2, 25));
+  const int L = 1, T = hasCaption ? 12 : 1, R = w - 1, B = h - 1;
+
+  int textWidth = 0;
+  if (hasCaption) {
+    const QFont font = orv::ArialBlackFont(12, true);
+    g.setFont(font);
+    const QRectF cap(m_rcCaption.x(), m_rcCaption.y(), m_rcCaption.width(), m_rcCaption.height());
+    DrawGlowText(cap, g, m_strCaption, -1, font, cap.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                 m_crGlow, 3, 3);
+    g.setPen(orv::FromArgb(m_crText));
+    g.drawText(QRectF(cap.x() + 8, cap.y(), cap.width(), cap.height()), Qt::AlignLeft | Qt::AlignTop,
+               m_strCaption);
+    textWidth = QFontMetrics(font).horizontalAdvance(m_strCaption);
+  }
+
+  // Lines run through pixel centres.
+  g.translate(0.5, 0.5);
+  auto line = [&g](int x1, int y1, int x2, int y2) { g.drawLine(QPointF(x1, y1), QPointF(x2, y2)); };
+  g.setPen(QPen(orv::FromArgb(0xFFFF0000u), 1));
+  if (hasCaption) {
+    line(L, T, L + 8, T);
+    line(L + textWidth + 8, T, R - 2, T);
+  } else {
+    line(L, T, R - 2, T);
+  }
+  line(R - 2, T, R - 2, B - 2);
+  line(R - 2, B - 2, L, B - 2);
+  line(L, B - 2, L, T);
+  g.setPen(QPen(orv::FromArgb(0xFFFFC8C8u), 1));
+  if (hasCaption) {
+    line(L + 1, T + 1, L + 8, T + 1);
+    line(L + textWidth + 8, T + 1, R - 2, T + 1);
+  } else {
+    line(L + 1, T + 1, R - 2, T + 1);
+  }
+  line(L + 1, T + 1, L + 1, B - 2);
+  line(L, B - 1, R - 1, B - 1);
+  line(R - 1, B - 1, R - 1, T - 1);
+}
+
+// ---------------------------------------------------------------------------
+// CGDIPLink
+
+CGDIPLink::CGDIPLink(QWidget* parent, const QString& text) : CGDIPBuffer(parent), m_strText(text) {
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CGDIPLink::SetText(const QString& text) {
+  m_strText = text;
+  ResetBuffers();
+  update();
+}
+
+QSize CGDIPLink::sizeHint() const {
+  return TextSizeHint(orv::ArialBlackFont(m_nFontSize, m_bBold != 0, m_bBold == 0), m_strText, 8);
+}
+
+void CGDIPLink::DrawBackground(QPainter& g) {
+  SetQualityHints(g);
+  g.fillRect(rect(), Qt::black);
+  g.setFont(orv::ArialBlackFont(m_nFontSize, m_bBold != 0, m_bBold == 0));
+  g.setPen(orv::FromArgb(0xFFFF0000u));
+  g.drawText(QRectF(0, 0, width(), height()), TextFlags(m_nAlign), m_strText);
+}
+
+void CGDIPLink::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  CGDIPBuffer::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// CGDIPLEDLabel
+
+CGDIPLEDLabel::CGDIPLEDLabel(QWidget* parent) : CGDIPBuffer(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void CGDIPLEDLabel::SetState(int ledMode, int value, const QString& text) {
+  m_nLedMode = ledMode;
+  m_nValue = value;
+  m_strText = text;
+  ResetBuffers();
+  update();
+}
+
+void CGDIPLEDLabel::SetFont(int points, orv::ARGB textColor, int align) {
+  m_nFontSize = points;
+  m_crText = textColor;
+  m_nAlign = align;
+  m_font = orv::ArialBlackFont(points, m_bBold);
+  ResetBuffers();
+  update();
+}
+
+QString CGDIPLEDLabel::DisplayText() const {
+  if (m_bHexDisplay) return QString::fromStdString(orv::FormatC("%06X", static_cast<unsigned>(m_nValue)));
+  return m_strText;
+}
+
+QSize CGDIPLEDLabel::sizeHint() const {
+  const QSize s = TextSizeHint(m_font.value_or(orv::ArialBlackFont(m_nFontSize, m_bBold)), m_strText, 8);
+  return QSize(s.width() + 16, std::max(s.height(), 17));
+}
+
+void CGDIPLEDLabel::DrawBackground(QPainter& g) {
+  SetQualityHints(g);
+  g.fillRect(rect(), orv::FromArgb(m_crBackground));
+  QRectF layout(1, 1, width(), height());
+  if (m_nLedMode != 0) {
+    g.setPen(Qt::NoPen);
+    g.setBrush(orv::FromArgb(orv::StatusLightColor(m_nLedMode)));
+    g.drawEllipse(QRectF(1, 1, 15, 15));
+    layout.adjust(15, 0, 0, 0);
+  }
+  // Labels that were never given a font get the default one.
+  if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
+  g.setFont(*m_font);
+  g.setPen(Qt::white);
+  g.drawText(layout, TextFlags(m_nAlign), DisplayText());
+}
+
+void CGDIPLEDLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && m_nLedMode != 0) {
+    m_bHexDisplay = !m_bHexDisplay;
+    ResetBuffers();
+    update();
+  }
+  CGDIPBuffer::mousePressEvent(event);
+}

@@ -1,0 +1,111 @@
+#include "controls/widgets/gdip_value.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "platform/qt/qtcolors.h"
+
+// ---------------------------------------------------------------------------
+// CGDIPDataMonitorValue
+
+CGDIPDataMonitorValue::CGDIPDataMonitorValue(QWidget* parent) : CGDIPBuffer(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const orv::DataMonitorStatusRow& CGDIPDataMonitorValue::Row() const {
+  const orv::DataMonitorStatusRow* row = orv::FindStatusRow(m_nStatusIndex);
+  return row ? *row : orv::DataMonitorStatusTable[0];
+}
+
+void CGDIPDataMonitorValue::SetStatus(int statusIndex, const QString& valueText) {
+  m_strValue = valueText;
+  m_nStatusIndex = orv::IsValidStatusCode(statusIndex) ? statusIndex : 0;
+  const orv::DataMonitorStatusRow& row = Row();
+  m_nColorIndex = row.colorIndex;
+  m_bShowStatusText = row.textFlag != 0;
+  ResetBuffers();
+  update();
+}
+
+void CGDIPDataMonitorValue::SetFont(int points, orv::ARGB textColor, int align) {
+  m_nFontSize = points;
+  m_crText = textColor;
+  m_nAlign = align;
+  m_font = orv::ArialBlackFont(points, m_bBold);
+  ResetBuffers();
+  update();
+}
+
+QString CGDIPDataMonitorValue::DisplayText() const {
+  if (m_bShowStatusText) {
+    const std::string_view s = orv::StatusRowText(Row());
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+  }
+  return m_strValue;
+}
+
+QSize CGDIPDataMonitorValue::sizeHint() const {
+  const QFontMetrics fm(m_font.value_or(orv::ArialBlackFont(m_nFontSize, m_bBold)));
+  return QSize(fm.horizontalAdvance(QStringLiteral("0000.00")) + 24, std::max(fm.height() + 2, 17));
+}
+
+void CGDIPDataMonitorValue::DrawBackground(QPainter& g) {
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setRenderHint(QPainter::TextAntialiasing);
+  g.setRenderHint(QPainter::SmoothPixmapTransform);
+  g.fillRect(rect(), orv::FromArgb(m_crBackground));
+
+  QRectF layout(1, 1, width(), height());
+  if (m_nColorIndex != 0) {
+    g.setPen(Qt::NoPen);
+    g.setBrush(orv::FromArgb(orv::StatusLightColor(m_nColorIndex)));
+    g.drawEllipse(QRectF(1, 1, 15, 15));
+    layout.adjust(15, 0, 0, 0);
+  }
+  if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
+  g.setFont(*m_font);
+  g.setPen(Qt::white);
+  g.drawText(layout, static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap,
+             DisplayText());
+}
+
+void CGDIPDataMonitorValue::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && m_nColorIndex != 0 && Row().textFlag == 0) {
+    m_bShowStatusText = !m_bShowStatusText;
+    ResetBuffers();
+    update();
+  }
+  CGDIPBuffer::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// CGDIPColorLegend
+
+CGDIPColorLegend::CGDIPColorLegend(QWidget* parent) : CGDIPBuffer(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+orv::ARGB CGDIPColorLegend::LegendColor(int i) {
+  i = std::clamp(i, 0, kColorCount - 1);
+  const int segment = std::min(i / 20, 4);
+  const int k = i - segment * 20;  // 0..19, and 20 for the last entry
+  auto u = [](int n) { return static_cast<std::uint8_t>((255 * n + 10) / 20); };  // 255 n / 20, half up
+  switch (segment) {
+    case 0: return orv::MakeARGB(255, 255, u(k), 0);
+    case 1: return orv::MakeARGB(255, u(20 - k), 255, 0);
+    case 2: return orv::MakeARGB(255, 0, 255, u(k));
+    case 3: return orv::MakeARGB(255, 0, u(20 - k), 255);
+    default: return orv::MakeARGB(255, u(k), 0, 255);
+  }
+}
+
+void CGDIPColorLegend::DrawBackground(QPainter& g) {
+  g.setRenderHint(QPainter::Antialiasing);
+  g.fillRect(rect(), Qt::black);
+  const double w = width() / static_cast<double>(kColorCount);
+  for (int i = 0; i < kColorCount; ++i)
+    g.fillRect(QRectF(i * w, 0, w, height()), orv::FromArgb(LegendColor(i)));
+}

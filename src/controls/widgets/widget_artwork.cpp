@@ -1,0 +1,107 @@
+#include "controls/widgets/widget_artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <map>
+
+namespace orv {
+namespace {
+
+// Dark brushed backdrop: a vertical fade, a fine diagonal weave and a soft
+// red glow in one corner.
+QImage MakeBackdrop(int w, int h, QPointF glowAt, double glowRadius) {
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&img);
+  QLinearGradient fade(0, 0, 0, h);
+  fade.setColorAt(0, QColor(0x22, 0x22, 0x24));
+  fade.setColorAt(0.45, QColor(0x10, 0x10, 0x12));
+  fade.setColorAt(1, QColor(0x04, 0x04, 0x05));
+  p.fillRect(img.rect(), fade);
+
+  p.setPen(QPen(QColor(255, 255, 255, 9), 1));
+  for (int x = -h; x < w; x += 6) p.drawLine(x, 0, x + h, h);
+  p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+  for (int x = 0; x < w + h; x += 6) p.drawLine(x, 0, x - h, h);
+
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient glow(glowAt, glowRadius);
+  glow.setColorAt(0, QColor(0xC0, 0x10, 0x10, 70));
+  glow.setColorAt(1, QColor(0xC0, 0x10, 0x10, 0));
+  p.fillRect(img.rect(), glow);
+  return img;
+}
+
+QImage MakePageBackground() {
+  QImage img = MakeBackdrop(1024, 768, QPointF(1024, 0), 700);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A thin red rule near the bottom edge, fading out to the left.
+  QLinearGradient rule(0, 0, 1024, 0);
+  rule.setColorAt(0, QColor(0xFF, 0x20, 0x20, 0));
+  rule.setColorAt(1, QColor(0xFF, 0x20, 0x20, 150));
+  p.fillRect(QRectF(0, 760, 1024, 2), rule);
+  return img;
+}
+
+QImage MakeNavBackground() {
+  QImage img = MakeBackdrop(1024, 768, QPointF(0, 768), 600);
+  QPainter p(&img);
+  QLinearGradient edge(0, 0, 0, 768);
+  edge.setColorAt(0, QColor(0xFF, 0x20, 0x20, 140));
+  edge.setColorAt(1, QColor(0xFF, 0x20, 0x20, 0));
+  p.fillRect(QRectF(0, 0, 3, 768), edge);
+  return img;
+}
+
+QImage MakeAboutBackground() {
+  QImage img = MakeBackdrop(480, 320, QPointF(80, 300), 320);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath swoosh;
+  swoosh.moveTo(0, 250);
+  swoosh.cubicTo(160, 180, 320, 330, 480, 200);
+  p.setPen(QPen(QColor(0xE0, 0x18, 0x18, 170), 3));
+  p.drawPath(swoosh);
+  p.setPen(QPen(QColor(0xFF, 0xC8, 0xC8, 90), 1));
+  p.drawPath(swoosh.translated(0, 6));
+  return img;
+}
+
+struct Registry {
+  std::map<int, std::function<QImage()>> makers;
+  std::map<int, QImage> made;
+};
+
+Registry& Images() {
+  static Registry r = [] {
+    Registry reg;
+    reg.makers[kBitmapPageBackground] = MakePageBackground;
+    reg.makers[kBitmapNavBackground] = MakeNavBackground;
+    reg.makers[kBitmapAboutBackground] = MakeAboutBackground;
+    return reg;
+  }();
+  return r;
+}
+
+}  // namespace
+
+QImage LoadBitmapResource(int id) {
+  Registry& r = Images();
+  if (auto it = r.made.find(id); it != r.made.end()) return it->second;
+  auto maker = r.makers.find(id);
+  if (maker == r.makers.end() || !maker->second) return QImage();
+  QImage img = maker->second();
+  r.made[id] = img;
+  return img;
+}
+
+void RegisterBitmapResource(int id, std::function<QImage()> maker) {
+  Registry& r = Images();
+  r.makers[id] = std::move(maker);
+  r.made.erase(id);
+}
+
+}  // namespace orv

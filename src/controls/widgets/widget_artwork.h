@@ -1,0 +1,21 @@
+#pragma once
+// The program's background pictures, drawn in code and kept by resource id.
+
+#include <QImage>
+
+#include <functional>
+
+namespace orv {
+
+inline constexpr int kBitmapAboutBackground = 295;
+inline constexpr int kBitmapNavBackground = 822;
+inline constexpr int kBitmapPageBackground = 823;
+
+// The picture of a resource id (made once, then shared); a null image for an
+// id that has none.
+QImage LoadBitmapResource(int id);
+
+// Adds or replaces the maker of a picture.
+void RegisterBitmapResource(int id, std::function<QImage()> maker);
+
+}  // namespace orv

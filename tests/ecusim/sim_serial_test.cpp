@@ -1,0 +1,187 @@
+// The simulated ECU on a pseudo-terminal, reached through the serial layer.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+
+#include "ecusim/ecusim.h"
+#include "ecusim/qtrunner.h"
+#include "platform/serial/serialport.h"
+
+namespace {
+
+using ecusim::Bytes;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+class SimOnSerial : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sim_.Start(&error)) << error;
+    runner_ = std::make_unique<ecusim::EcuSimRunner>(sim_);
+    QObject::connect(&port_, &orv::SerialPort::ReadyRead, [this] {
+      char buf[8192];
+      for (qint64 n; (n = port_.Read(buf, sizeof buf)) > 0;) got_.insert(got_.end(), buf, buf + n);
+    });
+  }
+
+  bool OpenNormal() {
+    return port_.Open(QString::fromStdString(sim_.DevicePath()), 921600, orv::SerialFlow::kRtsCts);
+  }
+  void Send(const Bytes& b) {
+    ASSERT_EQ(port_.Write(reinterpret_cast<const char*>(b.data()), qint64(b.size())), qint64(b.size()));
+  }
+  bool Receive(size_t n, int ms = 3000) {
+    return WaitFor([&] { return got_.size() >= n; }, ms);
+  }
+
+  ecusim::EcuSim sim_;
+  std::unique_ptr<ecusim::EcuSimRunner> runner_;
+  orv::SerialPort port_;
+  Bytes got_;
+};
+
+TEST_F(SimOnSerial, ConnectionTestAnsweredAt921600WithRtsCts) {
+  ASSERT_TRUE(OpenNormal()) << port_.LastError().toStdString();
+  Bytes request = {0x22, 0x37, 0x49, 0xF2};
+  request.resize(20, 0);
+  request.insert(request.end(), {0xEC, 0xBB, 0x4B, 0x55});
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  // The good reply of command 0 has the same bytes as the request.
+  EXPECT_EQ(got_, request);
+  ASSERT_EQ(sim_.Model().Commands(), std::vector<uint32_t>{0});
+  const ecusim::LineSettings expected{921600, 8, 'N', 1, true};
+  EXPECT_EQ(sim_.Model().Transcript().back().line, expected) << sim_.Model().Transcript().back().line.Describe();
+}
+
+TEST_F(SimOnSerial, EveryByteValueCrossesBothWays) {
+  ASSERT_TRUE(OpenNormal());
+  Bytes block(4096);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 7 + (i >> 8));  // all 256 values, every position
+  Send(ecusim::EncodeFrame({ecusim::kEngineeringSend, 0, 0, 4096}, block));
+  ASSERT_TRUE(Receive(24));
+  ASSERT_EQ(sim_.Model().Commands(), std::vector<uint32_t>{ecusim::kEngineeringSend});
+  EXPECT_EQ(sim_.Model().Engineering(), ecusim::Reversed(block.data(), block.size()));
+
+  got_.clear();
+  Send(ecusim::EncodeFrame({ecusim::kEngineeringRetrieve, 0, 0, 4096}));
+  ASSERT_TRUE(Receive(4096 + 24));
+  EXPECT_EQ(got_, ecusim::EncodeFrame({ecusim::kEngineeringRetrieve, 0, 0, 4096}, block));
+}
+
+TEST_F(SimOnSerial, RequestsAtOtherLineSettingsAreIgnored) {
+  ASSERT_TRUE(port_.Open(QString::fromStdString(sim_.DevicePath()), 921600, orv::SerialFlow::kNone));
+  Send(ecusim::EncodeFrame({0, 0, 0, 0}));
+  ASSERT_TRUE(WaitFor([&] { return !sim_.Model().Transcript().empty(); }));
+  EXPECT_EQ(sim_.Model().Transcript()[0].kind, ecusim::Received::kWrongLine);
+  EXPECT_FALSE(sim_.Model().Transcript()[0].line.rtscts);
+
+  // Setting the line again on the open port is seen by the ECU.
+  ASSERT_TRUE(port_.SetLine(921600, orv::SerialFlow::kRtsCts));
+  Send(ecusim::EncodeFrame({0, 0, 0, 0}));
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(sim_.Model().Commands(), std::vector<uint32_t>{0});
+}
+
+TEST_F(SimOnSerial, OpenFailureSaysWhy) {
+  EXPECT_FALSE(port_.Open("/dev/no-such-serial-device", 921600, orv::SerialFlow::kRtsCts));
+  EXPECT_TRUE(port_.LastError().contains("/dev/no-such-serial-device")) << port_.LastError().toStdString();
+  EXPECT_FALSE(port_.IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimOnSerial, FaultKnobsReachTheProgramAsBytes) {
+  ASSERT_TRUE(OpenNormal());
+  int reads = 0;
+  QObject::connect(&port_, &orv::SerialPort::ReadyRead, [&] { ++reads; });
+  auto& m = sim_.Model();
+  m.SetFault(0, 1, ecusim::Fault::SplitBytes(2));
+  m.SetFault(0, 2, ecusim::Fault::BadCrc());
+  m.SetFault(0, 3, ecusim::Fault::Error(6));
+  const Bytes request = ecusim::EncodeFrame({0, 0, 0, 0});
+
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(got_, request);
+  EXPECT_GT(reads, 1);  // the reply came in pieces
+
+  got_.clear();
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  EXPECT_NE(got_, request);
+  EXPECT_EQ(Bytes(got_.begin(), got_.end() - 4), Bytes(request.begin(), request.end() - 4));
+
+  got_.clear();
+  Send(request);
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(got_, ecusim::EncodeErrorFrame(0, 0, 6));
+}
+
+TEST_F(SimOnSerial, UnsolicitedFrameReachesTheProgram) {
+  ASSERT_TRUE(OpenNormal());
+  sim_.SendUnsolicited(100);
+  runner_->Poke();
+  ASSERT_TRUE(Receive(24));
+  EXPECT_EQ(got_, ecusim::EncodeFrame({100, 0, 0, 0}));
+}
+
+// Output paced at a baud rate leaves no faster than the line would carry it.
+TEST(SimPacing, OutputFollowsTheBaudRate) {
+  ecusim::EcuSim sim;
+  int64_t now = 0;
+  sim.SetClock([&] { return now; });
+  sim.SetPace(9600);  // 960 bytes a second: one byte every 1041 us
+  ASSERT_TRUE(sim.Start());
+  sim.SendUnsolicited(101);  // 24 bytes
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 1u);
+  now += 10'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 10u);
+  EXPECT_GT(sim.NextDueIn(), 0);
+  now += 100'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 24u);
+  EXPECT_EQ(sim.NextDueIn(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The boot loader echoes only at 19200 8N1 without flow control, which the
+// ECU reads from the line the program set.
+TEST_F(SimOnSerial, BootLoaderEchoesAtTheBootLineOnly) {
+  sim_.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+  const Bytes greeting = ecusim::SimBootData().Greeting();
+  ASSERT_TRUE(OpenNormal());
+  Send({greeting[0]});
+  ASSERT_TRUE(WaitFor([&] { return !sim_.Model().Transcript().empty(); }));
+  EXPECT_EQ(sim_.Model().Transcript()[0].kind, ecusim::Received::kWrongLine);
+
+  ASSERT_TRUE(port_.SetLine(19200, orv::SerialFlow::kNone));
+  for (size_t i = 0; i < greeting.size(); ++i) {
+    Send({greeting[i]});
+    ASSERT_TRUE(Receive(i + 1)) << i;
+  }
+  EXPECT_EQ(got_, greeting);
+  EXPECT_EQ(sim_.Model().GreetingIndex(), 16u);
+  const ecusim::LineSettings boot{19200, 8, 'N', 1, false};
+  EXPECT_EQ(sim_.Line(), boot);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The simulated ECU on a pseudo-terminal. Tests either pump it themselves
+// (Pump) or let the Qt event loop drive it (EcuSimRunner, qtrunner.h).
+//
+//   ecusim::EcuSim sim;
+//   sim.Start();                       // sim.DevicePath() is the port to open
+//   sim.Model().SetFault(0, 1, ecusim::Fault::BadCrc());
+//   ... the program writes a request ...
+//   sim.Pump(50);                      // read, answer, write what is due
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ecusim/ecumodel.h"
+#include "ecusim/pty.h"
+
+namespace ecusim {
+
+class EcuSim {
+ public:
+  // Output pacing: off, or following the baud rate the line is set to.
+  static constexpr uint32_t kPaceOff = 0;
+  static constexpr uint32_t kPaceLine = 0xFFFFFFFFu;
+
+  EcuSim();
+  ~EcuSim();
+
+  bool Start(std::string* error = nullptr);
+  void Stop();
+  bool Running() const { return pty_.MasterFd() >= 0; }
+  // The device path the program opens.
+  const std::string& DevicePath() const { return pty_.SlavePath(); }
+  int Fd() const { return pty_.MasterFd(); }
+  LineSettings Line() const { return pty_.Line(); }
+
+  EcuModel& Model() { return model_; }
+
+  // Microsecond clock (monotonic by default); tests may drive their own.
+  void SetClock(std::function<int64_t()> nowUs) { clock_ = std::move(nowUs); }
+  int64_t Now() const { return clock_(); }
+
+  // Paces output at `baud` (10 bits a byte), kPaceLine, or kPaceOff (the default).
+  void SetPace(uint32_t baud) { pace_ = baud; }
+
+  // Waits up to `timeoutMs` for input or for output to fall due, reads and
+  // answers what arrived and writes what is due. Returns the bytes moved.
+  size_t Pump(int timeoutMs);
+  // Pumps until `done` returns true or `timeoutMs` passes; returns done().
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+  // Microseconds until the next output is due (0 if now), or -1 when none waits.
+  int64_t NextDueIn() const;
+  // Sends a frame the ECU sends unasked (100, 101).
+  void SendUnsolicited(uint32_t command) { model_.SendUnsolicited(command, Now()); }
+  size_t BytesWritten() const { return written_; }
+
+ private:
+  size_t ReadInput();
+  size_t WriteDue();
+
+  Pty pty_;
+  EcuModel model_;
+  std::function<int64_t()> clock_;
+  uint32_t pace_ = kPaceOff;
+  int64_t nextByteUs_ = 0;  // earliest time of the next paced byte
+  size_t written_ = 0;
+};
+
+}  // namespace ecusim

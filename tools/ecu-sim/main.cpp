@@ -1,0 +1,157 @@
+// ecu-sim: the simulated ECU as a program, to run beside the calibration
+// program by hand.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "ecusim/ecusim.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+const char kHelp[] =
+    "Usage: ecu-sim [options]\n"
+    "\n"
+    "Simulates the ECU on one end of a pseudo-terminal and prints the device\n"
+    "path of the other end. Open that path as the program's serial port: set\n"
+    "the Comms port to it (or make a link with --link and use that), keep\n"
+    "Comms/Speed at 921600, and use the link as with a real ECU. Stop with Ctrl+C.\n"
+    "\n"
+    "The ECU answers only while the line is 921600 8N1 with RTS/CTS (19200 8N1\n"
+    "without flow control while its boot loader listens); bytes sent at other\n"
+    "settings are ignored and reported.\n"
+    "\n"
+    "Options:\n"
+    "  --link PATH        also make PATH a symbolic link to the device\n"
+    "  --baud N           line speed of framed traffic (default 921600)\n"
+    "  --boot             start in the chip's boot loader (greeting echo)\n"
+    "  --pace             send at the real speed of the line\n"
+    "  --fault SPEC       COMMAND:ATTEMPT:KIND[:ARG]; COMMAND in decimal or 0x hex,\n"
+    "                     ATTEMPT from 1 (0: every attempt), KIND one of\n"
+    "                     noreply, badcrc, length (ARG: byte change, default -4),\n"
+    "                     error (ARG: code), late (ARG: ms), split (ARG: ms),\n"
+    "                     joined, noise. May be given more than once.\n"
+    "  --quiet            do not print what arrives\n"
+    "  --help             this text\n";
+
+bool ParseFault(const std::string& spec, ecusim::EcuModel& model) {
+  char kind[32] = {};
+  char cmd[32] = {};
+  int attempt = 0;
+  long arg = 0;
+  const int n = std::sscanf(spec.c_str(), "%31[^:]:%d:%31[^:]:%ld", cmd, &attempt, kind, &arg);
+  if (n < 3) return false;
+  char* end = nullptr;
+  const unsigned long command = std::strtoul(cmd, &end, 0);
+  if (!end || *end) return false;
+  const std::string k = kind;
+  ecusim::Fault f;
+  if (k == "noreply") f = ecusim::Fault::NoReply();
+  else if (k == "badcrc") f = ecusim::Fault::BadCrc();
+  else if (k == "length") f = ecusim::Fault::WrongLength(n == 4 ? int(arg) : -4);
+  else if (k == "error") f = ecusim::Fault::Error(uint32_t(arg));
+  else if (k == "late") f = ecusim::Fault::Late(uint32_t(arg));
+  else if (k == "split") f = ecusim::Fault::SplitBytes(n == 4 ? uint32_t(arg) : 1);
+  else if (k == "joined") f = ecusim::Fault::Joined();
+  else if (k == "noise") f = ecusim::Fault::Noise();
+  else return false;
+  model.SetFault(uint32_t(command), attempt, f);
+  return true;
+}
+
+void Print(const ecusim::Received& r) {
+  switch (r.kind) {
+    case ecusim::Received::kRequest:
+      std::printf("request 0x%X value %u offset %u length %u (%s)\n", r.header.command, r.header.value,
+                  r.header.offset, r.header.length, r.line.Describe().c_str());
+      break;
+    case ecusim::Received::kBadCrc:
+      std::printf("request 0x%X with a bad CRC\n", r.header.command);
+      break;
+    case ecusim::Received::kNoise:
+      std::printf("%zu bytes outside frames\n", r.bytes.size());
+      break;
+    case ecusim::Received::kBootByte:
+      break;
+    case ecusim::Received::kWrongLine:
+      std::printf("%zu bytes ignored: line is %s\n", r.bytes.size(), r.line.Describe().c_str());
+      break;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ecusim::EcuSim sim;
+  std::string link;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "ecu-sim: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--link") {
+      link = next();
+    } else if (a == "--baud") {
+      sim.Model().NormalBaud() = uint32_t(std::strtoul(next().c_str(), nullptr, 10));
+    } else if (a == "--boot") {
+      sim.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+    } else if (a == "--pace") {
+      sim.SetPace(ecusim::EcuSim::kPaceLine);
+    } else if (a == "--fault") {
+      const std::string spec = next();
+      if (!ParseFault(spec, sim.Model())) {
+        std::fprintf(stderr, "ecu-sim: bad fault '%s'\n", spec.c_str());
+        return 2;
+      }
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else {
+      std::fprintf(stderr, "ecu-sim: unknown option '%s' (see --help)\n", a.c_str());
+      return 2;
+    }
+  }
+
+  std::string error;
+  if (!sim.Start(&error)) {
+    std::fprintf(stderr, "ecu-sim: cannot open a pseudo-terminal: %s\n", error.c_str());
+    return 1;
+  }
+  if (!link.empty()) {
+    ::unlink(link.c_str());
+    if (::symlink(sim.DevicePath().c_str(), link.c_str()) != 0) {
+      std::fprintf(stderr, "ecu-sim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  std::printf("%s\n", sim.DevicePath().c_str());
+  std::fflush(stdout);
+
+  std::signal(SIGINT, [](int) { g_stop = 1; });
+  std::signal(SIGTERM, [](int) { g_stop = 1; });
+  size_t shown = 0;
+  while (!g_stop) {
+    sim.Pump(100);
+    const auto& t = sim.Model().Transcript();
+    for (; shown < t.size(); ++shown)
+      if (!quiet) Print(t[shown]);
+    if (t.size() > 100000) {
+      sim.Model().ClearTranscript();
+      shown = 0;
+    }
+    std::fflush(stdout);
+  }
+  if (!link.empty()) ::unlink(link.c_str());
+  return 0;
+}
