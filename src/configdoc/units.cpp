@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/double_format.h"
 #include "platform/core/numbers.h"
 
 float KpaToPsig(float kpa) { return static_cast<float>((static_cast<double>(kpa) - 100.0) * kPsiPerKpa); }
@@ -58,27 +59,9 @@ std::string FormatWithThousands(unsigned value) {
   return out;
 }
 
-bool IsSafeValueFormat(std::string_view f) {
-  int conversions = 0;
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') continue;
-    ++i;
-    if (i < f.size() && f[i] == '%') continue;
-    while (i < f.size() && (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '#' || f[i] == '0')) ++i;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
-    if (i < f.size() && f[i] == '.') {
-      ++i;
-      while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i;
-    }
-    if (i >= f.size() || (f[i] != 'f' && f[i] != 'e' && f[i] != 'g')) return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
+bool IsSafeValueFormat(std::string_view f) { return orv::IsDoubleFormat(f); }
 
-std::string SafeValueFormat(std::string_view format) {
-  return IsSafeValueFormat(format) ? std::string(format) : std::string("%.1f");
-}
+std::string SafeValueFormat(std::string_view format) { return orv::SafeDoubleFormat(format); }
 
 std::string FormatValue(std::string_view format, double value) {
   const std::string f = SafeValueFormat(format);
