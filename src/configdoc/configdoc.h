@@ -75,6 +75,65 @@ class CConfigDoc : public CDocument {
   // `name`, or "<prefix> #<number>" when it is empty.
   static std::string NameOrNumbered(std::string_view name, std::string_view prefix, int number);
 
+  // --- units, axes and ranges ------------------------------------------
+  // Pressures are kPa absolute in the images; with Prefs().PressureIsPSI the
+  // load axis is shown in gauge psi under "PSIA". The load type is 1 for
+  // TPS; 0, 2 and 3 for MAP; anything else answers empty texts.
+  std::string GetLoadAxisUnits() const;
+  std::string GetLoadAxisName() const;
+  std::string GetLoadAxisFormat() const;
+  float GetLoadAxisMin() const;
+  float GetLoadAxisMax() const;
+  // First and sixteenth calibrated value of the MAP sensor (kPa).
+  float GetMapSensorMin() const;
+  float GetMapSensorMax() const;
+  // In gauge psi, raised to 0 (minimum) and 1 (maximum).
+  float GetMapSensorMinPsig() const;
+  float GetMapSensorMaxPsig() const;
+  bool IsOneBarMapSensor() const;
+  static float GetSensorPresetMin(std::int32_t preset);
+  static float GetSensorPresetMax(std::int32_t preset);
+  static std::string GetSensorPresetUnits(std::int32_t preset);
+  static std::string GetSensorPresetFormat(std::int32_t preset);
+  // Ranges, bands, units and format of a sensor input from its preset (only
+  // the 5 VOLT, 20 VOLT, THERMISTOR and speed styles); true.
+  bool ApplySensorPreset(InputRecord input);
+  // X source TPS and Y source MAP with axes spread over their ranges (PWM
+  // outputs only); true.
+  bool InitPwmAxes(OutputRecord output);
+  // 5 with a Transmission ICF of type 4, else 4.
+  int GetGearCount() const;
+  // Largest used base fuel cell (cells that are not numbers are skipped);
+  // 0 when all are below 0.
+  float GetBaseFuelMax() const;
+  // The base-fuel conversions through the target air/fuel table. A result
+  // that cannot be computed (zero or broken divisors) gives 0 fuel flow and
+  // a VE of 9999.
+  float VeToFuelFlow(float rpm, float load, float ve) const;
+  float FuelFlowToVe(float rpm, float load, float flow) const;
+  // The target air/fuel ratio at (rpm, load).
+  float GetTargetAfr(float rpm, float load) const;
+  // Mean of the cell's 3 x 3 neighbourhood inside the table size.
+  void SmoothFuelCell(int row, int column);
+  // Folds the learn table into the base table, flags cells that moved more
+  // than 2 %, and offers to smooth the others.
+  void ApplyFuelLearn();
+  // Clamps the Water/Methanol table to 0..100 (a value that is not a number
+  // becomes 0); true when anything changed.
+  bool ClampWmTable();
+  float GetInjectorSetFlow(int set) const;
+  float GetTotalInjectorFlow() const;
+  std::string GetBoostTargetUnits() const;
+  std::string GetBoostTargetName() const;
+  float GetBoostTargetMin() const;
+  float GetBoostTargetMax() const;
+  float GetDomeSensorMin() const;
+  float GetDomeSensorMax() const;
+  bool HasBoostTargetBelow(float limit) const;
+  bool HasBoostTargetAbove(float limit) const;
+  std::string GetTractionSpeedUnits() const;
+  std::string GetTractionSpeedFormat() const;
+
   // --- default contents (each writes only its own image) -----------------
   void SetFuelDefaults();
   void SetSparkDefaults();
@@ -115,6 +174,7 @@ class CConfigDoc : public CDocument {
   std::array<PinRecord, kPinTableRows> m_pinTable;
   std::array<std::uint8_t, kEngineeringBlockSize> m_engineering{};
   std::array<std::uint8_t, kLearnedCellCount> m_learnedCells{};
+  float DomeSensorLimit(bool max) const;
   bool m_upgraded = false;
   CIOMgr m_ioMgr;
   IEcuLink* m_link;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configdoc/configdoc.h"
+#include "support/scripted_prompts.h"
 
 namespace {
 
@@ -46,13 +47,14 @@ struct RemoveCase {
   bool presentBefore;
   bool result;
   bool presentAfter;
+  bool boostItemUsed = false;  // "Boost Scramble +" triggers an enabled output
 };
 
 // Required kinds and the record are refused; a present optional kind loses
-// its flag and the first byte of its file name but keeps its image; an absent
-// optional kind answers true with nothing changed.
-// Refusal because an item of the ICF is used elsewhere (e.g. a Boost input
-// as an output trigger) comes with the source catalogue's in-use checks.
+// its flag and the first byte of its file name and its items leave their
+// pins (pin word -1), the rest of its image stays; an absent optional kind
+// answers true with nothing changed; a kind whose item is used elsewhere is
+// kept, with its items on their pins and the use explained.
 TEST(RemoveIcf, Table) {
   const RemoveCase cases[] = {
       {160, true, false, true},  {161, true, false, true},  {162, true, false, true},  {167, true, false, true},
@@ -60,9 +62,11 @@ TEST(RemoveIcf, Table) {
       {163, true, true, false},  {164, true, true, false},  {165, true, true, false},  {166, true, true, false},
       {168, true, true, false},  {170, true, true, false},  {171, true, true, false},
       {164, false, true, false}, {171, false, true, false},
+      {164, true, false, true, true},
   };
   for (const RemoveCase& c : cases) {
     SCOPED_TRACE(c.code);
+    orvtest::ScriptedPrompts prompts;
     CConfigDoc doc;
     doc.SetTitle("Folder");
     ASSERT_TRUE(doc.OnNewDocument());
@@ -71,17 +75,48 @@ TEST(RemoveIcf, Table) {
       doc.Global().SetPresent(kind->type, true);
       doc.Global().SetFileName(kind->type, "stage2.boost");
     }
+    if (c.boostItemUsed) {
+      doc.Global().SetPresent(IcfType::InputsOutputs, true);
+      OutputRecord out = doc.Output(3);
+      out.SetName("Fan Relay");
+      out.SetEnable(1);
+      out.SetSwitchedTriggerCount(1);
+      out.SetSwitchedTrigger(0, 48);
+      doc.IoMgr().FixedItem(48)->SetPinWord(102);  // on switch #1
+    }
+    doc.IoMgr().RemapAllIo(false);
     std::vector<std::uint8_t> before(doc.Image(IcfType::GlobalFolder).data(),
                                      doc.Image(IcfType::GlobalFolder).data() + 5212);
-    std::vector<std::uint8_t> imageBefore;
-    if (kind) imageBefore.assign(doc.Image(kind->type).data(), doc.Image(kind->type).data() + kind->size);
+    std::vector<std::uint8_t> imageExpected;
+    if (kind) {
+      orv::cfg::ImageRef img = doc.Image(kind->type);
+      imageExpected.assign(img.data(), img.data() + kind->size);
+      if (c.result && c.presentBefore)
+        for (const IcfReleaseEntry& e : doc.IoMgr().IcfReleaseList(kind->type))
+          if (e.item)
+            orv::cfg::ImageRef(imageExpected.data(), imageExpected.size())
+                .SetI32(static_cast<std::size_t>(e.item->Bytes().data() - img.data()) + io_item::kPin, -1);
+    }
 
+    if (c.boostItemUsed) prompts.Answer(orv::IDOK);
     EXPECT_EQ(doc.RemoveIcf(c.code), c.result);
 
+    if (c.boostItemUsed) {
+      ASSERT_EQ(prompts.Messages().size(), 1u);
+      EXPECT_EQ(prompts.Messages()[0].text,
+                "The Boost ICF cannot be removed/replaced when Boost Scramble + is used as a switched input trigger "
+                "for the output Fan Relay.\nIf you wish to do this, please change this input trigger.");
+      EXPECT_EQ(doc.PinTable()[102].GetAssignedNames(), "Boost Scramble +");
+    } else {
+      EXPECT_TRUE(prompts.Messages().empty());
+    }
     if (kind) {
       EXPECT_EQ(doc.IsIcfPresent(kind->type), c.presentAfter);
       std::vector<std::uint8_t> imageAfter(doc.Image(kind->type).data(), doc.Image(kind->type).data() + kind->size);
-      EXPECT_TRUE(imageAfter == imageBefore);
+      EXPECT_TRUE(imageAfter == imageExpected);
+    }
+    if (c.code == 170 && c.result) {  // the throttle items left their fixed pins
+      for (int row : {59, 60, 61, 62, 63, 64, 66, 74, 75, 76, 77}) EXPECT_EQ(doc.PinTable()[row].CountPinAssignments(), 0);
     }
     orv::cfg::ImageView g = doc.Image(IcfType::GlobalFolder);
     std::vector<std::uint8_t> after(g.data(), g.data() + g.size());
