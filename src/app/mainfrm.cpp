@@ -18,12 +18,14 @@
 #include "app/dialogs/dlgprefs.h"
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
+#include "comms/transport/link_ports.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/small_controls.h"
 #include "controls/widgets/widget_artwork.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/devices/devicemonitor.h"
+#include "platform/devices/serialdevices.h"
 #include "platform/framework/core/winapp.h"
 #include "platform/qt/controlid.h"
 
@@ -218,8 +220,8 @@ CMainFrame::~CMainFrame() {
         if (auto* doc = dynamic_cast<CConfigDoc*>(d); doc && &doc->Link() == &m_ecuLink) doc->SetLink(NullEcuLink());
   }
   if (&CurrentEcuLink() == &m_ecuLink) SetCurrentEcuLink(nullptr);
-  m_port->ClosePort();
-  m_link.SetTransport(nullptr);
+  m_link.ClosePort();
+  m_link.SetPorts(nullptr);
   m_link.SetMainFrame(nullptr);
   m_link.SetReplyTimer(nullptr);
 }
@@ -464,18 +466,27 @@ void CMainFrame::RegisterCommands() {
 
 // ---- The link ----
 
-void CMainFrame::SetLinkPort(ILinkPort* port) {
-  m_port = port ? port : &m_noPort;
-  m_link.SetTransport(m_port->Transport());
+void CMainFrame::SetLinkPorts(ILinkPorts* ports) {
+  if (m_ports && m_ports != ports) m_link.ClosePort();
+  m_ports = ports;
+  m_link.SetPorts(ports);
+}
+
+void CMainFrame::UseSystemPorts() {
+  if (!m_systemPorts) {
+    m_serialDevices = std::make_unique<orv::SystemSerialDeviceList>();
+    m_systemPorts = std::make_unique<CLinkPorts>(*m_serialDevices, &m_pollTimer);
+    connect(&m_systemPorts->SerialPort(), &orv::SerialPort::ReadyRead, this, [this] { OnSerialEvent(1); });
+  }
+  SetLinkPorts(m_systemPorts.get());
 }
 
 bool CMainFrame::ChooseTransport() {
-  if (!m_port->ChooseTransport()) m_port->ClosePort();
-  m_link.SetTransport(m_port->Transport());
+  if (!m_link.ChooseTransport()) m_link.ClosePort();
   return LinkOpen();
 }
 
-bool CMainFrame::LinkOpen() const { return m_port->IsLinkOpen(); }
+bool CMainFrame::LinkOpen() const { return m_ports && m_ports->IsOpen(); }
 bool CMainFrame::IsEcuOnline() const { return LinkOpen() && m_link.IsOnline(); }
 bool CMainFrame::IsEcuBusy() const { return LinkOpen() && (m_link.IsOnline() || m_link.IsPcLogging()); }
 
@@ -492,11 +503,11 @@ void CMainFrame::OnTimer(int id) {
   if (id == kTimerReply)
     m_link.OnResponseTimeout();
   else if (id == kTimerPoll)
-    m_port->ReadPort();
+    m_link.ReadPort();
 }
 
 int CMainFrame::OnSerialEvent(unsigned eventBits) {
-  if (eventBits & 1u) m_port->ReadPort();
+  if (eventBits & 1u) m_link.ReadPort();
   return 0;
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/linkport.h"
+#include "app/linkhooks.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/config_link.h"
@@ -23,12 +23,14 @@
 
 class CCfgToolbar;
 class CConfigDoc;
+class CLinkPorts;
 class QMenu;
 class QToolBar;
 class QToolButton;
 
 namespace orv {
 class DeviceMonitor;
+class SerialDeviceList;
 struct DeviceEvent;
 }  // namespace orv
 
@@ -76,11 +78,12 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   // ---- The link ----
   CCommController& Link() { return m_link; }
   CCommEcuLink& EcuLink() { return m_ecuLink; }
-  // The transports (not owned; null: none). The transport calls
-  // OnSerialEvent(1) when serial data arrives and uses PollTimer() for its
-  // 5 ms poll of the USB bridge.
-  void SetLinkPort(ILinkPort* port);
-  ILinkPort& Port() { return *m_port; }
+  // The transports the link chooses between (not owned; null: none, so no
+  // link is ever open). Serial data arrival reaches OnSerialEvent(1); the HID
+  // bridge is polled by PollTimer() (timer 122).
+  void SetLinkPorts(ILinkPorts* ports);
+  // The machine's own transports: the USB serial bridge and the HID bridge.
+  void UseSystemPorts();
   void SetOperationHooks(LinkOperationHooks hooks) { m_hooks = std::move(hooks); }
   const LinkOperationHooks& Hooks() const { return m_hooks; }
   ILinkTimer& ReplyTimer() { return m_replyTimer; }
@@ -161,8 +164,9 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
 
   SystemLinkClock m_clock;
   CCommController m_link;
-  CNoLinkPort m_noPort;
-  ILinkPort* m_port = &m_noPort;
+  ILinkPorts* m_ports = nullptr;
+  std::unique_ptr<orv::SerialDeviceList> m_serialDevices;
+  std::unique_ptr<CLinkPorts> m_systemPorts;
   CCommEcuLink m_ecuLink;
   CFrameTimer m_replyTimer;
   CFrameTimer m_pollTimer;

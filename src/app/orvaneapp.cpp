@@ -196,7 +196,11 @@ void COrvaneApp::WinHelp(unsigned data, unsigned command) {
     orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic);
 }
 
-std::unique_ptr<CMainFrame> COrvaneApp::CreateMainFrame() { return std::make_unique<CMainFrame>(); }
+std::unique_ptr<CMainFrame> COrvaneApp::CreateMainFrame() {
+  auto frame = std::make_unique<CMainFrame>();
+  frame->UseSystemPorts();
+  return frame;
+}
 
 int COrvaneApp::RunOpeningDialog(int& recentIndex) {
   CRecentFileList* list = GetRecentFileList();

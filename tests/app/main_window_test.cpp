@@ -173,7 +173,7 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
 
   // Any other device event only checks the logging: no new transport is chosen.
   frame->Link().ToggleLogging();
-  app.port.transport.open = false;
+  app.port.open = false;
   EXPECT_EQ(frame->OnDeviceChange(DBT_DEVNODES_CHANGED), 0);
   EXPECT_EQ(app.port.chosen, 3);
   EXPECT_FALSE(frame->Link().IsPcLogging());
@@ -214,7 +214,7 @@ TEST_F(Shell, RetrieveReplyLandsInTheGlobalFoldersImage) {
 
   // A page retrieve queued through the document's link goes out at once...
   ASSERT_TRUE(doc->Link().QueueMessage(kEcuSparkRetrieve, 0, 8, 8, doc));
-  EXPECT_FALSE(app.port.transport.written.empty());
+  EXPECT_FALSE(app.port.written.empty());
   // ...and its reply is copied into the Spark image at the reply's offset.
   const std::vector<std::uint8_t> payload = {1, 2, 3, 4, 5, 6, 7, 8};
   EcuFrame reply;
@@ -285,7 +285,7 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
     if (c.fileSize) {
       ASSERT_TRUE(orv::WriteFileAtomic(path, std::string(*c.fileSize, '\x5A')));
     }
-    app.port.transport.written.clear();
+    app.port.written.clear();
     std::fill(doc->EngineeringBlock().begin(), doc->EngineeringBlock().end(), 0);
     if (!c.sent) {
       prompts.Answer(orv::IDOK, CMainFrame::kEngineeringError);
@@ -295,7 +295,7 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
       EXPECT_EQ(prompts.Messages().back().caption, CMainFrame::kEngineeringErrorCaption);
       EXPECT_EQ(prompts.Messages().back().Icon(), orv::MB_ICONEXCLAMATION);
     }
-    EXPECT_EQ(!app.port.transport.written.empty(), c.sent);
+    EXPECT_EQ(!app.port.written.empty(), c.sent);
     EXPECT_EQ(doc->EngineeringBlock()[4095], c.sent ? 0x5A : 0);
     frame->Link().Queue().Clear();
   }

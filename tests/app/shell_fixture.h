@@ -22,9 +22,13 @@
 
 namespace shelltest {
 
-// Open while a bridge is "plugged in" and chosen; records what is written.
-struct FakeTransport final : ILinkTransport {
+// The link's transports: a bridge is found while "plugged in"; records what
+// is written and how often the link reads.
+struct FakePorts final : ILinkPorts {
+  bool plugged = false;
   bool open = false;
+  int chosen = 0;
+  int reads = 0;
   std::vector<std::uint8_t> written;
   bool IsOpen() const override { return open; }
   bool Open() override { return open; }
@@ -33,22 +37,18 @@ struct FakeTransport final : ILinkTransport {
     return count;
   }
   std::uint32_t BytesPerSecond() const override { return 11520; }
-};
-
-struct FakePort final : ILinkPort {
-  bool plugged = false;
-  int chosen = 0;
-  int reads = 0;
-  FakeTransport transport;
-  bool IsLinkOpen() const override { return transport.open; }
   bool ChooseTransport() override {
     ++chosen;
-    transport.open = plugged;
+    if (plugged) open = true;
     return plugged;
   }
-  void ClosePort() override { transport.open = false; }
-  void ReadPort() override { ++reads; }
-  ILinkTransport* Transport() override { return &transport; }
+  void Close() override { open = false; }
+  std::size_t Read(std::uint8_t*, std::size_t) override {
+    ++reads;
+    return 0;
+  }
+  bool SetLine(LinkLine) override { return open; }
+  bool IsBridgeMode() const override { return false; }
 };
 
 // What the fake ECU operations were asked to do.
@@ -70,7 +70,7 @@ struct FakeStripFrame final : CDocFrame {
 class TestApp : public COrvaneApp {
  public:
   orv::FakeDeviceMonitor monitor;
-  FakePort port;
+  FakePorts port;
   OperationLog ops;
   FakeStripFrame strip;
   bool withHooks = true;
@@ -108,7 +108,7 @@ class TestApp : public COrvaneApp {
  protected:
   std::unique_ptr<CMainFrame> CreateMainFrame() override {
     auto frame = std::make_unique<CMainFrame>(&monitor);
-    frame->SetLinkPort(&port);
+    frame->SetLinkPorts(&port);
     if (withHooks) frame->SetOperationHooks(Hooks());
     frame->SetIdleInterval(0);  // tests run the update pass themselves
     return frame;
