@@ -618,17 +618,10 @@ void CMainFrame::OnToggleStripChart() {
   m_stripChartWindow = object;
 }
 
-namespace {
-// Whether the folder has inputs or outputs on connector pins the ECU edition
-// lacks. The I/O manager answers this once it knows the edition's connectors;
-// until then nothing is reported.
-bool HasIoOnMissingConnectors(const CConfigDoc&) { return false; }
-}  // namespace
-
 void CMainFrame::OnPreferences() {
   CDlgPrefs dlg(this);
   dlg.DoModal();
-  if (CConfigDoc* doc = GetActiveConfigDoc(); doc && HasIoOnMissingConnectors(*doc))
+  if (CConfigDoc* doc = GetActiveConfigDoc(); doc && doc->IoMgr().HasIoOnMissingConnectors())
     orv::MessageBox(
         "Warning: Inputs or Outputs Pin-Mapped to non-available connector.\nThis must be fixed before syncing.",
         "Pin Map Problem", orv::MB_ICONEXCLAMATION);
