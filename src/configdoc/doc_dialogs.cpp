@@ -6,6 +6,7 @@
 #include "configdoc/library_export.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
+#include "platform/core/text.h"
 
 #include <utility>
 
@@ -61,7 +62,8 @@ void SetIcfLibraryWriter(IcfLibraryWriter writer) { InstalledWriter() = std::mov
 
 bool WriteIcfToLibrary(const CConfigDoc& doc, IcfType type, const std::string& folder, const std::string& fileName) {
   if (IcfLibraryWriter& writer = InstalledWriter()) return writer(doc, type, folder, fileName);
-  orv::MessageBox("There was a problem saving " + orv::JoinPath(folder, fileName) + ".", "ICF Not Saved", orv::MB_OK);
+  orv::MessageBox("There was a problem saving " + orv::FileNameToAnsi(orv::JoinPath(folder, fileName)) + ".",
+                  "ICF Not Saved", orv::MB_OK);
   return false;
 }
 

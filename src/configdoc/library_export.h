@@ -14,7 +14,8 @@
 
 class CConfigDoc;
 
-// Writes the image of `type` as the file `fileName` in `folder` (replacing
+// Folder and file name are file-system names (UTF-8), as the paths helpers
+// use them. Writes the image of `type` as the file `fileName` in `folder` (replacing
 // a file of that name) and reports its own failure to the user ("There was
 // a problem saving %s.", "ICF Not Saved"); true when written.
 using IcfLibraryWriter =
