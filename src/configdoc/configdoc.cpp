@@ -2,6 +2,7 @@
 
 #include "configdoc/default_contents.h"
 #include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -114,6 +115,13 @@ bool CConfigDoc::OnNewDocument() {
   SetDbwDefaults();
   SetTractionDefaults();
   return true;
+}
+
+bool CConfigDoc::OnOpenDocument(const std::string& path) {
+  orv::AfxMessageBox("Unable to open the Global Folder \"" + orv::FileNameToAnsi(path) +
+                         "\": reading Global Folders is not available in this build.",
+                     orv::MB_ICONEXCLAMATION);
+  return false;
 }
 
 bool CConfigDoc::SaveModified() {

@@ -221,6 +221,9 @@ class CConfigDoc : public CDocument {
   // The framework's new step, then the global record of a new folder (named
   // after the document's title, no ICF present) and every image's defaults.
   bool OnNewDocument() override;
+  // Reads a Global Folder directory. Until the folder reader is in place
+  // this says so and fails, leaving nothing half-opened.
+  bool OnOpenDocument(const std::string& path) override;
   // The framework's save question.
   bool SaveModified() override;
   // Takes the link offline when it is open and online, drops this document's
