@@ -7,17 +7,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "configdoc/channel_tables.h"
 #include "configdoc/ecu_link.h"
 #include "configdoc/global_record.h"
 #include "configdoc/icf_types.h"
 #include "configdoc/io_records.h"
 #include "configdoc/iomgr.h"
 #include "configdoc/le_bytes.h"
+#include "platform/core/text.h"
 #include "platform/framework/core/document.h"
 
 inline constexpr std::size_t kLearnedCellCount = 31 * 31;
@@ -147,6 +150,69 @@ class CConfigDoc : public CDocument {
   void SetSensorDefaults();
   void SetDbwDefaults();
   void SetTractionDefaults();
+
+  // --- channel model ------------------------------------------------------
+  // Every answer reads the images and the link's latest live frame (all zero
+  // before the first frame) and changes neither. Ids outside 0 to 269 get
+  // 0, false, an empty text or "Unknown Channel %i".
+
+  // The current value: whole seconds for the clock (1), the frame's float
+  // for 2 to 127, and for inputs and outputs only with the Inputs/Outputs ICF.
+  double GetChannelValue(ChannelId id) const;
+  // The value in the caller's printf format (checked: anything but one
+  // floating conversion prints as "%.1f") and the channel's status word.
+  // On/off, status-only and placeholder channels give an empty text. False
+  // for a channel with no live value here (status left alone).
+  bool FormatChannelValue(ChannelId id, std::string& text, std::int32_t& status, std::string_view format) const;
+  // The text and status a value box shows for the channel, in the channel's
+  // own format; false for a channel with no live value here.
+  bool GetChannelDisplay(ChannelId id, std::string& text, std::int32_t& status) const;
+  // Hands GetChannelDisplay's text and status to a value box (anything with
+  // SetStatus(int, QString), the data-monitor value box); false, the box
+  // untouched, when there is nothing to show.
+  template <class ValueBox>
+  bool ShowChannelValue(ValueBox& box, ChannelId id) const {
+    std::string text;
+    std::int32_t status = 0;
+    if (!GetChannelDisplay(id, text, status)) return false;
+    box.SetStatus(status, orv::FromAnsi(text));
+    return true;
+  }
+  std::string GetChannelName(ChannelId id) const;
+  // Whether the channel exists in this configuration.
+  bool IsChannelAvailable(ChannelId id) const;
+  // Whether the channel carries only an on/off state; false for ids that
+  // are not available as inputs or outputs and for unknown ids.
+  bool IsChannelOnOff(ChannelId id) const;
+  // The ECU time of the latest live frame, in 1/100 s (0 before the first).
+  std::uint64_t GetLiveFrameTime() const;
+  // "hh:mm:ss.hh" of an ECU time in 1/100 s (time of day, UTC).
+  static std::string ClockText(std::uint64_t hundredths);
+
+  // --- document dialogs -----------------------------------------------------
+  // The dialogs are windows: the window library installs them here
+  // (InstallConfigDocDialogs, configdoc/ui/configdoc_dialogs.h) and tests may
+  // put their own in place. Each returns IDOK or IDCANCEL; an operation with
+  // no dialog installed does nothing.
+  struct DialogHooks {
+    std::function<int(CConfigDoc&)> chooseMapSensor;
+    std::function<int(CConfigDoc&)> properties;
+    std::function<int(CConfigDoc&)> exportToLibrary;
+    std::function<int(CConfigDoc&)> ecuLogging;
+  };
+  static DialogHooks& Dialogs();
+  // Runs the MAP sensor chooser; true whatever was chosen.
+  bool ChooseMapSensor();
+  // Runs the properties dialog. A changed description marks the folder
+  // modified and, while the link is open and online, queues the whole
+  // global record to the ECU.
+  void ShowProperties();
+  // Runs the export of the folder's ICFs to the library.
+  void ShowExportToLibrary();
+  // Runs the ECU logging setup; after OK while the link is open and online,
+  // queues the setup's 36 bytes of the System image (1348 to 1383). The
+  // dialog's result.
+  int SetupEcuLogging();
 
   // --- lifecycle ---------------------------------------------------------
   // Resets the global record and zeroes all twelve images; the pin table,

@@ -1,0 +1,6 @@
+#pragma once
+// Puts the document's dialogs in place of CConfigDoc's dialog hooks (the
+// MAP sensor chooser, the properties, the library export and the ECU
+// logging setup). The application calls it once at start-up.
+
+void InstallConfigDocDialogs();
