@@ -12,6 +12,7 @@
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/ui/configdoc_dialogs.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -138,6 +139,7 @@ bool COrvaneApp::InitInstance() {
 
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
+  InstallConfigDocDialogs();
 
   // The folder tree first, so that a fresh machine can keep its preferences.
   orv::EnsureProgramFolders();
