@@ -44,6 +44,14 @@ struct LegacyLines {
   std::array<int, kLegacyLineCount + 1> integer{};
 };
 
+// Hexadecimal text is not a number here, although the reader takes its "0".
+bool IsHexText(std::string_view line) {
+  std::size_t i = line.find_first_not_of(" \t\r\v\f");
+  if (i == std::string_view::npos) return false;
+  if (line[i] == '+' || line[i] == '-') ++i;
+  return i + 1 < line.size() && line[i] == '0' && (line[i + 1] == 'x' || line[i + 1] == 'X');
+}
+
 LegacyImportResult Fail(std::string message) { return {false, std::move(message) + " Nothing was imported."}; }
 
 bool SplitLines(std::string_view text, LegacyLines& lines, LegacyImportResult& failure) {
@@ -56,7 +64,7 @@ bool SplitLines(std::string_view text, LegacyLines& lines, LegacyImportResult& f
     pos = end + 1;
     ++line;
     double v = 0.0;
-    if (!orv::TryParseDouble(one, v)) {
+    if (!orv::TryParseDouble(one, v) || IsHexText(one)) {
       failure = Fail(orv::FormatC("Line %d of the T-610 config file is not a number.", line));
       return false;
     }
