@@ -31,6 +31,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Hovering shows the dividers and offers title tips.
+  viewport()->setMouseTracking(true);
   ReadSystemColors();
   m_rowsPerWheelNotch = QApplication::wheelScrollLines();
   InitDefaultCells();
