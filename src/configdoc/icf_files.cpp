@@ -547,15 +547,24 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
     Global().SetFolderName(ansiTitle);
     nameChanged = true;
   }
-  // The ICFs first and the ".gcf" after them: a write that fails part way
-  // leaves the old ".gcf" naming files that are all whole.
+  // Every name is checked before anything is written (a record from the ECU
+  // may carry any name). Then the ICFs and the ".gcf" after them: a write
+  // that fails part way leaves the old ".gcf" naming files that are all whole.
+  std::vector<std::pair<IcfType, std::string>> files;
   for (IcfType t : kSaveOrder) {
     if (!IsIcfPresent(t)) continue;
     const std::string stored = Global().FileName(t);
     std::optional<std::string> name = orv::cfg::StoredFileName(stored);
-    const std::string fileName = name ? *name : orv::AnsiToFileName(stored);
-    if (!WriteIcf(static_cast<std::int32_t>(t), path, fileName, Image(t), IcfImageSize(t))) return false;
+    if (!name) {
+      orv::MessageBox(orv::FormatC("There was a problem saving %s.",
+                                   orv::FileNameToAnsi(orv::JoinPath(path, orv::AnsiToFileName(stored))).c_str()),
+                      "ICF Not Saved", orv::MB_OK);
+      return false;
+    }
+    files.emplace_back(t, *name);
   }
+  for (const auto& [t, fileName] : files)
+    if (!WriteIcf(static_cast<std::int32_t>(t), path, fileName, Image(t), IcfImageSize(t))) return false;
   const ImageView record = Image(IcfType::GlobalFolder);
   if (!WriteIcf(static_cast<std::int32_t>(IcfType::GlobalFolder), path, title + ".gcf", record, record.size()))
     return false;
