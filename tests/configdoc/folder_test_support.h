@@ -39,6 +39,14 @@ inline void MakeRequiredPresent(CConfigDoc& doc) {
   }
 }
 
+// Restores a preference flag at the end of a test.
+struct KeepPref {
+  explicit KeepPref(bool& flag, bool value) : m_flag(flag), m_saved(flag) { flag = value; }
+  ~KeepPref() { m_flag = m_saved; }
+  bool& m_flag;
+  bool m_saved;
+};
+
 struct Queued {
   std::uint32_t command, value, offset, length;
   bool operator==(const Queued&) const = default;

@@ -39,14 +39,6 @@ std::string MakeBaseFolder(const orvtest::TempDir& dir, const std::function<void
   return folder;
 }
 
-// Restores a preference flag at the end of a test.
-struct KeepPref {
-  explicit KeepPref(bool& flag, bool value) : m_flag(flag), m_saved(flag) { flag = value; }
-  ~KeepPref() { m_flag = m_saved; }
-  bool& m_flag;
-  bool m_saved;
-};
-
 std::vector<std::uint8_t> Bytes(orv::cfg::ImageView v) { return {v.data(), v.data() + v.size()}; }
 
 std::vector<std::uint8_t> DefaultImage(IcfType t) {
