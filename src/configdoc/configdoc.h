@@ -224,7 +224,6 @@ class CConfigDoc : public CDocument {
                         float step, std::string_view displayFormat, std::string_view editFormat, bool queue);
   // Queues the send of an automatically changed range while online.
   void QueueChangedRange(IcfType type, std::size_t offset, std::size_t length);
-  bool WriteFolderFile(const std::string& path, std::string_view data, const char* caption);
   // ===== end of files, directories and range checks ======================
 
  public:

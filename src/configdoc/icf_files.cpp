@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <vector>
 
@@ -59,10 +60,25 @@ bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out
     reason = std::strerror(errno);
     return false;
   }
-  out.resize(limit);
-  std::size_t got = std::fread(out.data(), 1, limit, f);
-  bool failed = std::ferror(f) != 0;
-  int err = errno;
+  // Sized by the file where it tells its size (one byte more, to see a file
+  // that grew), else read in pieces up to the limit.
+  struct stat st{};
+  std::size_t want = limit;
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode))
+    want = std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t got = 0;
+  bool failed = false;
+  int err = 0;
+  while (got < limit) {
+    out.resize(std::min(limit, std::max(want, got + 4096)));
+    const std::size_t n = std::fread(out.data() + got, 1, out.size() - got, f);
+    got += n;
+    if (n == 0 || got < out.size()) {
+      failed = std::ferror(f) != 0;
+      err = errno;
+      break;
+    }
+  }
   std::fclose(f);
   out.resize(got);
   if (failed) {
@@ -258,6 +274,49 @@ namespace {
 bool WriteFile(const std::string& path, std::string_view data) {
   if (Writer()) return Writer()(path, data, nullptr);
   return orv::WriteFileAtomic(path, data);
+}
+
+void ReportSaveFailure(const std::string& path, const char* caption) {
+  orv::MessageBox(orv::FormatC("There was a problem saving %s.", orv::FileNameToAnsi(path).c_str()), caption,
+                  orv::MB_OK);
+}
+
+bool WriteReported(const std::string& path, std::string_view data, const char* caption) {
+  if (WriteFile(path, data)) return true;
+  ReportSaveFailure(path, caption);
+  return false;
+}
+
+// Header and the first `length` bytes of the image.
+std::string IcfFileBytes(std::int32_t typeCode, ImageView image, std::size_t length) {
+  IcfHeader h;
+  h.kind = static_cast<std::uint32_t>(typeCode);
+  std::string data = h.Encode();
+  length = std::min(length, image.size());
+  data.append(reinterpret_cast<const char*>(image.data()), length);
+  return data;
+}
+
+struct FolderFile {
+  std::string path;
+  std::string data;
+  const char* caption;  // of the message when it cannot be written
+};
+
+// All files of a folder in one step: none is replaced unless all could be
+// written. An installed writer takes them one by one.
+bool WriteFolderFiles(const std::vector<FolderFile>& files) {
+  if (Writer()) {
+    for (const FolderFile& f : files)
+      if (!WriteReported(f.path, f.data, f.caption)) return false;
+    return true;
+  }
+  std::vector<orv::FileToWrite> batch;
+  for (const FolderFile& f : files) batch.push_back({f.path, f.data});
+  std::size_t failed = 0;
+  if (orv::WriteFilesAtomic(batch, nullptr, &failed)) return true;
+  if (failed < files.size()) ReportSaveFailure(files[failed].path, files[failed].caption);
+  return false;
 }
 
 }  // namespace
@@ -460,27 +519,14 @@ bool CConfigDoc::NewFromLibraryIcfs() {
 
 // ---- writing -----------------------------------------------------------------
 
-bool CConfigDoc::WriteFolderFile(const std::string& path, std::string_view data, const char* caption) {
-  if (WriteFile(path, data)) return true;
-  orv::MessageBox(orv::FormatC("There was a problem saving %s.", orv::FileNameToAnsi(path).c_str()), caption,
-                  orv::MB_OK);
-  return false;
-}
-
 bool CConfigDoc::WriteIcf(std::int32_t typeCode, const std::string& folder, const std::string& fileName,
                           ImageView image, std::size_t length) {
   const std::string path = orv::JoinPath(folder, fileName);
   if (!orv::cfg::IsBareFileName(fileName)) {
-    orv::MessageBox(orv::FormatC("There was a problem saving %s.", orv::FileNameToAnsi(path).c_str()),
-                    "ICF Not Saved", orv::MB_OK);
+    ReportSaveFailure(path, "ICF Not Saved");
     return false;
   }
-  IcfHeader h;
-  h.kind = static_cast<std::uint32_t>(typeCode);
-  std::string data = h.Encode();
-  length = std::min(length, image.size());
-  data.append(reinterpret_cast<const char*>(image.data()), length);
-  return WriteFolderFile(path, data, "ICF Not Saved");
+  return WriteReported(path, IcfFileBytes(typeCode, image, length), "ICF Not Saved");
 }
 
 bool CConfigDoc::WriteInfoTxt(const std::string& folder) {
@@ -488,7 +534,7 @@ bool CConfigDoc::WriteInfoTxt(const std::string& folder) {
   std::tm local{};
   localtime_r(&now, &local);
   const std::string text = orv::cfg::FormatInfoTxt(folder, Image(IcfType::GlobalFolder), local);
-  return WriteFolderFile(orv::JoinPath(folder, icf_file::kInfoTxtName), text, "info.txt Not Saved");
+  return WriteReported(orv::JoinPath(folder, icf_file::kInfoTxtName), text, "info.txt Not Saved");
 }
 
 bool CConfigDoc::DoSave(const std::string& path, bool replace) {
@@ -548,27 +594,30 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
     nameChanged = true;
   }
   // Every name is checked before anything is written (a record from the ECU
-  // may carry any name). Then the ICFs and the ".gcf" after them: a write
-  // that fails part way leaves the old ".gcf" naming files that are all whole.
-  std::vector<std::pair<IcfType, std::string>> files;
+  // may carry any name). Then every file is written in one step, so a save
+  // that fails leaves all old files as they were.
+  std::vector<FolderFile> files;
   for (IcfType t : kSaveOrder) {
     if (!IsIcfPresent(t)) continue;
     const std::string stored = Global().FileName(t);
     std::optional<std::string> name = orv::cfg::StoredFileName(stored);
     if (!name) {
-      orv::MessageBox(orv::FormatC("There was a problem saving %s.",
-                                   orv::FileNameToAnsi(orv::JoinPath(path, orv::AnsiToFileName(stored))).c_str()),
-                      "ICF Not Saved", orv::MB_OK);
+      ReportSaveFailure(orv::JoinPath(path, orv::AnsiToFileName(stored)), "ICF Not Saved");
       return false;
     }
-    files.emplace_back(t, *name);
+    files.push_back({orv::JoinPath(path, *name), IcfFileBytes(static_cast<std::int32_t>(t), Image(t), IcfImageSize(t)),
+                     "ICF Not Saved"});
   }
-  for (const auto& [t, fileName] : files)
-    if (!WriteIcf(static_cast<std::int32_t>(t), path, fileName, Image(t), IcfImageSize(t))) return false;
   const ImageView record = Image(IcfType::GlobalFolder);
-  if (!WriteIcf(static_cast<std::int32_t>(IcfType::GlobalFolder), path, title + ".gcf", record, record.size()))
-    return false;
-  if (!WriteInfoTxt(path)) return false;
+  files.push_back({orv::JoinPath(path, title + ".gcf"),
+                   IcfFileBytes(static_cast<std::int32_t>(IcfType::GlobalFolder), record, record.size()),
+                   "ICF Not Saved"});
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  files.push_back({orv::JoinPath(path, icf_file::kInfoTxtName), orv::cfg::FormatInfoTxt(path, record, local),
+                   "info.txt Not Saved"});
+  if (!WriteFolderFiles(files)) return false;
   SetModifiedFlag(false);
   if (nameChanged && m_link->IsOpen() && m_link->IsOnline())
     m_link->QueueMessage(IcfKind(IcfType::GlobalFolder).send, 0, 0, IcfImageSize(IcfType::GlobalFolder), this);

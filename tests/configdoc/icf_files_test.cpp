@@ -293,6 +293,13 @@ TEST(IcfFiles, FailedSavesKeepTheOldFilesAndTheModifiedFlag) {
          return dir.File("Elsewhere");
        },
        [](const orvtest::TempDir& dir, const std::string&) { return dir.File("Elsewhere") + "/Base.fuel"; }},
+      {"a folder stands in place of one of the files",
+       [](const orvtest::TempDir&, const std::string& folder, CConfigDoc&) {
+         fs::remove(folder + "/Base.idle");
+         fs::create_directory(folder + "/Base.idle");
+         return folder;
+       },
+       [](const orvtest::TempDir&, const std::string& folder) { return folder + "/Base.idle"; }},
       {"a stored name that leaves the folder",
        [](const orvtest::TempDir&, const std::string& folder, CConfigDoc& doc) {
          doc.Global().SetFileName(IcfType::Spark, "../escape.spark");
@@ -310,8 +317,8 @@ TEST(IcfFiles, FailedSavesKeepTheOldFilesAndTheModifiedFlag) {
     doc.SetPathName(folder, false);
     for (IcfType t : kIcfTypes) doc.Image(t).SetU8(100, 0xEE);  // every file would change
     doc.SetModifiedFlag(true);
-    const auto before = FolderFiles(folder);
     const std::string target = c.setup(dir, folder, doc);
+    const auto before = FolderFiles(folder);
     const std::string stray = ReadAll(dir.File("Elsewhere"));
     prompts.Answer(orv::IDOK);
     EXPECT_FALSE(doc.DoSave(target, true));
