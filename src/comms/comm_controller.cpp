@@ -78,6 +78,33 @@ std::int64_t CCommController::GetLocalSeconds() {
   return (m_clock ? m_clock : &g_systemClock)->GetLocalSeconds();
 }
 
+// ---- Transports --------------------------------------------------------------
+
+bool CCommController::ChooseTransport() { return m_ports && m_ports->ChooseTransport(); }
+
+bool CCommController::OpenPort() { return m_ports && m_ports->Open(); }
+
+void CCommController::ClosePort() {
+  if (m_ports) m_ports->Close();
+}
+
+std::size_t CCommController::ReadPort() {
+  if (!m_ports) return 0;
+  // A read from inside another (a message box of the decoder runs the event
+  // loop) gets a buffer of its own: the outer one is still being stored.
+  std::vector<std::uint8_t> nested;
+  std::vector<std::uint8_t>& buffer = m_reading ? nested : m_readBuffer;
+  if (buffer.empty()) buffer.resize(kReadBufferSize);
+  const bool outer = !m_reading;
+  m_reading = true;
+  const std::size_t n = std::min(m_ports->Read(buffer.data(), buffer.size()), buffer.size());
+  if (n > 0) StoreReceived(buffer.data(), n);
+  if (outer) m_reading = false;
+  return n;
+}
+
+bool CCommController::SetLineSettings(LinkLine line) { return m_ports && m_ports->SetLine(line); }
+
 // ---- Frames ----------------------------------------------------------------
 
 int CCommController::ReplyTimeout(int baseTimeout, std::uint32_t length) const {

@@ -19,6 +19,7 @@
 #include "comms/ecu_frame.h"
 #include "comms/link_services.h"
 #include "comms/message_queue.h"
+#include "configdoc/ecu_link.h"  // kLiveFrameSize
 
 // Sizes of the records that ECU replies fill.
 constexpr std::size_t kEcuLogStatusSize = 88;
@@ -27,12 +28,13 @@ constexpr std::size_t kEcuIdentitySize = 16;
 constexpr std::size_t kEcuControllerInfoSize = 64;
 constexpr std::size_t kEcuExtendedInfoSize = 2348;
 constexpr std::size_t kLogIoSnapshotSize = 111828;
-constexpr std::size_t kLiveFrameSize = 2152;
 constexpr std::size_t kDownloadChunkMax = 32768;
 constexpr std::size_t kPasswordRecordSize = 36;
 constexpr std::size_t kEcuLogNameSize = 24;
 constexpr std::size_t kDownloadRequestSize = 32;
 constexpr std::size_t kBootGreetingSize = 16;
+// Bytes one read of the transport takes at most.
+constexpr std::size_t kReadBufferSize = 131070;
 
 // View hints the link sends to a Global Folder.
 constexpr std::intptr_t kHintLoggingSwitched = 0;
@@ -56,6 +58,11 @@ class CCommController {
 
   // ---- Services ------------------------------------------------------------
   void SetTransport(ILinkTransport* transport) { m_transport = transport; }
+  // The transports the link chooses between; they are its transport too.
+  void SetPorts(ILinkPorts* ports) {
+    m_ports = ports;
+    m_transport = ports;
+  }
   void SetReplyTimer(ILinkTimer* timer) { m_timer = timer; }
   void SetClock(ILinkClock* clock) { m_clock = clock; }
   void SetMainFrame(ILinkShell* shell) { m_shell = shell; }
@@ -66,6 +73,22 @@ class CCommController {
   void SetTpsAutosetDialog(ITpsAutosetDialog* d) { m_tpsDialog = d; }
   void SetPasswordDialog(IEcuPasswordDialog* d) { m_passwordDialog = d; }
   void SetDatalogDialog(IEcuDatalogDialog* d) { m_datalogDialog = d; }
+
+  // ---- Transports ----------------------------------------------------------
+  // Chooses the bridge and opens it (true when one was found, opened or
+  // not); false with nothing opened when there is no bridge.
+  bool ChooseTransport();
+  // Opens the chosen transport from scratch; true when it is open.
+  bool OpenPort();
+  // Closes the transport and stops polling the HID bridge.
+  void ClosePort();
+  // Reads what has arrived into the receive ring and decodes it; returns the
+  // bytes read. The main frame calls it for timer 122 and when the serial
+  // port has bytes to read.
+  std::size_t ReadPort();
+  // Sets the line of the transport for the link or for the boot loader.
+  bool SetLineSettings(LinkLine line);
+  bool IsBridgeMode() const { return m_ports && m_ports->IsBridgeMode(); }
 
   // ---- Frames --------------------------------------------------------------
   // Frames a request with its payload words sent big-endian, writes it and
@@ -178,6 +201,9 @@ class CCommController {
 
   // Services.
   ILinkTransport* m_transport = nullptr;
+  ILinkPorts* m_ports = nullptr;
+  std::vector<std::uint8_t> m_readBuffer;
+  bool m_reading = false;
   ILinkTimer* m_timer = nullptr;
   ILinkClock* m_clock = nullptr;
   ILinkShell* m_shell = nullptr;

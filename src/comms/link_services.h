@@ -36,6 +36,28 @@ class ILinkTransport {
   virtual std::uint32_t BytesPerSecond() const = 0;
 };
 
+// Line settings of the transport: the normal link, or the slow line of the
+// ECU chip's boot loader (its greeting and the loader image).
+enum class LinkLine { kNormal, kBootLoader };
+
+// The ways to the ECU as a whole: the USB-to-serial bridge (a serial device)
+// or the USB HID-to-UART bridge. The link chooses, opens, reads and closes
+// them through this; Open() opens the chosen one again from scratch.
+class ILinkPorts : public ILinkTransport {
+ public:
+  // Finds a bridge (the serial one wins) and opens it; false when there is
+  // none, with nothing opened and the choice unchanged.
+  virtual bool ChooseTransport() = 0;
+  // Closes whichever transport is open and stops polling the HID bridge.
+  virtual void Close() = 0;
+  // What has arrived, at most `max` bytes; never waits.
+  virtual std::size_t Read(std::uint8_t* buffer, std::size_t max) = 0;
+  // Sets the line of the open transport; false when it cannot.
+  virtual bool SetLine(LinkLine line) = 0;
+  // True when the HID-to-UART bridge is the chosen transport.
+  virtual bool IsBridgeMode() const = 0;
+};
+
 // Time as the link reads it.
 class ILinkClock {
  public:

@@ -2,6 +2,7 @@
 
 #include "configdoc/default_contents.h"
 #include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
 namespace {

@@ -7,11 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "configdoc/channel_tables.h"
 #include "configdoc/ecu_link.h"
 #include "configdoc/global_record.h"
 #include "configdoc/icf_file.h"
@@ -19,6 +21,7 @@
 #include "configdoc/io_records.h"
 #include "configdoc/iomgr.h"
 #include "configdoc/le_bytes.h"
+#include "platform/core/text.h"
 #include "platform/framework/core/document.h"
 
 inline constexpr std::size_t kLearnedCellCount = 31 * 31;
@@ -149,6 +152,69 @@ class CConfigDoc : public CDocument {
   void SetDbwDefaults();
   void SetTractionDefaults();
 
+  // --- channel model ------------------------------------------------------
+  // Every answer reads the images and the link's latest live frame (all zero
+  // before the first frame) and changes neither. Ids outside 0 to 269 get
+  // 0, false, an empty text or "Unknown Channel %i".
+
+  // The current value: whole seconds for the clock (1), the frame's float
+  // for 2 to 127, and for inputs and outputs only with the Inputs/Outputs ICF.
+  double GetChannelValue(ChannelId id) const;
+  // The value in the caller's printf format (checked: anything but one
+  // floating conversion prints as "%.1f") and the channel's status word.
+  // On/off, status-only and placeholder channels give an empty text. False
+  // for a channel with no live value here (status left alone).
+  bool FormatChannelValue(ChannelId id, std::string& text, std::int32_t& status, std::string_view format) const;
+  // The text and status a value box shows for the channel, in the channel's
+  // own format; false for a channel with no live value here.
+  bool GetChannelDisplay(ChannelId id, std::string& text, std::int32_t& status) const;
+  // Hands GetChannelDisplay's text and status to a value box (anything with
+  // SetStatus(int, QString), the data-monitor value box); false, the box
+  // untouched, when there is nothing to show.
+  template <class ValueBox>
+  bool ShowChannelValue(ValueBox& box, ChannelId id) const {
+    std::string text;
+    std::int32_t status = 0;
+    if (!GetChannelDisplay(id, text, status)) return false;
+    box.SetStatus(status, orv::FromAnsi(text));
+    return true;
+  }
+  std::string GetChannelName(ChannelId id) const;
+  // Whether the channel exists in this configuration.
+  bool IsChannelAvailable(ChannelId id) const;
+  // Whether the channel carries only an on/off state; false for ids that
+  // are not available as inputs or outputs and for unknown ids.
+  bool IsChannelOnOff(ChannelId id) const;
+  // The ECU time of the latest live frame, in 1/100 s (0 before the first).
+  std::uint64_t GetLiveFrameTime() const;
+  // "hh:mm:ss.hh" of an ECU time in 1/100 s (time of day, UTC).
+  static std::string ClockText(std::uint64_t hundredths);
+
+  // --- document dialogs -----------------------------------------------------
+  // The dialogs are windows: the window library installs them here
+  // (InstallConfigDocDialogs, configdoc/ui/configdoc_dialogs.h) and tests may
+  // put their own in place. Each returns IDOK or IDCANCEL; an operation with
+  // no dialog installed does nothing.
+  struct DialogHooks {
+    std::function<int(CConfigDoc&)> chooseMapSensor;
+    std::function<int(CConfigDoc&)> properties;
+    std::function<int(CConfigDoc&)> exportToLibrary;
+    std::function<int(CConfigDoc&)> ecuLogging;
+  };
+  static DialogHooks& Dialogs();
+  // Runs the MAP sensor chooser; true whatever was chosen.
+  bool ChooseMapSensor();
+  // Runs the properties dialog. A changed description marks the folder
+  // modified and, while the link is open and online, queues the whole
+  // global record to the ECU.
+  void ShowProperties();
+  // Runs the export of the folder's ICFs to the library.
+  void ShowExportToLibrary();
+  // Runs the ECU logging setup; after OK while the link is open and online,
+  // queues the setup's 36 bytes of the System image (1348 to 1383). The
+  // dialog's result.
+  int SetupEcuLogging();
+
   // ===== files, Global Folder directories and MAP range checks ==========
   // (icf_files.cpp, map_checks.cpp; formats in icf_file.h)
 
@@ -171,7 +237,7 @@ class CConfigDoc : public CDocument {
   // write, shows "There was a problem saving %s." and answers false; an old
   // file is never left half-written.
   bool WriteIcf(std::int32_t typeCode, const std::string& folder, const std::string& fileName,
-                orv::cfg::ImageView image, std::size_t length);
+                orv::cfg::ImageView image, std::size_t length) const;
   // Writes the folder's "info.txt" for the current local time.
   bool WriteInfoTxt(const std::string& folder);
   // An existing directory holding "<its title>.gcf" with the right magic,
@@ -195,9 +261,8 @@ class CConfigDoc : public CDocument {
   // reader accepts it (a refusal leaves the folder as it was), and a ".gcf"
   // is refused. Success marks the folder modified. Pins are the caller's.
   bool AddIcfFile(const std::string& path);
-  // Writes the image of `type` into the library as <name><extension> in the
-  // kind's sub-folder (which is not created).
-  bool ExportIcfToLibrary(IcfType type, std::string_view name);
+  // (Exports to the library go through WriteIcfToLibrary, library_export.h,
+  // whose writer is WriteIcf.)
 
   // Respaces `count` points of `axis` evenly over minimum..maximum when one
   // lies outside (with the "Axis Value Outside Range" message) or when

@@ -86,6 +86,11 @@ using SaveFolderPicker =
                                              const std::string& startPath)>;
 SaveFolderPicker SetSaveFolderPicker(SaveFolderPicker picker);
 
+// Makes the library export (WriteIcfToLibrary, library_export.h) write
+// through CConfigDoc::WriteIcf. Done at start-up; tests that replaced the
+// writer put it back with this.
+void InstallIcfLibraryWriter();
+
 // The web address the load messages point to.
 inline constexpr const char* kSupportWebSite = "www.orvane.example";
 

@@ -12,6 +12,7 @@
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
+#include "configdoc/library_export.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -520,7 +521,7 @@ bool CConfigDoc::NewFromLibraryIcfs() {
 // ---- writing -----------------------------------------------------------------
 
 bool CConfigDoc::WriteIcf(std::int32_t typeCode, const std::string& folder, const std::string& fileName,
-                          ImageView image, std::size_t length) {
+                          ImageView image, std::size_t length) const {
   const std::string path = orv::JoinPath(folder, fileName);
   if (!orv::cfg::IsBareFileName(fileName)) {
     ReportSaveFailure(path, "ICF Not Saved");
@@ -624,9 +625,16 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
   return true;
 }
 
-bool CConfigDoc::ExportIcfToLibrary(IcfType type, std::string_view name) {
-  const IcfKindInfo& kind = IcfKind(type);
-  const std::string folder = orv::JoinPath(CPrefs::GetIcfLibraryPath(), kind.subFolder);
-  const std::string fileName = orv::AnsiToFileName(std::string(name) + kind.extension);
-  return WriteIcf(static_cast<std::int32_t>(type), folder, fileName, Image(type), kind.size);
+void orv::cfg::InstallIcfLibraryWriter() {
+  SetIcfLibraryWriter([](const CConfigDoc& doc, IcfType type, const std::string& folder, const std::string& fileName) {
+    return doc.WriteIcf(static_cast<std::int32_t>(type), folder, fileName, doc.Image(type), IcfImageSize(type));
+  });
 }
+
+namespace {
+// In place from the start, as the library export expects.
+[[maybe_unused]] const bool kLibraryWriterInstalled = [] {
+  orv::cfg::InstallIcfLibraryWriter();
+  return true;
+}();
+}  // namespace

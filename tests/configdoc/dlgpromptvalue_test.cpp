@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "configdoc/ui/dlgpromptvalue.h"
@@ -70,6 +71,7 @@ TEST(DlgPromptValue, ClosesOnlyInsideTheRange) {
 
 // The installed hook runs the dialog modally and hands back its value.
 TEST(DlgPromptValue, InstalledHookAsksThroughTheDialog) {
+  const CConfigDoc::DialogHooks saved = CConfigDoc::Dialogs();
   InstallConfigDocDialogs();
   QTimer::singleShot(0, [] {
     auto* dlg = qobject_cast<CDlgPromptValue*>(QApplication::activeModalWidget());
@@ -80,6 +82,7 @@ TEST(DlgPromptValue, InstalledHookAsksThroughTheDialog) {
   EXPECT_EQ(PromptForValue("pick", 0.0f, 100.0f, 1.0f, "%.0f", "%.0f"), 42.0f);
   SetValuePromptHook({});
   orv::cfg::SetSaveFolderPicker({});
+  CConfigDoc::Dialogs() = saved;
 }
 
 }  // namespace

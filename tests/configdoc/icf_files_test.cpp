@@ -12,6 +12,7 @@
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
+#include "configdoc/library_export.h"
 #include "folder_test_support.h"
 #include "platform/core/paths.h"
 #include "support/scripted_prompts.h"
@@ -413,27 +414,31 @@ TEST(IcfFiles, AddingAFileChangesTheFolderOnlyWhenItIsRead) {
   }
 }
 
-TEST(IcfFiles, ExportWritesIntoTheLibrarySubFolders) {
+// The library export writes each ICF through the ICF writer.
+TEST(IcfFiles, LibraryExportWritesIcfFiles) {
   orvtest::TempDocuments docs;
-  const std::string library = CPrefs::GetIcfLibraryPath();
-  fs::create_directories(library + "Fuel");
+  orv::cfg::InstallIcfLibraryWriter();
+  fs::create_directories(IcfLibraryFolder(IcfType::Fuel));
   orvtest::ScriptedPrompts prompts;
   CConfigDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
-  EXPECT_TRUE(doc.ExportIcfToLibrary(IcfType::Fuel, "Street"));
-  const std::string file = ReadAll(library + "Fuel/Street.fuel");
+  const std::string fuel = IcfLibraryFolder(IcfType::Fuel);
+  EXPECT_TRUE(WriteIcfToLibrary(doc, IcfType::Fuel, fuel, "Street.fuel"));
+  const std::string file = ReadAll(fuel + "/Street.fuel");
   ASSERT_EQ(file.size(), 76u + 11512u);
-  EXPECT_EQ(CConfigDoc::ReadIcfType(library + "Fuel/Street.fuel"), 160);
+  EXPECT_EQ(CConfigDoc::ReadIcfType(fuel + "/Street.fuel"), 160);
   EXPECT_EQ(file.substr(76), std::string(reinterpret_cast<const char*>(doc.Image(IcfType::Fuel).data()), 11512));
 
   // The library's sub-folders are not made; names stay inside them.
   prompts.Answer(orv::IDOK).Answer(orv::IDOK);
-  EXPECT_FALSE(doc.ExportIcfToLibrary(IcfType::Boost, "Stage2"));
-  EXPECT_FALSE(doc.ExportIcfToLibrary(IcfType::Fuel, "../Street"));
+  EXPECT_FALSE(WriteIcfToLibrary(doc, IcfType::Boost, IcfLibraryFolder(IcfType::Boost), "Stage2.boost"));
+  EXPECT_FALSE(WriteIcfToLibrary(doc, IcfType::Fuel, fuel, "../Street.fuel"));
   ASSERT_EQ(prompts.Messages().size(), 2u);
-  EXPECT_EQ(prompts.Messages()[0].text, "There was a problem saving " + library + "Boost/Stage2.boost.");
-  EXPECT_EQ(prompts.Messages()[1].text, "There was a problem saving " + library + "Fuel/../Street.fuel.");
-  EXPECT_FALSE(fs::exists(library + "Street.fuel"));
+  EXPECT_EQ(prompts.Messages()[0].text,
+            "There was a problem saving " + IcfLibraryFolder(IcfType::Boost) + "/Stage2.boost.");
+  EXPECT_EQ(prompts.Messages()[1].text, "There was a problem saving " + fuel + "/../Street.fuel.");
+  EXPECT_EQ(prompts.Messages()[1].caption, "ICF Not Saved");
+  EXPECT_FALSE(fs::exists(CPrefs::GetIcfLibraryPath() + "Street.fuel"));
 }
 
 // The ignition warnings shown after a System ICF was read.

@@ -3,12 +3,34 @@
 #include <QApplication>
 
 #include "app/dialogs/dlggcfpath.h"
+#include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
-#include "configdoc/ui/dlgpromptvalue.h"
 #include "configdoc/value_prompt.h"
+#include "configdoc/ui/dlgchoosemapsensor.h"
+#include "configdoc/ui/dlgconfigproperties.h"
+#include "configdoc/ui/dlgconverttolibrary.h"
+#include "configdoc/ui/dlgdatalogconfig.h"
+#include "configdoc/ui/dlgpromptvalue.h"
 #include "platform/core/prompts.h"
 
 void InstallConfigDocDialogs() {
+  CConfigDoc::DialogHooks& hooks = CConfigDoc::Dialogs();
+  hooks.chooseMapSensor = [](CConfigDoc& doc) {
+    CDlgChooseMAPSensor dlg(nullptr);
+    return dlg.DoModalForDocument(&doc);
+  };
+  hooks.properties = [](CConfigDoc& doc) {
+    CDlgConfigProperties dlg(&doc, QApplication::activeWindow());
+    return dlg.DoModal();
+  };
+  hooks.exportToLibrary = [](CConfigDoc& doc) {
+    CDlgConvertToLibrary dlg(&doc, QApplication::activeWindow());
+    return dlg.DoModal();
+  };
+  hooks.ecuLogging = [](CConfigDoc& doc) {
+    CDlgDatalogConfig dlg(QApplication::activeWindow());
+    return dlg.DoModalForDoc(&doc);
+  };
   orv::cfg::SetSaveFolderPicker(
       [](const std::string& caption, const std::string& prompt, const std::string& start) -> std::optional<std::string> {
         CDlgGCFPath dlg(caption, prompt, start, nullptr, true);

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace orv {
@@ -14,7 +15,8 @@ QString OpenFailureText(const QString& device, QSerialPort::SerialPortError e, c
     case QSerialPort::DeviceNotFoundError:
       return QStringLiteral("%1 does not exist (is the device plugged in?).").arg(device);
     case QSerialPort::PermissionError:
-      if (::access(path.constData(), R_OK | W_OK) != 0)
+      // Checked as open() checks it (effective, not real, user).
+      if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0)
         return QStringLiteral(
                    "Permission denied opening %1. Add your user to the 'dialout' group "
                    "(sudo usermod -a -G dialout $USER), then log out and in again.")

@@ -1,0 +1,200 @@
+#pragma once
+// The program's main window: an MDI frame without a menu bar. Its commands
+// come from the top toolbar, the ICF toolbar, drop-down menus under toolbar
+// buttons and the accelerators. It owns the ECU link (CCommController) for
+// the whole run, receives the link's timers (121 reply time-out, 122 USB
+// poll), serial data arrival and device arrival and removal, and decides
+// from the link's state which commands are enabled.
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/linkhooks.h"
+#include "comms/comm_controller.h"
+#include "comms/ecu_command.h"
+#include "comms/config_link.h"
+#include "comms/link_system.h"
+#include "platform/framework/ui/mdiframe.h"
+
+class CCfgToolbar;
+class CConfigDoc;
+class CLinkPorts;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace orv {
+class DeviceMonitor;
+class SerialDeviceList;
+struct DeviceEvent;
+}  // namespace orv
+
+// The MDI client's background: the 1024 x 768 picture 823 unscaled on black,
+// centred in a larger client, its top-left part in a smaller one.
+class CMDIClientWnd : public QObject {
+  Q_OBJECT
+ public:
+  explicit CMDIClientWnd(QObject* parent = nullptr);
+  // Takes over the painting of the MDI area's viewport.
+  bool SubclassWindow(QWidget* viewport);
+  // Where the picture's top-left corner goes in a client of `client` size.
+  static QPoint PictureOrigin(QSize client, QSize picture);
+  // Draws the background of a client of `client` size.
+  static void PaintBackground(QPainter& p, QSize client);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QWidget> m_viewport;
+};
+
+// A timer of the frame's window (121 or 122) for the link; when it fires the
+// frame's OnTimer runs with its id.
+class CFrameTimer final : public ILinkTimer {
+ public:
+  CFrameTimer(class CMainFrame& frame, int id, bool singleShot);
+  void Start(int milliseconds) override;
+  void Stop() override { m_timer.stop(); }
+  bool IsActive() const { return m_timer.isActive(); }
+
+ private:
+  QTimer m_timer;
+};
+
+class CMainFrame : public CMDIFrameWnd, public ILinkShell {
+  Q_OBJECT
+ public:
+  // `monitor`: device arrival and removal (not owned); none: the system's
+  // udev monitor, when it can be started.
+  explicit CMainFrame(orv::DeviceMonitor* monitor = nullptr, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // ---- The link ----
+  CCommController& Link() { return m_link; }
+  CCommEcuLink& EcuLink() { return m_ecuLink; }
+  // The transports the link chooses between (not owned; null: none, so no
+  // link is ever open). Serial data arrival reaches OnSerialEvent(1); the HID
+  // bridge is polled by PollTimer() (timer 122).
+  void SetLinkPorts(ILinkPorts* ports);
+  // The machine's own transports: the USB serial bridge and the HID bridge.
+  void UseSystemPorts();
+  void SetOperationHooks(LinkOperationHooks hooks) { m_hooks = std::move(hooks); }
+  const LinkOperationHooks& Hooks() const { return m_hooks; }
+  ILinkTimer& ReplyTimer() { return m_replyTimer; }
+  ILinkTimer& PollTimer() { return m_pollTimer; }
+
+  // Lets the link choose its transport again (closing the port when none is
+  // found); answers whether a link is open.
+  bool ChooseTransport();
+
+  // Link-state tests.
+  bool LinkOpen() const;
+  bool IsEcuOnline() const;
+  bool IsEcuBusy() const;
+
+  // The active MDI child's document when it is a Global Folder.
+  CConfigDoc* GetActiveConfigDoc() const;
+
+  // ---- Window events of the link ----
+  void OnTimer(int id);
+  // Serial-port event bits; bit 0: data received.
+  int OnSerialEvent(unsigned eventBits);
+  // Device-change events (DBT_*).
+  int OnDeviceChange(unsigned event);
+  void RegisterHidNotification();
+  void UnregisterHidNotification();
+  bool HasDeviceNotification() const { return static_cast<bool>(m_deviceNotify); }
+
+  // ---- Commands ----
+  void ShowDropDownMenu(int buttonId);
+  void OnToggleOnline();
+  void OnSyncWithEcu();
+  void OnToggleStripChart();
+  void OnPreferences();
+  void OnSendEngineering();
+  void OnGetEngineering();
+  void OnToggleOverlay();
+  void OnContextHelp();
+  bool InContextHelpMode() const { return m_contextHelp; }
+  // Help for a toolbar command: `data` is 65536 plus the command id.
+  void WinHelp(unsigned data, unsigned command);
+  // The topic of a toolbar command's help id, empty when it has none.
+  static std::string ToolbarHelpTopic(unsigned helpId);
+  // Runs the retrieve-all dialog on `doc`; false when it failed or is not available.
+  bool RetrieveFromEcu(CConfigDoc* doc);
+
+  // The ICF toolbar follows the Global Folder's ICFs (none: no folder).
+  void UpdateConfigToolbar(CConfigDoc* doc);
+
+  // ---- Bars ----
+  CCfgToolbar* IcfToolbar() const { return m_icfToolbar; }
+  QToolBar* TopToolbar() const { return m_topToolbar; }
+  QToolButton* ToolButton(int commandId) const;
+  // Sub-menu 0 to 5 of the drop-down menu.
+  QMenu* DropDownMenu(int index) const;
+  int OnlineImage() const { return m_onlineImage; }
+  CMDIClientWnd& MDIClientWnd() { return m_client; }
+
+  // ---- ILinkShell ----
+  void SetLinkStatusText(const std::string& text) override { SetMessageText(text); }
+  ILinkDocument* GetActiveLinkDocument() override;
+  void UpdateConfigToolbar(ILinkDocument* document) override;
+  void OnLiveFrame() override;
+  void OnOnlineChanged(bool online) override;
+
+  static constexpr const char* kEngineeringError = "Unable to open engineering ICF.";
+  static constexpr const char* kEngineeringErrorCaption = "Engineering ICF Error";
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateBars();
+  void BuildMenus();
+  void RegisterCommands();
+  void SetOnlineImage(int image);
+  void OnDeviceEvent(const orv::DeviceEvent& event);
+  QAction* AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt);
+
+  SystemLinkClock m_clock;
+  CCommController m_link;
+  ILinkPorts* m_ports = nullptr;
+  std::unique_ptr<orv::SerialDeviceList> m_serialDevices;
+  std::unique_ptr<CLinkPorts> m_systemPorts;
+  CCommEcuLink m_ecuLink;
+  CFrameTimer m_replyTimer;
+  CFrameTimer m_pollTimer;
+  LinkOperationHooks m_hooks;
+
+  CMDIClientWnd m_client;
+  CCfgToolbar* m_icfToolbar = nullptr;
+  QToolBar* m_topToolbar = nullptr;
+  std::unique_ptr<QMenu> m_menu;  // menu 602; its six sub-menus are children
+  QMenu* m_subMenus[6] = {};
+  // The separators after the ICF buttons and after the pin-map button, shown with them.
+  std::vector<QAction*> m_folderSeparators;
+  int m_onlineImage = -1;
+
+  orv::DeviceMonitor* m_monitor = nullptr;
+  std::unique_ptr<orv::DeviceMonitor> m_ownMonitor;
+  QMetaObject::Connection m_deviceNotify;
+
+  // The strip chart's frame once made; a window is watched so that a closed
+  // one is made again.
+  CDocFrame* m_stripChart = nullptr;
+  QPointer<QObject> m_stripChartWindow;
+  bool m_stripChartIsWindow = false;
+
+  bool m_contextHelp = false;
+};
+
+// The main frame of the running application, or null.
+CMainFrame* GetMainFrame();
+// Link open and (online or PC logging); false without a main frame.
+bool IsEcuBusy();

@@ -1,0 +1,284 @@
+#include "app/orvaneapp.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/aboutdlg.h"
+#include "app/clipformats.h"
+#include "app/commandids.h"
+#include "app/core/prefs.h"
+#include "app/dialogs/dlggcfpath.h"
+#include "app/dlgopenoptions.h"
+#include "app/mainfrm.h"
+#include "app/placeholders.h"
+#include "configdoc/configdoc.h"
+#include "configdoc/ui/configdoc_dialogs.h"
+#include "platform/core/paths.h"
+#include "platform/core/prompts.h"
+#include "platform/framework/ui/accelerators.h"
+#include "platform/framework/ui/frames.h"
+
+namespace {
+
+constexpr unsigned HELP_CONTEXT = 1;
+constexpr unsigned HELP_FINDER = 11;
+
+// Document strings of the four templates.
+constexpr const char* kConfigDocString = "\nOrvane EFI\nUntitled\n\n\nOrvaneEFI.config\nOrvane EFI Global Folder";
+constexpr const char* kDataLogDocString =
+    "Orvane EFI Datalogger\nOrvane EFI Logfile\nUntitled\nORVX Datalog (*.dl,*dlz)\n.dl;.dlz\nOrvaneEFI.datalog\n"
+    "Orvane EFI Data Log";
+constexpr const char* kSystemLogDocString =
+    "Orvane EFI Sytem Log Viewer\nOrvane EFI System Logfile\nUntitled\nORVX System log (*.sl)\n.sl\nOrvaneEFI.slog\n"
+    "Orvane EFI System Log";
+constexpr const char* kStripChartDocString =
+    "Strip Chart\nOrvane EFI\nUntitled\n\n\nOrvaneEFI.strip\nOrvane EFI Strip Chart";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+CDocument* CDocManagerEx::OpenDocumentFile(const std::string& path) { return CDocManager::OpenDocumentFile(path); }
+
+void LoadAcceleratorTable(CAcceleratorTable& table) {
+  struct Key {
+    Qt::KeyboardModifiers mods;
+    Qt::Key key;
+    int id;
+  };
+  const Qt::KeyboardModifiers alt = Qt::AltModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
+                              none = Qt::NoModifier;
+  const Key keys[] = {
+      {alt, Qt::Key_A, 1020},        {ctrl, Qt::Key_B, orvcmd::ID_STATIC_TIMING},
+      {alt, Qt::Key_B, 1050},        {ctrl, Qt::Key_C, orvfw::ID_EDIT_COPY},
+      {alt, Qt::Key_C, 1071},        {alt, Qt::Key_D, 1110},
+      {alt, Qt::Key_E, 1100},        {alt, Qt::Key_F, 1014},
+      {alt, Qt::Key_I, 1031},        {ctrl, Qt::Key_L, orvcmd::ID_OPEN_COMPARISON_LOG},
+      {alt, Qt::Key_L, 1017},        {ctrl, Qt::Key_N, orvfw::ID_FILE_NEW},
+      {alt, Qt::Key_N, 1080},        {ctrl, Qt::Key_O, orvfw::ID_FILE_OPEN},
+      {alt, Qt::Key_W, 1061},        {alt, Qt::Key_X, 1022},
+      {alt, Qt::Key_Z, 1018},        {ctrl, Qt::Key_P, orvfw::ID_FILE_PRINT},
+      {ctrl, Qt::Key_S, orvfw::ID_FILE_SAVE},
+      {alt, Qt::Key_S, 1025},        {ctrl, Qt::Key_T, orvcmd::ID_TPS_AUTOSET},
+      {alt, Qt::Key_T, 1101},        {ctrl, Qt::Key_V, orvfw::ID_EDIT_PASTE},
+      {alt, Qt::Key_Backspace, orvfw::ID_EDIT_UNDO},
+      {shift, Qt::Key_Delete, orvfw::ID_EDIT_CUT},
+      {none, Qt::Key_F1, orvfw::ID_HELP},
+      {shift, Qt::Key_F1, orvfw::ID_CONTEXT_HELP},
+      {none, Qt::Key_F6, orvfw::ID_NEXT_PANE},
+      {shift, Qt::Key_F6, orvfw::ID_PREV_PANE},
+      {ctrl, Qt::Key_Insert, orvfw::ID_EDIT_COPY},
+      {shift, Qt::Key_Insert, orvfw::ID_EDIT_PASTE},
+      {ctrl, Qt::Key_X, orvfw::ID_EDIT_CUT},
+      {ctrl, Qt::Key_Z, orvfw::ID_EDIT_UNDO},
+  };
+  table.Clear();
+  for (const Key& k : keys) table.Add(QKeySequence(QKeyCombination(k.mods, k.key)), k.id);
+}
+
+// ---------------------------------------------------------------------------
+
+COrvaneApp* GetOrvaneApp() { return dynamic_cast<COrvaneApp*>(AfxGetApp()); }
+
+CConfigDoc* DownloadEcuConfig(bool* retrieved) {
+  if (retrieved) *retrieved = false;
+  COrvaneApp* app = GetOrvaneApp();
+  return app ? app->DownloadEcuConfig(retrieved) : nullptr;
+}
+
+COrvaneApp::COrvaneApp() : CWinApp("Orvane EFI V3") { RegisterCommands(); }
+
+COrvaneApp::~COrvaneApp() {
+  if (m_frame) {
+    CloseAllDocuments(true);
+    m_pMainWnd = nullptr;
+    m_frame.reset();
+  }
+}
+
+void COrvaneApp::RegisterCommands() {
+  OnCommand(orvcmd::ID_OPEN_DATA_LOG, [this] { OnOpenDataLog(); });
+  OnCommand(orvcmd::ID_OPEN_SYSTEM_LOG, [this] { OnOpenSystemLog(); });
+  OnCommand(orvfw::ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
+
+void COrvaneApp::AddTemplates() {
+  // Frames are made inside the main frame, which exists by the time any
+  // template is asked for one.
+  auto mdiFrames = [this] {
+    return [this](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
+      if (!m_frame) return nullptr;
+      return orvfw::MdiFrameFactory<CMDIChildWnd>(m_frame.get(), [](QWidget* parent) -> CView* {
+        return new CPlaceholderView(parent);
+      })(doc, tmpl);
+    };
+  };
+
+  auto config = std::make_unique<CMultiDocTemplate>(
+      126, kConfigDocString, [] { return new CConfigDoc(); }, mdiFrames());
+  config->SetOneDocumentAtATime(true);
+  m_configTemplate = AddDocTemplate(std::move(config));
+  m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+      127, kDataLogDocString, [] { return new CViewerPlaceholderDoc("Data log viewer"); }, mdiFrames()));
+  m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+      608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
+  m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+      609, kStripChartDocString, [] { return new CViewerPlaceholderDoc("Strip chart"); }, mdiFrames()));
+}
+
+bool COrvaneApp::InitInstance() {
+  // The recent-file list of four entries, kept under "Orvane EFI V3".
+  LoadStdProfileSettings(4, m_recentSettings);
+
+  g_cfCIO = RegisterClipboardFormat("CIO");
+  g_cfChannel = RegisterClipboardFormat("CChannel");
+  if (g_cfCIO == 0 || g_cfChannel == 0) {
+    orv::AfxMessageBox("RegisterClipboardFormat Failed");
+    return false;
+  }
+
+  SetDocManager(std::make_unique<CDocManagerEx>());
+  AddTemplates();
+  InstallConfigDocDialogs();
+
+  // The folder tree first, so that a fresh machine can keep its preferences.
+  orv::EnsureProgramFolders();
+  Prefs().Load();
+
+  m_frame = CreateMainFrame();
+  if (!m_frame) return false;
+  m_pMainWnd = m_frame.get();
+  LoadAcceleratorTable(m_frame->Accelerators());
+
+  // Without a window manager (a bare virtual screen) maximising does nothing;
+  // start at the screen's size so the window fills it anyway.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) m_frame->setGeometry(screen->availableGeometry());
+  m_frame->showMaximized();
+  m_frame->repaint();
+
+  m_frame->ChooseTransport();  // the link probe; its answer is not needed here
+
+  int recentIndex = 0;
+  int choice = Prefs().RememberOpening;
+  if (choice == 0) choice = RunOpeningDialog(recentIndex);
+  CarryOutOpeningChoice(choice, recentIndex);
+  return true;
+}
+
+void COrvaneApp::CarryOutOpeningChoice(int code, int recentIndex) {
+  switch (code) {
+    case OpeningCommand::kNewGlobalFolder: OnFileNew(); break;
+    case OpeningCommand::kOpenGlobalFolder: OnFileOpen(); break;
+    case OpeningCommand::kDownloadFromEcu: DownloadEcuConfig(nullptr); break;
+    case OpeningCommand::kOpenDataLog: OnOpenDataLog(); break;
+    case OpeningCommand::kRecentFile: {
+      CRecentFileList* list = GetRecentFileList();
+      if (list && recentIndex >= 0 && recentIndex < list->GetSize() && !(*list)[recentIndex].empty())
+        OpenRecentFile(recentIndex);  // a file that fails to open leaves the list
+      break;
+    }
+    default: break;  // Cancel and unknown codes open nothing
+  }
+}
+
+int COrvaneApp::ExitInstance() {
+  if (m_frame) {
+    CloseAllDocuments(true);
+    m_pMainWnd = nullptr;
+    m_frame.reset();  // the link goes with it and closes the port
+  }
+  orv::HtmlHelp(std::string(), orv::HelpCommand::Close);
+  return CWinApp::ExitInstance();
+}
+
+void COrvaneApp::WinHelp(unsigned data, unsigned command) {
+  if (command == HELP_CONTEXT)
+    orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::HelpContext, data);
+  else if (command == HELP_FINDER)
+    orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic);
+}
+
+std::unique_ptr<CMainFrame> COrvaneApp::CreateMainFrame() {
+  auto frame = std::make_unique<CMainFrame>();
+  frame->UseSystemPorts();
+  return frame;
+}
+
+int COrvaneApp::RunOpeningDialog(int& recentIndex) {
+  CRecentFileList* list = GetRecentFileList();
+  std::vector<std::string> entries;
+  for (int i = 0; list && i < list->GetSize(); ++i) entries.push_back((*list)[i]);
+  CDlgOpenOptions dlg(entries, m_frame.get());
+  const int result = dlg.DoModal();
+  recentIndex = dlg.m_nRecentIndex;
+  return result;
+}
+
+std::optional<std::string> COrvaneApp::ChooseGlobalFolder() {
+  CDlgGCFPath dlg("Open Global Config", "Select global config\n", CPrefs::GetGlobalFoldersPath(), nullptr, false);
+  if (dlg.DoModal() != orv::IDOK) return std::nullopt;
+  return dlg.GetSelectedPath();
+}
+
+bool COrvaneApp::BuildNewFolder(CConfigDoc*) {
+  // A new folder keeps its default contents until building it from the
+  // library's ICFs is available.
+  return true;
+}
+
+void COrvaneApp::OnFileNew() {
+  CDocument* doc = m_configTemplate ? m_configTemplate->OpenDocumentFile(std::string(), true) : nullptr;
+  if (auto* folder = dynamic_cast<CConfigDoc*>(doc); folder && !BuildNewFolder(folder))
+    m_configTemplate->CloseAllDocuments(false);
+  if (m_frame) {
+    CConfigDoc* left = m_configTemplate ? dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument()) : nullptr;
+    m_frame->UpdateConfigToolbar(left);
+  }
+}
+
+void COrvaneApp::OnFileOpen() {
+  if (m_frame && m_frame->IsEcuOnline()) {
+    orv::MessageBox(kOnlineOpenText, kOnlineOpenCaption, orv::MB_OK);
+    return;
+  }
+  std::optional<std::string> path = ChooseGlobalFolder();
+  if (!path) return;
+  Prefs().SetLastConfig(*path);
+  GetDocManager()->OpenDocumentFile(*path);
+}
+
+void COrvaneApp::OpenWithTemplate(CDocTemplate* tmpl) {
+  if (!tmpl) return;
+  orv::FileDialogRequest request;
+  request.title = "Open";
+  request.filter = tmpl->GetFileFilter();
+  request.mustExist = true;
+  if (std::optional<std::string> chosen = orv::Prompts().ChooseFile(request))
+    tmpl->OpenDocumentFile(*chosen, true);
+}
+
+void COrvaneApp::OnOpenDataLog() { OpenWithTemplate(m_dataLogTemplate); }
+void COrvaneApp::OnOpenSystemLog() { OpenWithTemplate(m_systemLogTemplate); }
+
+void COrvaneApp::OnAppAbout() {
+  CAboutDlg dlg(m_frame.get());
+  dlg.DoModal();
+}
+
+CDocument* COrvaneApp::OpenDataLogFile(const std::string& path) {
+  return m_dataLogTemplate ? m_dataLogTemplate->OpenDocumentFile(path, true) : nullptr;
+}
+
+CDocument* COrvaneApp::GetDataLogDocument() const {
+  return m_dataLogTemplate ? m_dataLogTemplate->GetFirstDocument() : nullptr;
+}
+
+CConfigDoc* COrvaneApp::DownloadEcuConfig(bool* retrieved) {
+  if (retrieved) *retrieved = false;
+  if (!m_configTemplate) return nullptr;
+  auto* doc = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true));
+  if (!doc) return nullptr;
+  const bool ok = m_frame && m_frame->RetrieveFromEcu(doc);
+  if (retrieved) *retrieved = ok;
+  return doc;
+}

@@ -1,0 +1,167 @@
+#include "comms/transport/link_ports.h"
+
+#include "app/core/prefs.h"
+#include "comms/comm_controller.h"
+#include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
+
+const char* const kMsgSerialUnavailable = "%s is not available. Please choose a different serial port.";
+const char* const kCaptionSerialUnavailable = "Serial Port Unavailable";
+const char* const kMsgBridgeAccessDenied =
+    "The USB bridge to the ECU (%s) cannot be opened: permission denied.\n"
+    "Allow your user to use it with a udev rule, for example in /etc/udev/rules.d/70-orvane-bridge.rules:\n"
+    "KERNEL==\"hidraw*\", ATTRS{idVendor}==\"10c4\", ATTRS{idProduct}==\"8788\", TAG+=\"uaccess\"\n"
+    "then run \"sudo udevadm control --reload\" and plug the bridge in again.";
+const char* const kMsgBridgeLost =
+    "The USB bridge to the ECU stopped answering and could not be opened again. Please check connections and try "
+    "again.";
+const char* const kCaptionBridgeUnavailable = "USB Bridge Unavailable";
+
+// ---- Timer 122 -----------------------------------------------------------------
+
+QtPollTimer::QtPollTimer(std::function<void()> onTick) : m_onTick(std::move(onTick)) {
+  m_timer.setSingleShot(false);
+  m_timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    if (m_onTick) m_onTick();
+  });
+}
+
+void QtPollTimer::Start(int milliseconds) { m_timer.start(milliseconds); }
+
+void QtPollTimer::Stop() { m_timer.stop(); }
+
+// ---- Transports ------------------------------------------------------------------
+
+CLinkPorts::CLinkPorts(const orv::SerialDeviceList& devices, ILinkTimer* pollTimer)
+    : m_finder(devices), m_pollTimer(pollTimer) {
+  // The serial layer closes a port whose device failed (unplugged); the reason
+  // goes into the message of the next failed open.
+  QObject::connect(&m_serial, &orv::SerialPort::Failed, &m_serial,
+                   [this](const QString& reason) { m_lostReason = reason.toStdString(); });
+}
+
+CLinkPorts::~CLinkPorts() {
+  StopPolling();
+  m_serial.Close();
+}
+
+void CLinkPorts::Attach(CCommController& link) {
+  link.SetPorts(this);
+  QObject::connect(&m_serial, &orv::SerialPort::ReadyRead, &m_serial, [&link] { link.ReadPort(); });
+}
+
+void CLinkPorts::StopPolling() {
+  if (m_pollTimer) m_pollTimer->Stop();
+}
+
+bool CLinkPorts::ChooseTransport() {
+  if (m_finder.FindBridge()) {
+    m_bridgeMode = false;
+    Open();
+    return true;
+  }
+  if (m_hid.IsPresent()) {
+    m_bridgeMode = true;
+    Open();
+    return true;
+  }
+  return false;
+}
+
+bool CLinkPorts::Open() {
+  StopPolling();
+  // The transport not chosen is let go too, so that only one feeds the link.
+  if (m_bridgeMode)
+    m_serial.Close();
+  else if (m_hid.IsOpened())
+    m_hid.Close();
+  return m_bridgeMode ? OpenHid() : OpenSerial();
+}
+
+bool CLinkPorts::OpenHid() {
+  if (m_hid.IsOpened()) m_hid.Close();
+  if (m_hid.Open()) {
+    m_lostReason.clear();
+    if (m_pollTimer) m_pollTimer->Start(kBridgePollMs);
+    return true;
+  }
+  // The bridge stays silent about a failed open, except where the user can
+  // do something: no access to the device, or a bridge that went away in use.
+  if (m_hid.GetLastStatus() == kHidUartDeviceAccessError) {
+    orv::MessageBox(orv::FormatC(kMsgBridgeAccessDenied, m_hid.GetSerial()), kCaptionBridgeUnavailable,
+                    orv::MB_ICONEXCLAMATION);
+  } else if (!m_lostReason.empty()) {
+    orv::MessageBox(kMsgBridgeLost, kCaptionBridgeUnavailable, orv::MB_ICONEXCLAMATION);
+  }
+  m_lostReason.clear();
+  return false;
+}
+
+bool CLinkPorts::OpenSerial() {
+  m_serial.Close();
+  const std::string& device = Prefs().GetComPortPath();
+  if (m_serial.Open(QString::fromStdString(device), Prefs().GetCommsSpeed(), orv::SerialFlow::kRtsCts)) {
+    m_lostReason.clear();
+    return true;
+  }
+  std::string text = orv::FormatC(kMsgSerialUnavailable, device.c_str());
+  const std::string why = m_serial.LastError().toStdString();
+  if (!why.empty()) text += "\n\n" + why;
+  orv::MessageBox(text, kCaptionSerialUnavailable, orv::MB_ICONEXCLAMATION);
+  m_lostReason.clear();
+  return false;
+}
+
+void CLinkPorts::Close() {
+  m_serial.Close();
+  if (m_hid.IsOpened()) m_hid.Close();
+  StopPolling();
+}
+
+bool CLinkPorts::IsOpen() const { return m_bridgeMode ? m_hid.IsOpened() : m_serial.IsOpen(); }
+
+std::size_t CLinkPorts::Write(const std::uint8_t* bytes, std::size_t count) {
+  if (!bytes || count == 0) return 0;
+  if (m_bridgeMode) {
+    const std::size_t n = m_hid.Write(bytes, count);
+    if (m_hid.WasLost()) {
+      m_lostReason = "write failed";
+      StopPolling();
+    }
+    return n;
+  }
+  const qint64 n = m_serial.Write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(count));
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::size_t CLinkPorts::Read(std::uint8_t* buffer, std::size_t max) {
+  if (!buffer || max == 0) return 0;
+  if (m_bridgeMode) {
+    const std::size_t n = m_hid.Read(buffer, max);
+    if (m_hid.WasLost()) {
+      m_lostReason = "read failed";
+      StopPolling();
+    }
+    return n;
+  }
+  const qint64 n = m_serial.Read(reinterpret_cast<char*>(buffer), static_cast<qint64>(max));
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::uint32_t CLinkPorts::BytesPerSecond() const {
+  if (m_bridgeMode) return kHidBridgeBytesPerSecond;
+  return static_cast<std::uint32_t>(m_serial.Baud()) / 8;
+}
+
+bool CLinkPorts::SetLine(LinkLine line) {
+  const bool boot = line == LinkLine::kBootLoader;
+  if (m_bridgeMode) {
+    return boot ? m_hid.SetUartConfig(kBootLoaderBaud, kHidUartEightDataBits, kHidUartNoParity,
+                                      kHidUartShortStopBit, kHidUartNoFlowControl)
+                : m_hid.SetUartConfig(921600, kHidUartEightDataBits, kHidUartNoParity, kHidUartShortStopBit,
+                                      kHidUartRtsCtsFlowControl);
+  }
+  return boot ? m_serial.SetLine(kBootLoaderBaud, orv::SerialFlow::kNone)
+              : m_serial.SetLine(Prefs().GetCommsSpeed(), orv::SerialFlow::kRtsCts);
+}

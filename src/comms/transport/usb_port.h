@@ -1,0 +1,30 @@
+#pragma once
+// Finds the ECU's USB-to-serial bridge among the machine's serial devices:
+// vendor 0x10C4, product 0xEA60, a serial-number string that begins with
+// "02A0". The device node it names takes the place of a COM port number.
+
+#include <cstdint>
+
+namespace orv {
+class SerialDeviceList;
+}
+
+constexpr std::uint16_t kSerialBridgeVendorId = 0x10C4;
+constexpr std::uint16_t kSerialBridgeProductId = 0xEA60;
+constexpr const char* kSerialBridgeSerialPrefix = "02A0";
+
+class CUSBPort {
+ public:
+  explicit CUSBPort(const orv::SerialDeviceList& devices) : m_devices(&devices) {}
+  virtual ~CUSBPort() = default;
+
+  // True when the bridge is attached; its device node is then stored with
+  // CPrefs::SetComPortPath.
+  bool FindBridge();
+  // Serial devices seen by the last FindBridge.
+  std::uint32_t GetDeviceCount() const { return m_deviceCount; }
+
+ private:
+  const orv::SerialDeviceList* m_devices;
+  std::uint32_t m_deviceCount = 0;
+};

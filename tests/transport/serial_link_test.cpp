@@ -1,0 +1,194 @@
+// The link over the USB-to-serial bridge's serial device, against the
+// simulated ECU on a pseudo-terminal found through a fake device list.
+#include <sys/stat.h>
+
+#include "comms/ecu_error.h"
+#include "transport_fixture.h"
+
+namespace {
+
+using namespace transporttest;
+using Cmds = std::vector<std::uint32_t>;
+const ecusim::LineSettings kLinkLine{921600, 8, 'N', 1, true};
+
+class SerialLink : public TransportTest {
+ protected:
+  explicit SerialLink(const std::string& ini = "[Comms]\r\nTimeout=300\r\n") : TransportTest(ini) {}
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sim.Start(&error)) << error;
+    runner = std::make_unique<ecusim::EcuSimRunner>(sim);
+    devices.devices = {UsbSerial("/dev/ttyS0", 0, 0, ""),
+                       UsbSerial(sim.DevicePath(), 0x10C4, 0xEA60, "02A0 123")};
+  }
+  void TearDown() override { runner.reset(); }
+
+  ecusim::EcuSim sim;
+  std::unique_ptr<ecusim::EcuSimRunner> runner;
+};
+
+TEST_F(SerialLink, FindsTheBridgeAndConfirmsTheConnection) {
+  ASSERT_TRUE(link.ChooseTransport());
+  EXPECT_FALSE(link.IsBridgeMode());
+  EXPECT_EQ(Prefs().GetComPortPath(), sim.DevicePath());
+  ASSERT_TRUE(ports.IsOpen());
+  EXPECT_FALSE(timer122.IsActive());  // the serial port reports its own bytes
+  EXPECT_EQ(ports.BytesPerSecond(), 115200u);
+
+  prompts.Answer(orv::IDOK, kMsgConnectionGood);
+  ASSERT_TRUE(ConnectionTest());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kMsgConnectionGood});
+  EXPECT_EQ(sim.Model().Commands(), Cmds{kEcuConnectionTest});
+  EXPECT_EQ(sim.Model().Transcript().back().line, kLinkLine) << sim.Model().Transcript().back().line.Describe();
+  EXPECT_EQ(sim.Line(), kLinkLine);
+}
+
+class SerialLinkAtSpeed : public SerialLink {
+ protected:
+  SerialLinkAtSpeed() : SerialLink("[Comms]\r\nSpeed=460800\r\nTimeout=300\r\n") {}
+};
+
+TEST_F(SerialLinkAtSpeed, TheLineFollowsTheSpeedPreference) {
+  sim.Model().NormalBaud() = 460800;
+  ASSERT_TRUE(link.ChooseTransport());
+  EXPECT_EQ(ports.BytesPerSecond(), 57600u);
+  prompts.Answer(orv::IDOK, kMsgConnectionGood);
+  ASSERT_TRUE(ConnectionTest());
+  EXPECT_EQ(sim.Line(), (ecusim::LineSettings{460800, 8, 'N', 1, true}));
+}
+
+// Every way a request can fail is retried silently up to ErrorRetries (3)
+// sends, then the connection test gives up with its one message.
+TEST_F(SerialLink, FailuresAreRetriedThenReportedOnce) {
+  const struct {
+    const char* name;
+    ecusim::Fault fault;
+    const char* status;
+  } cases[] = {
+      {"no reply", ecusim::Fault::NoReply(), "Message Timeout"},
+      {"bad CRC", ecusim::Fault::BadCrc(), "PC CRC Error"},
+      {"error frame", ecusim::Fault::Error(1), "Unknown Command Error"},
+  };
+  ASSERT_TRUE(link.ChooseTransport());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.Model().ClearFaults();
+    sim.Model().ClearTranscript();
+    sim.Model().SetFault(kEcuConnectionTest, 0, c.fault);
+    shell.status.clear();
+    prompts.Clear();
+    prompts.Answer(orv::IDOK, kMsgConnectionFailed);
+    ASSERT_TRUE(ConnectionTest());
+    EXPECT_EQ(sim.Model().Commands(), (Cmds{0, 0, 0}));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kMsgConnectionFailed});
+    EXPECT_EQ(shell.Count(c.status), 3) << testing::PrintToString(shell.status);
+    EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+  }
+}
+
+TEST_F(SerialLink, OneDamagedReplyOrGarbageEndsWithoutAnErrorMessage) {
+  const struct {
+    const char* name;
+    ecusim::Fault fault;
+    Cmds sends;
+  } cases[] = {
+      {"bad CRC once", ecusim::Fault::BadCrc(), {0, 0}},
+      {"garbage ahead of the reply", ecusim::Fault::Noise({0x22, 0x37, 0x49, 0x00, 0xFF, 0x22, 0x22, 0x37, 0x13}), {0}},
+      {"reply in single bytes", ecusim::Fault::SplitBytes(1), {0}},
+  };
+  ASSERT_TRUE(link.ChooseTransport());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.Model().ClearFaults();
+    sim.Model().ClearTranscript();
+    sim.Model().SetFault(kEcuConnectionTest, 1, c.fault);
+    prompts.Clear();
+    prompts.Answer(orv::IDOK, kMsgConnectionGood);
+    ASSERT_TRUE(ConnectionTest());
+    EXPECT_EQ(sim.Model().Commands(), c.sends);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kMsgConnectionGood});
+    EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+  }
+}
+
+TEST_F(SerialLink, BootGreetingGoesAtTheBootLineAndTheLinkComesBack) {
+  ASSERT_TRUE(link.ChooseTransport());
+  sim.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+  ASSERT_TRUE(link.SetLineSettings(LinkLine::kBootLoader));
+  EXPECT_EQ(sim.Line(), (ecusim::LineSettings{19200, 8, 'N', 1, false}));
+  EXPECT_EQ(ports.BytesPerSecond(), 2400u);
+
+  const ecusim::Bytes greeting = ecusim::SimBootData().Greeting();
+  link.SetFlashMode(true);
+  link.SetBootBytes(greeting, {});
+  link.SendNextBootByte();
+  ASSERT_TRUE(WaitFor([&] { return !rec.calls.empty() && rec.calls.back() == "ops.BootLoaderSent"; }));
+  EXPECT_EQ(sim.Model().GreetingIndex(), greeting.size());
+  EXPECT_EQ(link.GetGreetingIndex(), 16);
+  link.SetFlashMode(false);
+
+  sim.Model().SetMode(ecusim::EcuModel::Mode::kRunning);
+  ASSERT_TRUE(link.SetLineSettings(LinkLine::kNormal));
+  EXPECT_EQ(sim.Line(), kLinkLine);
+  prompts.Answer(orv::IDOK, kMsgConnectionGood);
+  ASSERT_TRUE(ConnectionTest());
+}
+
+// The ECU goes away while a request waits for its reply: the retry finds the
+// device gone and says so; nothing stays queued or in flight.
+TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
+  ASSERT_TRUE(link.ChooseTransport());
+  const std::string path = sim.DevicePath();
+  sim.Model().SetFault(kEcuConnectionTest, 1, ecusim::Fault::NoReply());
+  link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
+  link.QueueMessage(kEcuControllerInfo, 0, 0, 64, nullptr, false);
+  ASSERT_TRUE(WaitFor([&] { return !sim.Model().Commands().empty(); }));
+  runner.reset();
+  sim.Stop();
+
+  prompts.Answer(orv::IDOK, path + " is not available. Please choose a different serial port.");
+  ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
+  Settle(700);  // more than two reply time-outs: nothing more happens
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].caption, kCaptionSerialUnavailable);
+  EXPECT_EQ(prompts.Messages()[0].Icon(), orv::MB_ICONEXCLAMATION);
+  EXPECT_EQ(link.Queue().GetCount(), 0u);
+  EXPECT_FALSE(link.IsReplyAwaited());
+  EXPECT_FALSE(replyTimer.IsActive());
+  EXPECT_FALSE(ports.IsOpen());
+
+  // With the device gone from the list there is no transport; a request
+  // tries the last device once more, says so, and is dropped.
+  devices.devices.clear();
+  EXPECT_FALSE(link.ChooseTransport());
+  link.ClosePort();
+  prompts.Answer(orv::IDOK, "is not available");
+  EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
+  EXPECT_EQ(link.Queue().GetCount(), 0u);
+  EXPECT_FALSE(link.IsReplyAwaited());
+}
+
+TEST_F(SerialLink, PortWithoutAccessSaysHowToGetIt) {
+  const std::string path = sim.DevicePath();
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  prompts.Answer(orv::IDOK, path + " is not available. Please choose a different serial port.");
+  {
+    AsUnprivilegedUser user;
+    EXPECT_TRUE(link.ChooseTransport());  // found, though not opened
+  }
+  EXPECT_FALSE(ports.IsOpen());
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].caption, kCaptionSerialUnavailable);
+  EXPECT_NE(prompts.Messages()[0].text.find("Permission denied"), std::string::npos) << prompts.Messages()[0].text;
+  EXPECT_NE(prompts.Messages()[0].text.find("dialout"), std::string::npos);
+}
+
+TEST_F(SerialLink, NoBridgeMeansNoTransportAndNothingOpened) {
+  devices.devices = {UsbSerial(sim.DevicePath(), 0x10C4, 0xEA60, "02A1 123"),
+                     UsbSerial(sim.DevicePath(), 0x10C4, 0xEA61, "02A0 123")};
+  EXPECT_FALSE(link.ChooseTransport());
+  EXPECT_FALSE(ports.IsOpen());
+  EXPECT_TRUE(prompts.Messages().empty());
+}
+
+}  // namespace

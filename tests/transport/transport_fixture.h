@@ -1,0 +1,105 @@
+#pragma once
+// The link with its real transports, a real reply timer and timer 122, for
+// tests against the simulated ECU (on a pseudo-terminal or a fake HID bridge).
+
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+#include "comms/link_fakes.h"
+#include "comms/link_system.h"
+#include "comms/transport/link_ports.h"
+#include "ecusim/ecusim.h"
+#include "ecusim/qtrunner.h"
+#include "platform/devices/serialdevices.h"
+#include "platform/hid/fakehid.h"
+
+namespace transporttest {
+
+inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+// Lets the event loop run for `ms` (to see that nothing more happens).
+inline void Settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+inline orv::SerialDeviceInfo UsbSerial(const std::string& node, uint16_t vid, uint16_t pid, const char* serial) {
+  orv::SerialDeviceInfo d;
+  d.node = QString::fromStdString(node);
+  d.hasIds = true;
+  d.vendorId = vid;
+  d.productId = pid;
+  d.serialNumber = serial;
+  return d;
+}
+
+// File system checks as an unprivileged user for the life of the object, so
+// that a permission test means the same when the tests run as root.
+class AsUnprivilegedUser {
+ public:
+  AsUnprivilegedUser() {
+    if (::geteuid() == 0) m_previous = ::setfsuid(65534);
+  }
+  ~AsUnprivilegedUser() {
+    if (m_previous >= 0) ::setfsuid(static_cast<uid_t>(m_previous));
+  }
+
+ private:
+  int m_previous = -1;
+};
+
+// The link wired as the main frame wires it: ports attached, timer 121 ends
+// the reply wait, timer 122 reads the HID bridge.
+class TransportTest : public testing::Test {
+ protected:
+  explicit TransportTest(const std::string& ini = "[Comms]\r\nTimeout=300\r\n")
+      : prefs(ini),
+        replyTimer([this] { link.OnResponseTimeout(); }),
+        timer122([this] { link.ReadPort(); }),
+        ports(devices, &timer122) {
+    ports.Attach(link);
+    link.SetReplyTimer(&replyTimer);
+    link.SetMainFrame(&shell);
+    link.SetOperations(&rec);
+    link.SetFlashDialog(&rec);
+  }
+
+  // Queues a connection test and waits until the link is idle again.
+  bool ConnectionTest(int ms = 5000) {
+    link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
+    return WaitFor([&] { return link.Queue().GetCount() == 0 && !link.IsReplyAwaited(); }, ms);
+  }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> t;
+    for (const auto& m : prompts.Messages()) t.push_back(m.text);
+    return t;
+  }
+
+  orvtest::ScriptedPrompts prompts;
+  linktest::TempPrefs prefs;
+  orv::ScopedFakeHid hid;  // no real HID device takes part
+  linktest::FakeShell shell;
+  linktest::Recorder rec;
+  orv::FakeSerialDeviceList devices;
+  CCommController link;
+  QtReplyTimer replyTimer;
+  QtPollTimer timer122;
+  CLinkPorts ports;
+};
+
+}  // namespace transporttest
