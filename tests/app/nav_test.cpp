@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QWheelEvent>
 #include <functional>
 #include <map>
@@ -401,6 +402,59 @@ TEST(NavSplitter, DataMonitorKeepsItsHeightAndDraggingChangesNothing) {
   splitter.setGeometry(0, 0, 220, 243 + gap - 1);
   splitter.RecalcLayout();
   EXPECT_EQ(splitter.sizes().at(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavView, PanesPaintTheirHeaderOutlineAndRedTitle) {
+  NavFixture f;
+  f.doc.Image(IcfType::System).SetI32(system_icf::kInjectionType, 1);
+  for (int id : {nav::IDD_NAV_DBW, nav::IDD_NAV_WM, nav::IDD_NAV_SYSTEM, nav::IDD_NAV_FUEL}) f.Show(id);
+  f.host.shown = 1014;
+
+  // The navigation column above a stand-in data monitor, beside a blank page.
+  QWidget window;
+  window.resize(900, 700);
+  QSplitter outer(Qt::Horizontal, &window);
+  outer.setGeometry(window.rect());
+  CNavDMSplitterWnd column;
+  column.CreateStatic(&outer, 2, 1);
+  f.view->setParent(nullptr);
+  column.SetPane(0, 0, f.view.get(), QSize(220, 500));
+  auto* monitor = new QWidget;
+  monitor->setAutoFillBackground(true);
+  monitor->setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+  column.SetPane(1, 0, monitor, QSize(220, 243));
+  outer.addWidget(&column);
+  auto* page = new QWidget;
+  page->setAutoFillBackground(true);
+  page->setPalette(QPalette(Qt::black));
+  outer.addWidget(page);
+  outer.setSizes({220, 680});
+  window.show();
+  column.RecalcLayout();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(monitor->height(), 243);
+
+  const QImage shot = window.grab().toImage();
+  if (const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty())
+    shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/nav_column.png"));
+
+  CNavDialog* fuel = f.view->FindNavPane(nav::IDD_NAV_FUEL);
+  const QImage pane = fuel->grab().toImage();
+  // White outline along the left edge, black body, red title text in the header.
+  EXPECT_EQ(pane.pixelColor(0, pane.height() / 2).lightness() > 200, true);
+  EXPECT_EQ(pane.pixelColor(pane.width() / 2, pane.height() - 4), QColor(Qt::black));
+  bool red = false;
+  for (int x = 5; x < 60 && !red; ++x)
+    for (int y = 5; y < 25 && !red; ++y) {
+      const QColor c = pane.pixelColor(x, y);
+      red = c.red() > 150 && c.green() < 80 && c.blue() < 80;
+    }
+  EXPECT_TRUE(red);
+  f.view->setParent(nullptr);  // the fixture owns it
 }
 
 }  // namespace
