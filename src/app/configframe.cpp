@@ -137,7 +137,13 @@ CConfigFrame::ViewFactories& CConfigFrame::Views() {
 }
 
 CConfigFrame::IcfFileHooks& CConfigFrame::IcfFiles() {
-  static IcfFileHooks hooks;
+  static IcfFileHooks hooks{
+      [](const std::string& path) { return CConfigDoc::ReadIcfType(path); },
+      [](CConfigDoc& folder, const std::string& path) { return folder.LoadIcfFile(path, std::string()); },
+      [](CConfigDoc& doc) { doc.CheckMapCalibrationRange(true); },
+      [](CConfigDoc& doc) { doc.RescaleBoostToMapRange(true); },
+      [](CConfigDoc& doc) { doc.CheckLoadAxesRange(false); },
+  };
   return hooks;
 }
 

@@ -74,8 +74,9 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   static ViewFactories& Views();
 
   // What the ICF commands need of the ICF file reader and of the MAP range
-  // checks. `load` reads a file into the folder it is given (the frame
-  // gives it a scratch copy) and answers whether it was accepted.
+  // checks (the folder's own by default). `load` reads a file into the
+  // folder it is given (the frame gives it a scratch copy) and answers
+  // whether it was accepted.
   struct IcfFileHooks {
     std::function<std::int32_t(const std::string& path)> readType;
     std::function<bool(CConfigDoc& folder, const std::string& path)> load;

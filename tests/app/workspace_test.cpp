@@ -4,6 +4,7 @@
 // shortcuts).
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -524,4 +525,36 @@ TEST_F(FolderWindow, RemoveClosesThePaneAndShortcutsNeedTheirIcf) {
   f->OnPageShortcut(1014);
   EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1014);
   EXPECT_EQ(f->windowTitle(), "Base Fuel::Untitled");
+}
+
+TEST_F(FolderWindow, RealIcfFileIsAddedAndAnIncompleteOneChangesNothing) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  const std::string lib = docs.Root() + "/lib";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(lib)));
+  // A Water/Methanol file written by a folder whose image carries a marker.
+  {
+    CConfigDoc source(NullEcuLink());
+    source.SetAutoDelete(false);
+    source.OnNewDocument();
+    source.Image(IcfType::WaterMethanol).data()[8] = 0x5A;
+    const orv::cfg::ImageView wm = static_cast<const CConfigDoc&>(source).Image(IcfType::WaterMethanol);
+    ASSERT_TRUE(source.WriteIcf(165, lib, "spray.wm", wm, wm.size()));
+  }
+  std::string whole;
+  ASSERT_TRUE(orv::ReadWholeFile(lib + "/spray.wm", whole));
+  ASSERT_TRUE(orv::WriteFileAtomic(lib + "/cut.wm", whole.substr(0, whole.size() / 2)));
+
+  doc->SetModifiedFlag(false);
+  const std::vector<std::uint8_t> before = FolderBytes(*doc);
+  prompts.Answer(orv::IDOK, "incomplete");
+  EXPECT_FALSE(FrameOf(doc)->AddIcf(lib + "/cut.wm"));
+  EXPECT_TRUE(FolderBytes(*doc) == before);
+  EXPECT_FALSE(doc->IsModified());
+
+  EXPECT_TRUE(FrameOf(doc)->AddIcf(lib + "/spray.wm"));
+  EXPECT_TRUE(doc->IsIcfPresent(IcfType::WaterMethanol));
+  EXPECT_EQ(doc->Image(IcfType::WaterMethanol).data()[8], 0x5A);
+  EXPECT_TRUE(doc->IsModified());
 }
