@@ -558,3 +558,64 @@ TEST_F(FolderWindow, RealIcfFileIsAddedAndAnIncompleteOneChangesNothing) {
   EXPECT_EQ(doc->Image(IcfType::WaterMethanol).data()[8], 0x5A);
   EXPECT_TRUE(doc->IsModified());
 }
+
+TEST_F(FolderWindow, CommandStatesFollowTheLink) {
+  using namespace orvcmd;
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  doc->Global().SetPresent(IcfType::WaterMethanol, true);
+  doc->Global().SetPresent(IcfType::InputsOutputs, true);
+  frame->UpdateConfigToolbar(doc);
+  CConfigFrame* f = FrameOf(doc);
+  enum { kNoLink, kOffline, kOnline, kLogging };
+  struct Row {
+    int id;
+    bool enabled[4];
+  };
+  const Row rows[] = {
+      {32794, {true, true, true, true}},
+      {32795, {true, true, false, false}},
+      {32799, {true, true, false, false}},
+      {ID_ADD_ICF, {true, true, false, false}},
+      {ID_REMOVE_WM, {true, true, false, false}},
+      {ID_REMOVE_BOOST, {false, false, false, false}},  // no Boost ICF
+      {ID_PIN_MAP, {false, false, false, false}},       // the pin map is not installed
+      {ID_SETUP_ECU_LOGGING, {true, true, true, true}},
+      {ID_RETRIEVE_ALL, {false, true, true, true}},
+      {ID_SEND_ALL, {false, true, true, true}},
+      {ID_COMPARE_WITH_ECU, {false, true, true, true}},
+      {ID_STATIC_TIMING, {false, false, true, true}},
+      {ID_EXPORT_LIBRARY_ICFS, {true, true, true, true}},
+      {ID_GF_PROPERTIES, {true, true, true, true}},
+      {ID_SEND_PAGE, {false, true, true, true}},
+      {ID_RETRIEVE_PAGE, {false, true, true, true}},
+  };
+  for (int state = kNoLink; state <= kLogging; ++state) {
+    SCOPED_TRACE(state);
+    app.port.plugged = state != kNoLink;
+    frame->ChooseTransport();
+    if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
+    if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
+    f->OpenPage(32794, 1014, 0);
+    frame->OnIdleUpdate();
+    for (const Row& r : rows) EXPECT_EQ(Action(r.id)->isEnabled(), r.enabled[state]) << r.id;
+    // Alt+E and Alt+T do nothing while the ECU is busy.
+    f->GetConfigViewPane()->ShowPage(-1);
+    f->OnPageShortcut(1100);
+    EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), state >= kOnline ? -1 : 1100);
+  }
+  app.ops.calls.clear();
+  for (int id : {ID_SEND_ALL, ID_RETRIEVE_ALL, ID_COMPARE_WITH_ECU, ID_STATIC_TIMING})
+    EXPECT_TRUE(frame->ExecuteCommand(id));
+  EXPECT_EQ(app.ops.calls, (std::vector<std::string>{"send", "retrieve", "compare", "static timing"}));
+
+  // The status pane tells whether the folder has unsaved changes.
+  doc->SetModifiedFlag(false);
+  frame->OnIdleUpdate();
+  EXPECT_EQ(frame->GetPaneText(1), "Clean");
+  doc->SetModifiedFlag(true);
+  frame->OnIdleUpdate();
+  EXPECT_EQ(frame->GetPaneText(1), "Dirty");
+  frame->Link().ToggleLogging();
+}
