@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include "app/commandids.h"
@@ -55,7 +58,7 @@ class HintLog : public CViewBase {
 // A page that records what the base and the view ask of it.
 class RecordingPage : public CConfigDlg {
  public:
-  explicit RecordingPage(Log& log) : CConfigDlg(999), m_log(log) {}
+  explicit RecordingPage(Log& log) : CConfigDlg(999), m_log(log) { resize(1000, 900); }
   int LoadPage() override {
     m_log.push_back("load");
     return 1;
@@ -618,4 +621,49 @@ TEST_F(FolderWindow, CommandStatesFollowTheLink) {
   frame->OnIdleUpdate();
   EXPECT_EQ(frame->GetPaneText(1), "Dirty");
   frame->Link().ToggleLogging();
+}
+
+TEST(ConfigView, GraphPagesFillThePaneOthersScroll) {
+  Workspace w;
+  w.view.resize(900, 600);
+  w.view.show();
+  QCoreApplication::processEvents();
+  w.view.ShowPage(1026);  // spark graph
+  ASSERT_NE(w.view.GetPage(), nullptr);
+  const QSize client = w.view.ScrollArea()->viewport()->size();
+  EXPECT_EQ(w.view.GetPage()->size(), client);
+  EXPECT_EQ(w.view.GetScrollSize(), client);
+
+  w.view.resize(700, 500);
+  QCoreApplication::processEvents();
+  const QSize smaller = w.view.ScrollArea()->viewport()->size();
+  EXPECT_NE(smaller, client);
+  EXPECT_EQ(w.view.GetPage()->size(), smaller);
+
+  // A page larger than the pane keeps its size; the pane scrolls over it.
+  w.view.ShowPage(1014);
+  ASSERT_NE(w.view.GetPage(), nullptr);
+  EXPECT_FALSE(w.view.IsFillClient());
+  EXPECT_EQ(w.view.GetPage()->geometry(), QRect(0, 0, 1000, 900));
+  EXPECT_EQ(w.view.GetScrollSize(), QSize(1000, 900));
+  w.view.resize(800, 550);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.view.GetPage()->size(), QSize(1000, 900));
+  w.view.resize(700, 500);
+  QCoreApplication::processEvents();
+
+  // Printing draws the captured pane (scrolled back afterwards) at the printer's scale.
+  w.view.ScrollArea()->verticalScrollBar()->setValue(40);
+  w.view.CaptureForPrinting();
+  EXPECT_EQ(w.view.ScrollArea()->verticalScrollBar()->value(), 40);
+  const QSize shown = w.view.ScrollArea()->viewport()->size();
+  ASSERT_EQ(w.view.PrintCapture().size(), shown);
+  QImage sheet(2000, 2000, QImage::Format_ARGB32);
+  sheet.fill(Qt::transparent);
+  {
+    QPainter painter(&sheet);
+    w.view.PrintCaptured(painter, QRect(10, 10, 1900, 1900), 2.0);
+  }
+  EXPECT_NE(sheet.pixel(10 + 2 * shown.width() - 2, 10 + 2 * shown.height() - 2), 0u);
+  EXPECT_EQ(sheet.pixel(10 + 2 * shown.width() + 4, 10), 0u);
 }
