@@ -238,7 +238,10 @@ void CConfigFrame::OpenPage(int icfCommand, int pageId, cfgpage::PageArgument ar
 
 void CConfigFrame::RegisterCommands() {
   using namespace orvcmd;
-  OnCommandRange(ID_FIRST_ICF, ID_LAST_ICF, [this](int id) { OnShowIcf(id); });
+  OnCommandRange(ID_FIRST_ICF, ID_LAST_ICF, [this](int id) {
+    if ((id == 32795 || id == 32799) && Busy()) return;
+    OnShowIcf(id);
+  });
   OnUpdateCommandUIRange(ID_FIRST_ICF, ID_LAST_ICF, [this](CCmdUI& ui) {
     // Sensors and Inputs/Outputs are not opened while the ECU is busy.
     if (ui.m_nID == 32795 || ui.m_nID == 32799) ui.Enable(!Busy());
@@ -323,6 +326,8 @@ void CConfigFrame::OnPageShortcut(int pageId) {
 }
 
 void CConfigFrame::OnAddIcf() {
+  // Also when it arrives by a key while its button is disabled.
+  if (Busy()) return;
   orv::FileDialogRequest request;
   request.title = kAddIcfTitle;
   request.filter = kAddIcfFilter;
@@ -393,7 +398,7 @@ bool CConfigFrame::AddIcf(const std::string& path) {
 
 void CConfigFrame::OnRemoveIcf(int command) {
   CConfigDoc* doc = GetConfigDoc();
-  if (!doc) return;
+  if (!doc || Busy()) return;
   for (const IcfRemoval& r : kIcfRemovals) {
     if (r.command != command) continue;
     if (!doc->IsIcfPresent(r.type)) return;
@@ -407,7 +412,7 @@ void CConfigFrame::OnRemoveIcf(int command) {
 
 void CConfigFrame::OnPinMap() {
   CConfigDoc* doc = GetConfigDoc();
-  if (!doc || !Dialogs().pinMap) return;
+  if (!doc || !Dialogs().pinMap || Busy()) return;
   if (Dialogs().pinMap(*doc, this) == orv::IDOK) doc->UpdateAllViews(nullptr, cfgpage::kHintPinMap);
 }
 
@@ -435,7 +440,7 @@ void CConfigFrame::OnCompare() {
 
 void CConfigFrame::OnStaticTiming() {
   CMainFrame* main = MainFrame();
-  if (main && main->Hooks().runStaticTiming) main->Hooks().runStaticTiming();
+  if (main && main->IsEcuBusy() && main->Hooks().runStaticTiming) main->Hooks().runStaticTiming();
 }
 
 void CConfigFrame::OnExportToLibrary() {
