@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/commandids.h"
+#include "app/workspace/contexthelp.h"
 #include "app/core/prefs.h"
 #include "app/dialogs/dlgprefs.h"
 #include "app/orvaneapp.h"
@@ -460,7 +461,16 @@ void CMainFrame::RegisterCommands() {
   OnCommand(orvfw::ID_HELP_INDEX, [] { orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayIndex); });
   OnCommand(ID_HELP_SEARCH, [] { orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplaySearch); });
   OnCommand(orvfw::ID_CONTEXT_HELP, [this] { OnContextHelp(); });
-  for (int id : {orvfw::ID_HELP, orvfw::ID_HELP_FINDER, orvfw::ID_DEFAULT_HELP})
+  // F1 asks the page or pane around the focus first.
+  OnCommand(orvfw::ID_HELP, [] {
+    for (IContextHelp* help = FindContextHelp(QApplication::focusWidget()); help;) {
+      if (help->OnHelpInfo()) return;
+      auto* w = dynamic_cast<QWidget*>(help);
+      help = w ? FindContextHelp(w->parentWidget()) : nullptr;
+    }
+    orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic);
+  });
+  for (int id : {orvfw::ID_HELP_FINDER, orvfw::ID_DEFAULT_HELP})
     OnCommand(id, [] { orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic); });
 }
 
@@ -675,6 +685,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction()) {
       const int id = CommandIdOf(button->defaultAction());
       if (id) WinHelp(static_cast<unsigned>(orvfw::HID_BASE_COMMAND + id), HELP_CONTEXT);
+    } else if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      // A click on a page or pane asks it for the help of what is under the mouse.
+      if (IContextHelp* help = FindContextHelp(widget)) {
+        auto* target = dynamic_cast<QWidget*>(help);
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (target) help->OnHelpHitTest(target->mapFromGlobal(global));
+      }
     }
     return true;
   }

@@ -6,6 +6,7 @@
 #include "app/aboutdlg.h"
 #include "app/clipformats.h"
 #include "app/commandids.h"
+#include "app/configframe.h"
 #include "app/core/prefs.h"
 #include "app/dialogs/dlggcfpath.h"
 #include "app/dlgopenoptions.h"
@@ -114,10 +115,12 @@ void COrvaneApp::AddTemplates() {
     };
   };
 
-  auto config = std::make_unique<CMultiDocTemplate>(
-      126, kConfigDocString, [] { return new CConfigDoc(); }, mdiFrames());
-  config->SetOneDocumentAtATime(true);
-  m_configTemplate = AddDocTemplate(std::move(config));
+  auto configFrames = [this](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
+    if (!m_frame) return nullptr;
+    return ConfigFrameFactory(m_frame.get())(doc, tmpl);
+  };
+  m_configTemplate = AddDocTemplate(
+      std::make_unique<CConfigDocTemplate>(kConfigDocString, [] { return new CConfigDoc(); }, configFrames));
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       127, kDataLogDocString, [] { return new CViewerPlaceholderDoc("Data log viewer"); }, mdiFrames()));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(

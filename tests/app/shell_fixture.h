@@ -90,6 +90,11 @@ class TestApp : public COrvaneApp {
       ops.calls.push_back("retrieve");
       return ops.retrieveAnswer;
     };
+    h.sendToEcu = [this](CConfigDoc*) {
+      ops.calls.push_back("send");
+      return true;
+    };
+    h.runStaticTiming = log("static timing");
     h.openGaugePanel = log("gauge");
     h.closeGaugePanel = log("close gauge");
     h.createStripChart = [this](CConfigDoc*) -> CDocFrame* {
