@@ -26,6 +26,7 @@ CDlgFlash::CDlgFlash(CFirmwareUpgrade& upgrade, ILinkClock* clock, QWidget* pare
   orv::SetControlId(m_bar, kIdProgress);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   orv::SetControlId(m_ok, kIdOk);
+  m_ok->hide();  // shown with the outcome
   layout->addWidget(m_label);
   layout->addWidget(m_bar);
   layout->addWidget(m_ok, 0, Qt::AlignHCenter);

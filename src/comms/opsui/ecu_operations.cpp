@@ -23,6 +23,8 @@ CEcuOperations::CEcuOperations(CCommController& link, ILinkClock* clock)
 }
 
 CEcuOperations::~CEcuOperations() {
+  m_waitTimer.Stop();
+  m_firmware.SetWaitTimer(nullptr);  // the timer goes before the upgrade does
   if (!m_installed) return;
   if (m_link.GetOperations() == &m_settings) m_link.SetOperations(m_firmware.Next());
   m_link.SetFlashDialog(nullptr);
