@@ -87,7 +87,7 @@ class COrvaneApp : public CWinApp {
   // The main frame (tests give it a fake device monitor and link).
   virtual std::unique_ptr<CMainFrame> CreateMainFrame();
   // Joins the firmware, ECU log and ECU settings operations to the frame's link and commands.
-  void InstallEcuOperations();
+  virtual void InstallEcuOperations();
   // The opening dialog; its result, and the recent file chosen with "OPEN".
   virtual int RunOpeningDialog(int& recentIndex);
   // The Global Folder picker in open mode; nothing when cancelled.
