@@ -423,6 +423,7 @@ void CMainFrame::RegisterCommands() {
     OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) { ui.Enable(LinkOpen() && static_cast<bool>(m_hooks.*hook)); });
   };
   linkOp(ID_TPS_AUTOSET, &LinkOperationHooks::runTpsAutoset);
+  linkOp(ID_STATIC_TIMING, &LinkOperationHooks::runStaticTiming);
   linkOp(ID_UPGRADE_FIRMWARE, &LinkOperationHooks::upgradeFirmware);
   for (int mode : {1, 0}) {
     const int id = mode ? ID_SET_PASSWORD : ID_CLEAR_PASSWORD;

@@ -118,6 +118,8 @@ class TestApp : public COrvaneApp {
     frame->SetIdleInterval(0);  // tests run the update pass themselves
     return frame;
   }
+  // The fixture's own operation hooks stand in for the real operations.
+  void InstallEcuOperations() override {}
   int RunOpeningDialog(int& recentIndex) override {
     ++dialogRuns;
     recentIndex = dialogIndex;
