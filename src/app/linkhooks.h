@@ -28,7 +28,6 @@ struct LinkOperationHooks {
   // One live frame arrived (gauge panel and strip chart redraw).
   std::function<void()> liveFrame;
   std::function<void()> runTpsAutoset;
-  std::function<void()> runStaticTiming;
   // 1 set, 0 clear.
   std::function<void(int mode)> runPassword;
   std::function<void()> upgradeFirmware;
