@@ -100,7 +100,7 @@ void CGridCtrlORVX::paintEvent(QPaintEvent* event) {
 
 void CGridCtrlORVX::DrawTraceMarker(QPainter& painter) { (void)painter; }
 
-void CGridCtrlORVX::SetTracePoint(float x, float y) {
+void CGridCtrlORVX::MoveTraceMarker(float x, float y) {
   m_fTraceX = x;
   m_fTraceY = y;
   m_bTracePointShown = true;
