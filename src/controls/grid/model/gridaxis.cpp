@@ -22,8 +22,9 @@ float Locate(const std::vector<float>& breakpoints, const std::vector<float>& ce
     if (!(value <= breakpoints[i])) continue;
     const double lo = breakpoints[i - 1];
     const double span = static_cast<double>(breakpoints[i]) - lo;
-    // Equal neighbours: the breakpoint at or above the value.
-    if (!(span > 0)) return centres[i];
+    // Only the first two breakpoints can be equal here, both equal to the
+    // value: it sits on the first.
+    if (!(span > 0)) return centres[i - 1];
     const double t = (static_cast<double>(value) - lo) / span;
     const double place = centres[i - 1] + (static_cast<double>(centres[i]) - centres[i - 1]) * t;
     return std::isfinite(place) ? static_cast<float>(place) : centres[i];
