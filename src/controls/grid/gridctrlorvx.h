@@ -54,7 +54,9 @@ class CGridCtrlORVX : public CGridCtrl {
   float m_fClearValue = 0.0f;
 
   QImage* GetBackgroundDC() override { return &m_background; }
-  QImage* GetOverlayDC() override { return &m_overlay; }
+  // While the grid paints a whole picture it keeps it as the overlay in one
+  // copy at the end; cells copy themselves only when drawn on their own.
+  QImage* GetOverlayDC() override { return m_bPainting ? nullptr : &m_overlay; }
   // Keeps a copy of the client area of `source` (a finished grid picture)
   // as the overlay.
   void CaptureOverlay(const QImage& source);
