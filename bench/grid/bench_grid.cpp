@@ -52,7 +52,7 @@ void BM_FullRepaint(benchmark::State& state) {
   const int before = grid.GridPaintCount();
   float x = 0;
   for (auto _ : state) {
-    grid.SetTracePoint(x, 100.0f);
+    grid.MoveTraceMarker(x, 100.0f);
     grid.InvalidateGrid();
     grid.PaintNow();
     x = x > 1000 ? 0 : x + 7;
@@ -67,7 +67,7 @@ void BM_MarkerMove(benchmark::State& state) {
   const int before = grid.MarkerPaintCount();
   float x = 0;
   for (auto _ : state) {
-    grid.SetTracePoint(x, 100.0f);
+    grid.MoveTraceMarker(x, 100.0f);
     grid.PaintNow();
     x = x > 1000 ? 0 : x + 7;
   }

@@ -387,10 +387,10 @@ TEST_F(Table, MarkerMovesOverTheKeptPictureWithoutRedrawingTheGrid) {
   const int gridPaints = grid.GridPaintCount();
   EXPECT_GE(gridPaints, 1);
 
-  grid.SetTracePoint(60.0f, 45.0f);
+  grid.MoveTraceMarker(60.0f, 45.0f);
   shot = grid.viewport()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(60, 45), QColor(255, 0, 0));
-  grid.SetTracePoint(100.0f, 15.0f);
+  grid.MoveTraceMarker(100.0f, 15.0f);
   shot = grid.viewport()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(100, 15), QColor(255, 0, 0));
   EXPECT_EQ(shot.pixelColor(60, 45), QColor(0, 0, 255));  // the old place shows the cell again

@@ -780,7 +780,12 @@ void CGridCtrl::DrawGrid(QPainter* painter) {
   band(0, fixedRows - 1, 0, visible.minCol, visible.maxCol, fixedWidth);          // fixed rows
   band(visible.minRow, visible.maxRow, fixedHeight, visible.minCol, visible.maxCol, fixedWidth);
 
-  // Grid lines.
+  DrawGridLines(painter, visible, visibleRect);
+}
+
+void CGridCtrl::DrawGridLines(QPainter* painter, const GridCellRange& visible, const QRect& visibleRect) {
+  const int fixedHeight = GetFixedRowsSize();
+  const int fixedWidth = GetFixedColumnsSize();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, false);
   painter->setPen(QPen(orv::FromColorRef(m_gridLineColor), 0));

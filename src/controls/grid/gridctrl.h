@@ -339,6 +339,13 @@ class CGridCtrl : public QAbstractScrollArea {
   // Draws one cell with its rectangle (fixed cells and the ones the loops of
   // DrawGrid reach).
   void DrawCell(QPainter* painter, int row, int col, const QRect& rect, bool erase);
+  // The grid lines DrawGrid puts over the cells: `visible` are the visible
+  // cells, `visibleRect` runs from (0, 0) to the edges they reach.
+  virtual void DrawGridLines(QPainter* painter, const GridCellRange& visible, const QRect& visibleRect);
+  // Whether a click on `cell` is a click on a column header (selects
+  // columns) or on a row header (selects rows): the fixed rows and columns.
+  virtual bool IsColumnHeaderCell(const CCellID& cell) const { return cell.row < GetFixedRowTotal(); }
+  virtual bool IsRowHeaderCell(const CCellID& cell) const { return cell.col < GetFixedColumnTotal(); }
   // The layout with the client size of the moment.
   GridLayout& Layout();
   void InitDefaultCells();

@@ -317,9 +317,9 @@ void CGridCtrl::OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifie
       m_previousSelection.clear();
       if (ctrl)
         for (const CCellID& cell : GetSelectedCells()) m_previousSelection.insert(cell);
-      if (m_clickCell.row < GetFixedRowTotal()) {
+      if (IsColumnHeaderCell(m_clickCell)) {
         FixedRowClicked(m_clickCell);
-      } else if (m_clickCell.col < GetFixedColumnTotal()) {
+      } else if (IsRowHeaderCell(m_clickCell)) {
         FixedColumnClicked(m_clickCell);
       } else {
         m_mouseMode = MouseSelectCells;

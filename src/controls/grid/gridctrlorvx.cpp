@@ -66,28 +66,25 @@ void CGridCtrlORVX::paintEvent(QPaintEvent* event) {
   QPainter screen(viewport());
   if (GetDoubleBuffering()) {
     const qreal ratio = viewport()->devicePixelRatioF();
-    const QSize pixels = (QSizeF(viewport()->size()) * ratio).toSize();
-    if (!m_pictureStale && !m_overlay.isNull() && m_overlay.size() == pixels) {
-      // Only the marker moved: the kept picture and the marker over it.
-      screen.drawImage(QPoint(0, 0), m_overlay);
-      DrawTraceMarker(screen);
-      ++m_markerPaints;
-    } else {
-      QImage frame(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-      frame.setDevicePixelRatio(ratio);
-      frame.fill(Qt::white);
-      {
-        QPainter painter(&frame);
-        DrawGrid(&painter);
+    const QSize pixels = (QSizeF(viewport()->size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    if (m_pictureStale || m_overlay.isNull() || m_overlay.size() != pixels ||
+        m_overlay.devicePixelRatio() != ratio) {
+      // The grid is drawn straight into the kept picture; the marker goes
+      // over it on the way to the screen.
+      if (m_overlay.size() != pixels || m_overlay.devicePixelRatio() != ratio) {
+        m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_overlay.setDevicePixelRatio(ratio);
       }
-      CaptureOverlay(frame);
-      {
-        QPainter painter(&frame);
-        DrawTraceMarker(painter);
-      }
-      screen.drawImage(QPoint(0, 0), frame);
+      m_overlay.fill(Qt::white);
+      QPainter painter(&m_overlay);
+      DrawGrid(&painter);
       ++m_gridPaints;
+    } else {
+      // Only the marker moved: the kept picture and the marker over it.
+      ++m_markerPaints;
     }
+    screen.drawImage(QPoint(0, 0), m_overlay);
+    DrawTraceMarker(screen);
   } else {
     screen.setClipRect(event->rect());
     DrawGrid(&screen);
@@ -100,7 +97,7 @@ void CGridCtrlORVX::paintEvent(QPaintEvent* event) {
 
 void CGridCtrlORVX::DrawTraceMarker(QPainter& painter) { (void)painter; }
 
-void CGridCtrlORVX::SetTracePoint(float x, float y) {
+void CGridCtrlORVX::MoveTraceMarker(float x, float y) {
   m_fTraceX = x;
   m_fTraceY = y;
   m_bTracePointShown = true;

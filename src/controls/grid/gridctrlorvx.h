@@ -54,7 +54,9 @@ class CGridCtrlORVX : public CGridCtrl {
   float m_fClearValue = 0.0f;
 
   QImage* GetBackgroundDC() override { return &m_background; }
-  QImage* GetOverlayDC() override { return &m_overlay; }
+  // While the grid paints a whole picture it keeps it as the overlay in one
+  // copy at the end; cells copy themselves only when drawn on their own.
+  QImage* GetOverlayDC() override { return m_bPainting ? nullptr : &m_overlay; }
   // Keeps a copy of the client area of `source` (a finished grid picture)
   // as the overlay.
   void CaptureOverlay(const QImage& source);
@@ -109,7 +111,7 @@ class CGridCtrlORVX : public CGridCtrl {
   void DrawTraceLine(const std::vector<QPointF>& points);
   // Moves the operating-point marker to (x, y) in client coordinates and
   // repaints only the marker layer over the kept grid picture.
-  void SetTracePoint(float x, float y);
+  void MoveTraceMarker(float x, float y);
   void HideTracePoint();
   bool IsTracePointShown() const { return m_bTracePointShown; }
   // Paints counted since construction: full grid pictures and marker-only
@@ -152,6 +154,9 @@ class CGridCtrlORVX : public CGridCtrl {
 
   void OnRButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers) override;
   void paintEvent(QPaintEvent* event) override;
+  // The last finished grid picture without the marker (null before the
+  // first double-buffered paint).
+  const QImage& GridPicture() const { return m_overlay; }
 
   bool m_bTracePointShown = false;
   float m_fTraceX = 0.0f;
