@@ -14,6 +14,8 @@
 #include "app/commandids.h"
 #include "app/configframe.h"
 #include "app/configview.h"
+#include "app/nav/navdialog.h"
+#include "app/nav/navview.h"
 #include "app/workspace/cfgblank.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/configdoc.h"
@@ -390,7 +392,14 @@ class FolderWindow : public Shell {
     auto frames = app.ConfigTemplate()->GetFrames(doc);
     return frames.empty() ? nullptr : dynamic_cast<CConfigFrame*>(frames.front());
   }
-  CNavPlaceholderView* Nav(CConfigFrame* f) { return dynamic_cast<CNavPlaceholderView*>(f->GetNavViewPane()); }
+  CNavView* Nav(CConfigFrame* f) { return dynamic_cast<CNavView*>(f->GetNavViewPane()); }
+  // The dialog ids of the open panes, top one first.
+  std::vector<int> OpenPanes(CConfigFrame* f) {
+    std::vector<int> ids;
+    if (CNavView* nav = Nav(f))
+      for (CNavDialog* pane : nav->Panes()) ids.push_back(pane->GetDialogId());
+    return ids;
+  }
 };
 
 }  // namespace
@@ -406,7 +415,7 @@ TEST_F(FolderWindow, CaptionIsPageTitleThenDocumentTitle) {
 
   f->OpenPage(32794, 1014, 0);
   EXPECT_EQ(f->windowTitle(), "Base Fuel::Untitled");
-  EXPECT_EQ(Nav(f)->OpenPanes(), (std::vector<int>{103}));
+  EXPECT_EQ(OpenPanes(f), (std::vector<int>{103}));
   EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1014);
 
   f->GetConfigViewPane()->ShowPage(-1);
@@ -512,12 +521,12 @@ TEST_F(FolderWindow, RemoveClosesThePaneAndShortcutsNeedTheirIcf) {
   CConfigFrame* f = FrameOf(doc);
   doc->Global().SetPresent(IcfType::WaterMethanol, true);
   f->OnShowIcf(32801);
-  EXPECT_EQ(Nav(f)->OpenPanes(), (std::vector<int>{110}));
+  EXPECT_EQ(OpenPanes(f), (std::vector<int>{110}));
   doc->SetModifiedFlag(false);
 
   ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_REMOVE_WM));
   EXPECT_FALSE(doc->IsIcfPresent(IcfType::WaterMethanol));
-  EXPECT_TRUE(Nav(f)->OpenPanes().empty());
+  EXPECT_TRUE(OpenPanes(f).empty());
   EXPECT_TRUE(doc->IsModified());
 
   // Alt+B and the Boost button do nothing without a Boost ICF; Alt+F opens its page.
