@@ -808,6 +808,36 @@ TEST_F(FolderWindow, ImportCommandReadsTheChosenFileAndAShortOneChangesNothing) 
   SetLink(frame, app, kOffline);
 }
 
+// The window as drawn: the panes are painted in the navigation column, on
+// top of its background. With $ORVANE_SCREENSHOT_DIR set the picture is
+// kept there as folder_window.png.
+TEST_F(FolderWindow, PanesAreDrawnInTheNavigationColumn) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  CConfigFrame* f = FrameOf(doc);
+  ASSERT_TRUE(frame->ExecuteCommand(32798));
+  ASSERT_TRUE(frame->ExecuteCommand(32794));
+  Pump();
+  const QImage shot = frame->grab().toImage();
+  if (const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty())
+    shot.save(QString::fromUtf8(dir) + "/folder_window.png");
+
+  CNavDialog* fuel = Nav(f)->FindNavPane(103);
+  ASSERT_NE(fuel, nullptr);
+  const QImage pane = Nav(f)->grab().toImage();
+  const QPoint origin = fuel->mapTo(Nav(f), QPoint(0, 0));
+  // The title "FUEL" in red in the header, the white outline down the side.
+  int red = 0;
+  for (int x = origin.x() + 5; x < origin.x() + 100; ++x)
+    for (int y = origin.y(); y < origin.y() + 30; ++y) {
+      const QColor c = pane.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(pane.pixelColor(origin.x(), origin.y() + fuel->height() / 2), QColor(Qt::white));
+}
+
 TEST(ConfigView, GraphPagesFillThePaneOthersScroll) {
   Workspace w;
   w.view.resize(900, 600);
