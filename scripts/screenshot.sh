@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Starts the built program under Xvfb and saves a screenshot of the screen.
-# Usage: scripts/screenshot.sh [output.png] [seconds to wait]
+# Usage: scripts/screenshot.sh [output.png] [seconds to wait] [keys...]
+#   ORVANE_OPENING=new   start with a new Global Folder (the remembered
+#                        opening choice "Create New Global Folder")
+#   ORVANE_BIN=path      the program to start (default build/bin/orvane)
+#   keys                 typed into the program after the wait, one second
+#                        apart (xdotool key names, e.g. alt+f alt+s)
 set -euo pipefail
 ORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ORVANE_ROOT/scripts/deps.sh"
@@ -8,14 +13,22 @@ orvane_runtime_dir
 orvane_install "${ORVANE_RUNTIME_PACKAGES[@]}" imagemagick x11-apps
 OUT="${1:-$ORVANE_ROOT/screenshots/main.png}"
 WAIT="${2:-3}"
+shift $(($# < 2 ? $# : 2))
+KEYS="$*"
+[ -n "$KEYS" ] && orvane_install xdotool
 mkdir -p "$(dirname "$OUT")"
-BIN="$ORVANE_ROOT/build/bin/orvane"
+BIN="${ORVANE_BIN:-$ORVANE_ROOT/build/bin/orvane}"
 [ -x "$BIN" ] || { echo "Build the program first (scripts/run.sh)"; exit 1; }
 DOCS="$(mktemp -d)"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "
-  ORVANE_DOCUMENTS='$DOCS' '$BIN' & pid=\$!
-  sleep $WAIT
-  import -window root '$OUT'
-  kill \$pid; wait \$pid 2>/dev/null || true"
+if [ "${ORVANE_OPENING:-}" = new ]; then
+  mkdir -p "$DOCS/Orvane/ORVX V3"
+  printf '[General]\r\nRememberOpening=57600\r\n' >"$DOCS/Orvane/ORVX V3/OrvaneEFI.ini"
+fi
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  ORVANE_DOCUMENTS="$1" "$2" & pid=$!
+  sleep "$3"
+  for key in $5; do xdotool key "$key"; sleep 1; done
+  import -window root "$4"
+  kill $pid; wait $pid 2>/dev/null || true' _ "$DOCS" "$BIN" "$WAIT" "$OUT" "$KEYS"
 rm -rf "$DOCS"
 echo "Screenshot: $OUT"

@@ -1,13 +1,16 @@
 #include "app/configframe.h"
 
 #include <QApplication>
-#include <QPainter>
+#include <QPointer>
 
 #include "app/commandids.h"
 #include "app/configview.h"
 #include "app/mainfrm.h"
+#include "app/nav/navsplitter.h"
+#include "app/nav/navview.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
+#include "configdoc/legacy_import.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
@@ -94,27 +97,7 @@ const char* const CConfigFrame::kAddIcfFilter =
     "Orvane EFI Traction Config (*.trac)|*.trac||";
 
 // ---------------------------------------------------------------------------
-// Placeholder panes
-
-CNavPlaceholderView::CNavPlaceholderView(QWidget* parent) : CView(parent) { setObjectName("NavPlaceholder"); }
-
-void CNavPlaceholderView::ShowNavPane(int paneId) {
-  if (std::find(m_open.begin(), m_open.end(), paneId) == m_open.end()) m_open.push_back(paneId);
-  update();
-}
-
-void CNavPlaceholderView::CloseNavPane(int paneId) {
-  m_open.erase(std::remove(m_open.begin(), m_open.end(), paneId), m_open.end());
-  update();
-}
-
-void CNavPlaceholderView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), Qt::black);
-  p.setPen(Qt::white);
-  p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
-             QStringLiteral("Navigation"));
-}
+// Placeholder pane
 
 CDataMonitorPlaceholderView::CDataMonitorPlaceholderView(QWidget* parent) : CView(parent) {
   setObjectName("DataMonitorPlaceholder");
@@ -129,7 +112,7 @@ CDataMonitorPlaceholderView::CDataMonitorPlaceholderView(QWidget* parent) : CVie
 
 CConfigFrame::ViewFactories& CConfigFrame::Views() {
   static ViewFactories views{
-      [](QWidget* parent) -> CView* { return new CNavPlaceholderView(parent); },
+      [](QWidget* parent) -> CView* { return new CNavView(parent); },
       [](QWidget* parent) -> CView* { return new CDataMonitorPlaceholderView(parent); },
       [](QWidget* parent) -> CView* { return new CConfigView(parent); },
   };
@@ -148,21 +131,52 @@ CConfigFrame::IcfFileHooks& CConfigFrame::IcfFiles() {
 }
 
 CConfigFrame::DialogHooks& CConfigFrame::Dialogs() {
-  static DialogHooks hooks;
+  static DialogHooks hooks{
+      nullptr,
+      [](CConfigFrame& frame) {
+        if (CConfigDoc* doc = frame.GetConfigDoc()) ImportLegacyConfig(*doc);
+      },
+  };
   return hooks;
 }
 
-CConfigFrame::CConfigFrame(CMDIFrameWnd* mainFrame) : CMDIChildWnd(mainFrame) {
+// The config view and the link as the navigation panes see them. The view
+// is watched: while the frame comes down, the panes' buttons may still ask
+// after it is gone.
+class CConfigFrame::PageHost final : public CNavHost {
+ public:
+  explicit PageHost(CConfigFrame& frame) : m_frame(frame) {}
+  void Attach(CConfigView* view) { m_view = view; }
+  int GetShownPageId() const override { return m_view ? m_view->GetPageId() : cfgpage::kNoPage; }
+  void ShowPage(int pageId, int argument) override {
+    if (m_view) m_view->ShowPage(pageId, argument);
+  }
+  bool IsLinkBusy() const override { return m_frame.Busy(); }
+
+ private:
+  CConfigFrame& m_frame;
+  QPointer<CConfigView> m_view;
+};
+
+CConfigFrame::CConfigFrame(CMDIFrameWnd* mainFrame)
+    : CMDIChildWnd(mainFrame), m_navHost(std::make_unique<PageHost>(*this)) {
   setObjectName("ConfigFrame");
   RegisterCommands();
 }
 
-CConfigFrame::~CConfigFrame() = default;
+CConfigFrame::~CConfigFrame() {
+  // The navigation view outlives this part of the frame (the splitters go
+  // with the window): it must not ask a host that is gone.
+  if (auto* nav = dynamic_cast<CNavView*>(GetNavViewPane()); nav && nav->GetHost() == m_navHost.get())
+    nav->SetHost(nullptr);
+}
+
+CNavHost* CConfigFrame::NavHost() const { return m_navHost.get(); }
 
 bool CConfigFrame::OnCreateClient(const CCreateContext& context) {
   m_wndSplitter = new CSplitterWnd(this);
   if (!m_wndSplitter->CreateStatic(this, 1, 2)) return false;
-  m_wndNavSplitter = new CSplitterWnd(m_wndSplitter);
+  m_wndNavSplitter = new CNavDMSplitterWnd(m_wndSplitter);
   if (!m_wndNavSplitter->CreateStatic(m_wndSplitter, 2, 1)) return false;
   m_wndSplitter->SetPane(0, 0, m_wndNavSplitter, QSize(220, 743));
 
@@ -173,6 +187,8 @@ bool CConfigFrame::OnCreateClient(const CCreateContext& context) {
   if (!config) return false;
   // Commands for the page (send, retrieve, edit, print) go to the config view.
   SetActiveView(config);
+  m_navHost->Attach(dynamic_cast<CConfigView*>(config));
+  if (auto* nav = dynamic_cast<CNavView*>(m_wndNavSplitter->GetPane(0, 0))) nav->SetHost(m_navHost.get());
 
   m_wndSplitter->SetColumnInfo(0, 220, 0);
   m_wndNavSplitter->SetRowInfo(0, 500, 0);
@@ -261,9 +277,7 @@ void CConfigFrame::RegisterCommands() {
     });
   }
 
-  OnCommand(ID_IMPORT_610, [this] {
-    if (Dialogs().importLegacy) Dialogs().importLegacy(*this);
-  });
+  OnCommand(ID_IMPORT_610, [this] { OnImportLegacyConfig(); });
   OnUpdateCommandUI(ID_IMPORT_610, [this](CCmdUI& ui) { ui.Enable(Dialogs().importLegacy && !Online()); });
 
   OnCommand(ID_PIN_MAP, [this] { OnPinMap(); });
@@ -449,6 +463,12 @@ void CConfigFrame::OnExportToLibrary() {
 
 void CConfigFrame::OnProperties() {
   if (CConfigDoc* doc = GetConfigDoc()) doc->ShowProperties();
+}
+
+void CConfigFrame::OnImportLegacyConfig() {
+  // Also when it arrives by a key while its menu item is disabled.
+  if (Online() || !GetConfigDoc() || !Dialogs().importLegacy) return;
+  Dialogs().importLegacy(*this);
 }
 
 // ---------------------------------------------------------------------------

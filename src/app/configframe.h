@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/nav/navhost.h"
 #include "app/workspace/configdlg.h"
 #include "app/workspace/pageids.h"
 #include "platform/framework/ui/frames.h"
@@ -20,36 +22,6 @@
 class CConfigDoc;
 class CConfigView;
 class CMainFrame;
-
-// The navigation column's panes as the frame drives them. The navigation
-// view implements it.
-class INavigationPanes {
- public:
-  virtual ~INavigationPanes() = default;
-  // Opens (or unfolds) the pane of that dialog id.
-  virtual void ShowNavPane(int paneId) = 0;
-  virtual void CloseNavPane(int paneId) = 0;
-  // Repaints every pane but `except` (null: all).
-  virtual void RepaintOtherNavPanes(QWidget* except) = 0;
-};
-
-// Until the navigation view is in place: a pane that names what will be
-// there and remembers which ICF panes are open.
-class CNavPlaceholderView : public CView, public INavigationPanes {
-  Q_OBJECT
- public:
-  explicit CNavPlaceholderView(QWidget* parent = nullptr);
-  void ShowNavPane(int paneId) override;
-  void CloseNavPane(int paneId) override;
-  void RepaintOtherNavPanes(QWidget*) override { update(); }
-  const std::vector<int>& OpenPanes() const { return m_open; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  std::vector<int> m_open;
-};
 
 // Until the data monitor is in place: an empty black pane.
 class CDataMonitorPlaceholderView : public CView {
@@ -64,8 +36,9 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   explicit CConfigFrame(CMDIFrameWnd* mainFrame);
   ~CConfigFrame() override;
 
-  // The views of the three panes; the navigation and data monitor views
-  // are replaced here when theirs are in place.
+  // The views of the three panes: the navigation view, the data monitor
+  // (a placeholder until it is in place) and the config view. Tests may
+  // put their own in.
   struct ViewFactories {
     CCreateContext::ViewFactory navView;
     CCreateContext::ViewFactory dataMonitorView;
@@ -91,7 +64,8 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   struct DialogHooks {
     // The pin map, modal over `parent`; IDOK or IDCANCEL.
     std::function<int(CConfigDoc&, QWidget* parent)> pinMap;
-    // The import of the older product's configuration files.
+    // The import of the older product's configuration files into the
+    // frame's folder.
     std::function<void(CConfigFrame&)> importLegacy;
   };
   static DialogHooks& Dialogs();
@@ -103,6 +77,9 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   CConfigView* GetConfigViewPane() const;
   QWidget* GetNavViewPane() const;
   CConfigDoc* GetConfigDoc() const;
+  // What the navigation view asks of this window: the config view's page
+  // and the link's busy state.
+  CNavHost* NavHost() const;
 
   void OnUpdateFrameTitle(bool addToTitle) override;
   void OnMDIActivate(bool activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated) override;
@@ -126,6 +103,7 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   void OnStaticTiming();
   void OnExportToLibrary();
   void OnProperties();
+  void OnImportLegacyConfig();
 
   static constexpr const char* kAddIcfTitle = "Choose Config File";
   static const char* const kAddIcfFilter;
@@ -145,8 +123,11 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   INavigationPanes* NavPanes() const;
   void UpdateToolbar(CConfigDoc* doc);
 
+  class PageHost;
+
   CSplitterWnd* m_wndSplitter = nullptr;
   CSplitterWnd* m_wndNavSplitter = nullptr;
+  std::unique_ptr<PageHost> m_navHost;
 };
 
 // The Global Folder's template: resource 126, CConfigDoc in a CConfigFrame,

@@ -14,6 +14,10 @@
 #include "app/commandids.h"
 #include "app/configframe.h"
 #include "app/configview.h"
+#include "app/nav/navdialog.h"
+#include "app/nav/navsplitter.h"
+#include "app/nav/navview.h"
+#include "configdoc/image_fields.h"
 #include "app/workspace/cfgblank.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/configdoc.h"
@@ -390,7 +394,14 @@ class FolderWindow : public Shell {
     auto frames = app.ConfigTemplate()->GetFrames(doc);
     return frames.empty() ? nullptr : dynamic_cast<CConfigFrame*>(frames.front());
   }
-  CNavPlaceholderView* Nav(CConfigFrame* f) { return dynamic_cast<CNavPlaceholderView*>(f->GetNavViewPane()); }
+  CNavView* Nav(CConfigFrame* f) { return dynamic_cast<CNavView*>(f->GetNavViewPane()); }
+  // The dialog ids of the open panes, top one first.
+  std::vector<int> OpenPanes(CConfigFrame* f) {
+    std::vector<int> ids;
+    if (CNavView* nav = Nav(f))
+      for (CNavDialog* pane : nav->Panes()) ids.push_back(pane->GetDialogId());
+    return ids;
+  }
 };
 
 }  // namespace
@@ -406,7 +417,7 @@ TEST_F(FolderWindow, CaptionIsPageTitleThenDocumentTitle) {
 
   f->OpenPage(32794, 1014, 0);
   EXPECT_EQ(f->windowTitle(), "Base Fuel::Untitled");
-  EXPECT_EQ(Nav(f)->OpenPanes(), (std::vector<int>{103}));
+  EXPECT_EQ(OpenPanes(f), (std::vector<int>{103}));
   EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1014);
 
   f->GetConfigViewPane()->ShowPage(-1);
@@ -512,12 +523,12 @@ TEST_F(FolderWindow, RemoveClosesThePaneAndShortcutsNeedTheirIcf) {
   CConfigFrame* f = FrameOf(doc);
   doc->Global().SetPresent(IcfType::WaterMethanol, true);
   f->OnShowIcf(32801);
-  EXPECT_EQ(Nav(f)->OpenPanes(), (std::vector<int>{110}));
+  EXPECT_EQ(OpenPanes(f), (std::vector<int>{110}));
   doc->SetModifiedFlag(false);
 
   ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_REMOVE_WM));
   EXPECT_FALSE(doc->IsIcfPresent(IcfType::WaterMethanol));
-  EXPECT_TRUE(Nav(f)->OpenPanes().empty());
+  EXPECT_TRUE(OpenPanes(f).empty());
   EXPECT_TRUE(doc->IsModified());
 
   // Alt+B and the Boost button do nothing without a Boost ICF; Alt+F opens its page.
@@ -581,6 +592,7 @@ TEST_F(FolderWindow, CommandStatesFollowTheLink) {
       {32795, {true, true, false, false}},
       {32799, {true, true, false, false}},
       {ID_ADD_ICF, {true, true, false, false}},
+      {ID_IMPORT_610, {true, true, false, true}},
       {ID_REMOVE_WM, {true, true, false, false}},
       {ID_REMOVE_BOOST, {false, false, false, false}},  // no Boost ICF
       {ID_PIN_MAP, {false, false, false, false}},       // the pin map is not installed
@@ -621,6 +633,209 @@ TEST_F(FolderWindow, CommandStatesFollowTheLink) {
   frame->OnIdleUpdate();
   EXPECT_EQ(frame->GetPaneText(1), "Dirty");
   frame->Link().ToggleLogging();
+}
+
+// ---- The navigation column inside the window ----
+
+namespace {
+
+// Sets the fake link to no link, offline, online or PC logging.
+enum LinkState { kNoLink, kOffline, kOnline, kLogging };
+void SetLink(CMainFrame* frame, shelltest::TestApp& app, LinkState state) {
+  app.port.plugged = state != kNoLink;
+  frame->ChooseTransport();
+  if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
+  if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
+}
+
+// A ".610" file: 1169 lines of "0" with some lines replaced (`lines` of
+// them only: a shorter file).
+std::string Legacy610(std::vector<std::pair<int, std::string>> values, int lines = 1169) {
+  std::vector<std::string> text(static_cast<std::size_t>(lines), "0");
+  for (auto& [n, v] : values)
+    if (n <= lines) text[static_cast<std::size_t>(n - 1)] = v;
+  std::string out;
+  for (const std::string& l : text) out += l + "\r\n";
+  return out;
+}
+
+}  // namespace
+
+TEST_F(FolderWindow, NewWindowShowsTheNavigationViewAboveTheDataMonitor) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  doc->Global().SetPresent(IcfType::Boost, true);
+  CConfigFrame* f = FrameOf(doc);
+  ASSERT_NE(f, nullptr);
+  CNavView* nav = Nav(f);
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(nav->GetHost(), f->NavHost());
+  EXPECT_EQ(nav->GetDocument(), doc);
+  ASSERT_NE(dynamic_cast<CNavDMSplitterWnd*>(f->NavSplitter()), nullptr);
+  EXPECT_NE(dynamic_cast<CDataMonitorPlaceholderView*>(f->NavSplitter()->GetPane(1, 0)), nullptr);
+  EXPECT_TRUE(OpenPanes(f).empty());
+
+  // Every ICF button: a pane for each present ICF, newest on top; nothing
+  // for the absent ones.
+  for (int id = orvcmd::ID_FIRST_ICF; id <= orvcmd::ID_LAST_ICF; ++id) frame->ExecuteCommand(id);
+  EXPECT_EQ(OpenPanes(f), (std::vector<int>{109, 107, 106, 105, 104, 103}));
+  EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1050);  // the last pane's first page
+
+  // The data monitor keeps its height; the navigation view takes the rest.
+  f->NavSplitter()->resize(220, 900);
+  f->NavSplitter()->RecalcLayout();
+  EXPECT_EQ(f->NavSplitter()->GetPane(1, 0)->height(), 243);
+  EXPECT_GT(nav->height(), 600);
+}
+
+TEST_F(FolderWindow, PaneButtonOpensItsPageAndShowsAsActive) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  CConfigFrame* f = FrameOf(doc);
+  ASSERT_TRUE(frame->ExecuteCommand(32798));  // Spark
+  ASSERT_TRUE(frame->ExecuteCommand(32794));  // Fuel
+  CNavDialog* fuel = Nav(f)->FindNavPane(103);
+  CNavDialog* spark = Nav(f)->FindNavPane(107);
+  ASSERT_TRUE(fuel && spark);
+  EXPECT_TRUE(fuel->Button(1014)->IsActive());  // the first page came with the pane
+
+  fuel->Button(1018)->click();
+  EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1018);
+  EXPECT_EQ(f->windowTitle(), "Fuel Target A/F Ratio::Untitled");
+  EXPECT_TRUE(fuel->Button(1018)->IsActive());
+  EXPECT_FALSE(fuel->Button(1014)->IsActive());
+
+  spark->Button(1026)->click();
+  EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1026);
+  EXPECT_TRUE(spark->Button(1026)->IsActive());
+  EXPECT_FALSE(fuel->Button(1018)->IsActive());
+
+  // Closing the pane closes its page; another pane's page stays.
+  ASSERT_TRUE(Nav(f)->CloseNavPane(103));
+  EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), 1026);
+  spark->CloseButton()->click();
+  Pump();
+  EXPECT_EQ(f->GetConfigViewPane()->GetPageId(), -1);
+  EXPECT_TRUE(OpenPanes(f).empty());
+}
+
+TEST_F(FolderWindow, GoingBusyClosesInputOutputPagesOnly) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  doc->Global().SetPresent(IcfType::InputsOutputs, true);
+  frame->UpdateConfigToolbar(doc);
+  CConfigFrame* f = FrameOf(doc);
+  CConfigView* view = f->GetConfigViewPane();
+  struct Case {
+    LinkState busy;
+    int icf;
+    int page;
+    bool pageStays;
+  };
+  // Both panes are open; the Inputs/Outputs pane closes itself whenever
+  // the link goes busy, the System pane stays.
+  const Case cases[] = {
+      {kOnline, 32799, 1041, false},
+      {kLogging, 32799, 1040, false},
+      {kOnline, 32796, 1108, false},  // the System pane's own I/O pages close
+      {kLogging, 32796, 1104, false},
+      {kOnline, 32796, 1105, true},   // not an I/O page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    SetLink(frame, app, kOffline);
+    ASSERT_TRUE(frame->ExecuteCommand(32799));
+    ASSERT_TRUE(frame->ExecuteCommand(c.icf == 32799 ? 32796 : 32799));
+    ASSERT_TRUE(frame->ExecuteCommand(c.icf));
+    CNavDialog* pane = Nav(f)->Panes().front();
+    pane->Button(c.page)->click();
+    ASSERT_EQ(view->GetPageId(), c.page);
+
+    SetLink(frame, app, c.busy);  // the link's hint reaches the navigation view
+    Pump();
+    EXPECT_EQ(view->GetPageId(), c.pageStays ? c.page : -1);
+    EXPECT_EQ(OpenPanes(f), (std::vector<int>{105}));
+    EXPECT_FALSE(Nav(f)->FindNavPane(105)->Button(1108)->isEnabled());
+  }
+  SetLink(frame, app, kOffline);
+  Pump();
+  EXPECT_TRUE(Nav(f)->FindNavPane(105)->Button(1108)->isEnabled());
+}
+
+TEST_F(FolderWindow, ImportCommandReadsTheChosenFileAndAShortOneChangesNothing) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  CConfigFrame* f = FrameOf(doc);
+  doc->Image(IcfType::System).SetI32(system_icf::kLoadType, 2);  // Combo: Alpha-N idle fuel applies
+  ASSERT_TRUE(frame->ExecuteCommand(32794));
+  CNavDialog* fuel = Nav(f)->FindNavPane(103);
+  doc->UpdateAllViews(nullptr, 0);
+  ASSERT_TRUE(fuel->Button(1019)->isEnabled());
+  doc->SetModifiedFlag(false);
+
+  const std::string good = docs.Root() + "/car.610";
+  const std::string cut = docs.Root() + "/cut.610";
+  ASSERT_TRUE(orv::WriteFileAtomic(good, Legacy610({{257, "40"}, {769, "32"}, {817, "3"}, {818, "232"}})));
+  ASSERT_TRUE(orv::WriteFileAtomic(cut, Legacy610({{257, "40"}, {769, "32"}}, 600)));
+
+  // A short file: reported, and the folder is left as it was.
+  const std::vector<std::uint8_t> before = FolderBytes(*doc);
+  prompts.ChooseFile(cut).Answer(orv::IDOK, "incomplete");
+  ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_IMPORT_610));
+  EXPECT_TRUE(FolderBytes(*doc) == before);
+  EXPECT_FALSE(doc->IsModified());
+
+  prompts.ChooseFile(good);
+  ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_IMPORT_610));
+  ASSERT_EQ(prompts.FileRequests().size(), 2u);
+  EXPECT_EQ(prompts.FileRequests()[1].title, "Import T-610 Config");
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FLOAT_EQ(doc->Image(IcfType::Spark).F32(4), 10.0f);  // cell (0,0) x 0.25
+  EXPECT_FLOAT_EQ(doc->Image(IcfType::Fuel).F32(fuel_icf::kRpmAxis), 1000.0f);
+  EXPECT_EQ(doc->Image(IcfType::System).I32(system_icf::kLoadType), 0);  // Speed Density
+  // The reload hint reached the navigation view: the pane followed the new load sensing.
+  EXPECT_FALSE(fuel->Button(1019)->isEnabled());
+
+  // Online, the command does nothing, also by key.
+  SetLink(frame, app, kOnline);
+  EXPECT_FALSE(frame->ExecuteCommand(orvcmd::ID_IMPORT_610));
+  f->OnImportLegacyConfig();
+  EXPECT_EQ(prompts.FileRequests().size(), 2u);
+  SetLink(frame, app, kOffline);
+}
+
+// The window as drawn: the panes are painted in the navigation column, on
+// top of its background. With $ORVANE_SCREENSHOT_DIR set the picture is
+// kept there as folder_window.png.
+TEST_F(FolderWindow, PanesAreDrawnInTheNavigationColumn) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  CConfigFrame* f = FrameOf(doc);
+  ASSERT_TRUE(frame->ExecuteCommand(32798));
+  ASSERT_TRUE(frame->ExecuteCommand(32794));
+  Pump();
+  const QImage shot = frame->grab().toImage();
+  if (const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty())
+    shot.save(QString::fromUtf8(dir) + "/folder_window.png");
+
+  CNavDialog* fuel = Nav(f)->FindNavPane(103);
+  ASSERT_NE(fuel, nullptr);
+  const QImage pane = Nav(f)->grab().toImage();
+  const QPoint origin = fuel->mapTo(Nav(f), QPoint(0, 0));
+  // The title "FUEL" in red in the header, the white outline down the side.
+  int red = 0;
+  for (int x = origin.x() + 5; x < origin.x() + 100; ++x)
+    for (int y = origin.y(); y < origin.y() + 30; ++y) {
+      const QColor c = pane.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(pane.pixelColor(origin.x(), origin.y() + fuel->height() / 2), QColor(Qt::white));
 }
 
 TEST(ConfigView, GraphPagesFillThePaneOthersScroll) {

@@ -13,7 +13,7 @@
 class CConfigDoc;
 class CNavDialog;
 
-class CNavView : public CView {
+class CNavView : public CView, public INavigationPanes {
   Q_OBJECT
  public:
   explicit CNavView(QWidget* parent = nullptr);
@@ -27,14 +27,14 @@ class CNavView : public CView {
 
   // Shows the pane of a dialog id at the top (creating it on first use,
   // unfolding it when folded); false for an id that has no pane.
-  bool ShowNavPane(int dialogId);
+  bool ShowNavPane(int dialogId) override;
   // Closes the pane of a dialog id (the page of one of its buttons goes
   // with it); false when there is none.
-  bool CloseNavPane(int dialogId);
+  bool CloseNavPane(int dialogId) override;
   // Places the panes top-down, 8 pixels apart, and sizes the scroll area.
   void LayoutNavPanes();
   // Repaints every pane but `except` (none: all).
-  void RepaintOtherNavPanes(CNavDialog* except);
+  void RepaintOtherNavPanes(CNavDialog* except) override;
 
   CNavDialog* FindNavPane(int dialogId) const;
   const std::vector<CNavDialog*>& Panes() const { return m_panes; }
