@@ -239,10 +239,9 @@ std::optional<std::string> COrvaneApp::ChooseGlobalFolder() {
   return dlg.GetSelectedPath();
 }
 
-bool COrvaneApp::BuildNewFolder(CConfigDoc*) {
-  // A new folder keeps its default contents until building it from the
-  // library's ICFs is available.
-  return true;
+bool COrvaneApp::BuildNewFolder(CConfigDoc* doc) {
+  // The five required ICFs come from the library; a refusal closes the new folder.
+  return doc && doc->NewFromLibraryIcfs();
 }
 
 void COrvaneApp::OnFileNew() {

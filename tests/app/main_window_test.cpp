@@ -363,3 +363,14 @@ TEST(MdiClientBackground, PictureCentredOnBlackOrTopLeftPart) {
   EXPECT_EQ(img.pixel(1279, 1023), qRgb(0, 0, 0));
   EXPECT_NE(img.pixel(128, 128), qRgb(255, 255, 255));
 }
+
+TEST_F(Shell, FileNewTakesTheRequiredIcfsFromTheLibrary) {
+  Start();
+  app.newFromLibrary = true;
+  // Cancelling the first library file closes the new folder again.
+  prompts.ChooseFile(std::nullopt);
+  app.OnFileNew();
+  EXPECT_EQ(app.ConfigTemplate()->GetFirstDocument(), nullptr);
+  ASSERT_FALSE(prompts.FileRequests().empty());
+  EXPECT_EQ(prompts.FileRequests().back().title, "Choose Fuel File");
+}

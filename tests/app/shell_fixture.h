@@ -78,6 +78,9 @@ class TestApp : public COrvaneApp {
   int dialogResult = 2;
   int dialogIndex = 0;
   std::optional<std::string> folder;
+  // File New builds the folder from the library's ICFs only when asked;
+  // otherwise the new folder keeps its defaults.
+  bool newFromLibrary = false;
 
   LinkOperationHooks Hooks() {
     LinkOperationHooks h;
@@ -126,6 +129,7 @@ class TestApp : public COrvaneApp {
     return dialogResult;
   }
   std::optional<std::string> ChooseGlobalFolder() override { return folder; }
+  bool BuildNewFolder(CConfigDoc* doc) override { return newFromLibrary ? COrvaneApp::BuildNewFolder(doc) : true; }
 };
 
 class Shell : public testing::Test {
