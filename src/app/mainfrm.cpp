@@ -19,6 +19,7 @@
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "comms/transport/link_ports.h"
+#include "comms/ui/dlgecusync.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/small_controls.h"
 #include "controls/widgets/widget_artwork.h"
@@ -197,6 +198,7 @@ CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
   CreateBars();
   BuildMenus();
   RegisterCommands();
+  InstallSyncOperations();
   if (QAction* debug = GetCommandAction(ID_COMM_DEBUG)) debug->setVisible(false);
   connect(this, &CMDIFrameWnd::childActivated, this,
           [this](CMDIChildWnd*, CMDIChildWnd*) { UpdateConfigToolbar(GetActiveConfigDoc()); });
@@ -224,6 +226,7 @@ CMainFrame::~CMainFrame() {
   m_link.SetPorts(nullptr);
   m_link.SetMainFrame(nullptr);
   m_link.SetReplyTimer(nullptr);
+  m_link.SetSyncDialog(nullptr);
 }
 
 QAction* CMainFrame::AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt) {
@@ -613,6 +616,7 @@ void CMainFrame::OnToggleStripChart() {
   CDocFrame* frame = m_hooks.createStripChart(GetActiveConfigDoc());
   if (!frame) return;
   m_stripChart = frame;
+  m_link.SetStripChartFrame(dynamic_cast<ILiveStripChart*>(frame));
   auto* object = dynamic_cast<QObject*>(frame);
   m_stripChartIsWindow = object != nullptr;
   m_stripChartWindow = object;
