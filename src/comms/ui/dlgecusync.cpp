@@ -499,16 +499,23 @@ void CDlgECUSync::OnSendToEcu() {
   m_sendToEcu->hide();
   m_getFromEcu->hide();
   m_ok->hide();
-  SendRow(kSyncGlobalRow);
+  // The global record goes with any page that is sent, matched or not: it
+  // names the files the ECU's pages now come from.
+  bool anyPage = false;
+  for (int row = 0; row < kSyncRowCount; ++row) {
+    const std::int32_t s = m_rowStates[static_cast<std::size_t>(row)];
+    anyPage = anyPage || (row != kSyncGlobalRow && s != kRowNothingToDo && s != kRowMatched);
+  }
+  SendRow(kSyncGlobalRow, anyPage);
   for (int row = 0; row < kSyncRowCount; ++row)
-    if (row != kSyncGlobalRow) SendRow(row);
+    if (row != kSyncGlobalRow) SendRow(row, false);
   m_link.DoQueue();
 }
 
-void CDlgECUSync::SendRow(int row) {
+void CDlgECUSync::SendRow(int row, bool force) {
   const std::int32_t state = m_rowStates[static_cast<std::size_t>(row)];
   if (state == kRowNothingToDo) return;
-  if (state == kRowMatched) {
+  if (state == kRowMatched && !force) {
     SetRow(row, kRowSynced, kLedGreen, QStringLiteral("Synced"));
     return;
   }

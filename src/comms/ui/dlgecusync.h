@@ -118,7 +118,8 @@ class CDlgECUSync : public QDialog, public IEcuSyncDialog {
   void TestSyncDone();
   void TestCompareDone();
   void ShowOkWithCountdown();
-  void SendRow(int row);
+  // Queues the row's send; a matched row is synced without one unless forced.
+  void SendRow(int row, bool force);
   void ShowGcfName(const std::string& name);
   void ShowInfo(std::uint32_t command);
   void CheckQvInjectorSets();
