@@ -117,13 +117,6 @@ bool CConfigDoc::OnNewDocument() {
   return true;
 }
 
-bool CConfigDoc::OnOpenDocument(const std::string& path) {
-  orv::AfxMessageBox("Unable to open the Global Folder \"" + orv::FileNameToAnsi(path) +
-                         "\": reading Global Folders is not available in this build.",
-                     orv::MB_ICONEXCLAMATION);
-  return false;
-}
-
 bool CConfigDoc::SaveModified() {
   // Yes saves through DoSave (a first save asks for a place), No discards,
   // Cancel keeps the document open.

@@ -16,6 +16,7 @@
 #include "configdoc/channel_tables.h"
 #include "configdoc/ecu_link.h"
 #include "configdoc/global_record.h"
+#include "configdoc/icf_file.h"
 #include "configdoc/icf_types.h"
 #include "configdoc/io_records.h"
 #include "configdoc/iomgr.h"
@@ -214,6 +215,84 @@ class CConfigDoc : public CDocument {
   // dialog's result.
   int SetupEcuLogging();
 
+  // ===== files, Global Folder directories and MAP range checks ==========
+  // (icf_files.cpp, map_checks.cpp; formats in icf_file.h)
+
+  // Reads one ICF file (or a ".gcf") into the document by its header's
+  // kind and version: 0 marks the kind present and reads nothing, 1 and 2
+  // are read at today's size with the upgrade warning and set the upgraded
+  // flag, 3 is read, newer versions are refused and clear that kind's
+  // present flag. A loaded ICF is marked present under the file's name.
+  // Every refusal is reported; false leaves the images untouched.
+  bool MySerialize(const IcfArchive& archive);
+  // Reads folder/fileName (folder alone when fileName is empty; fileName is
+  // a name on disk). An empty file is accepted without being read. False,
+  // after a report, when the file cannot be read or the reader refused it.
+  bool LoadIcfFile(const std::string& folder, const std::string& fileName);
+  // The kind code of an ICF file's header; 0 when it cannot be read or is
+  // not an ICF. Reports nothing.
+  static std::int32_t ReadIcfType(const std::string& path);
+  // Replaces folder/fileName with the header (version 3, `typeCode`) and the
+  // first `length` bytes of `image`. A name that is not bare, or a failed
+  // write, shows "There was a problem saving %s." and answers false; an old
+  // file is never left half-written.
+  bool WriteIcf(std::int32_t typeCode, const std::string& folder, const std::string& fileName,
+                orv::cfg::ImageView image, std::size_t length) const;
+  // Writes the folder's "info.txt" for the current local time.
+  bool WriteInfoTxt(const std::string& folder);
+  // An existing directory holding "<its title>.gcf" with the right magic,
+  // kind 239 and the five required ICFs marked present.
+  static bool IsValidGlobalFolder(const std::string& path);
+  bool OnOpenDocument(const std::string& path) override;
+  // Refuses a folder without the five required ICFs; an empty path asks for
+  // a folder (the save picker) and offers to create it.
+  bool DoSave(const std::string& path, bool replace = true) override;
+  // Writes the folder: every present ICF, the ".gcf" and "info.txt". The
+  // first file that cannot be written fails the save and keeps the
+  // modified flag.
+  bool OnSaveDocument(const std::string& path) override;
+  // The open-file chooser with one filter; loads the chosen file.
+  bool OpenIcfFileDialog(const std::string& title, const std::string& filterDescription,
+                         const std::string& filterPattern, const std::string& initialFolder);
+  // Asks for the five required ICFs from the library, then rebinds the pins
+  // and checks the MAP ranges. False as soon as one is cancelled or fails.
+  bool NewFromLibraryIcfs();
+  // Adds one ICF file to the open folder: read into the folder only when the
+  // reader accepts it (a refusal leaves the folder as it was), and a ".gcf"
+  // is refused. Success marks the folder modified. Pins are the caller's.
+  bool AddIcfFile(const std::string& path);
+  // (Exports to the library go through WriteIcfToLibrary, library_export.h,
+  // whose writer is WriteIcf.)
+
+  // Respaces `count` points of `axis` evenly over minimum..maximum when one
+  // lies outside (with the "Axis Value Outside Range" message) or when
+  // forced (silently). True when respaced.
+  bool RescaleAxisToRange(std::string_view name, float* axis, int count, float minimum, float maximum,
+                          std::string_view format, bool force);
+  // The same on `count` floats of an image at `offset`; a respaced axis is
+  // queued to the ECU while online.
+  bool RescaleAxisToRange(std::string_view name, IcfType type, std::size_t offset, int count, float minimum,
+                          float maximum, std::string_view format, bool force);
+  // The base fuel and spark load axes against the load range; true when
+  // either was respaced.
+  bool CheckLoadAxesRange(bool force);
+  // The MAP calibration against its preset's maximum; when it was respaced,
+  // every value that depends on the MAP range follows (forced).
+  void CheckMapCalibrationRange(bool force);
+  void RescaleMapDependents(bool force);
+  void RescaleBoostToMapRange(bool force);
+
+ private:
+  // The value prompt on a float of an image; a changed value is queued to
+  // the ECU while online when `queue` is set.
+  bool PromptImageValue(IcfType type, std::size_t offset, std::string_view name, float minimum, float maximum,
+                        float step, std::string_view displayFormat, std::string_view editFormat, bool queue);
+  // Queues the send of an automatically changed range while online.
+  void QueueChangedRange(IcfType type, std::size_t offset, std::size_t length);
+  // ===== end of files, directories and range checks ======================
+
+ public:
+
   // --- lifecycle ---------------------------------------------------------
   // Resets the global record and zeroes all twelve images; the pin table,
   // engineering block and learned-cell flags are left alone.
@@ -221,9 +300,6 @@ class CConfigDoc : public CDocument {
   // The framework's new step, then the global record of a new folder (named
   // after the document's title, no ICF present) and every image's defaults.
   bool OnNewDocument() override;
-  // Reads a Global Folder directory. Until the folder reader is in place
-  // this says so and fails, leaving nothing half-opened.
-  bool OnOpenDocument(const std::string& path) override;
   // The framework's save question.
   bool SaveModified() override;
   // Takes the link offline when it is open and online, drops this document's

@@ -44,7 +44,7 @@ TEST_F(Shell, RememberedRecentFileThatFailsLeavesTheList) {
   QDir().mkpath(QString::fromStdString(folder));
   const std::string other = docs.Root() + "/run.dl";
   WriteRecent(RecentFile(), {folder, other});
-  prompts.Answer(orv::IDOK, "Unable to open the Global Folder");
+  prompts.Answer(orv::IDOK, "This is not a valid global config folder.");
   Start(OpeningCommand::kRecentFile);
   EXPECT_EQ(app.dialogRuns, 0);
   EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
@@ -93,7 +93,7 @@ TEST_F(Shell, OpenIsRefusedOnlineAndOpensThePickedFolderOffline) {
   const std::string folder = docs.Root() + "/Street Car";
   QDir().mkpath(QString::fromStdString(folder));
   app.folder = folder;
-  prompts.Answer(orv::IDOK, "Unable to open the Global Folder");
+  prompts.Answer(orv::IDOK, "This is not a valid global config folder.");
   app.OnFileOpen();
   EXPECT_EQ(prefs.GetIniString("General", "LastConfig", ""), folder);
   EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 
+#include "app/dialogs/dlggcfpath.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/icf_file.h"
+#include "configdoc/value_prompt.h"
 #include "configdoc/ui/dlgchoosemapsensor.h"
 #include "configdoc/ui/dlgconfigproperties.h"
 #include "configdoc/ui/dlgconverttolibrary.h"
 #include "configdoc/ui/dlgdatalogconfig.h"
+#include "configdoc/ui/dlgpromptvalue.h"
+#include "platform/core/prompts.h"
 
 void InstallConfigDocDialogs() {
   CConfigDoc::DialogHooks& hooks = CConfigDoc::Dialogs();
@@ -26,4 +31,16 @@ void InstallConfigDocDialogs() {
     CDlgDatalogConfig dlg(QApplication::activeWindow());
     return dlg.DoModalForDoc(&doc);
   };
+  orv::cfg::SetSaveFolderPicker(
+      [](const std::string& caption, const std::string& prompt, const std::string& start) -> std::optional<std::string> {
+        CDlgGCFPath dlg(caption, prompt, start, nullptr, true);
+        if (dlg.DoModal() != orv::IDOK) return std::nullopt;
+        return dlg.GetSelectedPath();
+      });
+  SetValuePromptHook([](const ValuePromptRequest& r) {
+    CDlgPromptValue dlg(QApplication::activeWindow());
+    dlg.SetPrompt(r.message, r.minimum, r.maximum, r.step, r.displayFormat, r.editFormat);
+    dlg.DoModal();
+    return dlg.GetValue();
+  });
 }

@@ -10,7 +10,10 @@
 #include <cstdarg>
 
 #include "controls/grid/gridclipboard.h"
+#include "controls/grid/griddroptarget.h"
+#include "controls/grid/memdc.h"
 #include "controls/grid/model/gridtext.h"
+#include "controls/grid/titletip.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
 #include "platform/qt/qtcolors.h"
@@ -21,12 +24,15 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
       m_fixedColDefaultCell(std::make_unique<CGridDefaultCell>()),
       m_fixedRowDefaultCell(std::make_unique<CGridDefaultCell>()),
       m_cornerDefaultCell(std::make_unique<CGridDefaultCell>()),
-      m_cellClass(&CGridCell::Class()) {
+      m_cellClass(&CGridCell::Class()),
+      m_dropTarget(std::make_unique<CGridDropTarget>()) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Hovering shows the dividers and offers title tips.
+  viewport()->setMouseTracking(true);
   ReadSystemColors();
   m_rowsPerWheelNotch = QApplication::wheelScrollLines();
   InitDefaultCells();
@@ -58,6 +64,16 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 }
 
 CGridCtrl::~CGridCtrl() {
+  // An open editor goes without reporting to a grid that is going.
+  if (m_editing) {
+    CGridCellBase* cell = GetCellObject(m_editRow, m_editCol);
+    IGridCellEditor* editor = cell ? cell->GetEditWindow() : nullptr;
+    QWidget* window = editor ? editor->Window() : nullptr;
+    if (cell) cell->OnEditEnded();
+    delete window;
+  }
+  m_dropTarget.reset();
+  m_titleTip.reset();
   // Cells go before the default cells they follow.
   m_selected.clear();
   m_cells.clear();
@@ -475,7 +491,7 @@ void CGridCtrl::SetRedraw(bool allow, bool resetScrollBars) {
 }
 
 void CGridCtrl::HideTraceLine() {
-  if (m_copyBackground) viewport()->update();
+  if (m_copyBackground) UpdateArea();
   m_copyBackground = false;
 }
 
@@ -557,12 +573,20 @@ bool CGridCtrl::InvalidateCell(int row, int col) {
   if (!m_allowDraw || !IsValidCell(row, col) || !IsCellShown(row, col)) return false;
   QRect rect;
   if (!GetCellRectangle(row, col, rect)) return false;
-  viewport()->update(rect.adjusted(0, 0, 1, 1));
+  UpdateArea(rect.adjusted(0, 0, 1, 1));
   return true;
 }
 
 void CGridCtrl::InvalidateGrid() {
-  if (m_allowDraw) viewport()->update();
+  if (m_allowDraw) UpdateArea();
+}
+
+void CGridCtrl::UpdateArea(const QRect& rect) {
+  m_pictureStale = true;
+  if (rect.isNull())
+    viewport()->update();
+  else
+    viewport()->update(rect);
 }
 
 // ---------------------------------------------------------------- scroll bars
@@ -631,6 +655,7 @@ void CGridCtrl::OnVScroll(int code, int thumbPosition) { Scroll(Qt::Vertical, co
 
 void CGridCtrl::Scroll(Qt::Orientation bar, int code, int thumbPosition) {
   StopEditing();
+  if (m_titleTip) m_titleTip->Hide();
   const GridLayout::Redraw redraw = Layout().Scroll(bar == Qt::Horizontal, code, thumbPosition);
   QScrollBar* scrollBar = bar == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
   {
@@ -645,7 +670,7 @@ void CGridCtrl::Scroll(Qt::Orientation bar, int code, int thumbPosition) {
       area.setLeft(GetFixedColumnsSize());
     else
       area.setTop(GetFixedRowsSize());
-    viewport()->update(area);
+    UpdateArea(area);
   }
 }
 
@@ -674,6 +699,7 @@ void CGridCtrl::wheelEvent(QWheelEvent* event) {
 void CGridCtrl::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   if (m_inScroll) return;
+  if (m_dropTarget && !m_dropTarget->IsRegistered() && !m_dropTarget->GetGrid()) m_dropTarget->Register(this);
   StopEditing();
   UpdateScrollBars();
 }
@@ -691,23 +717,16 @@ void CGridCtrl::focusOutEvent(QFocusEvent* event) {
 // ---------------------------------------------------------------- painting
 
 void CGridCtrl::paintEvent(QPaintEvent* event) {
+  QPainter screen(viewport());
+  screen.setClipRect(event->rect());
   if (m_doubleBuffer) {
-    const qreal ratio = viewport()->devicePixelRatioF();
-    QImage buffer(viewport()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    buffer.setDevicePixelRatio(ratio);
-    {
-      QPainter painter(&buffer);
-      painter.setClipRect(event->rect());
-      DrawGrid(&painter);
-    }
-    QPainter screen(viewport());
-    screen.drawImage(event->rect(), buffer, QRectF(QPointF(event->rect().topLeft()) * ratio,
-                                                   QSizeF(event->rect().size()) * ratio));
+    CMemDC memory(&screen);
+    DrawGrid(memory);
   } else {
-    QPainter painter(viewport());
-    painter.setClipRect(event->rect());
-    DrawGrid(&painter);
+    DrawGrid(&screen);
   }
+  DrawTrackingLine(&screen);
+  m_pictureStale = false;
 }
 
 void CGridCtrl::DrawCell(QPainter* painter, int row, int col, const QRect& rect, bool erase) {
@@ -811,7 +830,7 @@ bool CGridCtrl::RepaintCell(int row, int col, QPainter* painter) {
   if (!GetCellRectangle(row, col, rect)) return false;
   if (!painter) {
     // Painting happens in the paint event: have the cell drawn there.
-    viewport()->update(rect.adjusted(0, 0, 1, 1));
+    UpdateArea(rect.adjusted(0, 0, 1, 1));
     return true;
   }
   bool drawn = true;

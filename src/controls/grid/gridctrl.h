@@ -10,6 +10,7 @@
 // editing, and does the painting.
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QImage>
 #include <QMimeData>
 #include <cstdint>
@@ -23,6 +24,9 @@
 #include "controls/grid/model/gridowner.h"
 #include "controls/grid/model/gridtypes.h"
 #include "platform/core/colors.h"
+
+class CGridDropTarget;
+class CTitleTip;
 
 class CGridCtrl : public QAbstractScrollArea {
   Q_OBJECT
@@ -135,6 +139,21 @@ class CGridCtrl : public QAbstractScrollArea {
   void SetRowResize(bool on) { m_allowRowResize = on; }
   bool GetColumnResize() const { return m_allowColumnResize; }
   void SetColumnResize(bool on) { m_allowColumnResize = on; }
+  // A column or row dragged to 0 pixels may be dragged open again (unhide),
+  // and dragging may shrink one to 0 (hide; else 1 pixel is the least).
+  bool GetUnhideHiddenColumns() const { return m_unhideColumns; }
+  void SetUnhideHiddenColumns(bool on) { m_unhideColumns = on; }
+  bool GetUnhideHiddenRows() const { return m_unhideRows; }
+  void SetUnhideHiddenRows(bool on) { m_unhideRows = on; }
+  bool GetColumnHide() const { return m_allowColumnHide; }
+  void SetColumnHide(bool on) { m_allowColumnHide = on; }
+  bool GetRowHide() const { return m_allowRowHide; }
+  void SetRowHide(bool on) { m_allowRowHide = on; }
+  bool GetDragAndDrop() const { return m_allowDragAndDrop; }
+  void EnableDragAndDrop(bool on) { m_allowDragAndDrop = on; }
+  // The title tip's colours; kGridDefaultColor leaves the tool-tip colours.
+  void SetTitleTipTextColor(orv::COLORREF color) { m_titleTipTextColor = color; }
+  void SetTitleTipBackColor(orv::COLORREF color) { m_titleTipBackColor = color; }
   bool GetCopyBackground() const { return m_copyBackground; }
   void SetCopyBackground(bool on) { m_copyBackground = on; }
   // While a trace line is shown (the copy-background flag): repaint without
@@ -175,6 +194,35 @@ class CGridCtrl : public QAbstractScrollArea {
 
   // ---- Notifications
   long NotifyParent(int row, int col, int code);
+
+  // ---- Mouse and keyboard
+  // Inside the fixed rows, within the capture range of a column boundary
+  // (the left edge of column 0 excepted); likewise for rows in the fixed
+  // columns.
+  bool IsOverColumnDivider(const QPoint& point);
+  bool IsOverRowDivider(const QPoint& point);
+  // The key handling for one key (VK_* code, letters as 'A' to 'Z') with
+  // the modifiers held. Derived grids put their own keys in front.
+  virtual void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // A typed character (a Windows-1252 byte, or Backspace, Tab, Enter,
+  // Escape): opens the focus cell's editor with it.
+  void OnChar(int character, Qt::KeyboardModifiers modifiers);
+  // Arrows and characters always; Tab as well while the handle-Tab setting
+  // is on and Control is held (a plain Tab moves on to the next control).
+  int OnGetDlgCode(Qt::KeyboardModifiers modifiers) const;
+  bool IsAutoScrolling() const { return m_autoScrollTimer.isActive(); }
+  // The column or row boundary being dragged, or -1 (client pixels).
+  int GetTrackingLine() const { return m_trackingLine; }
+  // The pop-up showing a cell's whole text (made on first use).
+  CTitleTip* GetTitleTip();
+  CGridDropTarget* GetDropTarget() const { return m_dropTarget.get(); }
+
+  // ---- Drag and drop (only while drag and drop is allowed)
+  void StartDrag();
+  Qt::DropAction HandleDragEnter(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& point);
+  Qt::DropAction HandleDragOver(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& point);
+  void HandleDragLeave();
+  bool HandleDrop(const QMimeData* data, Qt::DropAction effect, const QPoint& point);
 
   // ---- Focus and selection
   CCellID GetFocusCell() const { return m_focusCell; }
@@ -220,11 +268,14 @@ class CGridCtrl : public QAbstractScrollArea {
   bool IsEditing() const { return m_editing; }
   int GetEditRow() const { return m_editRow; }
   int GetEditColumn() const { return m_editCol; }
-  // The in-place editor's report that it closed with `text` (and the key
-  // that ended it).
-  virtual void OnEndInPlaceEdit(int row, int col, const std::string& text, int lastKey);
-  // Makes the editor a cell opens; none in the plain grid (the cell then
-  // stays closed).
+  // The in-place editor's report that it closed.
+  void OnInPlaceEditNotify(const GridEditNotifyInfo& info);
+  // Stores `text` into the cell; when the editor was left with Tab, Page
+  // Up/Down, Home, End or an arrow, that key moves the focus (with the
+  // modifiers that were held) and editing goes on in the new focus cell.
+  virtual void OnEndInPlaceEdit(int row, int col, const std::string& text, int lastKey,
+                                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // Makes the editor a cell opens: a CInPlaceEdit over the cell.
   virtual IGridCellEditor* CreateCellEditor(CGridCellBase* cell, int row, int col, const QRect& rect,
                                             Qt::Alignment alignment, int controlId, const std::string& text,
                                             int character);
@@ -246,7 +297,38 @@ class CGridCtrl : public QAbstractScrollArea {
   bool UpdateSelectAllCommand() const { return m_enableSelection; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+  // The mouse handling, in client (drawing-area) coordinates.
+  virtual void OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifiers);
+  virtual void OnMouseMove(const QPoint& point, bool leftButton, Qt::KeyboardModifiers modifiers);
+  virtual void OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
+  virtual void OnLButtonDblClk(const QPoint& point, Qt::KeyboardModifiers modifiers);
+  virtual void OnRButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
+  // One tick of the auto-scroll timer: past an edge, scroll a cell that way
+  // and extend the selection to the edge.
+  virtual void OnAutoScrollTimer();
+  void StartAutoScroll();
+  void StopAutoScroll();
+  // Chooses the cursor for `point` (the dividers, else the cell's choice).
+  void UpdateCursor(const QPoint& point);
+  // Draws the inverted resize stripe at the tracking position.
+  void DrawTrackingLine(QPainter* painter);
+  // Asks for a repaint of `rect` (the whole area when null); every change
+  // of the picture goes through here.
+  void UpdateArea(const QRect& rect = QRect());
+  // Set by UpdateArea, cleared by the derived painters once the picture was
+  // drawn afresh.
+  bool m_pictureStale = true;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -275,10 +357,17 @@ class CGridCtrl : public QAbstractScrollArea {
   int m_resizeCaptureRange = 3;
   int m_rowsPerWheelNotch = 3;
   CCellID m_lastDragOverCell;
+  QPoint m_cursorPoint;  // where the pointer last was, also outside the client area
+  QBasicTimer m_autoScrollTimer;
+  int m_trackingLine = -1;
 
  private:
   enum class ReplaceResult { Skipped, Refused, Reported };
   ReplaceResult ReplaceCellTextReporting(int row, int col, const std::string& text);
+  // The key table: the cell a navigation key moves the focus to.
+  CCellID KeyTarget(int key, Qt::KeyboardModifiers modifiers, bool& wrapped);
+  void HoverAt(const QPoint& point);
+  void OfferTitleTip(const QPoint& point);
   void RepaintFixedCellsOf(int row, int col);
   void ApplyScrollBars(const GridLayout::ScrollBars& bars);
 
@@ -327,4 +416,6 @@ class CGridCtrl : public QAbstractScrollArea {
   int m_editRow = -1;
   int m_editCol = -1;
   bool m_inScroll = false;
+  std::unique_ptr<CTitleTip> m_titleTip;
+  std::unique_ptr<CGridDropTarget> m_dropTarget;
 };

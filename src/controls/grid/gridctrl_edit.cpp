@@ -1,11 +1,14 @@
 // CGridCtrl: focus, selection, editing, clipboard and the notifications
 // that report them to the owner.
 
+#include <QDrag>
 #include <QMimeData>
 #include <algorithm>
 
 #include "controls/grid/gridclipboard.h"
 #include "controls/grid/gridctrl.h"
+#include "controls/grid/inplaceedit.h"
+#include "controls/grid/titletip.h"
 #include "controls/grid/model/gridtext.h"
 #include "platform/core/text.h"
 
@@ -178,6 +181,7 @@ bool CGridCtrl::CanEditCell(int row, int col) const {
 }
 
 void CGridCtrl::BeginCellEdit(int row, int col, QPoint point, int character) {
+  if (m_titleTip) m_titleTip->Hide();
   m_editing = false;
   m_editRow = m_editCol = -1;
   if (!IsValidCell(row, col) || !CanEditCell(row, col)) return;
@@ -253,14 +257,39 @@ bool CGridCtrl::ReplaceCellText(int row, int col, const std::string& text) {
   return ReplaceCellTextReporting(row, col, text) == ReplaceResult::Reported;
 }
 
-void CGridCtrl::OnEndInPlaceEdit(int row, int col, const std::string& text, int lastKey) {
-  (void)lastKey;
-  FinishCellEdit(row, col, text);
+void CGridCtrl::OnInPlaceEditNotify(const GridEditNotifyInfo& info) {
+  Qt::KeyboardModifiers modifiers;
+  if (info.modifiers & kGridKeyShift) modifiers |= Qt::ShiftModifier;
+  if (info.modifiers & kGridKeyControl) modifiers |= Qt::ControlModifier;
+  OnEndInPlaceEdit(info.row, info.column, info.text, static_cast<int>(info.param), modifiers);
 }
 
-IGridCellEditor* CGridCtrl::CreateCellEditor(CGridCellBase*, int, int, const QRect&, Qt::Alignment, int,
-                                             const std::string&, int) {
-  return nullptr;
+void CGridCtrl::OnEndInPlaceEdit(int row, int col, const std::string& text, int lastKey,
+                                 Qt::KeyboardModifiers modifiers) {
+  FinishCellEdit(row, col, text);
+  switch (lastKey) {
+    case VK_TAB:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      // The grid's own key handling: the keys derived grids put in front
+      // (Control with arrows) are not table commands here.
+      CGridCtrl::OnKeyDown(lastKey, modifiers);
+      BeginCellEdit(m_focusCell.row, m_focusCell.col, QPoint(-1, -1), lastKey);
+      break;
+    default: break;
+  }
+}
+
+IGridCellEditor* CGridCtrl::CreateCellEditor(CGridCellBase*, int row, int col, const QRect& rect,
+                                             Qt::Alignment alignment, int controlId, const std::string& text,
+                                             int character) {
+  return new CInPlaceEdit(this, viewport(), rect, alignment, controlId, row, col, text, character);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -370,3 +399,64 @@ bool CGridCtrl::UpdatePasteCommand() const {
 }
 
 bool CGridCtrl::UpdateUndoCommand() { return NotifyParent(0, 0, GVN_CANUNDO) == 1; }
+
+// ---------------------------------------------------------------- drag and drop
+
+void CGridCtrl::StartDrag() {
+  if (!m_allowDragAndDrop) return;
+  std::unique_ptr<QMimeData> data = CopySelectionToSource();
+  if (!data) return;
+  const GridCellRange selection = GetSelectionRange();
+  NotifyParent(selection.minRow, selection.minCol, GVN_DRAGSTART);
+  m_mouseMode = MouseDragging;
+  m_leftButtonDown = false;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data.release());
+  if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction) ClearSelectedText();
+}
+
+Qt::DropAction CGridCtrl::HandleDragEnter(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& point) {
+  if (!m_allowDragAndDrop || !data || !data->hasText()) return Qt::IgnoreAction;
+  m_lastDragOverCell = HitTestCell(point, false);
+  if (!IsValidCell(m_lastDragOverCell) || !CanEditCell(m_lastDragOverCell.row, m_lastDragOverCell.col))
+    return Qt::IgnoreAction;
+  const CCellID cell = m_lastDragOverCell;
+  SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) | kCellDropTarget);
+  RepaintCell(cell);
+  return (keys & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+}
+
+Qt::DropAction CGridCtrl::HandleDragOver(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& point) {
+  if (!m_allowDragAndDrop || !m_editable || !data || !data->hasText()) return Qt::IgnoreAction;
+  const CCellID cell = HitTestCell(point, false);
+  if (!IsValidCell(cell)) {
+    HandleDragLeave();
+    m_lastDragOverCell = CCellID();
+    return Qt::IgnoreAction;
+  }
+  if (!CanEditCell(cell.row, cell.col)) return Qt::IgnoreAction;
+  if (cell != m_lastDragOverCell) {
+    HandleDragLeave();
+    m_lastDragOverCell = cell;
+    SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) | kCellDropTarget);
+    RepaintCell(cell);
+  }
+  return (keys & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+}
+
+void CGridCtrl::HandleDragLeave() {
+  const CCellID cell = m_lastDragOverCell;
+  if (!IsValidCell(cell)) return;
+  SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) & ~std::uint32_t(kCellDropTarget));
+  RepaintCell(cell);
+}
+
+bool CGridCtrl::HandleDrop(const QMimeData* data, Qt::DropAction effect, const QPoint& point) {
+  (void)effect;
+  (void)point;
+  m_mouseMode = MouseIdle;
+  const CCellID cell = m_lastDragOverCell;
+  if (!m_allowDragAndDrop || !IsValidCell(cell) || !CanEditCell(cell.row, cell.col)) return false;
+  HandleDragLeave();
+  return PasteFromData(cell, data, false);
+}

@@ -162,4 +162,76 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
   return true;
 }
 
+bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error, std::size_t* failed) {
+  struct Temp {
+    std::string path;
+    int fd = -1;
+  };
+  std::vector<Temp> temps;
+  temps.reserve(files.size());
+  auto cleanUp = [&] {
+    for (Temp& t : temps) {
+      if (t.fd >= 0) ::close(t.fd);
+      ::unlink(t.path.c_str());
+    }
+  };
+  auto fail = [&](std::size_t index, const std::string& what) {
+    int saved = errno;
+    cleanUp();
+    if (failed) *failed = index;
+    if (error) *error = what + ": " + std::strerror(saved);
+    return false;
+  };
+  // Write every file beside its target, keeping each open until it is flushed.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files[i].path;
+    if (DirectoryExists(path)) {
+      errno = EISDIR;
+      return fail(i, "cannot replace " + path);
+    }
+    Temp t{path + ".tmp-XXXXXX"};
+    t.fd = ::mkstemp(t.path.data());
+    if (t.fd < 0) return fail(i, "cannot create a file beside " + path);
+    temps.push_back(t);
+    const char* p = files[i].data.data();
+    std::size_t left = files[i].data.size();
+    while (left > 0) {
+      ssize_t n = ::write(temps.back().fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(i, "cannot write " + path);
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    struct stat st{};
+    mode_t mode = 0666;
+    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(temps.back().fd, mode);
+  }
+  // Flushed together: the file system commits them in as few steps as it can.
+  for (std::size_t i = 0; i < temps.size(); ++i) {
+    int fd = temps[i].fd;
+    temps[i].fd = -1;
+    if (::fsync(fd) != 0) {
+      ::close(fd);
+      return fail(i, "cannot write " + files[i].path);
+    }
+    if (::close(fd) != 0) return fail(i, "cannot write " + files[i].path);
+  }
+  for (std::size_t i = 0; i < temps.size(); ++i) {
+    if (::rename(temps[i].path.c_str(), files[i].path.c_str()) != 0) {
+      // Only files after this one are left to clean up.
+      temps.erase(temps.begin(), temps.begin() + static_cast<std::ptrdiff_t>(i));
+      return fail(i, "cannot replace " + files[i].path);
+    }
+  }
+  return true;
+}
+
 }  // namespace orv

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv {
 
@@ -35,5 +36,17 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // renames it over `path`. A failure leaves any old file untouched and returns
 // false with the reason in `error` (when given).
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
+
+// Replaces several files as one step: every file is written to a temporary
+// file beside it and flushed first; only when all of them are on disk are
+// they renamed over the old files, in the order given. A failure before the
+// renames leaves every old file untouched; `failed` (when given) is the
+// index of the file that could not be written.
+struct FileToWrite {
+  std::string path;
+  std::string_view data;
+};
+bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error = nullptr,
+                      std::size_t* failed = nullptr);
 
 }  // namespace orv

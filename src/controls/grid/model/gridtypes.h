@@ -4,6 +4,7 @@
 // mouse state. Nothing here needs a window.
 
 #include <cstdint>
+#include <string>
 
 class CGridCtrl;
 
@@ -142,3 +143,62 @@ constexpr int ID_EDIT_UNDO = 57643;
 
 // Control id of the in-place editor a cell opens.
 constexpr int kInPlaceEditId = 8;
+
+// The key codes the grid and its editor speak (the virtual-key numbers the
+// pages were written against). VK_LBUTTON stands for "opened by a click"
+// where a key or character is expected.
+constexpr int VK_LBUTTON = 1;
+constexpr int VK_BACK = 8;
+constexpr int VK_TAB = 9;
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_PRIOR = 33;
+constexpr int VK_NEXT = 34;
+constexpr int VK_END = 35;
+constexpr int VK_HOME = 36;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int VK_INSERT = 45;
+constexpr int VK_DELETE = 46;
+constexpr int VK_F2 = 113;
+
+// Modifier bits carried with a key (GridEditNotifyInfo::modifiers).
+constexpr unsigned kGridKeyShift = 1;
+constexpr unsigned kGridKeyControl = 2;
+
+// What a grid asks of the dialog around it: arrows and characters always;
+// Tab only while the handle-Tab setting is on and Control is held.
+constexpr int DLGC_WANTARROWS = 0x01;
+constexpr int DLGC_WANTTAB = 0x02;
+constexpr int DLGC_WANTALLKEYS = 0x04;
+constexpr int DLGC_WANTCHARS = 0x80;
+
+// The auto-scroll timer of a mouse selection dragged past the edge.
+constexpr int kAutoScrollTimerId = 513;
+constexpr int kAutoScrollIntervalMs = 25;
+
+// What the in-place editor reports when it closes (code GVN_CELLEDITED,
+// from control id kInPlaceEditId). It begins like GridNotifyInfo; the
+// editor fills the sender, the control id, the code, row, column, mask,
+// param (the key that ended editing, 0 for none) and text, and says which
+// modifier keys were held with that key. Receivers read only those.
+struct GridEditNotifyInfo {
+  const void* editor = nullptr;  // the sender
+  int controlId = 0;
+  int code = GVN_CELLEDITED;
+  int row = -1;
+  int column = -1;
+  std::uint32_t mask = 0;
+  std::uint32_t state = 0;
+  std::uint32_t format = 0;
+  int image = 0;
+  std::uint32_t backColor = 0;
+  std::uint32_t textColor = 0;
+  long param = 0;
+  std::uint32_t margin = 0;
+  std::string text;  // 8-bit, as the cells keep it
+  unsigned modifiers = 0;  // kGridKeyShift | kGridKeyControl
+};

@@ -1,0 +1,114 @@
+// Opening and saving a full Global Folder (the ".gcf" and all twelve ICFs)
+// against copying the same thirteen files with the standard library, in the
+// same folder tree and the same run. Prints open + save time as a ratio to
+// the copy (1.0 = as fast as copying; target 3 or below).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "configdoc/configdoc.h"
+#include "platform/core/prompts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class YesPrompts : public orv::IPromptService {
+ public:
+  int MessageBox(const std::string&, const std::string&, unsigned flags) override {
+    return (flags & orv::MB_TYPEMASK) == orv::MB_YESNO ? orv::IDYES : orv::IDOK;
+  }
+  std::optional<std::string> ChooseFile(const orv::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+struct Tree {
+  std::string root;
+  std::string folder;  // the Global Folder
+  std::string copy;    // where the copy baseline writes
+  Tree() {
+    std::string tmpl = (fs::temp_directory_path() / "bench-configdoc-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    root = tmpl;
+    folder = root + "/Track";
+    copy = root + "/Copy";
+    fs::create_directory(folder);
+    fs::create_directory(copy);
+    CConfigDoc doc;
+    doc.SetAutoDelete(false);
+    doc.SetTitle("Track");
+    doc.OnNewDocument();
+    for (IcfType t : kIcfTypes) {
+      doc.Global().SetPresent(t, true);
+      doc.Global().SetFileName(t, std::string("Track") + IcfKind(t).extension);
+    }
+    if (!doc.DoSave(folder, true)) std::abort();
+  }
+  ~Tree() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Tree& TheTree() {
+  static Tree tree;
+  return tree;
+}
+
+void BM_CopyFolderFiles(benchmark::State& state) {
+  Tree& t = TheTree();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(t.folder))
+    if (e.path().filename() != "info.txt") files.push_back(e.path());
+  if (files.size() != 13) state.SkipWithError("the folder does not hold 13 files");
+  for (auto _ : state) {
+    for (const fs::path& f : files)
+      fs::copy_file(f, t.copy / f.filename(), fs::copy_options::overwrite_existing);
+  }
+}
+BENCHMARK(BM_CopyFolderFiles)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenAndSaveFolder(benchmark::State& state) {
+  Tree& t = TheTree();
+  for (auto _ : state) {
+    CConfigDoc doc;
+    doc.SetAutoDelete(false);
+    if (!doc.OnOpenDocument(t.folder)) state.SkipWithError("open failed");
+    doc.SetPathName(t.folder, false);
+    if (!doc.DoSave(t.folder, true)) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_OpenAndSaveFolder)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  YesPrompts prompts;
+  orv::SetPromptService(&prompts);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto copy = reporter.times.find("BM_CopyFolderFiles");
+  auto doc = reporter.times.find("BM_OpenAndSaveFolder");
+  if (copy != reporter.times.end() && doc != reporter.times.end() && copy->second > 0)
+    std::printf("open + save / copy of the same 13 files: %.2f (target 3 or below)\n", doc->second / copy->second);
+  orv::SetPromptService(nullptr);
+  return 0;
+}
