@@ -616,7 +616,13 @@ void CMainFrame::OnToggleStripChart() {
   CDocFrame* frame = m_hooks.createStripChart(GetActiveConfigDoc());
   if (!frame) return;
   m_stripChart = frame;
-  m_link.SetStripChartFrame(dynamic_cast<ILiveStripChart*>(frame));
+  // The link feeds the chart directly; a chart window that goes is forgotten.
+  ILiveStripChart* chart = dynamic_cast<ILiveStripChart*>(frame);
+  m_link.SetStripChartFrame(chart);
+  if (auto* window = dynamic_cast<QObject*>(frame); window && chart)
+    connect(window, &QObject::destroyed, this, [this, chart] {
+      if (m_link.StripChartFrame() == chart) m_link.SetStripChartFrame(nullptr);
+    });
   auto* object = dynamic_cast<QObject*>(frame);
   m_stripChartIsWindow = object != nullptr;
   m_stripChartWindow = object;
