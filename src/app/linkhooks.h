@@ -14,6 +14,11 @@ struct LinkOperationHooks {
   // The retrieve-all dialog: reads the ECU's whole configuration into the
   // document; true when every page arrived.
   std::function<bool(CConfigDoc*)> retrieveFromEcu;
+  // The sync dialog in send mode: the whole folder to the ECU; true when
+  // every page was sent.
+  std::function<bool(CConfigDoc*)> sendToEcu;
+  // The static timing dialog (while online or PC logging).
+  std::function<void()> runStaticTiming;
   // The gauge panel: open (or show) it; close it (going offline).
   std::function<void()> openGaugePanel;
   std::function<void()> closeGaugePanel;

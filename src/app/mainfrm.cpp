@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/commandids.h"
+#include "app/workspace/contexthelp.h"
 #include "app/core/prefs.h"
 #include "app/dialogs/dlgprefs.h"
 #include "app/orvaneapp.h"
@@ -425,6 +426,7 @@ void CMainFrame::RegisterCommands() {
     OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) { ui.Enable(LinkOpen() && static_cast<bool>(m_hooks.*hook)); });
   };
   linkOp(ID_TPS_AUTOSET, &LinkOperationHooks::runTpsAutoset);
+  linkOp(ID_STATIC_TIMING, &LinkOperationHooks::runStaticTiming);
   linkOp(ID_UPGRADE_FIRMWARE, &LinkOperationHooks::upgradeFirmware);
   for (int mode : {1, 0}) {
     const int id = mode ? ID_SET_PASSWORD : ID_CLEAR_PASSWORD;
@@ -463,7 +465,16 @@ void CMainFrame::RegisterCommands() {
   OnCommand(orvfw::ID_HELP_INDEX, [] { orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayIndex); });
   OnCommand(ID_HELP_SEARCH, [] { orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplaySearch); });
   OnCommand(orvfw::ID_CONTEXT_HELP, [this] { OnContextHelp(); });
-  for (int id : {orvfw::ID_HELP, orvfw::ID_HELP_FINDER, orvfw::ID_DEFAULT_HELP})
+  // F1 asks the page or pane around the focus first.
+  OnCommand(orvfw::ID_HELP, [] {
+    for (IContextHelp* help = FindContextHelp(QApplication::focusWidget()); help;) {
+      if (help->OnHelpInfo()) return;
+      auto* w = dynamic_cast<QWidget*>(help);
+      help = w ? FindContextHelp(w->parentWidget()) : nullptr;
+    }
+    orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic);
+  });
+  for (int id : {orvfw::ID_HELP_FINDER, orvfw::ID_DEFAULT_HELP})
     OnCommand(id, [] { orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic); });
 }
 
@@ -685,6 +696,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction()) {
       const int id = CommandIdOf(button->defaultAction());
       if (id) WinHelp(static_cast<unsigned>(orvfw::HID_BASE_COMMAND + id), HELP_CONTEXT);
+    } else if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      // A click on a page or pane asks it for the help of what is under the mouse.
+      if (IContextHelp* help = FindContextHelp(widget)) {
+        auto* target = dynamic_cast<QWidget*>(help);
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (target) help->OnHelpHitTest(target->mapFromGlobal(global));
+      }
     }
     return true;
   }

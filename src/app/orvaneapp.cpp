@@ -6,11 +6,13 @@
 #include "app/aboutdlg.h"
 #include "app/clipformats.h"
 #include "app/commandids.h"
+#include "app/configframe.h"
 #include "app/core/prefs.h"
 #include "app/dialogs/dlggcfpath.h"
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
+#include "comms/opsui/ecu_operations.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "platform/core/paths.h"
@@ -91,6 +93,7 @@ COrvaneApp::COrvaneApp() : CWinApp("Orvane EFI V3") { RegisterCommands(); }
 COrvaneApp::~COrvaneApp() {
   if (m_frame) {
     CloseAllDocuments(true);
+    m_ecuOps.reset();
     m_pMainWnd = nullptr;
     m_frame.reset();
   }
@@ -114,10 +117,12 @@ void COrvaneApp::AddTemplates() {
     };
   };
 
-  auto config = std::make_unique<CMultiDocTemplate>(
-      126, kConfigDocString, [] { return new CConfigDoc(); }, mdiFrames());
-  config->SetOneDocumentAtATime(true);
-  m_configTemplate = AddDocTemplate(std::move(config));
+  auto configFrames = [this](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
+    if (!m_frame) return nullptr;
+    return ConfigFrameFactory(m_frame.get())(doc, tmpl);
+  };
+  m_configTemplate = AddDocTemplate(
+      std::make_unique<CConfigDocTemplate>(kConfigDocString, [] { return new CConfigDoc(); }, configFrames));
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       127, kDataLogDocString, [] { return new CViewerPlaceholderDoc("Data log viewer"); }, mdiFrames()));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
@@ -147,6 +152,7 @@ bool COrvaneApp::InitInstance() {
 
   m_frame = CreateMainFrame();
   if (!m_frame) return false;
+  InstallEcuOperations();
   m_pMainWnd = m_frame.get();
   LoadAcceleratorTable(m_frame->Accelerators());
 
@@ -184,6 +190,7 @@ void COrvaneApp::CarryOutOpeningChoice(int code, int recentIndex) {
 int COrvaneApp::ExitInstance() {
   if (m_frame) {
     CloseAllDocuments(true);
+    m_ecuOps.reset();
     m_pMainWnd = nullptr;
     m_frame.reset();  // the link goes with it and closes the port
   }
@@ -196,6 +203,18 @@ void COrvaneApp::WinHelp(unsigned data, unsigned command) {
     orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::HelpContext, data);
   else if (command == HELP_FINDER)
     orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic);
+}
+
+void COrvaneApp::InstallEcuOperations() {
+  m_ecuOps = std::make_unique<CEcuOperations>(m_frame->Link(), nullptr);
+  m_ecuOps->SetCloseAll([this] {
+    if (m_frame && m_frame->Hooks().closeGaugePanel) m_frame->Hooks().closeGaugePanel();
+    CloseAllDocuments(false);
+  });
+  m_ecuOps->SetOpenLog([this](const std::string& path) { OpenDataLogFile(path); });
+  LinkOperationHooks hooks = m_frame->Hooks();
+  m_ecuOps->Install(hooks);
+  m_frame->SetOperationHooks(std::move(hooks));
 }
 
 std::unique_ptr<CMainFrame> COrvaneApp::CreateMainFrame() {

@@ -15,6 +15,7 @@
 class CAcceleratorTable;
 class CConfigDoc;
 class CMainFrame;
+class CEcuOperations;
 
 // The codes of the opening choice (preference "RememberOpening" and the
 // opening dialog's results). Any other code opens nothing.
@@ -85,6 +86,8 @@ class COrvaneApp : public CWinApp {
  protected:
   // The main frame (tests give it a fake device monitor and link).
   virtual std::unique_ptr<CMainFrame> CreateMainFrame();
+  // Joins the firmware, ECU log and ECU settings operations to the frame's link and commands.
+  virtual void InstallEcuOperations();
   // The opening dialog; its result, and the recent file chosen with "OPEN".
   virtual int RunOpeningDialog(int& recentIndex);
   // The Global Folder picker in open mode; nothing when cancelled.
@@ -98,6 +101,8 @@ class COrvaneApp : public CWinApp {
   void OpenWithTemplate(CDocTemplate* tmpl);
 
   std::unique_ptr<CMainFrame> m_frame;
+  // Firmware, ECU logs and ECU settings; goes before the frame (it holds the link).
+  std::unique_ptr<CEcuOperations> m_ecuOps;
   CDocTemplate* m_configTemplate = nullptr;
   CDocTemplate* m_dataLogTemplate = nullptr;
   CDocTemplate* m_systemLogTemplate = nullptr;

@@ -12,6 +12,9 @@ void CMainFrame::InstallSyncOperations() {
   m_hooks.compareWithEcu = [this](CConfigDoc* doc) {
     return doc && m_link.CompareWithEcu(m_ecuLink.LinkDocument(doc));
   };
+  m_hooks.sendToEcu = [this](CConfigDoc* doc) {
+    return doc && m_link.SendToEcu(m_ecuLink.LinkDocument(doc)) == orv::IDOK && m_syncDialog->LastRunSucceeded();
+  };
   // Online after a retrieve only when every page arrived.
   m_hooks.retrieveFromEcu = [this](CConfigDoc* doc) {
     return doc && m_link.RetrieveFromEcu(m_ecuLink.LinkDocument(doc)) == orv::IDOK &&

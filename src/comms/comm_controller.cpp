@@ -404,6 +404,8 @@ void CCommController::SendNextBootByte() {
       if (m_operations) m_operations->OnBootLoaderSent();
       return;
     }
+    if (m_loaderIndex == 0 && m_flashDialog)
+      m_flashDialog->SetPhase(2, static_cast<std::int32_t>(m_bootLoader.size()));
     m_ring.SetState(kDecodeBootLoader, 1);
     byte = &m_bootLoader[static_cast<std::size_t>(m_loaderIndex)];
   } else {
@@ -412,6 +414,12 @@ void CCommController::SendNextBootByte() {
   }
   if (m_transport) m_transport->Write(byte, 1);
   ArmResponseTimer(-1);
+}
+
+void CCommController::WipePasswordRecord() {
+  volatile std::uint8_t* p = m_password.data();
+  for (std::size_t i = 0; i < m_password.size(); ++i) p[i] = 0;
+  m_frame.Wipe();
 }
 
 // ---- Queue and engine ---------------------------------------------------------

@@ -71,6 +71,7 @@ class CCommController {
   void SetClock(ILinkClock* clock) { m_clock = clock; }
   void SetMainFrame(ILinkShell* shell) { m_shell = shell; }
   void SetOperations(ILinkOperations* operations) { m_operations = operations; }
+  ILinkOperations* GetOperations() const { return m_operations; }
   void SetSyncDialog(IEcuSyncDialog* d) { m_syncDialog = d; }
   void SetFlashDialog(IFlashDialog* d) { m_flashDialog = d; }
   void SetStaticTimingDialog(IStaticTimingDialog* d) { m_staticTimingDialog = d; }
@@ -233,6 +234,8 @@ class CCommController {
   std::uint32_t GetClockValue() const { return m_clockValue; }
   std::uint32_t GetProfileValue() const { return m_profileValue; }
   std::array<std::uint8_t, kPasswordRecordSize>& PasswordRecord() { return m_password; }
+  // Zeroes the password record and the frame buffer that carried it.
+  void WipePasswordRecord();
   std::array<std::uint8_t, kEcuLogNameSize>& DeleteName() { return m_deleteName; }
   std::array<std::uint8_t, kDownloadRequestSize>& DownloadRequest() { return m_downloadRequest; }
   std::uint32_t GetDownloaded() const { return m_downloaded; }

@@ -84,3 +84,8 @@ std::size_t EcuFrame::Build(const EcuFrameHeader& header, const std::uint8_t* pa
   WriteBigEndian32(f + n, crc.Value());
   return m_size;
 }
+
+void EcuFrame::Wipe() {
+  volatile std::uint8_t* p = m_bytes.data();
+  for (std::size_t i = 0; i < m_bytes.size(); ++i) p[i] = 0;
+}

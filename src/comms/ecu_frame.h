@@ -65,6 +65,8 @@ class EcuFrame {
   std::size_t Build(const EcuFrameHeader& header, const std::uint8_t* payload, std::size_t payloadSize,
                     bool reversePayload);
   const std::uint8_t* Data() const { return m_bytes.data(); }
+  // Zeroes the buffer (a frame may have carried a secret).
+  void Wipe();
   std::size_t Size() const { return m_size; }
 
  private:

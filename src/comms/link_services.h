@@ -145,6 +145,10 @@ class IFlashDialog {
   virtual ~IFlashDialog() = default;
   virtual void ShowError(std::uint32_t code) = 0;
   virtual void ShowProgress(std::int32_t position) = 0;
+  // A new phase of the upgrade (0 asking, 1 greeting, 2 loader, 3 flashing)
+  // with the number of steps it has.
+  virtual void SetPhase(std::int32_t phase, std::int32_t maximum) { (void)phase, (void)maximum; }
+  virtual void ShowSuccess() {}
 };
 
 class IStaticTimingDialog {

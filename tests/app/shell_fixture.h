@@ -90,6 +90,11 @@ class TestApp : public COrvaneApp {
       ops.calls.push_back("retrieve");
       return ops.retrieveAnswer;
     };
+    h.sendToEcu = [this](CConfigDoc*) {
+      ops.calls.push_back("send");
+      return true;
+    };
+    h.runStaticTiming = log("static timing");
     h.openGaugePanel = log("gauge");
     h.closeGaugePanel = log("close gauge");
     h.createStripChart = [this](CConfigDoc*) -> CDocFrame* {
@@ -113,6 +118,8 @@ class TestApp : public COrvaneApp {
     frame->SetIdleInterval(0);  // tests run the update pass themselves
     return frame;
   }
+  // The fixture's own operation hooks stand in for the real operations.
+  void InstallEcuOperations() override {}
   int RunOpeningDialog(int& recentIndex) override {
     ++dialogRuns;
     recentIndex = dialogIndex;

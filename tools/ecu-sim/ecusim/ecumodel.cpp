@@ -219,7 +219,10 @@ void EcuModel::Receive(const uint8_t* data, size_t n, const LineSettings& line, 
     return;
   }
   if (boot) {
-    for (size_t i = 0; i < n && mode_ == Mode::kBootEcho; ++i) HandleBootByte(data[i], now);
+    for (size_t i = 0; i < n && mode_ == Mode::kBootEcho; ++i) {
+      HandleBootByte(data[i], now);
+      transcript_.back().line = line;  // the boot byte's entry
+    }
     return;
   }
   for (auto& e : reader_.Feed(data, n)) {

@@ -1,0 +1,162 @@
+#pragma once
+// The Global Folder window: its document template (one Global Folder open
+// at a time) and its MDI child frame. The frame splits its client area into
+// the navigation column on the left (navigation view above, data monitor
+// below) and the config view on the right, carries the folder's own
+// commands (ICF panes and page shortcuts, adding and removing ICFs, pin
+// map, ECU logging setup, send, retrieve and compare of the whole folder,
+// static timing, export, properties), builds the caption from the page
+// title and the folder's title, and keeps the main frame's ICF toolbar in
+// step with the active folder.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/workspace/configdlg.h"
+#include "app/workspace/pageids.h"
+#include "platform/framework/ui/frames.h"
+
+class CConfigDoc;
+class CConfigView;
+class CMainFrame;
+
+// The navigation column's panes as the frame drives them. The navigation
+// view implements it.
+class INavigationPanes {
+ public:
+  virtual ~INavigationPanes() = default;
+  // Opens (or unfolds) the pane of that dialog id.
+  virtual void ShowNavPane(int paneId) = 0;
+  virtual void CloseNavPane(int paneId) = 0;
+  // Repaints every pane but `except` (null: all).
+  virtual void RepaintOtherNavPanes(QWidget* except) = 0;
+};
+
+// Until the navigation view is in place: a pane that names what will be
+// there and remembers which ICF panes are open.
+class CNavPlaceholderView : public CView, public INavigationPanes {
+  Q_OBJECT
+ public:
+  explicit CNavPlaceholderView(QWidget* parent = nullptr);
+  void ShowNavPane(int paneId) override;
+  void CloseNavPane(int paneId) override;
+  void RepaintOtherNavPanes(QWidget*) override { update(); }
+  const std::vector<int>& OpenPanes() const { return m_open; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<int> m_open;
+};
+
+// Until the data monitor is in place: an empty black pane.
+class CDataMonitorPlaceholderView : public CView {
+  Q_OBJECT
+ public:
+  explicit CDataMonitorPlaceholderView(QWidget* parent = nullptr);
+};
+
+class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
+  Q_OBJECT
+ public:
+  explicit CConfigFrame(CMDIFrameWnd* mainFrame);
+  ~CConfigFrame() override;
+
+  // The views of the three panes; the navigation and data monitor views
+  // are replaced here when theirs are in place.
+  struct ViewFactories {
+    CCreateContext::ViewFactory navView;
+    CCreateContext::ViewFactory dataMonitorView;
+    CCreateContext::ViewFactory configView;
+  };
+  static ViewFactories& Views();
+
+  // What the ICF commands need of the ICF file reader and of the MAP range
+  // checks (the folder's own by default). `load` reads a file into the
+  // folder it is given (the frame gives it a scratch copy) and answers
+  // whether it was accepted.
+  struct IcfFileHooks {
+    std::function<std::int32_t(const std::string& path)> readType;
+    std::function<bool(CConfigDoc& folder, const std::string& path)> load;
+    std::function<void(CConfigDoc&)> checkMapCalibrationRange;  // forced
+    std::function<void(CConfigDoc&)> rescaleBoostToMapRange;    // forced
+    std::function<void(CConfigDoc&)> checkLoadAxesRange;        // not forced
+  };
+  static IcfFileHooks& IcfFiles();
+
+  // Dialogs of other parts of the program; a command whose dialog is not
+  // installed stays disabled.
+  struct DialogHooks {
+    // The pin map, modal over `parent`; IDOK or IDCANCEL.
+    std::function<int(CConfigDoc&, QWidget* parent)> pinMap;
+    // The import of the older product's configuration files.
+    std::function<void(CConfigFrame&)> importLegacy;
+  };
+  static DialogHooks& Dialogs();
+
+  bool OnCreateClient(const CCreateContext& context) override;
+
+  CSplitterWnd* OuterSplitter() const { return m_wndSplitter; }
+  CSplitterWnd* NavSplitter() const { return m_wndNavSplitter; }
+  CConfigView* GetConfigViewPane() const;
+  QWidget* GetNavViewPane() const;
+  CConfigDoc* GetConfigDoc() const;
+
+  void OnUpdateFrameTitle(bool addToTitle) override;
+  void OnMDIActivate(bool activate, CMDIChildWnd* activated, CMDIChildWnd* deactivated) override;
+
+  // Shows the navigation pane of `icfCommand`, then the page, then repaints
+  // every pane.
+  void OpenPage(int icfCommand, int pageId, cfgpage::PageArgument argument) override;
+
+  // ---- Commands ----
+  void OnShowIcf(int icfCommand);
+  void OnPageShortcut(int pageId);
+  void OnAddIcf();
+  // Adds the ICF file at `path` (the steps after the file chooser).
+  bool AddIcf(const std::string& path);
+  void OnRemoveIcf(int command);
+  void OnPinMap();
+  void OnSetupEcuLogging();
+  void OnRetrieveAll();
+  void OnSendAll();
+  void OnCompare();
+  void OnStaticTiming();
+  void OnExportToLibrary();
+  void OnProperties();
+
+  static constexpr const char* kAddIcfTitle = "Choose Config File";
+  static const char* const kAddIcfFilter;
+  static constexpr const char* kBoostOneBarText =
+      "The Boost ICF is incompatible with a 1 Bar MAP Sensor, you will have to select a new MAP Sensor.";
+  static constexpr const char* kSystemOneBarText =
+      "The System ICF uses a 1 Bar MAP sensor which is incompatible with the Boost ICF, you will have to select a "
+      "new MAP Sensor.";
+  static constexpr const char* kMapIncompatibleCaption = "MAP Sensor Incompatible";
+
+ private:
+  void RegisterCommands();
+  CMainFrame* MainFrame() const;
+  bool LinkOpen() const;
+  bool Online() const;
+  bool Busy() const;
+  INavigationPanes* NavPanes() const;
+  void UpdateToolbar(CConfigDoc* doc);
+
+  CSplitterWnd* m_wndSplitter = nullptr;
+  CSplitterWnd* m_wndNavSplitter = nullptr;
+};
+
+// The Global Folder's template: resource 126, CConfigDoc in a CConfigFrame,
+// one folder at a time (opening or making another first offers to save the
+// open one and closes it; a refused save keeps it and opens nothing).
+class CConfigDocTemplate : public CMultiDocTemplate {
+ public:
+  CConfigDocTemplate(std::string docString, DocFactory docFactory, FrameFactory frameFactory);
+  CDocument* OpenDocumentFile(const std::string& path, bool makeVisible = true) override;
+};
+
+// The frame factory of the Global Folder template inside `mainFrame`.
+CDocTemplate::FrameFactory ConfigFrameFactory(CMDIFrameWnd* mainFrame);

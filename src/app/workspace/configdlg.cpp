@@ -1,0 +1,338 @@
+#include "app/workspace/configdlg.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QRegion>
+
+#include "app/core/prefs.h"
+#include "app/dialogs/combodata.h"
+#include "configdoc/configdoc.h"
+#include "configdoc/iomgr.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/numeric_edit.h"
+#include "platform/core/prompts.h"
+#include "platform/core/text.h"
+#include "platform/framework/ui/frames.h"
+#include "platform/qt/controlid.h"
+
+namespace {
+
+CView* HostViewOf(const QWidget* window) {
+  for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto* view = dynamic_cast<CView*>(w)) return view;
+  return nullptr;
+}
+
+void AddComboItem(QComboBox* combo, const char* text, int data) { combo->addItem(QString::fromLatin1(text), data); }
+
+}  // namespace
+
+CConfigDoc* GetParentViewDocument(const QWidget* window) {
+  CView* view = HostViewOf(window);
+  return view ? dynamic_cast<CConfigDoc*>(view->GetDocument()) : nullptr;
+}
+
+CConfigDlg::CConfigDlg(int dialogId, QWidget* parent) : orvfw::CSelfDeletingWnd(parent), m_nDialogId(dialogId) {
+  orv::SetControlId(this, dialogId);
+}
+
+CConfigDlg::~CConfigDlg() = default;
+
+bool CConfigDlg::Create(QWidget* parent) {
+  if (parent && parent != parentWidget()) setParent(parent);
+  return OnInitDialog();
+}
+
+CView* CConfigDlg::GetHostView() const { return HostViewOf(this); }
+
+CConfigDoc* CConfigDlg::GetDocument() const { return GetParentViewDocument(this); }
+
+// ---- contract defaults ----
+
+int CConfigDlg::CanUndo(int) { return m_undoStacks[0].empty() ? 0 : 1; }
+void CConfigDlg::EnableUndoCapture(int) { m_bUndoCapture[0] = 1; }
+void CConfigDlg::DisableUndoCapture(int) { m_bUndoCapture[0] = 0; }
+
+// ---- edits ----
+
+int CConfigDlg::OnChanged(int hint) {
+  CView* view = GetHostView();
+  auto* doc = view ? dynamic_cast<CConfigDoc*>(view->GetDocument()) : nullptr;
+  if (!doc) return 0;
+  if (doc->Link().IsOpen() && doc->Link().IsOnline()) TransferPage(0);
+  doc->SetModifiedFlag(true);
+  doc->UpdateAllViews(view, hint, nullptr);
+  return 0;
+}
+
+void CConfigDlg::GoToPage(int icfCommand, int pageId, cfgpage::PageArgument argument) {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto* opener = dynamic_cast<IConfigPageOpener*>(w)) {
+      opener->OpenPage(icfCommand, pageId, argument);
+      return;
+    }
+  }
+}
+
+void CConfigDlg::OnPageCommand(int controlId) {
+  if (auto* button = orv::FindControl<QAbstractButton>(this, controlId)) button->click();
+}
+
+// ---- undo stacks ----
+
+void CConfigDlg::PushUndoSnapshot(int stack, const UndoSnapshot& snapshot) {
+  if (stack < 0 || stack >= kUndoStackCount) return;
+  auto& s = m_undoStacks[static_cast<std::size_t>(stack)];
+  s.push_back(snapshot);
+  while (s.size() > kUndoDepth) s.pop_front();
+}
+
+bool CConfigDlg::PopUndoSnapshot(int stack, UndoSnapshot& snapshot) {
+  if (stack < 0 || stack >= kUndoStackCount) return false;
+  auto& s = m_undoStacks[static_cast<std::size_t>(stack)];
+  if (s.empty()) return false;
+  snapshot = s.back();
+  s.pop_back();
+  return true;
+}
+
+const UndoSnapshot* CConfigDlg::NewestUndoSnapshot(int stack) const {
+  if (stack < 0 || stack >= kUndoStackCount) return nullptr;
+  const auto& s = m_undoStacks[static_cast<std::size_t>(stack)];
+  return s.empty() ? nullptr : &s.back();
+}
+
+std::size_t CConfigDlg::UndoCount(int stack) const {
+  if (stack < 0 || stack >= kUndoStackCount) return 0;
+  return m_undoStacks[static_cast<std::size_t>(stack)].size();
+}
+
+void CConfigDlg::ClearUndo(int stack) {
+  if (stack >= 0 && stack < kUndoStackCount) m_undoStacks[static_cast<std::size_t>(stack)].clear();
+}
+
+bool CConfigDlg::IsUndoCapture(int stack) const {
+  return stack >= 0 && stack < kUndoStackCount && m_bUndoCapture[static_cast<std::size_t>(stack)] != 0;
+}
+
+// ---- grid notifications ----
+
+long CConfigDlg::OnGridNotify(const GridNotifyInfo& info) {
+  const int id = info.controlId;
+  if (id >= kFirstGridId && id <= kLastGridId) {
+    switch (info.code) {
+      case GVN_BEGINBATCH: DisableUndoCapture(id); return 0;
+      case GVN_ENDBATCH: EnableUndoCapture(id); return 0;
+      case GVN_CANUNDO: return CanUndo(id) == 1 ? 1 : 0;
+      case GVN_UNDO: UndoLast(id); return 0;
+      case GVN_SAVEUNDO: SaveUndoState(id); return 0;
+      default: break;
+    }
+  }
+  return OnGridEvent(info);
+}
+
+// ---- context help ----
+
+bool CConfigDlg::OnHelpInfo() {
+  orv::HtmlHelp(CPrefs::GetHelpFilePath() + "::/" + m_strHelpTopic);
+  return true;
+}
+
+unsigned CConfigDlg::OnHelpHitTest(QPoint point) {
+  int id = 0;
+  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  if (!id) return 0;
+  const unsigned textId = PopupTextId(id);
+  orv::HtmlHelp(CPrefs::GetHelpFilePath() + "::/popups.txt", orv::HelpCommand::TextPopup, textId);
+  return textId;
+}
+
+// ---- utilities ----
+
+void CConfigDlg::FitFrameToControl(QWidget* frame, QWidget* lower) {
+  if (!frame || !lower) return;
+  QWidget* parent = frame->parentWidget();
+  if (!parent) return;
+  const QRect old = frame->geometry();
+  const QRect low(lower->mapTo(parent, QPoint(0, 0)), lower->size());
+  QRect moved = old;
+  moved.setBottom(low.bottom() + 10);
+  frame->setGeometry(moved);
+  // The strip the shorter frame no longer covers is painted again.
+  if (moved.bottom() < old.bottom())
+    parent->update(QRect(old.left(), moved.bottom() + 1, old.width(), old.bottom() - moved.bottom()));
+}
+
+void CConfigDlg::SetupNumericEdit(CNumericEdit& edit, float minimum, float maximum, float step,
+                                  const std::string& displayFormat, const std::string& editFormat) {
+  edit.Setup(NES_SPIN | NES_VALUEBAR | NES_NOTIFYWHILEDRAGGING, minimum, maximum, step, displayFormat, editFormat);
+  edit.SetRangeBarHeight(6);
+}
+
+void CConfigDlg::FillSwitchTypeCombo(QComboBox* combo) {
+  if (!combo) return;
+  combo->clear();
+  AddComboItem(combo, "+12V", 8);
+  AddComboItem(combo, "GROUND", 16);
+}
+
+void CConfigDlg::FillOutputTypeCombo(QComboBox* combo, bool withSwitch) {
+  if (!combo) return;
+  combo->clear();
+  AddComboItem(combo, "PWM+", 512);
+  AddComboItem(combo, "PWM-", 1024);
+  if (withSwitch) {
+    AddComboItem(combo, "+12V", 8);
+    AddComboItem(combo, "GROUND", 16);
+  }
+}
+
+void CConfigDlg::FillInputTypeCombo(QComboBox* combo) {
+  if (!combo) return;
+  combo->clear();
+  AddComboItem(combo, "+12V", 8);
+  AddComboItem(combo, "GROUND", 16);
+  AddComboItem(combo, "DIGITAL SPEED", 32);
+  AddComboItem(combo, "IPU SPEED", 64);
+  AddComboItem(combo, "5 VOLT", 1);
+  AddComboItem(combo, "20 VOLT", 2);
+  AddComboItem(combo, "THERMISTOR", 4);
+  AddComboItem(combo, "CAN 5V", 2048);
+  AddComboItem(combo, "INTERNAL", 4096);
+}
+
+namespace {
+
+// The speed inputs of the folder (enabled, DIGITAL SPEED or IPU SPEED; in
+// mph only when asked), then the transmission's output shaft speed.
+void FillSpeedSources(CConfigDoc* doc, QComboBox* combo, bool mphOnly) {
+  if (!combo) return;
+  combo->clear();
+  if (!doc) return;
+  if (doc->IsIcfPresent(IcfType::InputsOutputs)) {
+    for (int n = 0; n < kIoInputCount; ++n) {
+      ConstInputRecord in = static_cast<const CConfigDoc*>(doc)->Input(n);
+      if (!in.IsValid() || in.Enable() == 0) continue;
+      if (in.Style() != 32 && in.Style() != 64) continue;
+      if (mphOnly && in.SensorPreset() != 1) continue;
+      combo->addItem(orv::FromAnsi(in.Name()), in.SourceId());
+    }
+  }
+  if (doc->IsIcfPresent(IcfType::Transmission))
+    combo->addItem(orv::FromAnsi(doc->IoMgr().GetSourceName(229)), 229);
+}
+
+}  // namespace
+
+void CConfigDlg::FillBoostSpeedSourceCombo(QComboBox* combo) { FillSpeedSources(GetDocument(), combo, true); }
+
+void CConfigDlg::FillTractionSpeedSourceCombo(QComboBox* combo) { FillSpeedSources(GetDocument(), combo, false); }
+
+std::string CConfigDlg::PinNameText(const CIOMgr& io, ConstIoItemHeader item) {
+  const std::int32_t word = item.PinWord();
+  if (pin_word::IsCan(word)) return "CAN BUS";
+  const PinRecord* row = io.PinOf(word);
+  if (!row) return "NOT DEFINED";
+  return row->connector + "-" + row->label;
+}
+
+void CConfigDlg::ShowPinName(CGDIPGlowLabel& label, ConstIoItemHeader item) {
+  CConfigDoc* doc = GetDocument();
+  label.SetText(orv::FromAnsi(doc ? PinNameText(doc->IoMgr(), item) : std::string("NOT DEFINED")));
+}
+
+void CConfigDlg::SetupHeadingLabel(CGDIPGlowLabel& label, const QString& text, int align) {
+  label.SetTextAndStyle(text, 10, 0xFFFFFFFFu, true, align, 0xFFFF0000u);
+}
+
+void CConfigDlg::SetupTextLabel(CGDIPGlowLabel& label, const QString& text, int align) {
+  label.SetTextAndStyle(text, 8, 0xFFFFFFFFu, false, align, 0xFFFF0000u);
+}
+
+void CConfigDlg::SetupBoldLabel(CGDIPGlowLabel& label, const QString& text, int align) {
+  label.SetTextAndStyle(text, 8, 0xFFFFFFFFu, true, align, 0xFFFF0000u);
+}
+
+void CConfigDlg::setupIO(bool enable, CGDIPGlowLabel& nameLabel, CGDIPGlowLabel& pinLabel, QWidget* control,
+                         ConstIoItemHeader item) {
+  if (enable != (item.Enable() != 0)) orv::AfxMessageBox(kEnablesDontMatch);
+  nameLabel.m_bEnabledLook = enable;
+  pinLabel.m_bEnabledLook = enable;
+  if (control) control->setEnabled(enable);
+  nameLabel.SetText(orv::FromAnsi(item.Name()));
+  ShowPinName(pinLabel, item);
+}
+
+bool CConfigDlg::ApplyIoEnableCheck(CGDIPCheckbox& box, std::int32_t* enableCopy, IoItemHeader item) {
+  CConfigDoc* doc = GetDocument();
+  const int checked = box.GetCheck() ? 1 : 0;
+  if (!checked && doc && doc->IoMgr().IsIoItemInUse(item)) {
+    box.SetCheck(true);
+    return false;
+  }
+  if (enableCopy) *enableCopy = checked;
+  item.SetEnable(checked);
+  return true;
+}
+
+bool CConfigDlg::ApplyIoEnableCombo(QComboBox* combo, std::int32_t* value, IoItemHeader item) {
+  if (!combo) return false;
+  CConfigDoc* doc = GetDocument();
+  if (combo->currentIndex() == 0 && doc && doc->IoMgr().IsIoItemInUse(item)) {
+    SelectComboItemByData(combo, value ? *value : 0);
+    return false;
+  }
+  const int data = GetComboSelectedData(combo);
+  if (value) *value = data;
+  item.SetEnable(data != 0 ? 1 : 0);
+  return true;
+}
+
+bool CConfigDlg::ApplyIoTypeCombo(QComboBox* combo, IoItemHeader item) {
+  if (!combo) return false;
+  CConfigDoc* doc = GetDocument();
+  const int style = GetComboSelectedData(combo);
+  bool refused = false;
+  // A CAN assignment sits on no pin row: there is no pin mask to ask.
+  if (doc && item.PinWord() != pin_word::kNone) {
+    if (const PinRecord* row = doc->IoMgr().PinOf(item.PinWord()); row && !row->PinAcceptsIoType(style)) {
+      orv::AfxMessageBox(kPinRefusesStyle);
+      refused = true;
+    }
+  }
+  if (!refused && doc && doc->IoMgr().IsIoItemInUse(item)) refused = true;
+  if (refused) {
+    SelectComboItemByData(combo, item.Style());
+    return false;
+  }
+  item.SetStyle(style);
+  return true;
+}
+
+bool CConfigDlg::ApplySharedIoEnable(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared, int countBefore) {
+  CConfigDoc* doc = GetDocument();
+  if (box.GetCheck()) {
+    if (flag) *flag = 1;
+    shared.SetEnable(1);
+    return true;
+  }
+  if (countBefore == 1 && doc && doc->IoMgr().IsIoItemInUse(shared)) {
+    box.SetCheck(true);
+    return false;
+  }
+  if (flag) *flag = 0;
+  if (countBefore < 2) shared.SetEnable(0);
+  return true;
+}
+
+bool CConfigDlg::ApplySharedIoEnableA(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared) {
+  CConfigDoc* doc = GetDocument();
+  return ApplySharedIoEnable(box, flag, shared, doc ? doc->IoMgr().CountWarningOutputInputs() : 0);
+}
+
+bool CConfigDlg::ApplySharedIoEnableB(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared) {
+  CConfigDoc* doc = GetDocument();
+  return ApplySharedIoEnable(box, flag, shared, doc ? doc->IoMgr().CountCautionOutputInputs() : 0);
+}

@@ -1,0 +1,197 @@
+#pragma once
+// The base of every config page. A page is a child window of the config
+// view of a Global Folder window; it owns no configuration values and reads
+// and writes the page images of the folder shown by the view that hosts it.
+// The base fixes the contract the view, the frame and the grids rely on
+// (LoadPage, OnConfigNotify, TransferPage and the undo operations), the
+// common end of every edit (OnChanged), the undo stacks, the routing of the
+// grids' undo notifications, context help, and small helpers for the
+// input/output rows many pages share.
+
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "app/workspace/contexthelp.h"
+#include "app/workspace/pageids.h"
+#include "configdoc/io_records.h"
+#include "controls/grid/model/gridowner.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "platform/framework/ui/wnd.h"
+
+class CConfigDoc;
+class CGDIPCheckbox;
+class CGDIPGlowLabel;
+class CIOMgr;
+class CNumericEdit;
+class CView;
+class QComboBox;
+
+// One undo step of a page: a copy of the table or curve the step restores.
+// Each page chooses the layout of its 1023 words.
+struct UndoSnapshot {
+  std::array<std::uint32_t, 1023> words{};
+
+  std::uint8_t* Bytes() { return reinterpret_cast<std::uint8_t*>(words.data()); }
+  const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(words.data()); }
+  static constexpr std::size_t kSize = 4092;
+};
+static_assert(sizeof(UndoSnapshot) == UndoSnapshot::kSize);
+
+// What a page asks of the Global Folder window that holds it: show an ICF's
+// navigation pane, then a page of it. The frame implements it.
+class IConfigPageOpener {
+ public:
+  virtual ~IConfigPageOpener() = default;
+  virtual void OpenPage(int icfCommand, int pageId, cfgpage::PageArgument argument) = 0;
+};
+
+// The config view and the pages' grids reach a page through this base.
+class CConfigDlg : public orvfw::CSelfDeletingWnd,
+                   public IGridOwner,
+                   public IContextHelp,
+                   public CCfgViewButtonHost {
+  Q_OBJECT
+ public:
+  static constexpr int kUndoStackCount = 5;
+  static constexpr std::size_t kUndoDepth = 20;
+  // Control ids of the grids whose undo notifications the base routes.
+  static constexpr int kFirstGridId = 900;
+  static constexpr int kLastGridId = 906;
+  static constexpr int kGraphId = 907;
+
+  // The page of dialog template `dialogId`; its window is made by Create.
+  explicit CConfigDlg(int dialogId, QWidget* parent = nullptr);
+  ~CConfigDlg() override;
+
+  int GetDialogId() const { return m_nDialogId; }
+  // Makes the page's window a child of `parent` (the config view's page
+  // area) and fills it (OnInitDialog). False when the page could not fill
+  // itself; the caller then destroys it.
+  bool Create(QWidget* parent);
+
+  // ---- The page contract, in this order ----
+  // Fills every control from the document; 1.
+  virtual int LoadPage() = 0;
+  // A view update with any hint but reload (6).
+  virtual int OnConfigNotify(int hint) = 0;
+  // Queues the page's byte ranges: sent (0) or retrieved (nonzero).
+  virtual int TransferPage(int retrieve) = 0;
+  virtual void SaveUndoState(int controlId) { (void)controlId; }
+  virtual void UndoLast(int controlId) { (void)controlId; }
+  // 1 when the first stack holds a snapshot, else 0.
+  virtual int CanUndo(int controlId);
+  virtual void EnableUndoCapture(int controlId);
+  virtual void DisableUndoCapture(int controlId);
+  virtual int ReservedHook() { return 1; }
+
+  // ---- The end of every edit ----
+  // While the link is open and online the page's ranges are queued first;
+  // then the folder is marked modified and every other view of it gets the
+  // hint (the view hosting this page does not). Answers 0.
+  int OnChanged(int hint);
+  // Shows the navigation pane of `icfCommand`, then page `pageId`.
+  void GoToPage(int icfCommand, int pageId, cfgpage::PageArgument argument);
+  // As if the control of id `controlId` had been clicked (a view button).
+  void SendCommand(int controlId) { OnPageCommand(controlId); }
+
+  // ---- Undo stacks (pages push and pop; the depth is kept here) ----
+  // Appends at the back; a stack that then holds 21 drops its oldest.
+  void PushUndoSnapshot(int stack, const UndoSnapshot& snapshot);
+  // Takes the newest snapshot; false when the stack is empty.
+  bool PopUndoSnapshot(int stack, UndoSnapshot& snapshot);
+  const UndoSnapshot* NewestUndoSnapshot(int stack) const;
+  std::size_t UndoCount(int stack) const;
+  void ClearUndo(int stack);
+  bool IsUndoCapture(int stack = 0) const;
+
+  // ---- Grid notifications ----
+  // The undo codes of grids 900 to 906 go to the undo operations; every
+  // other notification to OnGridEvent.
+  long OnGridNotify(const GridNotifyInfo& info) override;
+
+  // ---- Context help ----
+  // F1: the help file, "::/" and the page's topic.
+  bool OnHelpInfo() override;
+  // What's-this: the text pop-up of the control under `point` (page
+  // coordinates); answers its text id, 0 with no control there.
+  unsigned OnHelpHitTest(QPoint point) override;
+  int OnCommandHelp() { return 0; }
+  // The pop-up text id of a control id.
+  static unsigned PopupTextId(int controlId) { return static_cast<unsigned>(controlId) - 0x7F7D0000u; }
+
+  // ---- Utilities ----
+  void FitFrameToControl(QWidget* frame, QWidget* lower);
+  static void SetupNumericEdit(CNumericEdit& edit, float minimum, float maximum, float step,
+                               const std::string& displayFormat, const std::string& editFormat);
+  static void FillSwitchTypeCombo(QComboBox* combo);
+  static void FillOutputTypeCombo(QComboBox* combo, bool withSwitch);
+  static void FillInputTypeCombo(QComboBox* combo);
+  void FillBoostSpeedSourceCombo(QComboBox* combo);
+  void FillTractionSpeedSourceCombo(QComboBox* combo);
+  // The text ShowPinName gives an item: "NOT DEFINED", "CAN BUS" or
+  // connector "-" pin label. A pin word that names no row reads "NOT
+  // DEFINED"; no word is ever used as an index unchecked.
+  static std::string PinNameText(const CIOMgr& io, ConstIoItemHeader item);
+  void ShowPinName(CGDIPGlowLabel& label, ConstIoItemHeader item);
+  static void SetupHeadingLabel(CGDIPGlowLabel& label, const QString& text, int align);
+  static void SetupTextLabel(CGDIPGlowLabel& label, const QString& text, int align);
+  static void SetupBoldLabel(CGDIPGlowLabel& label, const QString& text, int align);
+  void setupIO(bool enable, CGDIPGlowLabel& nameLabel, CGDIPGlowLabel& pinLabel, QWidget* control,
+               ConstIoItemHeader item);
+
+  // I/O edits: true when stored, false when refused and the control put back.
+  bool ApplyIoEnableCheck(CGDIPCheckbox& box, std::int32_t* enableCopy, IoItemHeader item);
+  bool ApplyIoEnableCombo(QComboBox* combo, std::int32_t* value, IoItemHeader item);
+  bool ApplyIoTypeCombo(QComboBox* combo, IoItemHeader item);
+  bool ApplySharedIoEnableA(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared);
+  bool ApplySharedIoEnableB(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared);
+
+  static constexpr const char* kEnablesDontMatch = "CConfigDlg::setupIO enables don't match!";
+  static constexpr const char* kPinRefusesStyle =
+      "IO is currently assigned to a pin that will not accept this new style, please move the IO to a new pin "
+      "before changing the type.";
+
+  // The folder of the view hosting the page, or null.
+  CConfigDoc* GetDocument() const;
+  // The view hosting the page, or null.
+  CView* GetHostView() const;
+
+  // CCfgViewButtonHost
+  int GetSelectedViewButtonId() const override { return m_nViewId; }
+
+  // The page's variant or current view (the factory sets it on the sensor
+  // and nitrous pages).
+  std::int32_t m_nViewId = 0;
+  // The page's topic inside the help file.
+  std::string m_strHelpTopic;
+
+ protected:
+  // Runs once the window is a child of the view; the pages fill themselves
+  // here (ending with LoadPage). The base does nothing; answers true.
+  virtual bool OnInitDialog() { return true; }
+  // A command from a control of the page (or SendCommand). The base clicks
+  // the button of that control id, when there is one.
+  virtual void OnPageCommand(int controlId);
+  // Grid notifications other than the undo codes.
+  virtual long OnGridEvent(const GridNotifyInfo& info) {
+    (void)info;
+    return 0;
+  }
+  void PostNcDestroy() override {}
+
+ private:
+  bool ApplySharedIoEnable(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared, int countBefore);
+
+  int m_nDialogId;
+  std::array<std::deque<UndoSnapshot>, kUndoStackCount> m_undoStacks;
+  std::array<std::uint8_t, kUndoStackCount> m_bUndoCapture{1, 1, 1, 1, 1};
+};
+
+// The Global Folder of the view that hosts `window` (a page, a pane, or a
+// window inside one), or null.
+CConfigDoc* GetParentViewDocument(const QWidget* window);
