@@ -20,6 +20,7 @@
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "comms/transport/link_ports.h"
+#include "comms/ui/dlgecusync.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/small_controls.h"
 #include "controls/widgets/widget_artwork.h"
@@ -198,6 +199,7 @@ CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
   CreateBars();
   BuildMenus();
   RegisterCommands();
+  InstallSyncOperations();
   if (QAction* debug = GetCommandAction(ID_COMM_DEBUG)) debug->setVisible(false);
   connect(this, &CMDIFrameWnd::childActivated, this,
           [this](CMDIChildWnd*, CMDIChildWnd*) { UpdateConfigToolbar(GetActiveConfigDoc()); });
@@ -225,6 +227,7 @@ CMainFrame::~CMainFrame() {
   m_link.SetPorts(nullptr);
   m_link.SetMainFrame(nullptr);
   m_link.SetReplyTimer(nullptr);
+  m_link.SetSyncDialog(nullptr);
 }
 
 QAction* CMainFrame::AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt) {
@@ -624,6 +627,13 @@ void CMainFrame::OnToggleStripChart() {
   CDocFrame* frame = m_hooks.createStripChart(GetActiveConfigDoc());
   if (!frame) return;
   m_stripChart = frame;
+  // The link feeds the chart directly; a chart window that goes is forgotten.
+  ILiveStripChart* chart = dynamic_cast<ILiveStripChart*>(frame);
+  m_link.SetStripChartFrame(chart);
+  if (auto* window = dynamic_cast<QObject*>(frame); window && chart)
+    connect(window, &QObject::destroyed, this, [this, chart] {
+      if (m_link.StripChartFrame() == chart) m_link.SetStripChartFrame(nullptr);
+    });
   auto* object = dynamic_cast<QObject*>(frame);
   m_stripChartIsWindow = object != nullptr;
   m_stripChartWindow = object;

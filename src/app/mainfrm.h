@@ -23,6 +23,7 @@
 
 class CCfgToolbar;
 class CConfigDoc;
+class CDlgECUSync;
 class CLinkPorts;
 class QMenu;
 class QToolBar;
@@ -147,6 +148,11 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void UpdateConfigToolbar(ILinkDocument* document) override;
   void OnLiveFrame() override;
   void OnOnlineChanged(bool online) override;
+  void AddToRecentFiles(const std::string& path) override;
+  void OpenDataLogFile(const std::string& path) override;
+
+  // The sync dialog the link runs whole-folder transfers through.
+  CDlgECUSync* SyncDialog() const { return m_syncDialog.get(); }
 
   static constexpr const char* kEngineeringError = "Unable to open engineering ICF.";
   static constexpr const char* kEngineeringErrorCaption = "Engineering ICF Error";
@@ -160,6 +166,8 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void RegisterCommands();
   void SetOnlineImage(int image);
   void OnDeviceEvent(const orv::DeviceEvent& event);
+  // The sync dialog and the Sync/Online operations on it (sync_operations.cpp).
+  void InstallSyncOperations();
   QAction* AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt);
 
   SystemLinkClock m_clock;
@@ -171,6 +179,7 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   CFrameTimer m_replyTimer;
   CFrameTimer m_pollTimer;
   LinkOperationHooks m_hooks;
+  std::unique_ptr<CDlgECUSync> m_syncDialog;
 
   CMDIClientWnd m_client;
   CCfgToolbar* m_icfToolbar = nullptr;

@@ -22,27 +22,11 @@ class CChainedLinkOperations : public ILinkOperations {
   void OnIdentity() override {
     if (m_next) m_next->OnIdentity();
   }
-  void OnGlobalRecordRetrieved(ILinkDocument* d) override {
-    if (m_next) m_next->OnGlobalRecordRetrieved(d);
-  }
-  void OnEngineeringRetrieved(ILinkDocument* d) override {
-    if (m_next) m_next->OnEngineeringRetrieved(d);
-  }
   void OnFirmwareReply(std::uint32_t command) override {
     if (m_next) m_next->OnFirmwareReply(command);
   }
   void OnBootLoaderSent() override {
     if (m_next) m_next->OnBootLoaderSent();
-  }
-  bool StartPcLog() override { return m_next ? m_next->StartPcLog() : true; }
-  void StopPcLog() override {
-    if (m_next) m_next->StopPcLog();
-  }
-  void RewritePcLogHeader() override {
-    if (m_next) m_next->RewritePcLogHeader();
-  }
-  void WritePcLogRecord(const std::uint8_t* frame, std::size_t size) override {
-    if (m_next) m_next->WritePcLogRecord(frame, size);
   }
   void AppendDownload(const std::uint8_t* bytes, std::size_t size) override {
     if (m_next) m_next->AppendDownload(bytes, size);

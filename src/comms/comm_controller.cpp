@@ -62,9 +62,11 @@ bool IsSyncCommand(std::uint32_t c) {
 
 }  // namespace
 
-CCommController::CCommController() : m_chunk(kDownloadChunkMax), m_ioSnapshot(kLogIoSnapshotSize) {}
+CCommController::CCommController() : m_chunk(kDownloadChunkMax), m_ioSnapshot(kLogIoSnapshotSize) {
+  InitPcLogHeader();
+}
 
-CCommController::~CCommController() = default;
+CCommController::~CCommController() { ClosePcLogFile(); }
 
 void CCommController::Message(const std::string& text, const std::string& caption, unsigned flags) {
   orv::MessageBox(text, caption, flags);
@@ -600,19 +602,21 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       break;
     case kEcuLogSnapshot:
       if (m_pcLogging) {
-        if (m_operations) m_operations->RewritePcLogHeader();
+        RewritePcLogHeader();
         QueueLiveFrame(nullptr);
       }
       break;
     case kEcuLiveFrame: {
       ILinkDocument* doc = m_current.target;
       if (!doc) {
-        if (m_pcLogging && m_operations) m_operations->WritePcLogRecord(m_liveFrame.data(), m_liveFrame.size());
+        if (m_pcLogging) WritePcLogRecord();
       } else if (m_online || m_pcLogging) {
         const int freq = std::max(1, Prefs().OnlineUpdateFreq);
         doc->UpdateLinkViews(m_liveFrameCount % freq == 0 ? kHintLiveFrameFull : kHintLiveFrame);
-        if (m_pcLogging && m_operations) m_operations->WritePcLogRecord(m_liveFrame.data(), m_liveFrame.size());
+        if (m_pcLogging) WritePcLogRecord();
       }
+      if (m_gaugePanel) m_gaugePanel->RefreshGaugePanel();
+      if (m_stripChart) m_stripChart->RefreshIfVisible();
       if (m_shell) m_shell->OnLiveFrame();
       PopSent();
       m_replyAwaited = false;
@@ -677,13 +681,13 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       ILinkDocument* doc = m_current.target;
       if (page.role == EcuPageRole::Retrieve) {
         if (command == kEcuEngineeringRetrieve) {
-          if (doc && m_operations) m_operations->OnEngineeringRetrieved(doc);
+          if (doc) SaveEngineeringBlock(doc);
         } else if (doc) {
           doc->UpdateLinkViews(static_cast<std::intptr_t>(command));
           doc->SetLinkModified();
           if (command == kEcuGlobalRetrieve) {
             if (m_shell) m_shell->UpdateConfigToolbar(doc);
-            if (m_operations) m_operations->OnGlobalRecordRetrieved(doc);
+            doc->OnGlobalRecordArrived();
           }
         }
         if (m_syncing && m_syncDialog) m_syncDialog->OnReply(command);
@@ -845,23 +849,30 @@ bool CCommController::ToggleOnline() {
     if (ILinkDocument* doc = m_shell->GetActiveLinkDocument()) doc->UpdateLinkViews(m_online ? kHintOnline : kHintOffline);
     m_shell->OnOnlineChanged(m_online);
   }
+  if (!m_online && m_gaugePanel) m_gaugePanel->DestroyPanelWindow();
   return m_online;
 }
 
 bool CCommController::ToggleLogging() {
   const bool was = m_pcLogging;
   m_pcLogging = !was;
-  if (was) {
-    if (m_operations) m_operations->StopPcLog();
-  } else if (m_operations && !m_operations->StartPcLog()) {
+  if (was)
+    StopPcLog();
+  else if (!StartPcLog())
     m_pcLogging = false;
-  }
   if (m_shell)
     if (ILinkDocument* doc = m_shell->GetActiveLinkDocument()) doc->UpdateLinkViews(kHintLoggingSwitched);
   return m_pcLogging;
 }
 
 void CCommController::QueueLiveFrame(ILinkDocument* document) {
+  // One live request circulates at a time: when one is still queued (online
+  // and logging together, or online again before the last reply came), its
+  // reply carries the loop on.
+  if (m_queue.Contains(kEcuLiveFrame)) {
+    DoQueue();
+    return;
+  }
   if (!document && m_online && m_shell) document = m_shell->GetActiveLinkDocument();
   QueueMessage(kEcuLiveFrame, 0, 0, kLiveFrameSize, document, true);
 }

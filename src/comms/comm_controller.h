@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <span>
 #include <string>
@@ -18,8 +19,10 @@
 #include "comms/circular_buffer.h"
 #include "comms/ecu_frame.h"
 #include "comms/link_services.h"
+#include "comms/live_displays.h"
 #include "comms/message_queue.h"
 #include "configdoc/ecu_link.h"  // kLiveFrameSize
+#include "configdoc/icf_types.h"
 
 // Sizes of the records that ECU replies fill.
 constexpr std::size_t kEcuLogStatusSize = 88;
@@ -33,6 +36,7 @@ constexpr std::size_t kPasswordRecordSize = 36;
 constexpr std::size_t kEcuLogNameSize = 24;
 constexpr std::size_t kDownloadRequestSize = 32;
 constexpr std::size_t kBootGreetingSize = 16;
+constexpr std::size_t kDataLogHeaderSize = 7712;
 // Bytes one read of the transport takes at most.
 constexpr std::size_t kReadBufferSize = 131070;
 
@@ -134,6 +138,60 @@ class CCommController {
   bool ToggleLogging();
   void QueueLiveFrame(ILinkDocument* document);
 
+  // ---- Page transfers and ECU sync (page_transfer.cpp) ----------------------
+  // The sync dialog in send, retrieve or compare mode on `document`, with the
+  // syncing flag set while it runs; the dialog's result (IDOK, IDCANCEL).
+  // Cancel empties the request queue.
+  int SendToEcu(ILinkDocument* document);
+  int RetrieveFromEcu(ILinkDocument* document);
+  bool CompareWithEcu(ILinkDocument* document);
+  // The global record and every present ICF, in the sync order, then dispatch.
+  void SendAllPresent(ILinkDocument* document);
+  // The present ICFs (not the global record), then dispatch.
+  void RetrieveAllPresent(ILinkDocument* document);
+  // Controller information, the global record's compare, then the present
+  // ICFs' compares, then dispatch.
+  void CompareAll(ILinkDocument* document);
+  // The global record, sent now.
+  void RetrieveGlobalFolder(ILinkDocument* document);
+  // Forgets every queued request; a reply still awaited ends nothing.
+  void ClearQueue();
+  // Whether the ICF of `type` is present in the document's global record.
+  static bool IsIcfPresentIn(ILinkDocument* document, IcfType type);
+
+  // ---- Live windows ------------------------------------------------------------
+  void SetGaugePanelFactory(GaugePanelFactory factory) { m_gaugeFactory = std::move(factory); }
+  // Brings the gauge panel forward, or makes it.
+  void OpenGaugePanel();
+  ILiveGaugePanel* GaugePanel() const { return m_gaugePanel; }
+  // The panel's window is gone (called by the panel).
+  void GaugePanelDestroyed(ILiveGaugePanel* panel);
+  void SetStripChartFrame(ILiveStripChart* frame) { m_stripChart = frame; }
+  ILiveStripChart* StripChartFrame() const { return m_stripChart; }
+  // A Global Folder closes: its requests go and the live windows forget it.
+  void DocumentClosing(ILinkDocument* document);
+
+  // ---- PC data logging (pclog.cpp) ---------------------------------------------
+  // Creates the ".dl" under the Data Logs folder, writes header and snapshot
+  // and asks for the ECU's snapshot; false (with its message) when the file
+  // cannot be made.
+  bool StartPcLog();
+  // Closes the file and offers "Save As"; Cancel deletes the recording.
+  void StopPcLog();
+  // Appends the latest live frame while records are enabled.
+  void WritePcLogRecord();
+  // The snapshot arrived: header and snapshot again at the start, records on.
+  void RewritePcLogHeader();
+  const std::string& PcLogPath() const { return m_pcLogPath; }
+  bool IsPcLogOpen() const { return m_pcLogFile != nullptr; }
+  bool AreRecordsEnabled() const { return m_recordsEnabled; }
+  const std::array<std::uint8_t, kDataLogHeaderSize>& PcLogHeader() const { return m_pcLogHeader; }
+  // The local time of `time` (seconds since 1970) through strftime; empty
+  // when it cannot be converted.
+  static std::string FormatTime(std::int64_t time, const char* format);
+  static constexpr const char* kMsgLogfileError =
+      "Unable to create logfile, please make sure the directory for the logging option exists.";
+
   // ---- Firmware recovery (boot echo) --------------------------------------
   // Sets the bytes the boot echo states compare against.
   void SetBootBytes(std::span<const std::uint8_t> greeting, std::span<const std::uint8_t> loader);
@@ -201,6 +259,11 @@ class CCommController {
   void PopSent();
   bool BuildPayload(const EcuRequest& request, const std::uint8_t*& payload, std::size_t& size);
   void Message(const std::string& text, const std::string& caption, unsigned flags);
+  int RunSync(ILinkDocument* document, bool compare, bool send);
+  void SaveEngineeringBlock(ILinkDocument* document);
+  void InitPcLogHeader();
+  void ClosePcLogFile();
+  bool WritePcLogStart();
 
   // Services.
   ILinkTransport* m_transport = nullptr;
@@ -263,4 +326,15 @@ class CCommController {
   std::vector<std::uint8_t> m_bootLoader;
   std::int32_t m_greetingIndex = 0;
   std::int32_t m_loaderIndex = 0;
+
+  // Live windows.
+  GaugePanelFactory m_gaugeFactory;
+  ILiveGaugePanel* m_gaugePanel = nullptr;
+  ILiveStripChart* m_stripChart = nullptr;
+
+  // PC data log.
+  std::FILE* m_pcLogFile = nullptr;
+  std::string m_pcLogPath;
+  bool m_recordsEnabled = false;
+  std::array<std::uint8_t, kDataLogHeaderSize> m_pcLogHeader{};
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "comms/comm_controller.h"
 #include "comms/link_services.h"
@@ -28,10 +29,18 @@ class CConfigDocLink final : public ILinkDocument {
   std::span<std::uint8_t> GetLinkImage(std::uint32_t command) override;
   void SetLinkModified() override { m_doc.SetModifiedFlag(true); }
   void UpdateLinkViews(std::intptr_t hint) override { m_doc.UpdateAllViews(nullptr, hint); }
+  // Title and path follow the retrieved Global Folder name when it is a bare
+  // folder name; any other name (a path, "..", control characters, empty)
+  // leaves both as they were.
+  void OnGlobalRecordArrived() override;
 
  private:
   CConfigDoc& m_doc;
 };
+
+// A name from outside (the ECU, a file) that may be used as one folder or
+// file name: not empty, no "/", "\\", "..", and no control characters.
+bool IsBareName(std::string_view name);
 
 class CCommEcuLink final : public IEcuLink {
  public:

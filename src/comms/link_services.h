@@ -21,6 +21,9 @@ class ILinkDocument {
   virtual void SetLinkModified() = 0;
   // Updates all views of the document with `hint`.
   virtual void UpdateLinkViews(std::intptr_t hint) = 0;
+  // The global record just arrived from the ECU: the document follows the
+  // Global Folder name it carries (title, and the last part of its path).
+  virtual void OnGlobalRecordArrived() {}
 };
 
 // The active way to the ECU (serial port or USB bridge).
@@ -93,6 +96,10 @@ class ILinkShell {
   virtual void OnLiveFrame() {}
   // The link went online or offline (going offline closes the gauge panel).
   virtual void OnOnlineChanged(bool online) { (void)online; }
+  // A recorded PC data log was saved under `path`: it joins the recent-file
+  // list; OpenDataLogFile shows it in the data-log viewer.
+  virtual void AddToRecentFiles(const std::string& path) { (void)path; }
+  virtual void OpenDataLogFile(const std::string& path) { (void)path; }
 };
 
 // Work of the ECU operations that the link hands on when their replies come.
@@ -106,20 +113,10 @@ class ILinkOperations {
   virtual void OnExtendedInfo() {}
   // Command 69 arrived: the controller information message.
   virtual void OnIdentity() {}
-  // A global record arrived for `document` (title and path follow its name).
-  virtual void OnGlobalRecordRetrieved(ILinkDocument* document) { (void)document; }
-  // The engineering block arrived for `document` (it is written to its file).
-  virtual void OnEngineeringRetrieved(ILinkDocument* document) { (void)document; }
   // A firmware reply (boot, erase, block or finish).
   virtual void OnFirmwareReply(std::uint32_t command) { (void)command; }
   // All greeting and loader bytes were echoed.
   virtual void OnBootLoaderSent() {}
-  // PC data log: start (false when the file cannot be made), stop, rewrite
-  // the header when the snapshot arrived, append the latest live frame.
-  virtual bool StartPcLog() { return true; }
-  virtual void StopPcLog() {}
-  virtual void RewritePcLogHeader() {}
-  virtual void WritePcLogRecord(const std::uint8_t* frame, std::size_t size) { (void)frame, (void)size; }
   // A piece of an ECU log download (command 41).
   virtual void AppendDownload(const std::uint8_t* bytes, std::size_t size) { (void)bytes, (void)size; }
   // The download file is to be closed (the download failed).
@@ -131,6 +128,12 @@ class ILinkOperations {
 class IEcuSyncDialog {
  public:
   virtual ~IEcuSyncDialog() = default;
+  // Runs the dialog modally on `document`: compare mode, send mode, or
+  // retrieve mode when both flags are clear. Answers IDOK (1) or IDCANCEL (2).
+  virtual int Run(ILinkDocument* document, bool compare, bool send) {
+    (void)document, (void)compare, (void)send;
+    return 2;
+  }
   virtual void OnRequestSent(std::uint32_t command) = 0;
   virtual void OnReply(std::uint32_t command) = 0;
   virtual void OnCompareReply(std::uint32_t command, std::uint32_t checkValue) = 0;

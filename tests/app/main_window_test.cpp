@@ -133,11 +133,14 @@ TEST(ShellOperations, CommandsWhoseOperationIsMissingStayDisabled) {
   t.app.port.plugged = true;
   t.Start();
   t.frame->OnIdleUpdate();
-  for (int id : {ID_SYNC_WITH_ECU, ID_TOGGLE_ONLINE, ID_TPS_AUTOSET, ID_SET_PASSWORD, ID_UPGRADE_FIRMWARE,
-                 ID_RELOAD_ECU_CONFIG, ID_DOWNLOAD_ECU_LOGS, ID_UPGRADE_LOGFILES}) {
+  for (int id : {ID_TPS_AUTOSET, ID_SET_PASSWORD, ID_UPGRADE_FIRMWARE, ID_RELOAD_ECU_CONFIG, ID_DOWNLOAD_ECU_LOGS,
+                 ID_UPGRADE_LOGFILES}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(t.Action(id)->isEnabled());
   }
+  // The frame brings its own sync dialog: Sync and Online work from the start.
+  EXPECT_TRUE(t.Action(ID_SYNC_WITH_ECU)->isEnabled());
+  EXPECT_TRUE(t.Action(ID_TOGGLE_ONLINE)->isEnabled());
   EXPECT_TRUE(t.Action(ID_GET_ECU_INFO)->isEnabled());
   EXPECT_TRUE(t.Action(ID_TOGGLE_LOGGING)->isEnabled());
 }
@@ -151,6 +154,7 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
   ASSERT_TRUE(frame->IsEcuBusy());
 
   app.port.plugged = false;
+  prompts.ChooseFile(std::nullopt);  // the recording's Save As
   app.monitor.Inject(Event(orv::DeviceEvent::kRemoved, "tty", "/dev/ttyUSB0"));
   Pump();
   EXPECT_EQ(app.port.chosen, 2);
@@ -174,6 +178,7 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
   // Any other device event only checks the logging: no new transport is chosen.
   frame->Link().ToggleLogging();
   app.port.open = false;
+  prompts.ChooseFile(std::nullopt);
   EXPECT_EQ(frame->OnDeviceChange(DBT_DEVNODES_CHANGED), 0);
   EXPECT_EQ(app.port.chosen, 3);
   EXPECT_FALSE(frame->Link().IsPcLogging());

@@ -632,6 +632,7 @@ TEST_F(FolderWindow, CommandStatesFollowTheLink) {
   doc->SetModifiedFlag(true);
   frame->OnIdleUpdate();
   EXPECT_EQ(frame->GetPaneText(1), "Dirty");
+  prompts.ChooseFile(std::nullopt);  // the recording's Save As: Cancel drops it
   frame->Link().ToggleLogging();
 }
 

@@ -1,6 +1,7 @@
 #include "ecusim/ecusim.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -21,11 +22,21 @@ EcuSim::~EcuSim() { Stop(); }
 bool EcuSim::Start(std::string* error) { return pty_.Open(error); }
 void EcuSim::Stop() { pty_.Close(); }
 
+double EcuSim::PerByteUs() const {
+  const uint32_t baud = pace_ == kPaceLine ? pty_.Line().baud : pace_;
+  return pace_ != kPaceOff && baud > 0 ? 10'000'000.0 / double(baud) : 0.0;
+}
+
 int64_t EcuSim::NextDueIn() const {
+  int64_t due = -1;
+  if (!inBacklog_.empty())
+    due = std::max<int64_t>(
+        0, int64_t(std::ceil(std::max(nextInUs_, double(inBacklog_.front().us)) + PerByteUs())) - Now());
   auto& out = const_cast<EcuModel&>(model_).Output();
-  if (out.empty()) return -1;
-  const int64_t due = std::max(out.front().dueUs, pace_ != kPaceOff ? nextByteUs_ : 0);
-  return std::max<int64_t>(0, due - Now());
+  if (out.empty()) return due;
+  const int64_t outDue = std::max<int64_t>(
+      0, std::max(out.front().dueUs, pace_ != kPaceOff ? int64_t(std::ceil(nextByteUs_)) : 0) - Now());
+  return due < 0 ? outDue : std::min(due, outDue);
 }
 
 size_t EcuSim::Pump(int timeoutMs) {
@@ -37,6 +48,7 @@ size_t EcuSim::Pump(int timeoutMs) {
   if (due == 0 && !model_.Output().empty()) p.events |= POLLOUT;
   ::poll(&p, 1, std::max(wait, 0));
   size_t moved = ReadInput();
+  moved += FeedPaced();
   moved += WriteDue();
   return moved;
 }
@@ -57,10 +69,37 @@ size_t EcuSim::ReadInput() {
   for (;;) {
     const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
     if (n <= 0) break;  // EAGAIN, or EIO while no one has the port open
-    model_.Receive(buf, size_t(n), pty_.Line(), Now());
+    if (inputPaced_ && PerByteUs() > 0)
+      inBacklog_.push_back({Now(), Bytes(buf, buf + n)});
+    else
+      model_.Receive(buf, size_t(n), pty_.Line(), Now());
     total += size_t(n);
   }
   return total;
+}
+
+size_t EcuSim::FeedPaced() {
+  size_t fed = 0;
+  const double perByte = PerByteUs();
+  while (!inBacklog_.empty()) {
+    Arrived& a = inBacklog_.front();
+    if (perByte <= 0) {  // pacing was switched off meanwhile
+      model_.Receive(a.bytes.data(), a.bytes.size(), pty_.Line(), Now());
+      fed += a.bytes.size();
+      inBacklog_.pop_front();
+      continue;
+    }
+    const double start = std::max(nextInUs_, double(a.us));
+    const double done = std::floor((double(Now()) - start) / perByte);  // bytes the line has carried
+    if (done <= 0) break;
+    const size_t n = std::min(a.bytes.size(), size_t(done));
+    nextInUs_ = start + double(n) * perByte;
+    model_.Receive(a.bytes.data(), n, pty_.Line(), int64_t(nextInUs_));
+    a.bytes.erase(a.bytes.begin(), a.bytes.begin() + long(n));
+    fed += n;
+    if (a.bytes.empty()) inBacklog_.pop_front();
+  }
+  return fed;
 }
 
 size_t EcuSim::WriteDue() {
@@ -71,17 +110,17 @@ size_t EcuSim::WriteDue() {
     auto& chunk = out.front();
     if (chunk.dueUs > now) break;
     size_t allowed = chunk.bytes.size();
-    uint32_t baud = pace_ == kPaceLine ? pty_.Line().baud : pace_;
-    if (pace_ != kPaceOff && baud > 0) {
-      const int64_t perByte = std::max<int64_t>(1, 10'000'000 / int64_t(baud));
-      nextByteUs_ = std::max(nextByteUs_, chunk.dueUs);
-      if (nextByteUs_ > now) break;
-      allowed = std::min<size_t>(allowed, size_t((now - nextByteUs_) / perByte) + 1);
+    // A paced byte leaves when its turn on the line has come (exact time a
+    // byte, not rounded to whole microseconds).
+    const double perByte = PerByteUs();
+    if (perByte > 0) {
+      nextByteUs_ = std::max(nextByteUs_, double(chunk.dueUs));
+      if (nextByteUs_ > double(now)) break;
+      allowed = std::min<size_t>(allowed, size_t((double(now) - nextByteUs_) / perByte) + 1);
     }
     const ssize_t n = ::write(pty_.MasterFd(), chunk.bytes.data(), allowed);
     if (n <= 0) break;  // the program's side is full: try again later
-    if (pace_ != kPaceOff && baud > 0)
-      nextByteUs_ += int64_t(n) * std::max<int64_t>(1, 10'000'000 / int64_t(baud));
+    if (perByte > 0) nextByteUs_ += double(n) * perByte;
     total += size_t(n);
     written_ += size_t(n);
     chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + n);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,9 @@ class EcuSim {
 
   // Paces output at `baud` (10 bits a byte), kPaceLine, or kPaceOff (the default).
   void SetPace(uint32_t baud) { pace_ = baud; }
+  // With output pacing on, also lets the program's bytes reach the ECU no
+  // faster than the line carries them (a pseudo-terminal passes them at once).
+  void SetInputPaced(bool paced) { inputPaced_ = paced; }
 
   // Waits up to `timeoutMs` for input or for output to fall due, reads and
   // answers what arrived and writes what is due. Returns the bytes moved.
@@ -57,13 +61,24 @@ class EcuSim {
  private:
   size_t ReadInput();
   size_t WriteDue();
+  // Paced input: hands the model the bytes the line has carried by now.
+  size_t FeedPaced();
+  // Microseconds one byte takes on the paced line (0: not paced).
+  double PerByteUs() const;
 
   Pty pty_;
   EcuModel model_;
   std::function<int64_t()> clock_;
   uint32_t pace_ = kPaceOff;
-  int64_t nextByteUs_ = 0;  // earliest time of the next paced byte
+  double nextByteUs_ = 0;  // earliest time of the next paced byte
   size_t written_ = 0;
+  bool inputPaced_ = false;
+  struct Arrived {
+    int64_t us;
+    Bytes bytes;
+  };
+  std::deque<Arrived> inBacklog_;
+  double nextInUs_ = 0;  // when the line is free for the next input byte
 };
 
 }  // namespace ecusim

@@ -1,0 +1,89 @@
+// Online live frames recorded into a PC data log, against the simulated ECU.
+#include <cstring>
+
+#include "sync_fixture.h"
+
+namespace {
+
+using namespace synctest;
+constexpr std::size_t kRecordsAt = kDataLogHeaderSize + kLogIoSnapshotSize;
+
+template <class T>
+T At(const std::string& file, std::size_t offset) {
+  T v;
+  std::memcpy(&v, file.data() + offset, sizeof v);
+  return v;
+}
+
+class LiveLog : public SyncSim {
+ protected:
+  LiveLog() { orv::EnsureProgramFolders(); }
+  // Online with the controller information read first (as a compare does).
+  void GoOnline() {
+    link.QueueMessage(kEcuControllerInfo, 0, 0, kEcuControllerInfoSize, nullptr, true);
+    ASSERT_TRUE(Idle());
+    link.ToggleOnline();
+    link.QueueLiveFrame(linkDoc);
+  }
+  void GoOffline() {
+    link.ToggleOnline();
+    EXPECT_TRUE(Idle());
+  }
+  std::string Read(const std::string& path) {
+    std::string s;
+    EXPECT_TRUE(orv::ReadWholeFile(path, s));
+    return s;
+  }
+};
+
+TEST_F(LiveLog, OnlineFramesWhileLoggingBecomeRecordsAfterHeaderAndSnapshot) {
+  GoOnline();
+  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= 3; }));
+  ASSERT_TRUE(link.ToggleLogging());
+  const std::string path = link.PcLogPath();
+  const std::int32_t start = link.GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= start + 12; }, 10000));
+  prompts.ChooseFile(path);
+  EXPECT_FALSE(link.ToggleLogging());
+  GoOffline();
+
+  const std::string file = Read(path);
+  ASSERT_GT(file.size(), kRecordsAt);
+  ASSERT_EQ((file.size() - kRecordsAt) % kLiveFrameSize, 0u) << file.size();
+  const std::size_t records = (file.size() - kRecordsAt) / kLiveFrameSize;
+  EXPECT_GE(records, 8u);
+  const ecusim::Identity& id = sim.Model().Ident();
+  EXPECT_EQ(At<std::uint32_t>(file, 0), 0x0085F41Fu);
+  EXPECT_EQ(At<std::uint32_t>(file, 8), 3u);
+  EXPECT_EQ(At<std::uint32_t>(file, 24), 7712u);
+  EXPECT_EQ(At<std::uint32_t>(file, 800), id.dateCode);
+  EXPECT_EQ(At<std::uint32_t>(file, 1064), id.firmware);
+  EXPECT_EQ(At<std::uint32_t>(file, 1068), id.ecuId);
+  EXPECT_EQ(std::memcmp(file.data() + kDataLogHeaderSize, link.IoSnapshot(), kLogIoSnapshotSize), 0);
+  EXPECT_NE(file.substr(kDataLogHeaderSize, kLogIoSnapshotSize), std::string(kLogIoSnapshotSize, '\0'));
+  // Records in arrival order, each the whole frame: the simulator counts its
+  // frames in the time (10 per frame) and in the first value (0.25 per frame).
+  const std::int64_t first = At<std::int64_t>(file, kRecordsAt);
+  for (std::size_t k = 0; k < records; ++k) {
+    const std::size_t at = kRecordsAt + k * kLiveFrameSize;
+    const std::int64_t time = At<std::int64_t>(file, at);
+    EXPECT_EQ(time, first + 10 * static_cast<std::int64_t>(k)) << k;
+    EXPECT_EQ(At<float>(file, at + 8), static_cast<float>(time / 10) * 0.25f) << k;
+    EXPECT_EQ(At<float>(file, at + 8 + 8 * 267), 267.0f + static_cast<float>(time / 10) * 0.25f) << k;
+  }
+}
+
+TEST_F(LiveLog, StoppedBeforeTheSnapshotReplyLeavesHeaderAndSnapshotOnly) {
+  sim.Model().SetFault(kEcuLogSnapshot, 0, ecusim::Fault::Late(300));
+  GoOnline();
+  ASSERT_TRUE(link.ToggleLogging());
+  const std::string path = link.PcLogPath();
+  const std::int32_t start = link.GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() > start; }));
+  prompts.ChooseFile(path);
+  link.ToggleLogging();
+  GoOffline();
+  EXPECT_EQ(Read(path).size(), kRecordsAt);
+}
+
+}  // namespace
