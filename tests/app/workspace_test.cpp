@@ -642,11 +642,15 @@ namespace {
 
 // Sets the fake link to no link, offline, online or PC logging.
 enum LinkState { kNoLink, kOffline, kOnline, kLogging };
-void SetLink(CMainFrame* frame, shelltest::TestApp& app, LinkState state) {
+void SetLink(CMainFrame* frame, shelltest::TestApp& app, orvtest::ScriptedPrompts& prompts, LinkState state) {
   app.port.plugged = state != kNoLink;
   frame->ChooseTransport();
   if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
-  if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
+  if (frame->Link().IsPcLogging() != (state == kLogging)) {
+    // Stopping a recording asks where to keep it: Cancel drops it.
+    if (frame->Link().IsPcLogging()) prompts.ChooseFile(std::nullopt);
+    frame->Link().ToggleLogging();
+  }
 }
 
 // A ".610" file: 1169 lines of "0" with some lines replaced (`lines` of
@@ -747,7 +751,7 @@ TEST_F(FolderWindow, GoingBusyClosesInputOutputPagesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
-    SetLink(frame, app, kOffline);
+    SetLink(frame, app, prompts, kOffline);
     ASSERT_TRUE(frame->ExecuteCommand(32799));
     ASSERT_TRUE(frame->ExecuteCommand(c.icf == 32799 ? 32796 : 32799));
     ASSERT_TRUE(frame->ExecuteCommand(c.icf));
@@ -755,13 +759,13 @@ TEST_F(FolderWindow, GoingBusyClosesInputOutputPagesOnly) {
     pane->Button(c.page)->click();
     ASSERT_EQ(view->GetPageId(), c.page);
 
-    SetLink(frame, app, c.busy);  // the link's hint reaches the navigation view
+    SetLink(frame, app, prompts, c.busy);  // the link's hint reaches the navigation view
     Pump();
     EXPECT_EQ(view->GetPageId(), c.pageStays ? c.page : -1);
     EXPECT_EQ(OpenPanes(f), (std::vector<int>{105}));
     EXPECT_FALSE(Nav(f)->FindNavPane(105)->Button(1108)->isEnabled());
   }
-  SetLink(frame, app, kOffline);
+  SetLink(frame, app, prompts, kOffline);
   Pump();
   EXPECT_TRUE(Nav(f)->FindNavPane(105)->Button(1108)->isEnabled());
 }
@@ -802,11 +806,11 @@ TEST_F(FolderWindow, ImportCommandReadsTheChosenFileAndAShortOneChangesNothing) 
   EXPECT_FALSE(fuel->Button(1019)->isEnabled());
 
   // Online, the command does nothing, also by key.
-  SetLink(frame, app, kOnline);
+  SetLink(frame, app, prompts, kOnline);
   EXPECT_FALSE(frame->ExecuteCommand(orvcmd::ID_IMPORT_610));
   f->OnImportLegacyConfig();
   EXPECT_EQ(prompts.FileRequests().size(), 2u);
-  SetLink(frame, app, kOffline);
+  SetLink(frame, app, prompts, kOffline);
 }
 
 // The window as drawn: the panes are painted in the navigation column, on

@@ -32,6 +32,8 @@ class SimApp : public COrvaneApp {
     return frame;
   }
   int RunOpeningDialog(int&) override { return 0; }
+  // The new folder keeps its defaults; the test marks the required ICFs present.
+  bool BuildNewFolder(CConfigDoc*) override { return true; }
 
  private:
   const orv::SerialDeviceList& m_devices;
