@@ -14,6 +14,7 @@
 #include "app/placeholders.h"
 #include "comms/opsui/ecu_operations.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/library_export.h"
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -148,6 +149,7 @@ bool COrvaneApp::InitInstance() {
 
   // The folder tree first, so that a fresh machine can keep its preferences.
   orv::EnsureProgramFolders();
+  EnsureIcfLibraryFolders();
   Prefs().Load();
 
   m_frame = CreateMainFrame();

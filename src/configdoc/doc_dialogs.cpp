@@ -8,6 +8,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -69,4 +70,17 @@ bool WriteIcfToLibrary(const CConfigDoc& doc, IcfType type, const std::string& f
 
 std::string IcfLibraryFolder(IcfType type) {
   return orv::JoinPath(CPrefs::GetIcfLibraryPath(), IcfKind(type).subFolder);
+}
+
+bool EnsureIcfLibraryFolders() {
+  if (CPrefs::GetDocumentsFolder().empty()) return false;
+  bool ok = true;
+  for (const IcfKindInfo& k : kIcfKinds) {
+    if (!k.subFolder || !*k.subFolder) continue;
+    const std::string folder = IcfLibraryFolder(k.type);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    ok = ok && orv::DirectoryExists(folder);
+  }
+  return ok;
 }

@@ -27,3 +27,8 @@ bool WriteIcfToLibrary(const CConfigDoc& doc, IcfType type, const std::string& f
 
 // The library folder of a kind: its sub-folder of the ICF library.
 std::string IcfLibraryFolder(IcfType type);
+
+// Creates the library's twelve kind folders where missing (at start-up, like
+// the program's other folders: without them a fresh machine cannot export an
+// ICF). False when one could not be made.
+bool EnsureIcfLibraryFolders();

@@ -20,6 +20,8 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/library_export.h"
+#include "platform/core/paths.h"
+#include "support/temp_documents.h"
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "configdoc/ui/dlgchoosemapsensor.h"
 #include "configdoc/ui/dlgconfigproperties.h"
@@ -444,3 +446,13 @@ TEST_F(DocDialogs, OperationsWithoutADialogDoNothing) {
 }
 
 }  // namespace
+
+TEST(IcfLibrary, KindFoldersAreCreated) {
+  orvtest::TempDocuments docs;
+  ASSERT_TRUE(EnsureIcfLibraryFolders());
+  for (const IcfKindInfo& k : kIcfKinds) {
+    if (!k.subFolder || !*k.subFolder) continue;
+    EXPECT_TRUE(orv::DirectoryExists(IcfLibraryFolder(k.type))) << k.subFolder;
+  }
+  EXPECT_TRUE(EnsureIcfLibraryFolders());  // again: nothing to do
+}
