@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "common/ratio_reporter.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/ecu_frame.h"
@@ -55,28 +55,12 @@ void BM_DecodeLiveFrames(benchmark::State& state) {
 BENCHMARK(BM_Crc32);
 BENCHMARK(BM_DecodeLiveFrames);
 
-// Keeps the console output and remembers the time per iteration of each run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto crc = reporter.times.find("BM_Crc32");
-  auto dec = reporter.times.find("BM_DecodeLiveFrames");
-  if (crc != reporter.times.end() && dec != reporter.times.end() && dec->second > 0) {
-    std::printf("decoder throughput / Crc32 throughput: %.2f (target at least 0.50)\n", crc->second / dec->second);
-  }
+  // Throughputs: the CRC's time over the decoder's.
+  orvbench::RunAndPrintRatios(argc, argv,
+                              {{"decoder throughput / Crc32 throughput", "BM_Crc32", "BM_DecodeLiveFrames",
+                                "(target at least 0.50)"}});
   return 0;
 }

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "common/ratio_reporter.h"
 #include "configdoc/configdoc.h"
 #include "platform/core/prompts.h"
 
@@ -86,29 +86,14 @@ void BM_OpenAndSaveFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndSaveFolder)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   YesPrompts prompts;
   orv::SetPromptService(&prompts);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto copy = reporter.times.find("BM_CopyFolderFiles");
-  auto doc = reporter.times.find("BM_OpenAndSaveFolder");
-  if (copy != reporter.times.end() && doc != reporter.times.end() && copy->second > 0)
-    std::printf("open + save / copy of the same 13 files: %.2f (target 3 or below)\n", doc->second / copy->second);
+  orvbench::RunAndPrintRatios(argc, argv,
+                              {{"open + save / copy of the same 13 files", "BM_OpenAndSaveFolder",
+                                "BM_CopyFolderFiles", "(target 3 or below)"}});
   orv::SetPromptService(nullptr);
   return 0;
 }

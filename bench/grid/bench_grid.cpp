@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "common/ratio_reporter.h"
 #include "controls/grid/gridctrlorvx.h"
 
 namespace {
@@ -77,28 +77,12 @@ void BM_MarkerMove(benchmark::State& state) {
 BENCHMARK(BM_FullRepaint);
 BENCHMARK(BM_MarkerMove);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto full = reporter.times.find("BM_FullRepaint");
-  auto marker = reporter.times.find("BM_MarkerMove");
-  if (full != reporter.times.end() && marker != reporter.times.end() && marker->second > 0)
-    std::printf("full repaint time / marker move time: %.2f (target above 1)\n", full->second / marker->second);
+  orvbench::RunAndPrintRatios(
+      argc, argv, {{"full repaint time / marker move time", "BM_FullRepaint", "BM_MarkerMove", "(target above 1)"}});
   return 0;
 }

@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "common/ratio_reporter.h"
 #include "controls/grid/gridctrl3d.h"
 #include "platform/core/numbers.h"
 
@@ -107,29 +107,13 @@ void BM_QtTableViewPaint(benchmark::State& state) {
 BENCHMARK(BM_MapGridPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtTableViewPaint)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto ours = reporter.times.find("BM_MapGridPaint");
-  auto qt = reporter.times.find("BM_QtTableViewPaint");
-  if (ours != reporter.times.end() && qt != reporter.times.end() && qt->second > 0)
-    std::printf("map grid paint time / Qt table view paint time: %.2f (target 1.0 or below)\n",
-                ours->second / qt->second);
+  orvbench::RunAndPrintRatios(argc, argv,
+                              {{"map grid paint time / Qt table view paint time", "BM_MapGridPaint",
+                                "BM_QtTableViewPaint", "(target 1.0 or below)"}});
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/controlid.h"
+#include "platform/qt/okcancelrow.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
@@ -19,22 +20,16 @@ CDlgInput::CDlgInput(QWidget* parent) : QDialog(parent) {
   m_edit = new QLineEdit(this);
   m_edit->setMinimumWidth(240);
   orv::SetControlId(m_edit, IDC_VALUE, "ValueField");
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_ok->setDefault(true);
-  orv::SetControlId(m_ok, IDC_OK, "OkButton");
-  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  orv::SetControlId(m_cancel, IDC_CANCEL, "CancelButton");
-
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-  buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+  const orv::OkCancelRow okCancel = orv::MakeOkCancelRow(this, IDC_OK, IDC_CANCEL);
+  m_ok = okCancel.ok;
+  m_cancel = okCancel.cancel;
+  QDialogButtonBox* buttons = okCancel.buttons;
   auto* root = new QVBoxLayout(this);
   root->addWidget(m_promptLabel);
   root->addWidget(m_edit);
   root->addWidget(buttons);
 
   connect(m_ok, &QPushButton::clicked, this, &CDlgInput::OnOk);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CDlgInput::~CDlgInput() = default;

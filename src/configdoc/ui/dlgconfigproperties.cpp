@@ -15,6 +15,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/qt/okcancelrow.h"
 
 using orv::docdlg::kIcfRows;
 using orv::docdlg::kPropertiesRowCount;
@@ -47,14 +48,10 @@ CDlgConfigProperties::CDlgConfigProperties(CConfigDoc* doc, QWidget* parent) : Q
   m_description = new QPlainTextEdit(this);
   orv::SetControlId(m_description, IDC_DESCRIPTION, "Description");
 
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_ok->setDefault(true);
-  orv::SetControlId(m_ok, IDC_OK, "OkButton");
-  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  orv::SetControlId(m_cancel, IDC_CANCEL, "CancelButton");
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-  buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+  const orv::OkCancelRow okCancel = orv::MakeOkCancelRow(this, IDC_OK, IDC_CANCEL);
+  m_ok = okCancel.ok;
+  m_cancel = okCancel.cancel;
+  QDialogButtonBox* buttons = okCancel.buttons;
 
   auto* root = new QVBoxLayout(this);
   root->addWidget(m_folderName);
@@ -65,7 +62,6 @@ CDlgConfigProperties::CDlgConfigProperties(CConfigDoc* doc, QWidget* parent) : Q
 
   connect(m_description, &QPlainTextEdit::textChanged, this, &CDlgConfigProperties::LimitDescription);
   connect(m_ok, &QPushButton::clicked, this, &CDlgConfigProperties::OnOK);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CDlgConfigProperties::~CDlgConfigProperties() = default;

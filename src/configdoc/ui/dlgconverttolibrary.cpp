@@ -15,6 +15,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/qt/okcancelrow.h"
 
 using orv::docdlg::kIcfRows;
 
@@ -53,14 +54,10 @@ CDlgConvertToLibrary::CDlgConvertToLibrary(CConfigDoc* doc, QWidget* parent) : Q
   }
   grid->setColumnStretch(2, 1);
 
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_ok->setDefault(true);
-  orv::SetControlId(m_ok, IDC_OK, "OkButton");
-  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  orv::SetControlId(m_cancel, IDC_CANCEL, "CancelButton");
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-  buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+  const orv::OkCancelRow okCancel = orv::MakeOkCancelRow(this, IDC_OK, IDC_CANCEL);
+  m_ok = okCancel.ok;
+  m_cancel = okCancel.cancel;
+  QDialogButtonBox* buttons = okCancel.buttons;
 
   auto* root = new QVBoxLayout(this);
   root->addWidget(instruction);
@@ -68,7 +65,6 @@ CDlgConvertToLibrary::CDlgConvertToLibrary(CConfigDoc* doc, QWidget* parent) : Q
   root->addWidget(buttons);
 
   connect(m_ok, &QPushButton::clicked, this, &CDlgConvertToLibrary::OnOK);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CDlgConvertToLibrary::~CDlgConvertToLibrary() = default;

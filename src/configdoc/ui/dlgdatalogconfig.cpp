@@ -16,6 +16,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/qt/okcancelrow.h"
 
 namespace {
 
@@ -103,14 +104,10 @@ CDlgDatalogConfig::CDlgDatalogConfig(QWidget* parent) : QDialog(parent) {
   grid->addWidget(m_logType, r++, 1);
   grid->setColumnStretch(1, 1);
 
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_ok->setDefault(true);
-  orv::SetControlId(m_ok, IDC_OK, "OkButton");
-  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  orv::SetControlId(m_cancel, IDC_CANCEL, "CancelButton");
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-  buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+  const orv::OkCancelRow okCancel = orv::MakeOkCancelRow(this, IDC_OK, IDC_CANCEL);
+  m_ok = okCancel.ok;
+  m_cancel = okCancel.cancel;
+  QDialogButtonBox* buttons = okCancel.buttons;
 
   auto* root = new QVBoxLayout(this);
   root->addLayout(grid);
@@ -121,7 +118,6 @@ CDlgDatalogConfig::CDlgDatalogConfig(QWidget* parent) : QDialog(parent) {
   connect(m_logType, &QComboBox::currentIndexChanged, this, &CDlgDatalogConfig::OnLogTypeChange);
   connect(m_triggerInput, &QComboBox::currentIndexChanged, this, &CDlgDatalogConfig::OnTriggerInputChange);
   connect(m_ok, &QPushButton::clicked, this, &CDlgDatalogConfig::OnOK);
-  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CDlgDatalogConfig::~CDlgDatalogConfig() = default;
