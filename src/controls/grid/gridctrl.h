@@ -317,6 +317,8 @@ class CGridCtrl : public QAbstractScrollArea {
   // One tick of the auto-scroll timer: past an edge, scroll a cell that way
   // and extend the selection to the edge.
   virtual void OnAutoScrollTimer();
+  // The left/right half of an auto-scroll step at `point` (client coordinates).
+  void AutoScrollHorizontally(QPoint point);
   void StartAutoScroll();
   void StopAutoScroll();
   // Chooses the cursor for `point` (the dividers, else the cell's choice).

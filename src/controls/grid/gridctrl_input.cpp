@@ -521,7 +521,6 @@ void CGridCtrl::OnAutoScrollTimer() {
   const int width = Layout().ClientWidth();
   const int height = Layout().ClientHeight();
   auto clampX = [&](int x) { return std::clamp(x, 0, std::max(width - 1, 0)); };
-  auto clampY = [&](int y) { return std::clamp(y, 0, std::max(height - 1, 0)); };
   // The grid's own key handling moves the focus and scrolls: the keys that
   // derived grids put in front are table commands, never scrolling.
   if (point.y() > height - 1) {
@@ -533,6 +532,13 @@ void CGridCtrl::OnAutoScrollTimer() {
     point.setY(GetFixedRowsSize() + 1);
     ExtendSelection(HitTestCell(QPoint(clampX(point.x()), point.y()), true));
   }
+  AutoScrollHorizontally(point);
+}
+
+void CGridCtrl::AutoScrollHorizontally(QPoint point) {
+  const int width = Layout().ClientWidth();
+  const int height = Layout().ClientHeight();
+  auto clampY = [&](int y) { return std::clamp(y, 0, std::max(height - 1, 0)); };
   if (point.x() > width - 1) {
     CGridCtrl::OnKeyDown(VK_RIGHT, Qt::NoModifier);
     point.setX(width - 1);

@@ -132,7 +132,6 @@ void CGridCtrlFixedAxis::OnAutoScrollTimer() {
   const int width = Layout().ClientWidth();
   const int height = Layout().ClientHeight();
   auto clampX = [&](int x) { return std::clamp(x, 0, std::max(width - 1, 0)); };
-  auto clampY = [&](int y) { return std::clamp(y, 0, std::max(height - 1, 0)); };
   QPoint axisTop;
   const int limit = GetCellTopLeft(AxisRow(), 0, axisTop) ? axisTop.y() : height - 1;
   if (point.y() > limit) {
@@ -142,15 +141,7 @@ void CGridCtrlFixedAxis::OnAutoScrollTimer() {
     CGridCtrl::OnKeyDown(VK_UP, Qt::NoModifier);
     ExtendSelection(HitTestCell(QPoint(clampX(point.x()), GetFixedRowsSize() + 1), true));
   }
-  if (point.x() > width - 1) {
-    CGridCtrl::OnKeyDown(VK_RIGHT, Qt::NoModifier);
-    point.setX(width - 1);
-    ExtendSelection(HitTestCell(QPoint(point.x(), clampY(point.y())), true));
-  } else if (point.x() < GetFixedColumnsSize()) {
-    CGridCtrl::OnKeyDown(VK_LEFT, Qt::NoModifier);
-    point.setX(GetFixedColumnsSize() + 1);
-    ExtendSelection(HitTestCell(QPoint(point.x(), clampY(point.y())), true));
-  }
+  AutoScrollHorizontally(point);
 }
 
 // ---------------------------------------------------------------- painting
