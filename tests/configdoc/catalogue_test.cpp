@@ -10,18 +10,12 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "support/scripted_prompts.h"
+#include "test_folder.h"
 
 namespace {
 
-struct Folder {
-  explicit Folder(std::initializer_list<IcfType> optional = {}) {
-    doc.SetAutoDelete(false);
-    EXPECT_TRUE(doc.OnNewDocument());
-    for (IcfType t : kIcfTypes)
-      if (IcfKind(t).required) doc.Global().SetPresent(t, true);
-    for (IcfType t : optional) doc.Global().SetPresent(t, true);
-  }
-  CIOMgr& io() { return doc.IoMgr(); }
+struct Folder : TestFolder {
+  using TestFolder::TestFolder;
   // Output n, enabled, named, with one switched trigger.
   OutputRecord Output(int n, const char* name, std::int32_t style = IO_STYLE_GROUND) {
     OutputRecord out = doc.Output(n);
@@ -30,14 +24,7 @@ struct Folder {
     out.SetStyle(style);
     return out;
   }
-  CConfigDoc doc;
 };
-
-std::vector<std::string> Texts(const orvtest::ScriptedPrompts& p) {
-  std::vector<std::string> texts;
-  for (const auto& m : p.Messages()) texts.push_back(m.text);
-  return texts;
-}
 
 TEST(SourceCatalogue, RangesFormatsUnitsAndSteps) {
   Folder f({IcfType::InputsOutputs});
@@ -151,7 +138,7 @@ TEST(InUse, EveryReferenceIsReportedAndTheFirstAxisEndsTheOutputScan) {
   f.doc.Image(IcfType::Traction).SetI32(traction_icf::kSpeedSource, 214);
 
   EXPECT_TRUE(f.io().IsSourceInUse(214, "TPS"));
-  EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
       "TPS is currently in use as a switched input trigger for the output, Fan, and cannot be changed.\n"
       "If you wish to change it, please change this input trigger.",
       "TPS is currently in use as a sensor input trigger for the output, Fan, and cannot be changed.\n"
@@ -177,7 +164,7 @@ TEST(InUse, EveryReferenceIsReportedAndTheFirstAxisEndsTheOutputScan) {
   pwm.SetPwmXSource(0);
   pwm.SetPwmYSource(215);
   EXPECT_TRUE(f.io().IsSourceInUse(215, "MAP"));
-  EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
       "MAP is currently in use to define the Y Axis for the output, Pump PWM, and cannot be changed.\n"
       "If you wish to change it, please change this PWM Y Axis."}));
   // The datalog trigger counts only while it is set to an input.
@@ -223,7 +210,7 @@ TEST(ReleaseIcfPins, AnItemInUseKeepsEveryItemOnItsPin) {
     EXPECT_EQ(f.io().ReleaseIcfPins(IcfType::Nitrous), c.released);
 
     if (!c.released) {
-      EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+      EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
           "The Nitrous ICF cannot be removed/replaced when N20 Input #2 is used as a switched input trigger for the "
           "output Shift Light.\nIf you wish to do this, please change this input trigger."}));
     }
@@ -289,7 +276,7 @@ TEST(ReleaseIcfPins, RemovalMessagesNameTheIcfAndTheItem) {
     c.use(f);
     prompts.Answer(orv::IDOK);
     EXPECT_FALSE(f.io().ReleaseIcfPins(c.type));
-    EXPECT_EQ(Texts(prompts), std::vector<std::string>{c.text});
+    EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{c.text});
   }
 }
 
@@ -328,7 +315,7 @@ TEST(CanChangeInjectorCount, DroppedDriversInUseAndSolenoidsOnNeededPins) {
 
   prompts.Answer(orv::IDOK);
   EXPECT_FALSE(f.io().CanChangeInjectorCount(1, 8, 1, false));  // 12 to 8 drivers drops I
-  EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
       "Driver I Set 2 is currently in use as a switched input trigger for the output, Stage Light, and cannot be "
       "changed.\nIf you wish to change it, please change this input trigger."}));
   EXPECT_TRUE(f.io().CanChangeInjectorCount(1, 6, 2, false));   // keeps all twelve
@@ -339,7 +326,7 @@ TEST(CanChangeInjectorCount, DroppedDriversInUseAndSolenoidsOnNeededPins) {
   f.io().FixedItem(31)->SetStyle(IO_STYLE_INJECTOR);
   prompts.Answer(orv::IDOK);
   EXPECT_FALSE(f.io().CanChangeInjectorCount(0, 0, 6, true));
-  EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
       "This change in the injection system is not allowed as the Water/Methanol injectors are using required pins.\n"
       "Please change the Water/Methanol outputs if you wish to make this change."}));
   // Nothing was changed by asking.

@@ -13,20 +13,12 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "support/scripted_prompts.h"
+#include "test_folder.h"
 
 namespace {
 
-// A new folder with the given optional ICFs (and the five required ones)
-// flagged present.
-struct Folder {
-  explicit Folder(std::initializer_list<IcfType> optional = {}) {
-    doc.SetAutoDelete(false);
-    EXPECT_TRUE(doc.OnNewDocument());
-    for (IcfType t : kIcfTypes)
-      if (IcfKind(t).required) doc.Global().SetPresent(t, true);
-    for (IcfType t : optional) doc.Global().SetPresent(t, true);
-  }
-  CIOMgr& io() { return doc.IoMgr(); }
+struct Folder : TestFolder {
+  using TestFolder::TestFolder;
   PinRecord& pin(int row) { return doc.PinTable()[static_cast<std::size_t>(row)]; }
   InputRecord Input(int n, std::int32_t style, const char* name) {
     InputRecord in = doc.Input(n);
@@ -36,14 +28,7 @@ struct Folder {
     return in;
   }
   orv::cfg::ImageRef System() { return doc.Image(IcfType::System); }
-  CConfigDoc doc;
 };
-
-std::vector<std::string> Texts(const orvtest::ScriptedPrompts& p) {
-  std::vector<std::string> texts;
-  for (const auto& m : p.Messages()) texts.push_back(m.text);
-  return texts;
-}
 
 TEST(PinTable, RowsFollowTheConnectors) {
   Folder f;
@@ -340,7 +325,7 @@ TEST(IoMgr, RemapRestoresFromPinWords) {
 
   EXPECT_TRUE(f.io().RemapAllIo(true));
 
-  EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
                                 "There was a problem mapping the following I/O:Fuel Temp.\nYou will to need to reassign "
                                 "this I/O.",
                                 "There was a problem mapping the following I/O:Stray.\nYou will to need to reassign "
@@ -425,7 +410,7 @@ TEST(IoMgr, RebindDriveByWirePutsItsItemsOnTheirPins) {
   for (std::int32_t id = 57; id <= 67; ++id) f.io().FixedItem(id)->SetPinWord(3);  // what a file held
   prompts.Answer(orv::IDOK);
   EXPECT_TRUE(f.io().RebindIcfPins(IcfType::DriveByWire));
-  EXPECT_EQ(Texts(prompts), (std::vector<std::string>{
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
                                 "There were I/O using pins required by the Drive By Wire ICF, they will need to be "
                                 "assigned."}));
   EXPECT_EQ(prompts.Messages()[0].caption, "Drive By Wire Pins Cleared");

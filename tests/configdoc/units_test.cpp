@@ -13,25 +13,19 @@
 #include "configdoc/units.h"
 #include "platform/core/numbers.h"
 #include "support/scripted_prompts.h"
+#include "test_folder.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-struct Folder {
-  Folder() {
-    doc.SetAutoDelete(false);
-    EXPECT_TRUE(doc.OnNewDocument());
-    for (IcfType t : kIcfTypes)
-      if (IcfKind(t).required) doc.Global().SetPresent(t, true);
-  }
+struct Folder : TestFolder {
   orv::cfg::ImageRef Img(IcfType t) { return doc.Image(t); }
   void SetMapRange(float min, float max) {
     Img(IcfType::Sensor).SetF32(sensor_icf::kMapFirst, min);
     Img(IcfType::Sensor).SetF32(sensor_icf::kMapLast, max);
   }
-  CConfigDoc doc;
 };
 
 struct PsiMode {

@@ -8,20 +8,14 @@
 #include "ecusim/ecusim.h"
 #include "ecusim/qtrunner.h"
 #include "platform/serial/serialport.h"
+#include "support/event_wait.h"
 
 namespace {
 
 using ecusim::Bytes;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+// Waits at most 3 s for the pseudo-terminal's traffic.
+bool WaitFor(const std::function<bool()>& done, int ms = 3000) { return orvtest::WaitFor(done, ms); }
 
 class SimOnSerial : public ::testing::Test {
  protected:

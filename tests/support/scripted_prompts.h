@@ -43,6 +43,11 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
   ScriptedPrompts& ChooseFolder(std::optional<std::string> path);
 
   const std::vector<Message>& Messages() const { return m_messages; }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const Message& m : m_messages) texts.push_back(m.text);
+    return texts;
+  }
   const std::vector<orv::FileDialogRequest>& FileRequests() const { return m_fileRequests; }
   const std::vector<HelpRequest>& HelpRequests() const { return m_help; }
   std::size_t Pending() const { return m_answers.size() + m_files.size() + m_folders.size(); }

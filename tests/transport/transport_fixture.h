@@ -16,27 +16,14 @@
 #include "comms/transport/link_ports.h"
 #include "ecusim/ecusim.h"
 #include "ecusim/qtrunner.h"
+#include "support/event_wait.h"
 #include "platform/devices/serialdevices.h"
 #include "platform/hid/fakehid.h"
 
 namespace transporttest {
 
-inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
-
-// Lets the event loop run for `ms` (to see that nothing more happens).
-inline void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using orvtest::Settle;
+using orvtest::WaitFor;
 
 inline orv::SerialDeviceInfo UsbSerial(const std::string& node, uint16_t vid, uint16_t pid, const char* serial) {
   orv::SerialDeviceInfo d;
@@ -84,11 +71,7 @@ class TransportTest : public testing::Test {
     link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
     return WaitFor([&] { return link.Queue().GetCount() == 0 && !link.IsReplyAwaited(); }, ms);
   }
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> t;
-    for (const auto& m : prompts.Messages()) t.push_back(m.text);
-    return t;
-  }
+  std::vector<std::string> MessageTexts() const { return prompts.MessageTexts(); }
 
   orvtest::ScriptedPrompts prompts;
   linktest::TempPrefs prefs;
