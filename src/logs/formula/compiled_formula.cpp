@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/core/numbers.h"
@@ -15,6 +17,13 @@ constexpr std::string_view kPlaceholder = "0.000000";
 constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// 10^-16 ... 10^21, for telling the decimal exponent of a value.
+constexpr int kFirstDecade = -16;
+constexpr std::array<double, 38> kDecades = {
+    1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4,
+    1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+    1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17, 1e18, 1e19, 1e20, 1e21};
 
 double Apply(char op, double left, double right) {
   switch (op) {
@@ -169,22 +178,24 @@ bool CompiledFormula::Evaluate(std::span<const double> values, double& result) c
   }
   std::size_t depth = 0;
   double r = 0.0;
-  for (const Step& step : m_steps) {
-    switch (step.kind) {
+  const Step* last = &m_steps.back();
+  for (const Step* step = m_steps.data(); step <= last; ++step) {
+    switch (step->kind) {
       case Kind::Literal:
       case Kind::Channel:
-        stack[depth++] = operandValue(step);
+        stack[depth++] = operandValue(*step);
         break;
       case Kind::Binary: {
         const double right = stack[--depth];
         const double left = stack[depth - 1];
-        r = Apply(step.op, left, right);
-        stack[depth - 1] = SixDigitValue(r);
+        r = Apply(step->op, left, right);
+        // The value handed on to later operations; the last one's is never read.
+        if (step != last) stack[depth - 1] = SixDigitValue(r);
         break;
       }
       case Kind::Negate:
         r = -stack[depth - 1];
-        stack[depth - 1] = SixDigitValue(r);
+        if (step != last) stack[depth - 1] = SixDigitValue(r);
         break;
     }
   }
@@ -210,7 +221,7 @@ double CompiledFormula::FixedSixValue(double value) {
   if (a < 1e9) {
     // x carries a relative error of at most 2^-53; its fraction is exact.
     const double x = a * 1e6;
-    const double whole = std::floor(x);
+    const double whole = static_cast<double>(static_cast<std::int64_t>(x));
     const double frac = x - whole;
     if (std::fabs(frac - 0.5) > x * 2.3e-16) {
       const double digits = frac > 0.5 ? whole + 1.0 : whole;
@@ -224,10 +235,12 @@ double CompiledFormula::SixDigitValue(double value) {
   if (!std::isfinite(value) || value == 0.0) return value;  // "inf", "nan", "0", "-0" read back as such
   const double a = std::fabs(value);
   if (a >= 1e-15 && a < 1e20) {
-    int binaryExponent = 0;
-    std::frexp(a, &binaryExponent);
-    // At most one below the decimal exponent of a.
-    int e = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    // a lies in [2^b, 2^(b+1)): floor(b log10 2) is the decimal exponent of
+    // a or one below it; one comparison settles which (a comparison off by
+    // rounding is caught by the range check of x below).
+    const int b = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;
+    int e = (b * 78913) >> 18;
+    if (a >= kDecades[static_cast<std::size_t>(e + 1 - kFirstDecade)]) ++e;
     for (int tries = 0; tries < 3; ++tries) {
       const int k = 5 - e;  // x = a * 10^k holds the six digits before the point
       const double x = k >= 0 ? a * kPow10[static_cast<std::size_t>(k)] : a / kPow10[static_cast<std::size_t>(-k)];
@@ -240,7 +253,7 @@ double CompiledFormula::SixDigitValue(double value) {
         continue;
       }
       // x < 2^20 after one rounding: off by at most 2^-34.
-      const double whole = std::floor(x);
+      const double whole = static_cast<double>(static_cast<std::int32_t>(x));
       const double frac = x - whole;
       if (std::fabs(frac - 0.5) <= 1e-9) break;
       const double digits = frac > 0.5 ? whole + 1.0 : whole;
