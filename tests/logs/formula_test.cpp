@@ -219,6 +219,19 @@ TEST(CompiledFormula, ChannelsAndValidity) {
   EXPECT_FALSE(CompiledFormula("[002]+").IsValid());
 }
 
+TEST(CompiledFormula, ManyChannelsAndDeepNesting) {
+  // 40 channels and a stack 40 deep: beyond what the evaluation keeps at hand.
+  std::string formula;
+  std::map<ChannelId, double> values;
+  for (ChannelId id = 200; id < 240; ++id) {
+    formula += "[" + std::to_string(id) + "]" + (id % 2 ? "*-(" : "+(");
+    values[id] = (id - 219.5) / 7.0;
+  }
+  formula += "1" + std::string(40, ')');
+  EXPECT_EQ(CompiledFormula(formula).Channels().size(), 40u);
+  EXPECT_TRUE(EvaluateBoth(formula, values).ok);
+}
+
 // The two fast conversions against printing and reading back.
 TEST(CompiledFormula, NumberConversionsEqualTheTextRoundTrip) {
   std::mt19937_64 rng(52);

@@ -25,17 +25,6 @@ constexpr std::array<double, 38> kDecades = {
     1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
     1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17, 1e18, 1e19, 1e20, 1e21};
 
-double Apply(char op, double left, double right) {
-  switch (op) {
-    case '+': return left + right;
-    case '-': return left - right;
-    case '*': return left * right;
-    case '/': return left / right;
-    case '^': return std::pow(left, right);
-    default: return 0.0;
-  }
-}
-
 }  // namespace
 
 CompiledFormula::CompiledFormula(std::string_view storedFormula) : m_formula(storedFormula) {
@@ -82,11 +71,7 @@ CompiledFormula::CompiledFormula(std::string_view storedFormula) : m_formula(sto
   const std::string spaced = FormulaEvaluator::SpacePostfix(
       FormulaEvaluator::InfixToPostfix(FormulaEvaluator::MarkNumbers(text)));
   std::size_t operand = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < spaced.size(); ++i) {
-    if (spaced[i] != ' ') continue;
-    const std::string_view token = std::string_view(spaced).substr(start, i - start);
-    start = i + 1;
+  for (const std::string_view token : FormulaEvaluator::SplitTokens(spaced)) {
     Step step{Kind::Literal, 0, -1, 0.0};
     if (FormulaEvaluator::IsOperatorToken(token)) {
       step.kind = token[0] == FormulaEvaluator::kNegateGroup ? Kind::Negate : Kind::Binary;
@@ -188,7 +173,7 @@ bool CompiledFormula::Evaluate(std::span<const double> values, double& result) c
       case Kind::Binary: {
         const double right = stack[--depth];
         const double left = stack[depth - 1];
-        r = Apply(step->op, left, right);
+        r = FormulaEvaluator::Operate(step->op, left, right);
         // The value handed on to later operations; the last one's is never read.
         if (step != last) stack[depth - 1] = SixDigitValue(r);
         break;

@@ -113,13 +113,7 @@ std::string FormulaEvaluator::SpacePostfix(std::string_view postfix) {
 }
 
 bool FormulaEvaluator::EvaluatePostfix(std::string_view spaced, double& result) {
-  std::vector<std::string_view> tokens;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < spaced.size(); ++i) {
-    if (spaced[i] != ' ') continue;
-    tokens.push_back(spaced.substr(start, i - start));
-    start = i + 1;
-  }
+  const std::vector<std::string_view> tokens = SplitTokens(spaced);
   if (tokens.empty()) {
     result = 0.0;
     return true;
@@ -156,15 +150,29 @@ bool FormulaEvaluator::EvaluatePostfix(std::string_view spaced, double& result) 
   return true;
 }
 
+std::vector<std::string_view> FormulaEvaluator::SplitTokens(std::string_view spaced) {
+  std::vector<std::string_view> tokens;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < spaced.size(); ++i) {
+    if (spaced[i] != ' ') continue;
+    tokens.push_back(spaced.substr(start, i - start));
+    start = i + 1;
+  }
+  return tokens;
+}
+
 double FormulaEvaluator::ApplyOperator(char op, std::string_view right, std::string_view left) {
-  const double l = ParseOperand(left);
-  const double r = ParseOperand(right);
+  return Operate(op, ParseOperand(left), ParseOperand(right));
+}
+
+// Division by zero is not checked: it gives an infinity or NaN.
+double FormulaEvaluator::Operate(char op, double left, double right) {
   switch (op) {
-    case '+': return l + r;
-    case '-': return l - r;
-    case '*': return l * r;
-    case '/': return l / r;
-    case '^': return std::pow(l, r);
+    case '+': return left + right;
+    case '-': return left - right;
+    case '*': return left * right;
+    case '/': return left / right;
+    case '^': return std::pow(left, right);
     default: return 0.0;
   }
 }

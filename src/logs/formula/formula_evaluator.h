@@ -31,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "configdoc/channel_tables.h"
 
@@ -69,6 +70,10 @@ class FormulaEvaluator {
   static std::string SpacePostfix(std::string_view postfix);
   static bool EvaluatePostfix(std::string_view spaced, double& result);
   static double ApplyOperator(char op, std::string_view right, std::string_view left);
+  // The arithmetic of ApplyOperator on values.
+  static double Operate(char op, double left, double right);
+  // The tokens of a spaced postfix text: the text before each space.
+  static std::vector<std::string_view> SplitTokens(std::string_view spaced);
 
   // An operand's text as a number: decimal text in the C locale, or the
   // non-finite texts "%g" writes for intermediate values; anything else 0.
@@ -78,6 +83,10 @@ class FormulaEvaluator {
 
   std::string m_expression;
 };
+
+// The longest formula the stored form holds (its field is 255 bytes with the
+// terminating zero).
+inline constexpr std::size_t kFormulaMaxLength = 254;
 
 // Channel ids a formula may refer to.
 inline constexpr ChannelId kFormulaFirstChannel = channel_id::kClock;
