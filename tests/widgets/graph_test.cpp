@@ -560,3 +560,30 @@ TEST(GraphScreenshots, BothGraphs) {
   EXPECT_TRUE(graph->grab().toImage().save(folder + QStringLiteral("/curve_graph.png")));
   EXPECT_TRUE(boost->grab().toImage().save(folder + QStringLiteral("/boost_map_graph.png")));
 }
+
+TEST(GraphHostileData, NonFiniteAndHugeAxesPaintWithoutNonFiniteValues) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  float x[16] = {nan, inf, -inf, 3e38f, -3e38f, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, nan};
+  float y[16] = {nan, inf, -inf, 3e38f, -3e38f, 0, 1e-30f, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  for (bool boost : {false, true}) {
+    std::unique_ptr<CGDIPGraph> graph(boost ? new CGDIPGraphBoostMAP : new CGDIPGraph);
+    graph->resize(500, 300);
+    graph->SetXAxis("X", "", "%n", "%s", nan, nan, true, true, x);
+    graph->SetYAxis("Y", "", "%.1f%n", "%.0f", -inf, nan, true, true, true, 0);
+    graph->SetYValues(y, true, true);
+    graph->SetLiveValue(nan);
+    graph->PeakHold = true;
+    graph->SetLiveValue(inf);
+    graph->ShowLabels = true;
+    EXPECT_FALSE(wt::Render(graph.get()).isNull());
+    std::vector<float> out(16);
+    graph->GetYValues(out.data());
+    for (float v : out) EXPECT_TRUE(std::isfinite(v)) << (boost ? "boost" : "curve");
+    for (const CurvePoint& p : graph->Points) EXPECT_TRUE(std::isfinite(p.ScreenX) && std::isfinite(p.ScreenY));
+    EXPECT_EQ(graph->XLabelFormat, "%.1f");
+    EXPECT_EQ(graph->YValueFormat, "%.1f");
+    // A tiny widget lays out a negative plot without dividing by it.
+    graph->resize(10, 10);
+    EXPECT_FALSE(wt::Render(graph.get()).isNull());
+  }
+}

@@ -74,7 +74,12 @@ double SafeSpan(double lo, double hi) {
 
 namespace {
 
-float FiniteOr(double v, float fallback) { return std::isfinite(v) ? static_cast<float>(v) : fallback; }
+// A pixel far outside the window is still drawn as one; only a value that
+// is no number, or beyond the float range, falls back.
+float FiniteOr(double v, float fallback) {
+  const float f = static_cast<float>(v);
+  return std::isfinite(f) ? f : fallback;
+}
 
 }  // namespace
 
@@ -313,10 +318,10 @@ std::pair<float, float> LivePosition(std::span<const CurvePoint> points, float v
     const double step = b.X - a.X;
     if (step == 0.0 || !std::isfinite(step)) return {b.ScreenX, b.ScreenY};
     const double t = (value - a.X) / step;
-    const double x = a.ScreenX + t * (b.ScreenX - a.ScreenX);
-    const double y = a.ScreenY + t * (b.ScreenY - a.ScreenY);
+    const float x = static_cast<float>(a.ScreenX + t * (b.ScreenX - a.ScreenX));
+    const float y = static_cast<float>(a.ScreenY + t * (b.ScreenY - a.ScreenY));
     if (!std::isfinite(x) || !std::isfinite(y)) return {b.ScreenX, b.ScreenY};
-    return {static_cast<float>(x), static_cast<float>(y)};
+    return {x, y};
   }
   return {last.ScreenX, last.ScreenY};
 }
