@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "app/core/prefs.h"
-#include "app/dialogs/dlginput.h"
 #include "controls/widgets/graph/model/graphowner.h"
 #include "platform/core/double_format.h"
 #include "platform/core/numbers.h"
@@ -389,25 +388,9 @@ std::unique_ptr<QMenu> CGDIPGraph::BuildPopup() {
 
 void CGDIPGraph::ShowPopup(const QPoint& globalPos) {
   std::unique_ptr<QMenu> menu = BuildPopup();
-  int id = 0;
-  if (m_chooser) {
-    id = m_chooser(*menu, globalPos);
-  } else if (QAction* chosen = menu->exec(globalPos)) {
-    id = chosen->data().toInt();
-  }
+  const int id = orvui::TrackPopup(*menu, globalPos, m_chooser);
   menu.reset();
   OnPopupCommand(id);
-}
-
-std::optional<std::string> CGDIPGraph::AskValue(const std::string& caption, const std::string& prompt,
-                                                const std::string& initial) {
-  if (m_prompt) return m_prompt(caption, prompt, initial);
-  CDlgInput dialog(this);
-  dialog.m_caption = caption;
-  dialog.m_prompt = prompt;
-  dialog.m_value = initial;
-  if (dialog.DoModal() != orv::IDOK) return std::nullopt;
-  return dialog.m_value;
 }
 
 void CGDIPGraph::OnPopupCommand(int id) {
@@ -415,11 +398,12 @@ void CGDIPGraph::OnPopupCommand(int id) {
   switch (id) {
     case ID_EDIT_UNDO: UndoCommand(); break;
     case ID_GRAPH_SET_VALUE:
-      if (auto v = AskValue("Define Graph Point Value", "Please enter a new value", "0.0")) ApplyOperation("=" + Trim(*v));
+      if (auto v = orvui::AskValue(this, m_prompt, "Define Graph Point Value", "Please enter a new value", "0.0"))
+        ApplyOperation("=" + Trim(*v));
       break;
     case ID_GRAPH_OFFSET:
-      if (auto v = AskValue("Define Graph Point Offset", "Please enter a factor to offset by:\n*5 or /5 or +5 or -5 or %20",
-                            "0.0"))
+      if (auto v = orvui::AskValue(this, m_prompt, "Define Graph Point Offset",
+                                   "Please enter a factor to offset by:\n*5 or /5 or +5 or -5 or %20", "0.0"))
         ApplyOperation(Trim(*v));
       break;
     case ID_GRAPH_INTERPOLATE: Interpolate(); break;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/uiprompts.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/graph/model/curvemodel.h"
 
@@ -61,11 +62,8 @@ void DrawPlotShadow(QPainter& g, const QRectF& plot);
 class CGDIPGraph : public CGDIPBuffer {
   Q_OBJECT
  public:
-  // Answers the chosen command id of a tracked popup, 0 for none.
-  using PopupChooser = std::function<int(QMenu& menu, const QPoint& globalPos)>;
-  // Asks for one value; nothing when the user cancels.
-  using ValuePrompt = std::function<std::optional<std::string>(const std::string& caption, const std::string& prompt,
-                                                               const std::string& initial)>;
+  using PopupChooser = orvui::PopupChooser;
+  using ValuePrompt = orvui::ValuePrompt;
 
   static constexpr const char* kDivisionByZero = "Cannot offset by a division by zero.";
 
@@ -220,9 +218,6 @@ class CGDIPGraph : public CGDIPBuffer {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  std::optional<std::string> AskValue(const std::string& caption, const std::string& prompt,
-                                      const std::string& initial);
-
   PopupChooser m_chooser;
   ValuePrompt m_prompt;
 };
