@@ -152,6 +152,21 @@ TEST_F(CurveGraph, DragAboveThePlotTakesTheTopAndReportsOnceAtRelease) {
   EXPECT_EQ(m_graph->DragIndex, -1);
 }
 
+TEST_F(CurveGraph, DraggingOnePointWithSmoothingPullsItsNeighbours) {
+  m_graph->SmoothWhenDragging = true;
+  const QPointF start = At(5);
+  Mouse(m_graph, QEvent::MouseButtonPress, start);
+  Mouse(m_graph, QEvent::MouseMove, QPointF(start.x(), m_graph->PlotRect.Y + 0.6 * m_graph->PlotRect.Height));
+  Mouse(m_graph, QEvent::MouseButtonRelease, QPointF(start.x(), m_graph->PlotRect.Y + 0.6 * m_graph->PlotRect.Height));
+  const auto v = Values();
+  const double D = v[5];
+  EXPECT_NEAR(D, 40.0, 0.5);
+  EXPECT_NEAR(v[4], D / 2.01, 1e-4);
+  EXPECT_NEAR(v[6], D / 2.01, 1e-4);
+  EXPECT_NEAR(v[7], (0.1 * D / 2.01) / 1.101, 1e-4);
+  EXPECT_EQ(m_changes, 1);
+}
+
 TEST_F(CurveGraph, ShiftClickKeepsTheSelectionAndTheWholeSelectionMoves) {
   m_graph->SmoothWhenDragging = false;
   m_graph->SelectPoint(2, true);
