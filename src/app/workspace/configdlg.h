@@ -21,6 +21,7 @@
 #include "configdoc/io_records.h"
 #include "controls/grid/model/gridowner.h"
 #include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/graph/model/graphowner.h"
 #include "platform/framework/ui/wnd.h"
 
 class CConfigDoc;
@@ -54,7 +55,8 @@ class IConfigPageOpener {
 class CConfigDlg : public orvfw::CSelfDeletingWnd,
                    public IGridOwner,
                    public IContextHelp,
-                   public CCfgViewButtonHost {
+                   public CCfgViewButtonHost,
+                   public IGraphUndoOwner {
   Q_OBJECT
  public:
   static constexpr int kUndoStackCount = 5;
@@ -163,6 +165,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
 
   // CCfgViewButtonHost
   int GetSelectedViewButtonId() const override { return m_nViewId; }
+  // IGraphUndoOwner: a curve graph's Undo reaches the undo operations.
+  void GraphUndoLast(int controlId) override { UndoLast(controlId); }
+  int GraphCanUndo(int controlId) override { return CanUndo(controlId); }
 
   // The page's variant or current view (the factory sets it on the sensor
   // and nitrous pages).

@@ -10,7 +10,6 @@
 #include <QPolygon>
 #include <cmath>
 
-#include "app/dialogs/dlginput.h"
 #include "controls/grid/gridclipboard.h"
 #include "controls/grid/model/gridtext.h"
 #include "platform/core/numbers.h"
@@ -345,9 +344,7 @@ void CGridCtrlORVX::PrepareTablePopup(QMenu& menu, const CCellID& reference, boo
 }
 
 int CGridCtrlORVX::TrackPopup(QMenu& menu, const QPoint& globalPos) {
-  if (m_chooser) return m_chooser(menu, globalPos);
-  QAction* chosen = menu.exec(globalPos);
-  return chosen ? chosen->data().toInt() : 0;
+  return orvui::TrackPopup(menu, globalPos, m_chooser);
 }
 
 void CGridCtrlORVX::ShowTablePopup(const QPoint& globalPos) {
@@ -372,13 +369,7 @@ void CGridCtrlORVX::ShowTablePopup(const QPoint& globalPos) {
 
 std::optional<std::string> CGridCtrlORVX::AskValue(const std::string& caption, const std::string& prompt,
                                                    const std::string& initial) {
-  if (m_prompt) return m_prompt(caption, prompt, initial);
-  CDlgInput dialog(this);
-  dialog.m_caption = caption;
-  dialog.m_prompt = prompt;
-  dialog.m_value = initial;
-  if (dialog.DoModal() != orv::IDOK) return std::nullopt;
-  return dialog.m_value;
+  return orvui::AskValue(this, m_prompt, caption, prompt, initial);
 }
 
 void CGridCtrlORVX::OnTablePopupCommand(int id) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/uiprompts.h"
 #include "controls/grid/gridctrl.h"
 
 class QMenu;
@@ -41,11 +42,8 @@ class CGridCtrlORVX : public CGridCtrl {
   Q_OBJECT
 
  public:
-  // Answers the chosen command id of a tracked popup, 0 for none.
-  using PopupChooser = std::function<int(QMenu& menu, const QPoint& globalPos)>;
-  // Asks for one value; nothing when the user cancels.
-  using ValuePrompt = std::function<std::optional<std::string>(const std::string& caption, const std::string& prompt,
-                                                               const std::string& initial)>;
+  using PopupChooser = orvui::PopupChooser;
+  using ValuePrompt = orvui::ValuePrompt;
 
   explicit CGridCtrlORVX(QWidget* parent = nullptr);
   ~CGridCtrlORVX() override;
