@@ -1,5 +1,7 @@
 #include "controls/grid/gridctrl.h"
 
+#include "platform/qt/controlid.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -82,12 +84,17 @@ CGridCtrl::~CGridCtrl() {
 bool CGridCtrl::CreateGrid(const QRect& rect, QWidget* parent, int controlId) {
   setParent(parent);
   setGeometry(rect);
-  m_controlId = controlId;
+  SetControlId(controlId);
   for (int r = 0; r < GetRowTotal(); ++r) m_layout.SetRowHeight(r, m_defaultCell->GetHeight());
   for (int c = 0; c < GetColumnTotal(); ++c) m_layout.SetColumnWidth(c, m_defaultCell->GetWidth());
   show();
   UpdateScrollBars();
   return true;
+}
+
+void CGridCtrl::SetControlId(int id) {
+  m_controlId = id;
+  orv::SetControlId(this, id);
 }
 
 IGridOwner* CGridCtrl::GetGridOwner() const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
@@ -469,7 +470,10 @@ cfgpage::TuningRegion CCfgFuelBase::GraphRegion() const {
 void CCfgFuelBase::OnViewGraph() { GoToPage(kFuelIcfCommand, kGraphPageId, GraphRegion().Pack()); }
 
 void CCfgFuelBase::OnSmoothFactorChange() {
-  m_fSmoothFactor = static_cast<float>(orv::ParseDouble(orv::ToAnsi(m_smoothFactor->text())));
+  // A number beyond the float range counts as no factor (Smooth8 then does nothing).
+  const double factor = orv::ParseDouble(orv::ToAnsi(m_smoothFactor->text()));
+  m_fSmoothFactor = std::fabs(factor) <= std::numeric_limits<float>::max() ? static_cast<float>(factor)
+                                                                           : std::numeric_limits<float>::infinity();
 }
 
 // ---- data log ----
