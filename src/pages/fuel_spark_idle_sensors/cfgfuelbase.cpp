@@ -41,10 +41,10 @@ constexpr std::uint32_t kLearnTableBytes = 4 * kMaxPoints * kMaxPoints;
 
 // Page geometry: the places of the grids (the 31 x 31 table with its axes
 // and labels fits the 1024 x 768 page) and of the controls above them.
-constexpr QRect kTable16(84, 66, 16 * 38, 16 * 24);
-constexpr QRect kTable31(84, 66, 31 * 28, 31 * 20);
-constexpr QRect kYAxisPlace(30, 66, 52, 10);
-constexpr QRect kXAxisPlace(84, 460, 100, 22);
+constexpr QRect kTable16(74, 66, 16 * 38, 16 * 24);
+constexpr QRect kTable31(74, 66, 31 * 30, 31 * 20);
+constexpr QRect kYAxisPlace(28, 66, 44, 10);
+constexpr QRect kXAxisPlace(74, 460, 100, 22);
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -80,9 +80,9 @@ CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   resize(1024, 768);
 
   m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(84, 6, 600, 26));
+  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
   m_largeTable = Control(new CGDIPCheckbox(this, QStringLiteral("Large Table")), kLargeTableId,
-                         QRect(84, 38, 110, 20));
+                         QRect(74, 38, 110, 20));
   m_largeTable->SetControlId(kLargeTableId);
   m_conversion = Control(new CGDIPCheckbox(this, QStringLiteral("Conversion")), kConversionId,
                          QRect(200, 38, 110, 20));
@@ -98,8 +98,8 @@ CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_smooth8->hide();
   m_smoothFactor = Control(new QLineEdit(this), kSmoothFactorId, QRect(760, 38, 60, 20));
   m_smoothFactor->hide();
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(6, 66, 22, 384));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(84, 484, 608, 20));
+  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
+  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
   m_frame->lower();
 
   SetPlaceholderRect(kPlaceTable16, kTable16);
@@ -235,7 +235,8 @@ void CCfgFuelBase::CreateGrids() {
   m_grid->m_fClearValue = 1.0f;
   ShowDataLogTrace();
   m_xAxis = new CGridCtrl3D(this);
-  m_xAxis->CreateRow(this, xPlace, m_n, kXAxisGridId, font);
+  // Five-digit speeds fit the narrow columns of the large table only a size smaller.
+  m_xAxis->CreateRow(this, xPlace, m_n, kXAxisGridId, m_n == 31 ? 10 : font);
   m_yAxis = new CGridCtrl3D(this);
   m_yAxis->CreateColumn(this, yPlace, m_n, kYAxisGridId, font);
   for (CGridCtrl3D* g : {m_grid.data(), m_xAxis.data(), m_yAxis.data()}) g->show();
