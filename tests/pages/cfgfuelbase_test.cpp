@@ -490,6 +490,40 @@ TEST_F(FuelBase, SendAndRetrievePageQueueTheBaseBlock) {
   EXPECT_EQ(Queued(), (std::vector<Request>{Send(IcfType::Fuel, 0, 4096), {0x30004, 0, 0, 4096, &doc}}));
 }
 
+// ---- hostile images ----
+
+TEST_F(FuelBase, EditsOnAnImageOfNonNumbersStoreOnlyFiniteValues) {
+  for (std::uint8_t fill : {std::uint8_t(0xFF), std::uint8_t(0x7F)}) {
+    for (IcfType t : {IcfType::Fuel, IcfType::System, IcfType::Sensor}) {
+      orv::cfg::ImageRef image = doc.Image(t);
+      std::fill(image.data(), image.data() + image.size(), fill);
+    }
+    SetLoadSensing(fill == 0xFF ? 0 : 3);
+    Fuel().SetI32(basetable::kSizeFlag, 0);
+    prefs.PressureIsPSI = fill == 0xFF;
+    page = Open<CCfgFuelBase>(CCfgFuelBase::kPageId);
+    ASSERT_NE(page, nullptr);
+    const Bytes before = ImageBytes(IcfType::Fuel);
+    Type(Grid(), 3, 3, "42");
+    EXPECT_FLOAT_EQ(At(12, 3), 42.0f);
+    Type(*page->XAxisGrid(), 0, 7, "3000");
+    Type(*page->YAxisGrid(), 5, 0, "80");
+    Grid().SetSelectionRange(0, 0, 15, 15);
+    Control<CGDIPButton>(3390)->click();
+    Control<QLineEdit>(3391)->setText(QStringLiteral("2"));
+    Control<CGDIPButton>(3392)->click();
+    page->OnConversion();
+    page->UndoLast(900);
+    const Bytes after = ImageBytes(IcfType::Fuel);
+    for (std::size_t at = 0; at + 4 <= after.size(); at += 4) {
+      if (std::memcmp(&after[at], &before[at], 4) == 0) continue;
+      float v;
+      std::memcpy(&v, &after[at], 4);
+      ASSERT_TRUE(std::isfinite(v)) << "fill " << int(fill) << " +" << at;
+    }
+  }
+}
+
 // ---- help ----
 
 TEST_F(FuelBase, WhatsThisOpensTheDefinitionsTopicWithTheControlsAnchor) {

@@ -82,6 +82,13 @@ TEST_F(FuelBaseProgram, FuelPaneButtonOpensThePageAndEditsReachTheFolder) {
   doc->UpdateAllViews(nullptr, cfgpage::kHintReloadPage);
   EXPECT_EQ(page->TableSize(), 31);
   Save("fuel_base_31x31.png");
+
+  // "Graph" opens the graph page of the Fuel pane.
+  page->TableGrid()->SetSelectionRange(20, 4, 22, 7);
+  page->SendCommand(CCfgFuelBase::kGraphId);
+  Pump();
+  EXPECT_EQ(folder->GetConfigViewPane()->GetPageId(), 1016);
+  EXPECT_EQ(folder->GetConfigViewPane()->GetPageTitle(), "Base Fuel Graph");
 }
 
 }  // namespace
