@@ -352,14 +352,8 @@ TEST_F(FuelBase, ConversionShowsTheOtherUnitReadOnlyAndAlphaNHidesIt) {
 }
 
 TEST_F(FuelBase, CellsAboveTheInjectorFlowAreRedAndTheReadoutFollowsTheFocus) {
-  // Multiport, 8 cylinders, one set of 30 lb/hr injectors at their rated pressure.
-  orv::cfg::ImageRef sys = doc.Image(IcfType::System);
-  sys.SetI32(system_icf::kInjectionType, 1);
-  sys.SetI32(system_icf::kCylinders, 8);
-  sys.SetI32(system_icf::kInjectorSets, 1);
-  sys.SetF32(system_icf::kSetFlow, 30.0f);
-  sys.SetF32(system_icf::kSetRatedPressure, 43.5f);
-  sys.SetF32(system_icf::kFuelPressure, 43.5f);
+  // Eight 30 lb/hr injectors: cells above 240 lb/hr show red.
+  pagetest::SetMultiportInjectors(doc, 8, 30.0f);
   OpenPage(16);
   const float total = doc.GetTotalInjectorFlow();
   ASSERT_FLOAT_EQ(total, 240.0f);

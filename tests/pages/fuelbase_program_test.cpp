@@ -15,6 +15,7 @@
 #include "controls/grid/gridctrl3d.h"
 #include "pages/fuel_spark_idle_sensors/basetable.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelbase.h"
+#include "page_fixture.h"
 
 namespace {
 
@@ -36,14 +37,8 @@ TEST_F(FuelBaseProgram, FuelPaneButtonOpensThePageAndEditsReachTheFolder) {
   ASSERT_NE(doc, nullptr);
   for (IcfType t : {IcfType::Fuel, IcfType::Spark, IcfType::Idle, IcfType::System, IcfType::Sensor})
     doc->Global().SetPresent(t, true);
-  // Eight 30 lb/hr injectors, so cells above 240 lb/hr show red.
-  orv::cfg::ImageRef sys = doc->Image(IcfType::System);
-  sys.SetI32(system_icf::kInjectionType, 1);
-  sys.SetI32(system_icf::kCylinders, 8);
-  sys.SetI32(system_icf::kInjectorSets, 1);
-  sys.SetF32(system_icf::kSetFlow, 30.0f);
-  sys.SetF32(system_icf::kSetRatedPressure, 43.5f);
-  sys.SetF32(system_icf::kFuelPressure, 43.5f);
+  // Eight 30 lb/hr injectors: cells above 240 lb/hr show red.
+  pagetest::SetMultiportInjectors(*doc, 8, 30.0f);
   // A 16 x 16 table of rising values.
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   fuel.SetI32(basetable::kSizeFlag, 0);

@@ -151,6 +151,19 @@ class PageTest : public testing::Test {
   DataLogProvider m_previousLog;
 };
 
+// Multiport injection, `cylinders` cylinders and one set of injectors of
+// `flow` lb/hr at their rated pressure: the engine's total injector flow is
+// cylinders x flow.
+inline void SetMultiportInjectors(CConfigDoc& doc, int cylinders, float flow) {
+  orv::cfg::ImageRef sys = doc.Image(IcfType::System);
+  sys.SetI32(system_icf::kInjectionType, 1);
+  sys.SetI32(system_icf::kCylinders, cylinders);
+  sys.SetI32(system_icf::kInjectorSets, 1);
+  sys.SetF32(system_icf::kSetFlow, flow);
+  sys.SetF32(system_icf::kSetRatedPressure, 43.5f);
+  sys.SetF32(system_icf::kFuelPressure, 43.5f);
+}
+
 // The smallest rectangle holding every pixel that differs between two
 // pictures of the same size; empty when none does.
 inline QRect ChangedPixels(const QImage& before, const QImage& after) {
