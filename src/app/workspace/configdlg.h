@@ -144,6 +144,7 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // answers what's-this with the help file, "::/", the topic and the
   // control's anchor (the topic alone for a control not in `anchors`), and
   // reports the control id. Pages without one keep the text pop-up.
+  // `anchors` is kept by reference: pass a constant table.
   void SetDefinitionsHelp(std::string topic, std::span<const HelpAnchor> anchors);
   const std::string& GetDefinitionsTopic() const { return m_strDefinitionsTopic; }
   // The topic string what's-this opens for `controlId`.

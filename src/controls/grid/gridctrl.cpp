@@ -1,7 +1,5 @@
 #include "controls/grid/gridctrl.h"
 
-#include "platform/qt/controlid.h"
-
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +16,7 @@
 #include "controls/grid/titletip.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
+#include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
