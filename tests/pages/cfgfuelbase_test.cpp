@@ -247,6 +247,19 @@ TEST_F(FuelBase, UndoAfterASizeChangeNeverRestoresTheOtherLayout) {
   EXPECT_EQ(Grid().UpdateUndoCommand(), false);
   page->UndoLast(900);
   EXPECT_EQ(ImageBytes(IcfType::Fuel), large);
+
+  // Likewise when a retrieve brings the other size.
+  Type(Grid(), 0, 0, "777");
+  EXPECT_EQ(page->UndoCount(0), 1u);
+  Fuel().SetI32(basetable::kSizeFlag, 0);
+  Notify(0x30004);
+  const Bytes small = ImageBytes(IcfType::Fuel);
+  page->UndoLast(900);
+  EXPECT_EQ(ImageBytes(IcfType::Fuel), small);
+  // A reload of the same size keeps the stack.
+  Type(Grid(), 0, 0, "778");
+  Notify(cfgpage::kHintReloadPage);
+  EXPECT_EQ(page->UndoCount(0), 1u);
 }
 
 // ---- smoothing ----

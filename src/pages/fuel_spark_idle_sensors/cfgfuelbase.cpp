@@ -213,7 +213,11 @@ void CCfgFuelBase::UndoLast(int) {
 void CCfgFuelBase::CreateGrids() {
   CConfigDoc* doc = Doc();
   if (!doc) return;
-  m_n = basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel));
+  const int n = basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel));
+  // A snapshot holds the rows of one size only: one of the other size would
+  // restore the wrong layout (after a size change, a retrieve or a reload).
+  if (n != m_n) ClearUndo(0);
+  m_n = n;
   const QRect table = PlaceholderRect(m_n == 31 ? kPlaceTable31 : kPlaceTable16);
   const QRect xPlace(table.left(), table.bottom() + 1, table.width(), PlaceholderRect(kPlaceXAxis).height());
   const QRect yOld = PlaceholderRect(kPlaceYAxis);
@@ -417,8 +421,6 @@ void CCfgFuelBase::OnLargeTable() {
   fuel.SetI32(kSizeFlag, large ? 1 : 0);
   if (large && !wasLarge) SpreadTo31(fuel);
   else if (!large && wasLarge) ShrinkTo16(fuel);
-  // Snapshots of the other size would restore the wrong layout.
-  ClearUndo(0);
   LoadPage();
   if (IsEcuOnline()) QueueIcfRange(IcfType::Fuel, 0, kLearnTableOffset, kLearnTableBytes);
   OnChanged(kPageId);
