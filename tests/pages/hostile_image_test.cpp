@@ -83,7 +83,7 @@ TEST_P(HostileImage, OpensAndHearsItsHintsWithoutStoringANonFiniteValue) {
     SetOnline(true);
     Notify(cfgpage::kHintLiveFrameShown);
     SetOnline(false);
-    view.CConfigView::ShowPage(cfgpage::kNoPage);
+    view.ShowPage(cfgpage::kNoPage);
     QCoreApplication::processEvents();
   }
 

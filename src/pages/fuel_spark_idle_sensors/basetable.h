@@ -10,16 +10,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "configdoc/image_fields.h"
 #include "configdoc/le_bytes.h"
 
 struct UndoSnapshot;
 
 namespace basetable {
 
-inline constexpr std::size_t kSizeFlag = 0;
-inline constexpr std::size_t kTable = 4;
-inline constexpr std::size_t kLoadAxis = 3848;
-inline constexpr std::size_t kRpmAxis = 3972;
+// The same places in the Spark image as in the Fuel image.
+inline constexpr std::size_t kSizeFlag = fuel_icf::kTableSize;
+inline constexpr std::size_t kTable = fuel_icf::kBaseTable;
+inline constexpr std::size_t kLoadAxis = fuel_icf::kLoadAxis;
+inline constexpr std::size_t kRpmAxis = fuel_icf::kRpmAxis;
 inline constexpr std::uint32_t kBlockSize = 4096;
 inline constexpr int kMaxPoints = 31;
 
