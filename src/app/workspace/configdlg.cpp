@@ -63,7 +63,7 @@ int CConfigDlg::OnChanged(int hint) {
   CView* view = GetHostView();
   auto* doc = view ? dynamic_cast<CConfigDoc*>(view->GetDocument()) : nullptr;
   if (!doc) return 0;
-  if (doc->Link().IsOpen() && doc->Link().IsOnline()) TransferPage(0);
+  if (IsEcuOnline()) TransferPage(0);
   doc->SetModifiedFlag(true);
   doc->UpdateAllViews(view, hint, nullptr);
   return 0;
