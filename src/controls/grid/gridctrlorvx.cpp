@@ -308,6 +308,14 @@ std::unique_ptr<QMenu> CGridCtrlORVX::LoadTablePopup(QWidget* parent) {
   return menu;
 }
 
+std::unique_ptr<QMenu> CGridCtrlORVX::LoadFixedAxisPopup(QWidget* parent) {
+  auto menu = std::make_unique<QMenu>(parent);
+  menu->setTitle(QStringLiteral("Fixed Axis Popup"));
+  QAction* action = menu->addAction(QStringLiteral("Edit Axis Scale"));
+  action->setData(ID_EDIT_AXIS_SCALE);
+  return menu;
+}
+
 QAction* CGridCtrlORVX::FindMenuItem(const QMenu& menu, int id) {
   for (QAction* action : menu.actions())
     if (!action->isSeparator() && action->data().toInt() == id) return action;

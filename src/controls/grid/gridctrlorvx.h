@@ -87,6 +87,10 @@ class CGridCtrlORVX : public CGridCtrl {
 
   // The table popup: "2D Popup" of menu 600 as the grid builds it.
   static std::unique_ptr<QMenu> LoadTablePopup(QWidget* parent = nullptr);
+  // The axis popup pages show on their axes: "Fixed Axis Popup" (menu 600,
+  // sub-menu 1) with its one item "Edit Axis Scale" (ID_EDIT_AXIS_SCALE),
+  // which the page retitles.
+  static std::unique_ptr<QMenu> LoadFixedAxisPopup(QWidget* parent = nullptr);
   static QAction* FindMenuItem(const QMenu& menu, int id);
   static bool ModifyMenuItem(QMenu& menu, int id, const QString& text);
   static bool RemoveMenuItem(QMenu& menu, int id);
@@ -101,6 +105,9 @@ class CGridCtrlORVX : public CGridCtrl {
   // the input dialog unless replaced (tests script them).
   void SetPopupChooser(PopupChooser chooser) { m_chooser = std::move(chooser); }
   void SetValuePrompt(ValuePrompt prompt) { m_prompt = std::move(prompt); }
+  // Tracks `menu` at `globalPos` through the chooser (the menu's own loop
+  // unless replaced); answers the chosen command id, 0 for none.
+  int TrackPopup(QMenu& menu, const QPoint& globalPos);
 
   // The trace line through `points` (client coordinates, truncated to whole
   // pixels), drawn 2 pixels wide in green into the background image over a
@@ -164,7 +171,6 @@ class CGridCtrlORVX : public CGridCtrl {
  private:
   std::optional<std::string> AskValue(const std::string& caption, const std::string& prompt,
                                       const std::string& initial);
-  int TrackPopup(QMenu& menu, const QPoint& globalPos);
 
   QImage m_background;
   QImage m_overlay;
