@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 
 #include "app/aboutdlg.h"
 #include "app/clipformats.h"
@@ -12,6 +13,7 @@
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
+#include "app/workspace/pageids.h"
 #include "comms/opsui/ecu_operations.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
@@ -34,6 +36,7 @@ constexpr const char* kDataLogDocString =
 constexpr const char* kSystemLogDocString =
     "Orvane EFI Sytem Log Viewer\nOrvane EFI System Logfile\nUntitled\nORVX System log (*.sl)\n.sl\nOrvaneEFI.slog\n"
     "Orvane EFI System Log";
+constexpr const char* kUntitledTitle = "Untitled";
 constexpr const char* kStripChartDocString =
     "Strip Chart\nOrvane EFI\nUntitled\n\n\nOrvaneEFI.strip\nOrvane EFI Strip Chart";
 
@@ -80,6 +83,12 @@ void LoadAcceleratorTable(CAcceleratorTable& table) {
 }
 
 // ---------------------------------------------------------------------------
+
+std::string RecentFileSettingsPath() {
+  const char* documents = std::getenv("ORVANE_DOCUMENTS");
+  if (!documents || !*documents) return {};
+  return orv::JoinPath(orv::GetDocumentsFolder(), kRecentFileSettingsName);
+}
 
 COrvaneApp* GetOrvaneApp() { return dynamic_cast<COrvaneApp*>(AfxGetApp()); }
 
@@ -133,8 +142,12 @@ void COrvaneApp::AddTemplates() {
 }
 
 bool COrvaneApp::InitInstance() {
-  // The recent-file list of four entries, kept under "Orvane EFI V3".
-  LoadStdProfileSettings(4, m_recentSettings);
+  // The recent-file list of four entries, kept under "Orvane EFI V3"; with a
+  // documents folder given by hand ($ORVANE_DOCUMENTS: tests, trial runs) it
+  // is kept there too, so such a run never writes into the real home.
+  std::string recent = m_recentSettings;
+  if (recent.empty()) recent = RecentFileSettingsPath();
+  LoadStdProfileSettings(4, recent);
 
   g_cfCIO = RegisterClipboardFormat("CIO");
   g_cfChannel = RegisterClipboardFormat("CChannel");
@@ -247,11 +260,21 @@ bool COrvaneApp::BuildNewFolder(CConfigDoc* doc) {
 }
 
 void COrvaneApp::OnFileNew() {
-  CDocument* doc = m_configTemplate ? m_configTemplate->OpenDocumentFile(std::string(), true) : nullptr;
-  if (auto* folder = dynamic_cast<CConfigDoc*>(doc); folder && !BuildNewFolder(folder))
-    m_configTemplate->CloseAllDocuments(false);
+  if (!m_configTemplate) return;
+  // The new folder is assembled aside first: a chooser cancelled on the way
+  // leaves the folder that is open as it was. Only then does the one-folder
+  // rule close the open one, with its own save question.
+  CConfigDoc built;
+  built.SetTitle(kUntitledTitle);
+  if (built.OnNewDocument() && BuildNewFolder(&built)) {
+    if (auto* folder = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true)))
+    {
+      folder->TakeIcfsFrom(built);
+      folder->UpdateAllViews(nullptr, cfgpage::kHintReloadPage);  // the panes follow the ICFs now present
+    }
+  }
   if (m_frame) {
-    CConfigDoc* left = m_configTemplate ? dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument()) : nullptr;
+    CConfigDoc* left = dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument());
     m_frame->UpdateConfigToolbar(left);
   }
 }
