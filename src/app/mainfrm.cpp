@@ -500,6 +500,15 @@ bool CMainFrame::ChooseTransport() {
   return LinkOpen();
 }
 
+bool CMainFrame::FindEcu() {
+  if (LinkOpen()) return true;
+  if (m_link.ChooseTransport()) return LinkOpen();
+  m_link.ClosePort();
+  orv::MessageBox(NoEcuFoundText(), kCaptionNoEcu, orv::MB_ICONEXCLAMATION);
+  OnIdleUpdate();
+  return false;
+}
+
 bool CMainFrame::LinkOpen() const { return m_ports && m_ports->IsOpen(); }
 bool CMainFrame::IsEcuOnline() const { return LinkOpen() && m_link.IsOnline(); }
 bool CMainFrame::IsEcuBusy() const { return LinkOpen() && (m_link.IsOnline() || m_link.IsPcLogging()); }
@@ -581,6 +590,7 @@ void CMainFrame::ShowDropDownMenu(int buttonId) {
 
 void CMainFrame::OnToggleOnline() {
   const bool online = IsEcuOnline();
+  if (!online && !FindEcu()) return;
   CConfigDoc* doc = GetActiveConfigDoc();
   if (online) {
     m_link.ToggleOnline();
@@ -606,6 +616,7 @@ void CMainFrame::OnToggleOnline() {
 
 void CMainFrame::OnSyncWithEcu() {
   if (IsEcuOnline()) return;
+  if (!FindEcu()) return;
   if (CConfigDoc* doc = GetActiveConfigDoc()) {
     if (m_hooks.compareWithEcu) m_hooks.compareWithEcu(doc);
     return;

@@ -319,6 +319,8 @@ CDocument* COrvaneApp::GetDataLogDocument() const {
 CConfigDoc* COrvaneApp::DownloadEcuConfig(bool* retrieved) {
   if (retrieved) *retrieved = false;
   if (!m_configTemplate) return nullptr;
+  // With no ECU to read from, no empty folder is made: the user is told why.
+  if (m_frame && !m_frame->FindEcu()) return nullptr;
   auto* doc = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true));
   if (!doc) return nullptr;
   const bool ok = m_frame && m_frame->RetrieveFromEcu(doc);

@@ -60,22 +60,29 @@ TEST(ShellStart, OpeningChoiceFromPreferenceOrDialog) {
     int dialogResult;
     int dialogRuns;
     bool folderOpen;
+    bool plugged = false;
   };
   for (const Case& c : {Case{"unknown code opens nothing", 1, 0, 0, false},
                         Case{"dialog cancelled", 0, orv::IDCANCEL, 1, false},
                         Case{"dialog: new folder", 0, OpeningCommand::kNewGlobalFolder, 1, true},
                         Case{"remembered new folder", OpeningCommand::kNewGlobalFolder, 0, 0, true},
-                        Case{"remembered download", OpeningCommand::kDownloadFromEcu, 0, 0, true}}) {
+                        Case{"remembered download", OpeningCommand::kDownloadFromEcu, 0, 0, true, true},
+                        Case{"download without an ECU", OpeningCommand::kDownloadFromEcu, 0, 0, false}}) {
     SCOPED_TRACE(c.name);
     struct One : Shell {
       void TestBody() override {}
     } t;
     t.app.dialogResult = c.dialogResult;
+    t.app.port.plugged = c.plugged;
+    const bool download = c.remember == OpeningCommand::kDownloadFromEcu;
+    // With no bridge the download says so and makes no empty folder.
+    if (download && !c.plugged) t.prompts.Answer(orv::IDOK, "No ECU was found.");
     t.Start(c.remember);
     EXPECT_EQ(t.app.dialogRuns, c.dialogRuns);
     EXPECT_EQ(t.app.ConfigTemplate()->GetFirstDocument() != nullptr, c.folderOpen);
     EXPECT_TRUE(t.app.MainFrame()->isVisible());
-    EXPECT_EQ(t.app.port.chosen, 1);  // the link is probed whatever the choice
+    // The link is probed whatever the choice; a download without a link looks once more.
+    EXPECT_EQ(t.app.port.chosen, download && !c.plugged ? 2 : 1);
   }
 }
 
