@@ -703,18 +703,23 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonPress) {
     end();
-    // A click on a toolbar button asks for that command's topic.
+    // Every click gets an answer: the help of what was clicked, or a pop-up
+    // saying there is none.
+    bool answered = false;
     if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction()) {
-      const int id = CommandIdOf(button->defaultAction());
-      if (id) WinHelp(static_cast<unsigned>(orvfw::HID_BASE_COMMAND + id), HELP_CONTEXT);
-    } else if (auto* widget = qobject_cast<QWidget*>(watched)) {
-      // A click on a page or pane asks it for the help of what is under the mouse.
-      if (IContextHelp* help = FindContextHelp(widget)) {
-        auto* target = dynamic_cast<QWidget*>(help);
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (target) help->OnHelpHitTest(target->mapFromGlobal(global));
+      // A toolbar button asks for its command's topic.
+      const unsigned helpId = static_cast<unsigned>(orvfw::HID_BASE_COMMAND + CommandIdOf(button->defaultAction()));
+      if (!ToolbarHelpTopic(helpId).empty()) {
+        WinHelp(helpId, HELP_CONTEXT);
+        answered = true;
       }
+    } else if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      // A page or pane answers for what is under the mouse.
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (IContextHelp* help = FindContextHelp(widget))
+        if (auto* target = dynamic_cast<QWidget*>(help)) answered = help->OnHelpHitTest(target->mapFromGlobal(global)) != 0;
     }
+    if (!answered) orv::HtmlHelp(std::string(), orv::HelpCommand::TextPopup, 0);
     return true;
   }
   return CMDIFrameWnd::eventFilter(watched, event);

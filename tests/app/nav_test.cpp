@@ -329,7 +329,7 @@ TEST(NavView, PageButtonsShowTheirPageAndHelpNamesTheControl) {
       {QPoint(2, boost->height() - 2), 1, "config_navigation.htm"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(boost->OnHelpHitTest(c.at), c.id);
+    EXPECT_EQ(boost->OnHelpHitTest(c.at), static_cast<unsigned>(c.id));
     ASSERT_FALSE(prompts.HelpRequests().empty());
     const std::string& topic = prompts.HelpRequests().back().topic;
     const std::string tail = std::string("::/definitions/") + c.topic;

@@ -272,7 +272,7 @@ void CNavDialog::OnFoldToggle() {
   }
 }
 
-int CNavDialog::OnHelpHitTest(const QPoint& point) {
+unsigned CNavDialog::OnHelpHitTest(QPoint point) {
   const std::string base = CPrefs::GetHelpFilePath() + "::/definitions/";
   int id = 1;
   std::string topic = "config_navigation.htm";
@@ -293,7 +293,7 @@ int CNavDialog::OnHelpHitTest(const QPoint& point) {
     }
   }
   orv::HtmlHelp(base + topic);
-  return id;
+  return static_cast<unsigned>(id);
 }
 
 void CNavDialog::paintEvent(QPaintEvent*) {
