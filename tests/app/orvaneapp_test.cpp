@@ -132,6 +132,21 @@ TEST(OpenOptionsDialog, RecentListAndResults) {
     dlg.OnButton(c.button);
     EXPECT_EQ(dlg.result(), c.result);
   }
+  // Each caption sits centred on its button.
+  dlg.show();
+  dlg.adjustSize();
+  const std::pair<int, int> pairs[] = {{CDlgOpenOptions::IDC_OPEN_GLOBAL_FOLDER, 2082},
+                                       {CDlgOpenOptions::IDC_DOWNLOAD_FROM_ECU, 2086},
+                                       {CDlgOpenOptions::IDC_CREATE_NEW, 2087},
+                                       {CDlgOpenOptions::IDC_OPEN_RECENT, 4129}};
+  for (auto [button, caption] : pairs) {
+    QWidget* b = orv::FindControl<CGDIPButton>(&dlg, button);
+    QWidget* c = orv::FindControl<QWidget>(&dlg, caption);
+    ASSERT_TRUE(b && c) << caption;
+    const int bc = b->mapTo(&dlg, b->rect().center()).y(), cc = c->mapTo(&dlg, c->rect().center()).y();
+    EXPECT_LE(std::abs(bc - cc), 1) << caption;
+    EXPECT_LT(c->height(), b->height()) << caption;  // as tall as the text, not the row
+  }
   list->setCurrentIndex(1);
   emit orv::FindControl<CGDIPButton>(&dlg, CDlgOpenOptions::IDC_OPEN_RECENT)->clicked();
   EXPECT_EQ(dlg.result(), 57616);

@@ -31,6 +31,17 @@ struct NavTitleLayout {
 };
 NavTitleLayout LayoutNavTitle(const QString& title, bool oneLineTitle, bool needsTwoLines);
 
+// Where a laid-out title goes inside the header's title box: the font size
+// (the layout's, made smaller until every line fits the box's width and all
+// lines its height, never below 6 points) and one rectangle per line, the
+// lines centred as a block on the box.
+struct NavTitlePlacement {
+  double points = 12;
+  QRectF first;
+  QRectF second;  // empty for a one-line title
+};
+NavTitlePlacement PlaceNavTitle(const NavTitleLayout& layout, const QRectF& box);
+
 // Dialog units of the pane templates to pixels.
 int NavDuX(int du);
 int NavDuY(int du);
