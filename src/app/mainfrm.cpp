@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -120,6 +121,16 @@ constexpr DropDown kDropDowns[] = {
 };
 
 }  // namespace
+
+void ClearButtonHighlight(QToolButton& button) {
+  button.setDown(false);
+  if (!button.rect().contains(button.mapFromGlobal(QCursor::pos()))) {
+    button.setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+  }
+  button.update();
+}
 
 // ---------------------------------------------------------------------------
 // CMDIClientWnd
@@ -379,6 +390,11 @@ void CMainFrame::BuildMenus() {
     if (!button) continue;
     button->setMenu(m_subMenus[d.subMenu]);
     button->setPopupMode(d.id == ID_SYNC_WITH_ECU ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    // The open menu takes the mouse, so the button never hears that it left:
+    // once the menu has closed, the button drops its pressed and hot look.
+    connect(m_subMenus[d.subMenu], &QMenu::aboutToHide, button, [button] {
+      QTimer::singleShot(0, button, [button] { ClearButtonHighlight(*button); });
+    });
   }
 }
 

@@ -207,6 +207,10 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   bool m_contextHelp = false;
 };
 
+// A drop-down button whose menu has closed: not pressed, and not hot unless
+// the mouse is really over it.
+void ClearButtonHighlight(QToolButton& button);
+
 // The main frame of the running application, or null.
 CMainFrame* GetMainFrame();
 // Link open and (online or PC logging); false without a main frame.

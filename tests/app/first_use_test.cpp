@@ -3,14 +3,19 @@
 // no-ECU paths say so, captions follow a save under a new name, and the
 // recent-file list stays under a documents folder given by hand.
 
+#include <QCursor>
 #include <QDir>
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/configframe.h"
+#include "app/commandids.h"
 #include "app/configview.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
 #include "shell_fixture.h"
+#include "support/event_wait.h"
 
 using shelltest::Shell;
 
@@ -154,6 +159,22 @@ TEST_F(FirstUse, WithoutABridgeDownloadAndSyncSayNoEcuWasFound) {
   app.port.plugged = true;
   frame->OnSyncWithEcu();
   EXPECT_EQ(app.ops.calls, std::vector<std::string>{"compare"});
+}
+
+TEST_F(FirstUse, DropDownButtonsLoseTheirHighlightWhenTheirMenuCloses) {
+  Start();
+  QCursor::setPos(5000, 5000);  // the mouse ends up away from the button (on a menu item)
+  for (int id : {orvcmd::ID_GF_FUNCTIONS, orvcmd::ID_ICF_FUNCTIONS, orvcmd::ID_GET_HELP, orvcmd::ID_DATALOG_SETUP}) {
+    SCOPED_TRACE(id);
+    QToolButton* button = frame->ToolButton(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    button->setAttribute(Qt::WA_UnderMouse, true);  // it was clicked
+    QTimer::singleShot(20, button->menu(), [menu = button->menu()] { menu->hide(); });
+    button->showMenu();
+    EXPECT_TRUE(orvtest::WaitFor([&] { return !button->testAttribute(Qt::WA_UnderMouse); }, 2000));
+    EXPECT_FALSE(button->isDown());
+  }
 }
 
 // Started with a documents folder given by hand, the recent-file list is
