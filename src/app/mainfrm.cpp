@@ -201,6 +201,7 @@ CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
       m_monitor(monitor) {
   setObjectName(QStringLiteral("MainFrame"));
   SetTitle(orv::kAppTitle);
+  setWindowIcon(orv::ProgramIcon());  // document windows take it from here
   m_link.SetMainFrame(this);
   m_link.SetReplyTimer(&m_replyTimer);
   m_link.SetClock(&m_clock);

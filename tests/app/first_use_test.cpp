@@ -5,6 +5,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -12,6 +14,8 @@
 #include "app/configframe.h"
 #include "app/commandids.h"
 #include "app/configview.h"
+#include "app/toolbarart.h"
+#include "controls/widgets/widget_artwork.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
 #include "shell_fixture.h"
@@ -174,6 +178,38 @@ TEST_F(FirstUse, DropDownButtonsLoseTheirHighlightWhenTheirMenuCloses) {
     button->showMenu();
     EXPECT_TRUE(orvtest::WaitFor([&] { return !button->testAttribute(Qt::WA_UnderMouse); }, 2000));
     EXPECT_FALSE(button->isDown());
+  }
+}
+
+TEST_F(FirstUse, WindowsWearTheProgramIconAndButtonsShowPictures) {
+  Start();
+  app.OnFileNew();
+  ASSERT_FALSE(frame->windowIcon().isNull());
+  ASSERT_EQ(frame->MDIClient()->subWindowList().size(), 1);
+  EXPECT_EQ(frame->MDIClient()->subWindowList().front()->windowIcon().cacheKey(), frame->windowIcon().cacheKey());
+  const QImage icon = orv::DrawProgramIcon(64);
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);  // outside the rounded tile
+  const QColor hub = icon.pixelColor(32, 36);
+  EXPECT_GT(hub.red(), 180);
+  EXPECT_LT(hub.green(), 90);
+
+  // Every toolbar picture draws something inside its button besides the frame.
+  const QImage icf = orv::LoadBitmapResource(orv::kBitmapIcfToolbar);
+  const QImage top = orv::LoadBitmapResource(orv::kBitmapTopToolbar);
+  auto lit = [](const QImage& img, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += img.pixelColor(x, y).lightness() > 110;
+    return n;
+  };
+  for (int i = 0; i < orv::kIcfImageCount; ++i)
+    EXPECT_GT(lit(icf, QRect(i * orv::kIcfButtonSize + 10, 10, 20, 20)), 8) << "ICF picture " << i;
+  for (int i = 0; i < orv::kTopImageCount; ++i)
+    EXPECT_GT(lit(top, QRect(i * orv::kTopButtonWidth + 20, 2, 17, 11)), 4) << "top picture " << i;
+  if (const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    icf.save(QString::fromLocal8Bit(dir) + "/toolbar_icf.png");
+    top.scaled(top.size() * 2).save(QString::fromLocal8Bit(dir) + "/toolbar_top.png");
+    orv::DrawProgramIcon(128).save(QString::fromLocal8Bit(dir) + "/program_icon.png");
   }
 }
 
