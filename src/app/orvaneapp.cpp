@@ -263,8 +263,9 @@ void COrvaneApp::OnFileNew() {
   if (!m_configTemplate) return;
   // The new folder is assembled aside first: a chooser cancelled on the way
   // leaves the folder that is open as it was. Only then does the one-folder
-  // rule close the open one, with its own save question.
-  CConfigDoc built;
+  // rule close the open one, with its own save question. The folder built
+  // aside has no link: nothing is ever queued for it.
+  CConfigDoc built(NullEcuLink());
   built.SetTitle(kUntitledTitle);
   if (built.OnNewDocument() && BuildNewFolder(&built)) {
     if (auto* folder = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true)))
