@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 
 #include "app/aboutdlg.h"
 #include "app/clipformats.h"
@@ -13,6 +14,7 @@
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
 #include "app/workspace/datalogsource.h"
+#include "app/workspace/pageids.h"
 #include "comms/opsui/ecu_operations.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
@@ -35,6 +37,7 @@ constexpr const char* kDataLogDocString =
 constexpr const char* kSystemLogDocString =
     "Orvane EFI Sytem Log Viewer\nOrvane EFI System Logfile\nUntitled\nORVX System log (*.sl)\n.sl\nOrvaneEFI.slog\n"
     "Orvane EFI System Log";
+constexpr const char* kUntitledTitle = "Untitled";
 constexpr const char* kStripChartDocString =
     "Strip Chart\nOrvane EFI\nUntitled\n\n\nOrvaneEFI.strip\nOrvane EFI Strip Chart";
 
@@ -81,6 +84,12 @@ void LoadAcceleratorTable(CAcceleratorTable& table) {
 }
 
 // ---------------------------------------------------------------------------
+
+std::string RecentFileSettingsPath() {
+  const char* documents = std::getenv("ORVANE_DOCUMENTS");
+  if (!documents || !*documents) return {};
+  return orv::JoinPath(orv::GetDocumentsFolder(), kRecentFileSettingsName);
+}
 
 COrvaneApp* GetOrvaneApp() { return dynamic_cast<COrvaneApp*>(AfxGetApp()); }
 
@@ -135,8 +144,12 @@ void COrvaneApp::AddTemplates() {
 }
 
 bool COrvaneApp::InitInstance() {
-  // The recent-file list of four entries, kept under "Orvane EFI V3".
-  LoadStdProfileSettings(4, m_recentSettings);
+  // The recent-file list of four entries, kept under "Orvane EFI V3"; with a
+  // documents folder given by hand ($ORVANE_DOCUMENTS: tests, trial runs) it
+  // is kept there too, so such a run never writes into the real home.
+  std::string recent = m_recentSettings;
+  if (recent.empty()) recent = RecentFileSettingsPath();
+  LoadStdProfileSettings(4, recent);
 
   g_cfCIO = RegisterClipboardFormat("CIO");
   g_cfChannel = RegisterClipboardFormat("CChannel");
@@ -255,11 +268,22 @@ bool COrvaneApp::BuildNewFolder(CConfigDoc* doc) {
 }
 
 void COrvaneApp::OnFileNew() {
-  CDocument* doc = m_configTemplate ? m_configTemplate->OpenDocumentFile(std::string(), true) : nullptr;
-  if (auto* folder = dynamic_cast<CConfigDoc*>(doc); folder && !BuildNewFolder(folder))
-    m_configTemplate->CloseAllDocuments(false);
+  if (!m_configTemplate) return;
+  // The new folder is assembled aside first: a chooser cancelled on the way
+  // leaves the folder that is open as it was. Only then does the one-folder
+  // rule close the open one, with its own save question. The folder built
+  // aside has no link: nothing is ever queued for it.
+  CConfigDoc built(NullEcuLink());
+  built.SetTitle(kUntitledTitle);
+  if (built.OnNewDocument() && BuildNewFolder(&built)) {
+    if (auto* folder = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true)))
+    {
+      folder->TakeIcfsFrom(built);
+      folder->UpdateAllViews(nullptr, cfgpage::kHintReloadPage);  // the panes follow the ICFs now present
+    }
+  }
   if (m_frame) {
-    CConfigDoc* left = m_configTemplate ? dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument()) : nullptr;
+    CConfigDoc* left = dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument());
     m_frame->UpdateConfigToolbar(left);
   }
 }
@@ -304,6 +328,8 @@ CDocument* COrvaneApp::GetDataLogDocument() const {
 CConfigDoc* COrvaneApp::DownloadEcuConfig(bool* retrieved) {
   if (retrieved) *retrieved = false;
   if (!m_configTemplate) return nullptr;
+  // With no ECU to read from, no empty folder is made: the user is told why.
+  if (m_frame && !m_frame->FindEcu()) return nullptr;
   auto* doc = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true));
   if (!doc) return nullptr;
   const bool ok = m_frame && m_frame->RetrieveFromEcu(doc);

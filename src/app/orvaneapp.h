@@ -51,8 +51,8 @@ class COrvaneApp : public CWinApp {
   // HELP_FINDER (11) the help file's default topic.
   void WinHelp(unsigned data, unsigned command);
 
-  // The recent-file list's settings file (empty: the user's settings of
-  // "Orvane EFI V3"). Set before InitInstance.
+  // The recent-file list's settings file (empty: RecentFileSettingsPath).
+  // Set before InitInstance.
   void SetRecentFileSettings(std::string path) { m_recentSettings = std::move(path); }
 
   // ---- Commands ----
@@ -109,6 +109,12 @@ class COrvaneApp : public CWinApp {
   CDocTemplate* m_stripChartTemplate = nullptr;
   std::string m_recentSettings;
 };
+
+// Where the recent-file list is kept when the documents folder was given by
+// hand ($ORVANE_DOCUMENTS): the program folder's "RecentFiles.ini". Empty
+// otherwise (the user's settings of "Orvane EFI V3").
+inline constexpr const char* kRecentFileSettingsName = "RecentFiles.ini";
+std::string RecentFileSettingsPath();
 
 // The running application object, or null.
 COrvaneApp* GetOrvaneApp();
