@@ -261,79 +261,92 @@ TEST(ChartRanges, RangesThatCannotBeDrawnStillDraw) {
 }
 
 // Every pixel column of a long series spans the minimum and maximum of its
-// samples, and columns of gaps draw nothing.
+// samples (on whole pixels), and columns of gaps draw nothing. With many
+// samples per column the column edges may move by less than one summary
+// block of samples.
 TEST(ChartReduction, ColumnsMatchTheirSamples) {
-  ChartModel m(kGraph);
-  m.SetSize(700, 300);
-  m.SetArray(p::kNullValue, &kNull, 1);
-  const Rect plot0 = m.GetPlotRect();
-  const int W = plot0.Width();
-  const int k = 333;  // samples per column
-  const int n = W * k + 77;
-  m.SetInteger(p::kPoints, n);
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> val(-100, 100);
-  std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    x[std::size_t(i)] = float(i) + 0.25f;
-    y[std::size_t(i)] = val(rng);
-  }
-  // Gap runs: inside a column, across column edges, whole columns.
-  for (int i = 1000; i < 1010; ++i) y[std::size_t(i)] = float(kNull);
-  for (int i = 5 * k - 20; i < 5 * k + 30; ++i) y[std::size_t(i)] = std::numeric_limits<float>::quiet_NaN();
-  for (int i = 20 * k; i < 24 * k; ++i) y[std::size_t(i)] = float(kNull);
-  y[std::size_t(30 * k + 5)] = std::numeric_limits<float>::infinity();
-  m.SetDataBlock(p::kXData, 0, n, x.data());
-  m.SetDataBlock(p::kYData, 0, n, y.data());
-  m.SetInteger(p::kAxisScaleMode, 3);
-  const double lo = -100, hi = 100, z0 = 0, z1 = double(W) * k;
-  m.SetArray(p::kAxisManualMin, &lo, 1);
-  m.SetArray(p::kAxisManualMax, &hi, 1);
-  m.SetArray(p::kZoomMinX, &z0, 1);
-  m.SetArray(p::kZoomMaxX, &z1, 1);
-  m.SetInteger(p::kZoomed, 1);
+  for (const int k : {7, 200, 1000}) {  // samples per column
+    SCOPED_TRACE(k);
+    ChartModel m(kGraph);
+    m.SetSize(700, 300);
+    m.SetArray(p::kNullValue, &kNull, 1);
+    const int W = m.GetPlotRect().Width();
+    const int n = W * k + 77;
+    const int fuzz = k >= 4 * int(ChartModel::kSummaryBlock) ? int(ChartModel::kSummaryBlock) : 0;
+    m.SetInteger(p::kPoints, n);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> val(-100, 100);
+    std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      x[std::size_t(i)] = float(i) + 0.25f;
+      y[std::size_t(i)] = val(rng);
+    }
+    // Gap runs: inside a column, across a column edge, whole columns.
+    for (int i = 10 * k + 1; i < 10 * k + 3; ++i) y[std::size_t(i)] = float(kNull);
+    for (int i = 5 * k - 3; i < 5 * k + 3; ++i) y[std::size_t(i)] = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 20 * k; i < 24 * k; ++i) y[std::size_t(i)] = float(kNull);
+    y[std::size_t(30 * k + 5)] = std::numeric_limits<float>::infinity();
+    m.SetDataBlock(p::kXData, 0, n, x.data());
+    m.SetDataBlock(p::kYData, 0, n, y.data());
+    m.SetInteger(p::kAxisScaleMode, 3);
+    const double lo = -100, hi = 100, z0 = 0, z1 = double(W) * k;
+    m.SetArray(p::kAxisManualMin, &lo, 1);
+    m.SetArray(p::kAxisManualMax, &hi, 1);
+    m.SetArray(p::kZoomMinX, &z0, 1);
+    m.SetArray(p::kZoomMaxX, &z1, 1);
+    m.SetInteger(p::kZoomed, 1);
 
-  const Scene s = m.BuildScene();
-  const Rect plot = s.plot;
-  ASSERT_EQ(plot.Width(), W);
-  ASSERT_EQ(s.traces.size(), 1u);
-  std::vector<float> colMin(static_cast<std::size_t>(W), 1e9f), colMax(static_cast<std::size_t>(W), -1e9f);
-  for (const auto& run : s.traces[0].runs)
-    for (const ScenePoint& pt : run) {
-      const int c = int(pt.x - plot.left);
-      if (c < 0 || c >= W || pt.x != plot.left + c + 0.5f) continue;
-      colMin[std::size_t(c)] = std::min(colMin[std::size_t(c)], pt.y);
-      colMax[std::size_t(c)] = std::max(colMax[std::size_t(c)], pt.y);
+    const Scene s = m.BuildScene();
+    const Rect plot = s.plot;
+    ASSERT_EQ(s.traces.size(), 1u);
+    std::vector<float> colMin(static_cast<std::size_t>(W), 1e9f), colMax(static_cast<std::size_t>(W), -1e9f);
+    for (const auto& run : s.traces[0].runs)
+      for (const ScenePoint& pt : run) {
+        const int c = int(pt.x - plot.left);
+        if (c < 0 || c >= W) continue;
+        colMin[std::size_t(c)] = std::min(colMin[std::size_t(c)], pt.y);
+        colMax[std::size_t(c)] = std::max(colMax[std::size_t(c)], pt.y);
+      }
+    const double sy = plot.Height() / 200.0;
+    auto pixel = [&](float v) { return float(std::round(plot.bottom - (v + 100) * sy) + 0.5); };
+    auto extremes = [&](int from, int to, float& vmin, float& vmax) {
+      vmin = 1e9f;
+      vmax = -1e9f;
+      for (int i = std::max(0, from); i < std::min(n, to); ++i) {
+        const float v = y[std::size_t(i)];
+        if (!std::isfinite(v) || v == float(kNull)) continue;
+        vmin = std::min(vmin, v);
+        vmax = std::max(vmax, v);
+      }
+    };
+    for (int c = 0; c < W; ++c) {
+      float inMin, inMax, outMin, outMax;  // samples surely in the column, samples that may be
+      extremes(c * k + fuzz, (c + 1) * k - fuzz, inMin, inMax);
+      extremes(c * k - fuzz, (c + 1) * k + fuzz, outMin, outMax);
+      if (outMin > outMax) {
+        EXPECT_GT(colMin[std::size_t(c)], colMax[std::size_t(c)]) << "column " << c << " holds only gaps";
+        continue;
+      }
+      if (inMin > inMax) continue;
+      EXPECT_GE(colMax[std::size_t(c)], pixel(inMin)) << c;
+      EXPECT_LE(colMax[std::size_t(c)], pixel(outMin)) << c;
+      EXPECT_LE(colMin[std::size_t(c)], pixel(inMax)) << c;
+      EXPECT_GE(colMin[std::size_t(c)], pixel(outMax)) << c;
     }
-  const double sy = plot.Height() / 200.0;
-  for (int c = 0; c < W; ++c) {
-    float vmin = 1e9f, vmax = -1e9f;
-    for (int i = c * k; i < (c + 1) * k; ++i) {
-      const float v = y[std::size_t(i)];
-      if (!std::isfinite(v) || v == float(kNull)) continue;
-      vmin = std::min(vmin, v);
-      vmax = std::max(vmax, v);
+    // The gap of whole columns splits the line: no piece crosses it.
+    for (const auto& run : s.traces[0].runs) {
+      bool before = false, after = false;
+      for (const ScenePoint& pt : run) {
+        before = before || pt.x < plot.left + 20;
+        after = after || pt.x > plot.left + 24;
+      }
+      EXPECT_FALSE(before && after);
     }
-    if (vmin > vmax) {
-      EXPECT_GT(colMin[std::size_t(c)], colMax[std::size_t(c)]) << "column " << c << " holds only gaps";
-      continue;
-    }
-    EXPECT_NEAR(colMax[std::size_t(c)], plot.bottom - (vmin + 100) * sy, 1e-2) << c;
-    EXPECT_NEAR(colMin[std::size_t(c)], plot.bottom - (vmax + 100) * sy, 1e-2) << c;
+    // A new null value rebuilds the summaries.
+    const double other = -1.0;
+    m.SetArray(p::kNullValue, &other, 1);
+    EXPECT_FALSE(m.BuildScene().traces[0].runs.empty());
   }
-  // The whole-column gap splits the line: no piece crosses columns 20..23.
-  for (const auto& run : s.traces[0].runs) {
-    bool before = false, after = false;
-    for (const ScenePoint& pt : run) {
-      before = before || pt.x < plot.left + 20;
-      after = after || pt.x > plot.left + 24;
-    }
-    EXPECT_FALSE(before && after);
-  }
-  // Redrawing after a new null value rebuilds the summaries.
-  const double other = -1.0;
-  m.SetArray(p::kNullValue, &other, 1);
-  EXPECT_FALSE(m.BuildScene().traces[0].runs.empty());
 }
 
 TEST(ChartScrolling, KeepsTheLastPointsShownWithTheirLabels) {

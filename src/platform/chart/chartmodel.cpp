@@ -4,6 +4,7 @@
 #include "platform/chart/chartmodel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,7 +14,7 @@ namespace orv::chart {
 
 namespace {
 
-constexpr std::int64_t kBlock1 = 64;
+constexpr std::int64_t kBlock1 = ChartModel::kSummaryBlock;
 constexpr std::int64_t kBlock2 = 4096;
 constexpr int kMaxSubsets = 4096;
 constexpr std::int64_t kMaxSamples = std::int64_t(1) << 28;  // subsets × points
@@ -35,6 +36,36 @@ bool ChangesLook(int id) {
          id == prop::kPlottingMethod || id == prop::kNullValue || id == prop::kNullValueX ||
          id == prop::kSubsets || id == prop::kPoints || id == prop::kPointsShown;
 }
+// Floats as integers that sort the same way, so that extremes of a block are
+// found with integer operations the compiler can run several at a time.
+inline std::int32_t SortKey(std::uint32_t bits) {
+  const auto k = std::int32_t(bits);
+  return k ^ ((k >> 31) & 0x7FFFFFFF);
+}
+inline float FromSortKey(std::int32_t k) { return std::bit_cast<float>(std::uint32_t(k ^ ((k >> 31) & 0x7FFFFFFF))); }
+
+// Extremes of n floats, and whether one of them is a gap (not finite, or one
+// of the two null values).
+struct BlockScan {
+  float min = 0, max = 0;
+  bool bad = false;
+};
+template <int N = 0>
+BlockScan ScanBlock(const float* b, int count, float null1, float null2) {
+  const int n = N ? N : count;
+  const std::uint32_t n1 = std::bit_cast<std::uint32_t>(null1), n2 = std::bit_cast<std::uint32_t>(null2);
+  std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
+  std::uint32_t bad = 0;
+  for (int j = 0; j < n; ++j) {
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(b[j]);
+    bad |= std::uint32_t((u & 0x7F800000u) == 0x7F800000u) | std::uint32_t(u == n1) | std::uint32_t(u == n2);
+    const std::int32_t k = SortKey(u);
+    lo = k < lo ? k : lo;
+    hi = k > hi ? k : hi;
+  }
+  return {FromSortKey(lo), FromSortKey(hi), bad != 0};
+}
+
 float NullFrom(double v) {
   return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? float(v)
                                                                                  : std::numeric_limits<float>::quiet_NaN();
@@ -65,6 +96,12 @@ void ChartModel::Summary::Add(float v, bool valid) {
 }
 
 void ChartModel::Summary::Merge(const Summary& next) {
+  if (any && !trail && next.Clean()) {  // the usual case: no gaps on either side
+    min = std::min(min, next.min);
+    max = std::max(max, next.max);
+    last = next.last;
+    return;
+  }
   if (next.empty) return;
   if (empty) {
     *this = next;
@@ -184,7 +221,7 @@ void ChartModel::AfterSet(int id) {
       const float n2 = NullFrom(Num(prop::kNullValueX, 0, std::numeric_limits<double>::quiet_NaN()));
       m_null1 = n1;
       m_null2 = n2;
-      m_summariesStale = true;
+      std::fill(m_stale.begin(), m_stale.end(), 1);
       for (int s = 0; s < m_subsets; ++s) ScanX(s);
       break;
     }
@@ -452,6 +489,8 @@ void ChartModel::Resize(int subsets, int points) {
       const int keep = std::min(points, int(m_appendLabels.size()));
       std::copy_n(m_appendLabels.end() - keep, keep, labels.end() - keep);
     }
+    std::vector<Summary> l1(std::size_t(subsets) * std::size_t((points + kBlock1 - 1) / kBlock1));
+    std::vector<Summary> l2(std::size_t(subsets) * std::size_t((points + kBlock2 - 1) / kBlock2));
     std::vector<SubsetInfo> info(static_cast<std::size_t>(subsets));
     for (int s = 0; s < std::min(subsets, int(m_info.size())); ++s) info[std::size_t(s)].hasX = m_info[std::size_t(s)].hasX;
     m_y = std::move(y);
@@ -459,13 +498,16 @@ void ChartModel::Resize(int subsets, int points) {
     m_pointColors = std::move(colors);
     m_appendLabels = std::move(labels);
     m_info = std::move(info);
+    m_blockX.assign(l1.size(), 0.0f);
+    m_l1 = std::move(l1);
+    m_l2 = std::move(l2);
+    m_stale.assign(std::size_t(subsets), 1);
   } catch (const std::bad_alloc&) {
     return;  // the chart keeps its old size
   }
   if (scrolling && m_points != points && m_cursorPoint >= 0) m_cursorPoint += points - m_points;
   m_subsets = subsets;
   m_points = points;
-  m_summariesStale = true;
   for (int s = 0; s < m_subsets; ++s) ScanX(s);
   ++m_dataVersion;
 }
@@ -476,11 +518,22 @@ void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* val
     const std::int64_t at = first + done;
     const int s = int(at / m_points);
     const std::int64_t i = at % m_points;
-    // Copy up to the next summary boundary and summarise what was copied while
-    // it is still in the cache.
-    std::int64_t n = std::min({count - done, std::int64_t(m_points) - i, kBlock2 - i % kBlock2});
-    std::memcpy(&m_y[std::size_t(at)], values + done, std::size_t(n) * sizeof(float));
-    if (!m_summariesStale) RebuildSummary(s, i, i + n);
+    const std::int64_t n = std::min(count - done, std::int64_t(m_points) - i);  // this subset's part
+    char& stale = m_stale[std::size_t(s)];
+    if (stale && n < m_points) {
+      // Part of a subset whose summaries are out of date: built when needed.
+      std::memcpy(&m_y[std::size_t(at)], values + done, std::size_t(n) * sizeof(float));
+    } else {
+      // Copy up to the next summary boundary and summarise what was copied
+      // while it is still in the cache.
+      for (std::int64_t k = 0; k < n;) {
+        const std::int64_t part = std::min(n - k, kBlock2 - (i + k) % kBlock2);
+        std::memcpy(&m_y[std::size_t(at + k)], values + done + k, std::size_t(part) * sizeof(float));
+        RebuildSummary(s, i + k, i + k + part);
+        k += part;
+      }
+      stale = 0;
+    }
     done += n;
   }
 }
@@ -493,18 +546,26 @@ void ChartModel::WriteX(std::int64_t first, std::int64_t count, const float* val
       return;
     }
   }
-  std::memcpy(&m_x[std::size_t(first)], values, std::size_t(count) * sizeof(float));
   const int s0 = int(first / m_points);
   const int s1 = int((first + count - 1) / m_points);
   for (int s = s0; s <= s1; ++s) {
     m_info[std::size_t(s)].hasX = true;
-    ScanX(s);
+    const std::int64_t from = std::max(first, std::int64_t(s) * m_points);
+    const std::int64_t to = std::min(first + count, std::int64_t(s + 1) * m_points);
+    if (to - from == m_points) {
+      ScanX(s, values + (from - first));  // copied while it is scanned
+    } else {
+      std::memcpy(&m_x[std::size_t(from)], values + (from - first), std::size_t(to - from) * sizeof(float));
+      ScanX(s);
+    }
   }
 }
 
-void ChartModel::ScanX(int subset) {
+void ChartModel::ScanX(int subset, const float* source) {
   SubsetInfo& info = m_info[std::size_t(subset)];
   if (m_type == kScrollingChart || !info.hasX || m_x.empty()) {
+    if (source && !m_x.empty())
+      std::memcpy(&m_x[std::size_t(subset) * std::size_t(m_points)], source, std::size_t(m_points) * sizeof(float));
     info.ordered = true;
     info.count = m_points;
     info.xmin = 0;
@@ -513,23 +574,56 @@ void ChartModel::ScanX(int subset) {
     info.hasX = info.hasX && !m_x.empty() && m_type != kScrollingChart;
     return;
   }
-  const float* x = &m_x[std::size_t(subset) * std::size_t(m_points)];
+  float* x = &m_x[std::size_t(subset) * std::size_t(m_points)];
+  float* blockX = &m_blockX[std::size_t(subset) * std::size_t((m_points + kBlock1 - 1) / kBlock1)];
   bool ordered = true;
   std::int64_t lastValid = -1;
   bool nullSeen = false;
   float lo = std::numeric_limits<float>::infinity(), hi = -lo;
   float prev = -std::numeric_limits<float>::infinity();
-  for (std::int64_t i = 0; i < m_points; ++i) {
-    const float v = x[i];
-    if (IsNull(v)) {
-      nullSeen = true;
-      continue;
+  const float null1 = m_null1, null2 = m_null2;
+  std::int64_t i = 0;
+  for (std::int64_t chunk = 0; chunk < m_points; chunk += kBlock2) {
+    const std::int64_t chunkEnd = std::min<std::int64_t>(chunk + kBlock2, m_points);
+    if (source) std::memcpy(x + chunk, source + chunk, std::size_t(chunkEnd - chunk) * sizeof(float));
+    // Blocks without nulls in a series without nulls so far: one pass without
+    // branches.
+    for (; i + kBlock1 <= chunkEnd && !nullSeen; i += kBlock1) {
+      const float* b = x + i;
+      const std::uint32_t n1 = std::bit_cast<std::uint32_t>(null1), n2 = std::bit_cast<std::uint32_t>(null2);
+      std::uint32_t bad = 0, down = std::uint32_t(b[0] < prev);
+      for (int j = 0; j < kBlock1; ++j) {
+        const std::uint32_t u = std::bit_cast<std::uint32_t>(b[j]);
+        bad |= std::uint32_t((u & 0x7F800000u) == 0x7F800000u) | std::uint32_t(u == n1) | std::uint32_t(u == n2);
+      }
+      for (int j = 1; j < kBlock1; ++j) down |= std::uint32_t(b[j] < b[j - 1]);
+      float mn = b[0], mx = b[kBlock1 - 1];
+      if (down && !bad) {
+        const BlockScan scan = ScanBlock<int(kBlock1)>(b, int(kBlock1), null1, null2);
+        mn = scan.min;
+        mx = scan.max;
+      }
+      if (bad) break;
+      blockX[i / kBlock1] = b[0];
+      if (down) ordered = false;
+      prev = b[kBlock1 - 1];
+      lastValid = i + kBlock1 - 1;
+      lo = std::min(lo, mn);
+      hi = std::max(hi, mx);
     }
-    if (nullSeen || v < prev) ordered = false;  // only a trailing run of nulls keeps the order
-    prev = v;
-    lastValid = i;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
+    for (; i < chunkEnd; ++i) {
+      const float v = x[i];
+      if (i % kBlock1 == 0) blockX[i / kBlock1] = v;
+      if (IsNull(v)) {
+        nullSeen = true;
+        continue;
+      }
+      if (nullSeen || v < prev) ordered = false;  // only a trailing run of nulls keeps the order
+      prev = v;
+      lastValid = i;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
   }
   info.ordered = ordered;
   info.count = ordered ? lastValid + 1 : m_points;
@@ -549,17 +643,10 @@ void ChartModel::RebuildSummary(int subset, std::int64_t from, std::int64_t to) 
     Summary sum;
     // Most blocks hold no gap: one pass without branches, then the careful
     // pass only where a gap was seen.
-    float mn = b[0], mx = b[0];
-    int bad = 0;
-    for (int j = 0; j < n; ++j) {
-      const float v = b[j];
-      bad |= int(!(v - v == 0.0f)) | int(v == null1) | int(v == null2);
-      mn = v < mn ? v : mn;
-      mx = v > mx ? v : mx;
-    }
-    if (!bad) {
-      sum.min = mn;
-      sum.max = mx;
+    BlockScan scan = n == kBlock1 ? ScanBlock<int(kBlock1)>(b, n, null1, null2) : ScanBlock(b, n, null1, null2);
+    if (!scan.bad) {
+      sum.min = scan.min;
+      sum.max = scan.max;
       sum.first = b[0];
       sum.last = b[n - 1];
       sum.any = true;
@@ -578,14 +665,11 @@ void ChartModel::RebuildSummary(int subset, std::int64_t from, std::int64_t to) 
 }
 
 void ChartModel::EnsureSummaries() const {
-  const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
-  const std::int64_t n2 = (m_points + kBlock2 - 1) / kBlock2;
-  if (!m_summariesStale && m_l1.size() == std::size_t(n1 * m_subsets) && m_l2.size() == std::size_t(n2 * m_subsets))
-    return;
-  m_l1.assign(std::size_t(n1 * m_subsets), Summary{});
-  m_l2.assign(std::size_t(n2 * m_subsets), Summary{});
-  m_summariesStale = false;
-  for (int s = 0; s < m_subsets; ++s) RebuildSummary(s, 0, m_points);
+  for (int s = 0; s < m_subsets; ++s)
+    if (m_stale[std::size_t(s)]) {
+      RebuildSummary(s, 0, m_points);
+      m_stale[std::size_t(s)] = 0;
+    }
 }
 
 float ChartModel::XAt(int subset, std::int64_t i) const {
@@ -622,9 +706,27 @@ ChartModel::Summary ChartModel::Reduce(int subset, std::int64_t from, std::int64
       acc.Merge(m_l1[std::size_t(subset * n1 + i / kBlock1)]);
       i += kBlock1;
     } else {
-      const float v = YAt(subset, i);
-      acc.Add(v, !IsNull(v));
-      ++i;
+      // Part of a block: without gaps in the block a plain pass will do.
+      const std::int64_t end = std::min(to, (i / kBlock1 + 1) * kBlock1);
+      const float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
+      if (m_l1[std::size_t(subset * n1 + i / kBlock1)].Clean()) {
+        Summary part;
+        float mn = y[i], mx = y[i];
+        for (std::int64_t j = i + 1; j < end; ++j) {
+          mn = y[j] < mn ? y[j] : mn;
+          mx = y[j] > mx ? y[j] : mx;
+        }
+        part.min = mn;
+        part.max = mx;
+        part.first = y[i];
+        part.last = y[end - 1];
+        part.any = true;
+        part.empty = false;
+        acc.Merge(part);
+      } else {
+        for (std::int64_t j = i; j < end; ++j) acc.Add(y[j], !IsNull(y[j]));
+      }
+      i = end;
     }
   }
   return acc;
@@ -667,7 +769,7 @@ void ChartModel::Append(const std::vector<double>& values) {
   m_appendLabels.back() = m_hasPendingLabel ? m_pendingLabel : std::string();
   m_hasPendingLabel = false;
   if (m_cursorPoint >= 0) --m_cursorPoint;  // the cursor stays on its sample
-  m_summariesStale = true;
+  std::fill(m_stale.begin(), m_stale.end(), 1);
   ++m_dataVersion;
 }
 

@@ -82,6 +82,7 @@ struct SceneTrace {
   std::uint32_t color = 0;
   int lineType = 0;
   bool raster = false;  // drawn from the cached picture of unordered or dotted subsets
+  bool reduced = false;  // one column of pixels per step (a long series)
   bool dots = false;
   double xmin = 0, xmax = 1, ymin = 0, ymax = 1;  // the ranges the clip rectangle shows
   std::vector<std::vector<ScenePoint>> runs;  // line pieces; a gap starts a new run
@@ -172,6 +173,9 @@ class ChartModel {
   void RasterTrace(const Scene& scene, const SceneTrace& trace, std::vector<SceneDot>& dots,
                    std::vector<std::vector<ScenePoint>>& runs) const;
 
+  // Samples per summary block.
+  static constexpr std::int64_t kSummaryBlock = 64;
+
   // Sizes.
   int Subsets() const { return m_subsets; }
   int Points() const { return m_points; }
@@ -195,6 +199,7 @@ class ChartModel {
     bool inner = false;  // a gap between the first and last valid value
     bool trail = false;  // a gap after the last valid value
     bool empty = true;   // no samples at all
+    bool Clean() const { return any && !lead && !inner && !trail; }
     void Add(float v, bool valid);
     void Merge(const Summary& next);
   };
@@ -253,7 +258,9 @@ class ChartModel {
   void WriteX(std::int64_t first, std::int64_t count, const float* values);
   void RebuildSummary(int subset, std::int64_t from, std::int64_t to) const;
   void EnsureSummaries() const;
-  void ScanX(int subset);
+  // Order, extent and trailing nulls of a subset's X; with `source`, the
+  // subset's X values are first copied from it, a piece at a time.
+  void ScanX(int subset, const float* source = nullptr);
   bool IsNull(float v) const { return !(v - v == 0.0f) || v == m_null1 || v == m_null2; }
   float XAt(int subset, std::int64_t i) const;
   float YAt(int subset, std::int64_t i) const { return m_y[std::size_t(subset) * std::size_t(m_points) + std::size_t(i)]; }
@@ -295,9 +302,10 @@ class ChartModel {
   bool m_hasPendingLabel = false;
   int m_pointsShown = 0;
   std::vector<SubsetInfo> m_info;
+  std::vector<float> m_blockX;        // per subset, per 64 samples: X of the first (ordered X)
   mutable std::vector<Summary> m_l1;  // per subset, per 64 samples
   mutable std::vector<Summary> m_l2;  // per subset, per 4096 samples
-  mutable bool m_summariesStale = false;
+  mutable std::vector<char> m_stale;  // per subset: summaries to be built before use
   float m_null1;
   float m_null2;
   std::uint64_t m_dataVersion = 1;

@@ -174,6 +174,9 @@ void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double
     hi += 1;
   }
   MakeDrawable(lo, hi);
+  // A little room above and below so that extremes do not run along the frame.
+  const double pad = (hi - lo) * 0.03;
+  if (std::isfinite(pad)) lo -= pad, hi += pad;
   double step = NiceStep((hi - lo) / 4);
   const double nlo = std::floor(lo / step) * step, nhi = std::ceil(hi / step) * step;
   if (std::isfinite(nlo) && std::isfinite(nhi) && nhi > nlo) lo = nlo, hi = nhi;
@@ -426,36 +429,62 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
     raw(i0, i1);
     return;
   }
-  // Long series: first, minimum, maximum and last of every pixel column.
-  const SubsetInfo& info = m_info[std::size_t(s)];
-  const float* xs = info.hasX ? &m_x[std::size_t(s) * std::size_t(m_points)] : nullptr;
-  const std::int64_t start = WindowStart();
-  auto indexAt = [&](double xb, std::int64_t from) -> std::int64_t {
-    if (!xs) return std::clamp<std::int64_t>(start + std::int64_t(std::ceil(xb)), from, i1);
-    return std::lower_bound(xs + from, xs + i1, float(xb), [](float v, float t) { return v < t; }) - xs;
-  };
-  std::int64_t b = indexAt(L.xmin, i0);
-  raw(i0, b);
-  const double step = (L.xmax - L.xmin) / W;
-  for (int c = 0; c < W; ++c) {
-    const std::int64_t e = c == W - 1 ? indexAt(L.xmax, b) : indexAt(L.xmin + (c + 1) * step, b);
-    if (e > b) {
-      const Summary r = Reduce(s, b, e);
-      if (!r.any) {
-        rb.Gap();
-      } else {
-        if (r.lead) rb.Gap();
-        const float cx = float(plot.left + c + 0.5);
-        rb.Add(cx, PY(r.first));
-        rb.Add(cx, PY(r.min));
-        rb.Add(cx, PY(r.max));
-        rb.Add(cx, PY(r.last));
-        if (r.trail) rb.Gap();
-      }
+  // Long series: first, minimum, maximum and last of every pixel column, fed
+  // in sample order either from the per-block summaries (many samples per
+  // column) or from the samples themselves.
+  trace.reduced = true;
+  const double colScale = W / (L.xmax - L.xmin);
+  auto columnOf = [&](double x) { return int(std::clamp(std::floor((x - L.xmin) * colScale), -2.0, double(W + 1))); };
+  int col = std::numeric_limits<int>::min();
+  Summary acc;
+  auto flush = [&] {
+    if (col == std::numeric_limits<int>::min() || acc.empty) return;
+    if (!acc.any) {
+      rb.Gap();
+      return;
     }
-    b = e;
+    if (acc.lead) rb.Gap();
+    // The column's span, entered at the end nearer its first value and left
+    // at the end nearer its last, on whole pixels.
+    const float cx = float(plot.left + col) + 0.5f;
+    const bool rising = acc.first <= acc.last;
+    rb.Add(cx, std::round(PY(rising ? acc.min : acc.max)) + 0.5f);
+    rb.Add(cx, std::round(PY(rising ? acc.max : acc.min)) + 0.5f);
+    if (acc.trail) rb.Gap();
+  };
+  auto feed = [&](int c, const Summary& part) {
+    if (c != col) {
+      flush();
+      col = c;
+      acc = part;
+    } else {
+      acc.Merge(part);
+    }
+  };
+  EnsureSummaries();
+  if ((i1 - i0) / W >= 4 * kSummaryBlock) {
+    const SubsetInfo& info = m_info[std::size_t(s)];
+    const std::size_t blocks = std::size_t((m_points + kSummaryBlock - 1) / kSummaryBlock);
+    const float* firstX = info.hasX ? &m_blockX[std::size_t(s) * blocks] : nullptr;
+    const std::int64_t start = WindowStart();
+    for (std::int64_t k = i0 / kSummaryBlock; k * kSummaryBlock < i1; ++k) {
+      const double x = firstX ? double(firstX[k]) : double(k * kSummaryBlock - start);
+      feed(columnOf(x), m_l1[std::size_t(s) * blocks + std::size_t(k)]);
+    }
+  } else {
+    for (std::int64_t i = i0; i < i1; ++i) {
+      const float x = XAt(s, i), y = YAt(s, i);
+      const bool validX = !IsNull(x);
+      const int c = validX ? columnOf(x) : col;
+      if (c != col) {
+        flush();
+        col = c;
+        acc = Summary{};
+      }
+      acc.Add(y, validX && !IsNull(y));
+    }
   }
-  raw(b, i1);
+  flush();
 }
 
 void ChartModel::RasterTrace(const Scene& scene, const SceneTrace& trace, std::vector<SceneDot>& dots,

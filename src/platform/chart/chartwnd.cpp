@@ -28,6 +28,19 @@ Qt::PenStyle StyleOf(int type) {
   }
 }
 
+// Runs on whole pixels (long series, drawn without smoothing).
+void DrawPixelRuns(QPainter& p, const std::vector<std::vector<ScenePoint>>& runs) {
+  std::vector<QPoint> pts;
+  for (const auto& run : runs) {
+    pts.resize(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) pts[i] = QPoint(int(run[i].x), int(run[i].y));
+    if (pts.size() == 1)
+      p.drawPoint(pts[0]);
+    else
+      p.drawPolyline(pts.data(), int(pts.size()));
+  }
+}
+
 void DrawRuns(QPainter& p, const std::vector<std::vector<ScenePoint>>& runs) {
   std::vector<QPointF> pts;
   for (const auto& run : runs) {
@@ -150,9 +163,16 @@ void CChartWnd::Paint(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, true);
   for (const SceneTrace& t : scene.traces) {
     if (t.raster || t.runs.empty()) continue;
+    // A long series has a point per pixel column: smoothing adds nothing there.
+    p.setRenderHint(QPainter::Antialiasing, !t.reduced);
     p.setClipRect(ToQRect(t.clip));
-    p.setPen(QPen(ToQColor(t.color), 1, StyleOf(t.lineType)));
-    DrawRuns(p, t.runs);
+    QPen pen(ToQColor(t.color), 1, StyleOf(t.lineType));
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    if (t.reduced)
+      DrawPixelRuns(p, t.runs);
+    else
+      DrawRuns(p, t.runs);
   }
   p.setClipping(false);
   p.setRenderHint(QPainter::Antialiasing, false);
