@@ -383,6 +383,18 @@ TEST(ChartScrolling, KeepsTheLastPointsShownWithTheirLabels) {
   for (const auto& run : s.traces.at(0).runs) drawn += run.size();
   EXPECT_EQ(drawn, 100u);
 
+  // Clearing with fewer points per subset than kept clears them all.
+  std::vector<double> fresh(2 * 100, 7.0);
+  ChartModel cleared(kScrollingChart);
+  cleared.SetInteger(p::kSubsets, 2);
+  cleared.SetInteger(p::kPoints, 1000);
+  cleared.SetArray(p::kNullValue, &nul, 1);
+  cleared.SetArray(p::kYData, fresh.data(), 200);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 1, 999).number, 7.0);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 1, 900).number, 7.0);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 1, 899).number, -99999.0);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 0, 0).number, -99999.0);
+
   // More points shown keeps what was drawn; the newest stays last.
   m.SetInteger(p::kPointsShown, 2000);
   EXPECT_EQ(m.GetInteger(p::kPoints), 2000);

@@ -251,7 +251,7 @@ void ChartModel::SetArray(int id, const double* values, int count) {
   if (id == prop::kXData || id == prop::kYData) {
     std::vector<float> f(std::size_t(std::min<std::int64_t>(count, std::int64_t(m_subsets) * m_points)));
     for (std::size_t i = 0; i < f.size(); ++i) f[i] = float(values[i]);
-    SetDataBlock(id, 0, std::int64_t(f.size()), f.data());
+    SetArray(id, f.data(), int(f.size()));
     return;
   }
   if (id == prop::kAppendY) {
@@ -269,6 +269,19 @@ void ChartModel::SetArray(int id, const double* values, int count) {
 
 void ChartModel::SetArray(int id, const float* values, int count) {
   if (!values || count < 0) count = 0;
+  if (id == prop::kYData && m_type == kScrollingChart && count > 0 && count % m_subsets == 0 &&
+      count / m_subsets < m_points) {
+    // A scrolling chart given fewer points per subset than it keeps: they are
+    // its newest points, and the older ones are cleared.
+    const int per = count / m_subsets;
+    const float gap = std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1;
+    std::fill(m_y.begin(), m_y.end(), gap);
+    for (int s = 0; s < m_subsets; ++s)
+      std::copy_n(values + std::size_t(s) * per, per, m_y.begin() + std::ptrdiff_t(std::size_t(s + 1) * m_points - per));
+    std::fill(m_stale.begin(), m_stale.end(), 1);
+    ++m_dataVersion;
+    return;
+  }
   if (id == prop::kXData || id == prop::kYData) {
     SetDataBlock(id, 0, count, values);
     return;
