@@ -149,6 +149,37 @@ TEST(ChartProperties, WritesOutsideTheSizesAreIgnored) {
   EXPECT_EQ(m.GetInteger(p::kPoints), 1);
 }
 
+TEST(ChartProperties, NumbersOutOfRangeAreHeldInRange) {
+  ChartModel m = Stacked(300);
+  const double nan = std::nan(""), huge = 1e300;
+  for (int id : {p::kSubsets, p::kPoints, p::kWorkingAxis, p::kWorkingTable, p::kCursorSubset, p::kCursorPoint,
+                 p::kPointsShown, p::kPlottingMethod, p::kInteractionMode, p::kBackground})
+    for (double v : {nan, huge, -huge}) {
+      const bool size = id == p::kSubsets || id == p::kPoints || id == p::kPointsShown;
+      if (size && v > 0) continue;  // the largest chart the model allows is too large for a test
+      m.SetArray(id, &v, 1);
+      m.SetElement(p::kSubsetColors, 0, v);
+      m.SetElement(p::kLineTypes, 1, v);
+      m.SetElement(p::kSubsetsPerAxis, 2, v);
+      m.SetElement(p::kAxisPerPanel, 1, v);
+      m.SetCell(p::kPointColors, 0, 0, v);
+      m.SetInteger(p::kWorkingTable, 0);
+      m.SetArray(p::kTableRows, &v, 1);
+      m.SetElement(p::kTableColumnWidth, 0, v);
+      const Scene s = m.BuildScene();
+      for (const SceneTrace& t : s.traces)
+        for (const auto& run : t.runs)
+          for (const ScenePoint& pt : run) ASSERT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y)) << id;
+      m.Click(100, 100);
+      m.ArrowKey(1, 1);
+      int px = 10, py = 10;
+      double x = 0, y = 0;
+      m.Convert(0, px, py, x, y, kPixelToData);
+    }
+  EXPECT_GE(m.GetInteger(p::kSubsets), 1);
+  EXPECT_GE(m.GetInteger(p::kPoints), 1);
+}
+
 TEST(ChartProperties, ResizingKeepsTheDataThatFits) {
   ChartModel m(kGraph);
   m.SetInteger(p::kSubsets, 2);

@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t kBlock1 = ChartModel::kSummaryBlock;
 constexpr std::int64_t kBlock2 = 4096;
 constexpr int kMaxSubsets = 4096;
-constexpr std::int64_t kMaxSamples = std::int64_t(1) << 28;  // subsets × points
+constexpr std::int64_t kMaxSamples = std::int64_t(1) << 26;  // subsets × points
 constexpr int kMaxElements = 1 << 16;  // elements of an id the chart gives no size
 constexpr int kMaxCellIndex = 1 << 20;
 
@@ -144,8 +144,8 @@ void ChartModel::SetSize(int width, int height) {
 // ---- property store ----
 
 int ChartModel::ScopeOf(int id) const {
-  if (IsAxisScoped(id)) return int(Num(prop::kWorkingAxis, 0, 0));
-  if (IsTableScoped(id)) return int(Num(prop::kWorkingTable, 0, 0));
+  if (IsAxisScoped(id)) return ClampToInt(Num(prop::kWorkingAxis, 0, 0), -1000000, 1000000);
+  if (IsTableScoped(id)) return ClampToInt(Num(prop::kWorkingTable, 0, 0), -1000000, 1000000);
   return 0;
 }
 
@@ -176,7 +176,7 @@ std::string ChartModel::TextScoped(int id, int scope, int index) const {
 int ChartModel::ElementLimit(int id) const {
   if (IsPerSubset(id)) return m_subsets;
   if (id == prop::kAxisPerPanel) return std::max(m_subsets, 5);
-  if (id == prop::kTableColumnWidth) return std::clamp(int(Num(prop::kTableColumns, 0, 0)), 0, kMaxElements);
+  if (id == prop::kTableColumnWidth) return ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxElements);
   return kMaxElements;
 }
 
@@ -189,19 +189,19 @@ void ChartModel::StoreNumbers(int id, std::vector<double> values) {
 void ChartModel::AfterSet(int id) {
   switch (id) {
     case prop::kSubsets:
-      Resize(int(std::clamp(Num(id, 0, 1), 1.0, double(kMaxSubsets))), m_points);
+      Resize(ClampToInt(Num(id, 0, 1), 1, kMaxSubsets, 1), m_points);
       break;
     case prop::kPoints:
-      Resize(m_subsets, int(std::clamp(Num(id, 0, 1), 1.0, double(kMaxSamples))));
+      Resize(m_subsets, ClampToInt(Num(id, 0, 1), 1, int(kMaxSamples), 1));
       break;
     case prop::kPointsShown:
-      SetPointsShown(int(std::clamp(Num(id, 0, 0), 0.0, double(kMaxSamples))));
+      SetPointsShown(ClampToInt(Num(id, 0, 0), 0, int(kMaxSamples)));
       break;
     case prop::kCursorSubset:
-      m_cursorSubset = int(std::clamp(Num(id, 0, -1), -1.0, 1e9));
+      m_cursorSubset = ClampToInt(Num(id, 0, -1), -1, kMaxSubsets, -1);
       break;
     case prop::kCursorPoint:
-      m_cursorPoint = int(std::clamp(Num(id, 0, -1), -1.0, 2e9));
+      m_cursorPoint = ClampToInt(Num(id, 0, -1), -1, int(kMaxSamples), -1);
       break;
     case prop::kZoomed:
       m_zoomed = Num(id, 0, 0) != 0;
@@ -213,7 +213,7 @@ void ChartModel::AfterSet(int id) {
       m_zoomMax = Num(id, 0, 0);
       break;
     case prop::kInteractionMode:
-      m_mode = int(Num(id, 0, kModeIdle));
+      m_mode = ClampToInt(Num(id, 0, kModeIdle), INT32_MIN, INT32_MAX, kModeIdle);
       break;
     case prop::kNullValue:
     case prop::kNullValueX: {
@@ -352,13 +352,15 @@ void ChartModel::SetCell(int id, int row, int column, double value) {
       }
     }
     m_pointColors[std::size_t(row) * std::size_t(m_points) + std::size_t(column)] =
-        std::uint32_t(std::int64_t(value));
+        std::isfinite(value) && std::fabs(value) < 9e15 ? std::uint32_t(std::int64_t(value)) : 0u;
     ++m_dataVersion;
     return;
   }
   const int scope = ScopeOf(id);
   if (IsTableScoped(id)) {
-    if (row >= int(Num(prop::kTableRows, 0, 0)) || column >= int(Num(prop::kTableColumns, 0, 0))) return;
+    if (row >= ClampToInt(Num(prop::kTableRows, 0, 0), 0, kMaxCellIndex) ||
+        column >= ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxCellIndex))
+      return;
   } else if (row >= kMaxCellIndex || column >= kMaxCellIndex) {
     return;
   }
@@ -372,7 +374,9 @@ void ChartModel::SetCell(int id, int row, int column, std::string_view text) {
   if (row < 0 || column < 0 || id == prop::kXData || id == prop::kYData || id == prop::kPointColors) return;
   const int scope = ScopeOf(id);
   if (IsTableScoped(id)) {
-    if (row >= int(Num(prop::kTableRows, 0, 0)) || column >= int(Num(prop::kTableColumns, 0, 0))) return;
+    if (row >= ClampToInt(Num(prop::kTableRows, 0, 0), 0, kMaxCellIndex) ||
+        column >= ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxCellIndex))
+      return;
   } else if (row >= kMaxCellIndex || column >= kMaxCellIndex) {
     return;
   }

@@ -46,6 +46,13 @@ struct HotSpot {
 };
 static_assert(offsetof(HotSpot, kind) == 16 && offsetof(HotSpot, row) == 20 && offsetof(HotSpot, column) == 24);
 
+// A number the host handed over, as an int: clamped to `lo`..`hi`, `fallback`
+// when it is not a number.
+inline int ClampToInt(double v, int lo, int hi, int fallback = 0) {
+  if (v != v) return fallback;
+  return v <= lo ? lo : v >= hi ? hi : int(v);
+}
+
 // A cell or element value: a number or a text.
 struct Value {
   bool isText = false;

@@ -30,7 +30,7 @@ constexpr std::uint32_t kPalette[16] = {0xFF0000FF, 0xFF00A000, 0xFFFF0000, 0xFF
 
 // Colours are 0xAABBGGRR; one handed over without alpha is opaque.
 std::uint32_t ColorFrom(double v) {
-  if (!std::isfinite(v)) return 0xFF000000;
+  if (!std::isfinite(v) || std::fabs(v) > 9e15) return 0xFF000000;
   auto c = std::uint32_t(std::int64_t(v));
   if ((c >> 24) == 0) c |= 0xFF000000;
   return c;
@@ -101,7 +101,7 @@ std::uint32_t ChartModel::SubsetColor(int subset) const {
   return ColorFrom(Num(prop::kSubsetColors, subset, kPalette[unsigned(subset) % 16]));
 }
 
-bool ChartModel::UsesDots(int) const { return int(Num(prop::kPlottingMethod, 0, 0)) == 3; }
+bool ChartModel::UsesDots(int) const { return Num(prop::kPlottingMethod, 0, 0) == 3; }
 
 bool ChartModel::IsRaster(int subset) const {
   return UsesDots(subset) || (m_type == kGraph && !m_info[std::size_t(subset)].ordered);
@@ -200,7 +200,7 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
   int next = 0;
   if (perAxis)
     for (double e : perAxis->numbers) {
-      const int c = std::clamp(int(std::isfinite(e) ? e : 0), 0, m_subsets - next);
+      const int c = ClampToInt(e, 0, m_subsets - next);
       defs.push_back({next, c, 0});
       next += c;
     }
@@ -214,7 +214,7 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
     int lastUsed = 0;
     for (std::size_t p = 0; p < perPanel->numbers.size() && a < defs.size(); ++p) {
       const double e = perPanel->numbers[p];
-      const int c = std::clamp(int(std::isfinite(e) ? e : 0), 0, int(defs.size() - a));
+      const int c = ClampToInt(e, 0, int(defs.size() - a));
       for (int k = 0; k < c; ++k) defs[a++].panel = int(p);
       if (c > 0) lastUsed = int(p);
     }
@@ -266,13 +266,13 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
     const int t = int(std::int32_t(std::uint32_t(key & 0xFFFFFFFF)));
     TableLayout tl;
     tl.table = t;
-    tl.rows = std::clamp(int(NumScoped(prop::kTableRows, t, 0, 0)), 0, 64);
-    tl.cols = std::clamp(int(NumScoped(prop::kTableColumns, t, 0, 0)), 0, 64);
+    tl.rows = ClampToInt(NumScoped(prop::kTableRows, t, 0, 0), 0, 64);
+    tl.cols = ClampToInt(NumScoped(prop::kTableColumns, t, 0, 0), 0, 64);
     if (tl.rows == 0 || tl.cols == 0) continue;
     int x = 0;
     for (int c = 0; c < tl.cols; ++c) {
       tl.colX.push_back(x);
-      x += std::clamp(int(NumScoped(prop::kTableColumnWidth, t, c, 10)), 1, 100) * kCharWidth + 4;
+      x += ClampToInt(NumScoped(prop::kTableColumnWidth, t, c, 10), 1, 100, 10) * kCharWidth + 4;
     }
     tl.colX.push_back(x);
     tl.rect = {0, top, x, top + tl.rows * kRowHeight};
@@ -400,7 +400,7 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
   trace.clip.left = plot.left;
   trace.clip.right = plot.right;
   trace.color = SubsetColor(s);
-  trace.lineType = int(Num(prop::kLineTypes, s, 0));
+  trace.lineType = ClampToInt(Num(prop::kLineTypes, s, 0), 0, 3);
   trace.dots = UsesDots(s);
   trace.raster = IsRaster(s);
   trace.xmin = L.xmin;
