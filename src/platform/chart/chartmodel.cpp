@@ -334,6 +334,14 @@ void ChartModel::SetElement(int id, int index, std::string_view text) {
   p.texts[std::size_t(index)] = std::string(text);
 }
 
+bool ChartModel::CellInRange(int id, int row, int column) const {
+  if (row < 0 || column < 0) return false;
+  if (IsTableScoped(id))  // a table's cells lie inside the table
+    return row < ClampToInt(Num(prop::kTableRows, 0, 0), 0, kMaxCellIndex) &&
+           column < ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxCellIndex);
+  return row < kMaxCellIndex && column < kMaxCellIndex;
+}
+
 void ChartModel::SetCell(int id, int row, int column, double value) {
   if (row < 0 || column < 0) return;
   if (id == prop::kXData || id == prop::kYData) {
@@ -356,15 +364,8 @@ void ChartModel::SetCell(int id, int row, int column, double value) {
     ++m_dataVersion;
     return;
   }
-  const int scope = ScopeOf(id);
-  if (IsTableScoped(id)) {
-    if (row >= ClampToInt(Num(prop::kTableRows, 0, 0), 0, kMaxCellIndex) ||
-        column >= ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxCellIndex))
-      return;
-  } else if (row >= kMaxCellIndex || column >= kMaxCellIndex) {
-    return;
-  }
-  Cell& c = m_cells[{id, scope, row, column}];
+  if (!CellInRange(id, row, column)) return;
+  Cell& c = m_cells[{id, ScopeOf(id), row, column}];
   c.isText = false;
   c.number = value;
   c.text.clear();
@@ -372,15 +373,8 @@ void ChartModel::SetCell(int id, int row, int column, double value) {
 
 void ChartModel::SetCell(int id, int row, int column, std::string_view text) {
   if (row < 0 || column < 0 || id == prop::kXData || id == prop::kYData || id == prop::kPointColors) return;
-  const int scope = ScopeOf(id);
-  if (IsTableScoped(id)) {
-    if (row >= ClampToInt(Num(prop::kTableRows, 0, 0), 0, kMaxCellIndex) ||
-        column >= ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxCellIndex))
-      return;
-  } else if (row >= kMaxCellIndex || column >= kMaxCellIndex) {
-    return;
-  }
-  Cell& c = m_cells[{id, scope, row, column}];
+  if (!CellInRange(id, row, column)) return;
+  Cell& c = m_cells[{id, ScopeOf(id), row, column}];
   c.isText = true;
   c.number = 0;
   c.text = std::string(text);

@@ -256,6 +256,7 @@ class ChartModel {
   double NumScoped(int id, int scope, int index, double fallback) const;
   std::string TextScoped(int id, int scope, int index) const;
   int ElementLimit(int id) const;
+  bool CellInRange(int id, int row, int column) const;
   void StoreNumbers(int id, std::vector<double> values);
   void AfterSet(int id);
 
