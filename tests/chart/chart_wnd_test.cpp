@@ -249,3 +249,37 @@ TEST(ChartScreenshots, ColouredScatter) {
   ASSERT_TRUE(chart->Convert(0, px, py, dx, dy, kDataToPixel));
   EXPECT_NE(img.pixel(px, py), qRgb(255, 255, 255));
 }
+
+TEST(ChartScreenshots, ScrollingStripChart) {
+  auto host = Host(800, 400);
+  CChartWnd* chart = CChartWnd::Create(kScrollingChart, host.get(), QRect(0, 0, 800, 400));
+  chart->SetInteger(p::kSubsets, 3);
+  chart->SetInteger(p::kPoints, 1000);
+  const double nul = -99999.0;
+  chart->SetArray(p::kNullValue, &nul, 1);
+  chart->SetText(p::kXAxisTitle, "Time (seconds)");
+  const int perAxis[3] = {1, 1, 1};
+  chart->SetArray(p::kSubsetsPerAxis, perAxis, 3);
+  const int perPanel[2] = {2, 1};
+  chart->SetArray(p::kAxisPerPanel, perPanel, 2);
+  const char* names[3] = {"RPM", "MAP", "Coolant"};
+  for (int s = 0; s < 3; ++s) {
+    chart->SetInteger(p::kWorkingAxis, s);
+    chart->SetText(p::kAxisTitle, names[s]);
+    chart->SetElement(p::kSubsetLabels, s, names[s]);
+  }
+  std::vector<float> clear(3 * 300, -99999.0f);
+  chart->SetArray(p::kYData, clear.data(), int(clear.size()));
+  chart->SetInteger(p::kPointsShown, 300);
+  for (int i = 0; i < 450; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%.2f", i * 0.05);
+    chart->SetTextArray(p::kAppendLabels, {label});
+    const float v[3] = {float(3000 + 1500 * std::sin(i * 0.03)), float(100 + 40 * std::sin(i * 0.05)),
+                        i % 90 < 10 ? -99999.0f : float(85 + i * 0.01)};
+    chart->SetArray(p::kAppendY, v, 3);
+  }
+  const QImage img = Render(*chart);
+  SaveShot(img, "chart_strip.png");
+  EXPECT_EQ(chart->GetCell(p::kYData, 0, 999).number, double(float(3000 + 1500 * std::sin(449 * 0.03))));
+}
