@@ -488,6 +488,9 @@ TEST(ChartHotSpots, KindsAndIndexesWhereTheUserClicks) {
   EXPECT_EQ(m.GetInteger(p::kCursorSubset), 4);
   EXPECT_EQ(m.GetInteger(p::kCursorPoint), 100);
   EXPECT_EQ(m.GetMousePosition().x, px + 1);
+  EXPECT_EQ(m.GetArray(p::kMousePosition), (std::vector<double>{double(px + 1), double(py)}));
+  EXPECT_EQ(m.GetArray(p::kHotSpot)[4], hotspot::kDataPoint);
+  EXPECT_EQ(m.GetArray(p::kPlotRect)[0], plot.left);
 
   struct Case {
     int x, y, kind, row, column;
@@ -572,7 +575,7 @@ TEST(ChartScatter, UnorderedXIsRasterAndKeepsItsKeyUntilTheDataChanges) {
   EXPECT_TRUE(a.traces[0].raster);
   std::vector<SceneDot> dots;
   std::vector<std::vector<ScenePoint>> runs;
-  m.RasterTrace(a, a.traces[0], dots, runs);
+  m.RasterTrace(a.traces[0], dots, runs);
   EXPECT_EQ(dots.size(), 999u);
   EXPECT_EQ(dots[5].color, 0xFF000000u | 6u);
   m.SetInteger(p::kCursorPoint, 3);  // the cursor does not redraw the dots

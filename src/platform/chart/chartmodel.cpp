@@ -433,6 +433,17 @@ std::vector<double> ChartModel::GetArray(int id) const {
       for (int i = 0; i < m_points; ++i) out.push_back(id == prop::kYData ? YAt(s, i) : XAt(s, i));
     return out;
   }
+  // Records the chart keeps itself, element by element.
+  if (id == prop::kMousePosition) return {double(m_mouse.x), double(m_mouse.y)};
+  if (id == prop::kPlotRect) {
+    const Rect r = GetPlotRect();
+    return {double(r.left), double(r.top), double(r.right), double(r.bottom)};
+  }
+  if (id == prop::kHotSpot) {
+    const HotSpot& h = m_hotSpot;
+    return {double(h.rect.left), double(h.rect.top), double(h.rect.right), double(h.rect.bottom),
+            double(h.kind),      double(h.row),      double(h.column)};
+  }
   const Prop* p = FindProp(id);
   return p ? p->numbers : std::vector<double>{};
 }

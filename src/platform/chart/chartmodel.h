@@ -177,7 +177,7 @@ class ChartModel {
 
   Scene BuildScene() const;
   // The dots or line pieces of a raster trace (unordered X or drawn as dots).
-  void RasterTrace(const Scene& scene, const SceneTrace& trace, std::vector<SceneDot>& dots,
+  void RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
                    std::vector<std::vector<ScenePoint>>& runs) const;
 
   // Samples per summary block.

@@ -487,9 +487,8 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
   flush();
 }
 
-void ChartModel::RasterTrace(const Scene& scene, const SceneTrace& trace, std::vector<SceneDot>& dots,
+void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
                              std::vector<std::vector<ScenePoint>>& runs) const {
-  (void)scene;
   const int s = trace.subset;
   if (s < 0 || s >= m_subsets) return;
   const Rect& r = trace.clip;

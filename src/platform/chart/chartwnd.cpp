@@ -122,7 +122,7 @@ void CChartWnd::PaintRaster(const Scene& scene) {
     if (!t.raster) continue;
     dots.clear();
     runs.clear();
-    m_model.RasterTrace(scene, t, dots, runs);
+    m_model.RasterTrace(t, dots, runs);
     const QRect clip = ToQRect(t.clip).intersected(m_raster.rect());
     if (t.dots) {
       // Dots of 3 × 3 pixels written straight into the picture.
