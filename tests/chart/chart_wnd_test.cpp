@@ -243,6 +243,15 @@ TEST(ChartScreenshots, ColouredScatter) {
   }
   const QImage img = Render(*chart);
   SaveShot(img, "chart_scatter.png");
+  // The dots are drawn once per data change, not at every paint.
+  EXPECT_EQ(chart->RasterBuilds(), 1);
+  chart->SetInteger(p::kCursorSubset, 0);
+  chart->SetInteger(p::kCursorPoint, 10);
+  Render(*chart);
+  EXPECT_EQ(chart->RasterBuilds(), 1);
+  chart->SetCell(p::kPointColors, 0, 0, double(0xFF000000u));
+  Render(*chart);
+  EXPECT_EQ(chart->RasterBuilds(), 2);
   // A dot drawn in its own colour.
   int px = 0, py = 0;
   double dx = x[0], dy = y[0];

@@ -112,6 +112,7 @@ void CChartWnd::Emit(const std::vector<int>& codes) {
 void CChartWnd::PaintRaster(const Scene& scene) {
   if (m_rasterKey == scene.rasterKey && m_raster.size() == QSize(scene.width, scene.height)) return;
   m_rasterKey = scene.rasterKey;
+  ++m_rasterBuilds;
   m_raster = QImage(std::max(1, scene.width), std::max(1, scene.height), QImage::Format_ARGB32_Premultiplied);
   m_raster.fill(Qt::transparent);
   QPainter p(&m_raster);

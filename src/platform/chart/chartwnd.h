@@ -76,6 +76,8 @@ class CChartWnd : public QWidget {
 
   // Draws the whole chart with `painter` in window coordinates.
   void Paint(QPainter& painter);
+  // How many times the picture of the scatter-like subsets was drawn anew.
+  int RasterBuilds() const { return m_rasterBuilds; }
 
  signals:
   // What the user did, as a notification code (notify::...).
@@ -97,6 +99,7 @@ class CChartWnd : public QWidget {
   int m_controlId = kChartControlId;
   QImage m_raster;
   std::uint64_t m_rasterKey = 0;
+  int m_rasterBuilds = 0;
 };
 
 }  // namespace orv::chart
