@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "app/aboutdlg.h"
-#include "app/clipformats.h"
+#include "platform/qt/clipformats.h"
 #include "app/commandids.h"
 #include "app/configframe.h"
 #include "app/core/prefs.h"
