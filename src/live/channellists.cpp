@@ -145,7 +145,6 @@ bool CChannelListBoxBase::EnableDrops() {
     orv::AfxMessageBox(kRegisterFailedText);
     return false;
   }
-  setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   return true;
 }
@@ -251,6 +250,7 @@ void CListBoxChannel::dragMoveEvent(QDragMoveEvent* event) {
   const Qt::DropAction action =
       m_dropTarget ? m_dropTarget->OnDragOver(event->mimeData(), event->position().toPoint()) : Qt::IgnoreAction;
   if (action == Qt::IgnoreAction) {
+    event->setDropAction(Qt::IgnoreAction);
     event->ignore();
     return;
   }
@@ -401,6 +401,7 @@ void CListBoxDMView::dragMoveEvent(QDragMoveEvent* event) {
   const Qt::DropAction action =
       m_dropTarget ? m_dropTarget->OnDragOver(event->mimeData(), event->position().toPoint()) : Qt::IgnoreAction;
   if (action == Qt::IgnoreAction) {
+    event->setDropAction(Qt::IgnoreAction);
     event->ignore();
     return;
   }

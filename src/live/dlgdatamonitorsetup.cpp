@@ -240,7 +240,10 @@ void CDlgDataMonitorSetup::OnOpen() {
   const auto chosen = orv::Prompts().ChooseFile(DmFileRequest(false));
   if (!chosen) return;
   if (m_dirty) {
-    const std::string name = m_path.empty() ? std::string("Untitled") : orv::FileNameToAnsi(m_path);
+    // The framework's question, naming the current file.
+    std::string name = m_path.empty() ? std::string("Untitled") : orv::FileNameToAnsi(m_path);
+    if (const std::size_t slash = name.find_last_of('/'); slash != std::string::npos && slash + 1 < name.size())
+      name.erase(0, slash + 1);
     switch (orv::AfxMessageBox("Save changes to " + name + "?", orv::MB_YESNOCANCEL | orv::MB_ICONQUESTION)) {
       case orv::IDYES: OnSave(); break;
       case orv::IDNO: break;
