@@ -27,9 +27,9 @@ constexpr int kRowTop = 30;
 constexpr int kRowHeight = 19;
 constexpr QRect kFrameRect(3, 3, 214, 224);
 constexpr QRect kPrevRect(8, 7, 17, 17);
-constexpr QRect kTitleRect(27, 5, 136, 21);
-constexpr QRect kNextRect(165, 7, 17, 17);
-constexpr QRect kSetupRect(186, 6, 26, 19);
+constexpr QRect kTitleRect(27, 5, 130, 21);
+constexpr QRect kNextRect(159, 7, 17, 17);
+constexpr QRect kSetupRect(180, 6, 32, 19);
 QRect NameRect(int row) { return QRect(8, kRowTop + kRowHeight * row, 104, kRowHeight); }
 QRect ValueRect(int row) { return QRect(112, kRowTop + kRowHeight * row, 100, kRowHeight); }
 

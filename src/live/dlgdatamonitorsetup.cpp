@@ -58,6 +58,13 @@ CDlgDataMonitorSetup::CDlgDataMonitorSetup(QWidget* parent) : QDialog(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* menuBar = new QMenuBar(this);
+  QPalette menuPal = menuBar->palette();
+  menuPal.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2A));
+  menuPal.setColor(QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
+  menuPal.setColor(QPalette::WindowText, Qt::white);
+  menuPal.setColor(QPalette::ButtonText, Qt::white);
+  menuBar->setPalette(menuPal);
+  menuBar->setAutoFillBackground(true);
   QMenu* file = menuBar->addMenu(QStringLiteral("DM File"));
   m_open = file->addAction(QStringLiteral("Open"));
   m_save = file->addAction(QStringLiteral("Save"));
