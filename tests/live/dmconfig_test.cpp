@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +66,8 @@ TEST(DataMonitorConfig, ShortFileReplacesOnlyItsBytesAndMissingFileKeepsTheDefau
   d.SetName(3, "Kept");
   EXPECT_FALSE(d.Load(dir.File("missing.dm")));
   EXPECT_FALSE(d.Load(dir.Path()));  // a folder is no file
+  ASSERT_EQ(::mkfifo(dir.File("pipe.dm").c_str(), 0600), 0);
+  EXPECT_FALSE(d.Load(dir.File("pipe.dm")));  // never waited on
   EXPECT_FALSE(d.Load(""));
   EXPECT_EQ(d.Name(3), "Kept");
   EXPECT_EQ(d.Channel(5, 5), 56);
