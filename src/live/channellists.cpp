@@ -140,6 +140,32 @@ IChannelListHost* CChannelListBoxBase::Host() const {
   return nullptr;
 }
 
+void CChannelListBoxBase::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void CChannelListBoxBase::dragMoveEvent(QDragMoveEvent* event) {
+  const Qt::DropAction action = DragOver(event->mimeData(), event->position().toPoint());
+  event->setDropAction(action);
+  if (action == Qt::IgnoreAction)
+    event->ignore();
+  else
+    event->accept();
+}
+
+void CChannelListBoxBase::dragLeaveEvent(QDragLeaveEvent* event) {
+  DragLeft();
+  event->accept();
+}
+
+void CChannelListBoxBase::dropEvent(QDropEvent* event) {
+  const Qt::DropAction effect = DropEffect();
+  if (Drop(event->mimeData(), event->position().toPoint())) {
+    event->setDropAction(effect);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
 bool CChannelListBoxBase::EnableDrops() {
   if (!viewport()) {
     orv::AfxMessageBox(kRegisterFailedText);
@@ -244,29 +270,12 @@ void CListBoxChannel::StartDrag(int index) {
   if (result == Qt::MoveAction) viewport()->update();
 }
 
-void CListBoxChannel::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
-
-void CListBoxChannel::dragMoveEvent(QDragMoveEvent* event) {
-  const Qt::DropAction action =
-      m_dropTarget ? m_dropTarget->OnDragOver(event->mimeData(), event->position().toPoint()) : Qt::IgnoreAction;
-  if (action == Qt::IgnoreAction) {
-    event->setDropAction(Qt::IgnoreAction);
-    event->ignore();
-    return;
-  }
-  event->setDropAction(action);
-  event->accept();
+Qt::DropAction CListBoxChannel::DragOver(const QMimeData* data, const QPoint& point) {
+  return m_dropTarget ? m_dropTarget->OnDragOver(data, point) : Qt::IgnoreAction;
 }
 
-void CListBoxChannel::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
-
-void CListBoxChannel::dropEvent(QDropEvent* event) {
-  if (m_dropTarget && m_dropTarget->OnDrop(event->mimeData(), event->position().toPoint())) {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+bool CListBoxChannel::Drop(const QMimeData* data, const QPoint& point) {
+  return m_dropTarget && m_dropTarget->OnDrop(data, point);
 }
 
 Qt::DropAction COleListBoxChannelDropTarget::OnDragOver(const QMimeData* data, const QPoint&) {
@@ -395,33 +404,16 @@ void CListBoxDMView::keyPressEvent(QKeyEvent* event) {
   CChannelListBoxBase::keyPressEvent(event);
 }
 
-void CListBoxDMView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
-
-void CListBoxDMView::dragMoveEvent(QDragMoveEvent* event) {
-  const Qt::DropAction action =
-      m_dropTarget ? m_dropTarget->OnDragOver(event->mimeData(), event->position().toPoint()) : Qt::IgnoreAction;
-  if (action == Qt::IgnoreAction) {
-    event->setDropAction(Qt::IgnoreAction);
-    event->ignore();
-    return;
-  }
-  event->setDropAction(action);
-  event->accept();
+Qt::DropAction CListBoxDMView::DragOver(const QMimeData* data, const QPoint& point) {
+  return m_dropTarget ? m_dropTarget->OnDragOver(data, point) : Qt::IgnoreAction;
 }
 
-void CListBoxDMView::dragLeaveEvent(QDragLeaveEvent* event) {
+void CListBoxDMView::DragLeft() {
   if (m_dropTarget) m_dropTarget->OnDragLeave();
-  event->accept();
 }
 
-void CListBoxDMView::dropEvent(QDropEvent* event) {
-  const bool own = m_ownDrag;
-  if (m_dropTarget && m_dropTarget->OnDrop(event->mimeData(), event->position().toPoint())) {
-    event->setDropAction(own ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+bool CListBoxDMView::Drop(const QMimeData* data, const QPoint& point) {
+  return m_dropTarget && m_dropTarget->OnDrop(data, point);
 }
 
 Qt::DropAction COleListBoxDMViewDropTarget::OnDragOver(const QMimeData* data, const QPoint& point) {

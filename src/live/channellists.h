@@ -50,6 +50,19 @@ class CChannelListBoxBase : public QListWidget {
   // to take them.
   bool EnableDrops();
 
+  // A drag over the list, answered through the list's drop target: the
+  // effect a drop at `point` would have (IgnoreAction: refused), the drag
+  // leaving, the drop itself, and the effect an accepted drop reports.
+  virtual Qt::DropAction DragOver(const QMimeData* data, const QPoint& point) = 0;
+  virtual void DragLeft() {}
+  virtual bool Drop(const QMimeData* data, const QPoint& point) = 0;
+  virtual Qt::DropAction DropEffect() const { return Qt::MoveAction; }
+
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
   int m_itemHeight = 14;
 
  private:
@@ -76,10 +89,8 @@ class CListBoxChannel : public CChannelListBoxBase {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  Qt::DropAction DragOver(const QMimeData* data, const QPoint& point) override;
+  bool Drop(const QMimeData* data, const QPoint& point) override;
 
  private:
   void StartDrag(int index);
@@ -122,10 +133,11 @@ class CListBoxDMView : public CChannelListBoxBase {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  Qt::DropAction DragOver(const QMimeData* data, const QPoint& point) override;
+  void DragLeft() override;
+  bool Drop(const QMimeData* data, const QPoint& point) override;
+  // Copy within the list, so the source does not clear its slot twice.
+  Qt::DropAction DropEffect() const override { return m_ownDrag ? Qt::CopyAction : Qt::MoveAction; }
 
  private:
   void StartDrag(int index);

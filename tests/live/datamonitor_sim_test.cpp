@@ -66,97 +66,72 @@ CDataMonitorView* MonitorOf(CConfigDoc* doc) {
 }
 
 TEST(DataMonitorWithSim, OnlineValuesFollowTheLiveFramesAndEdOpensTheSetup) {
-  orvtest::ScriptedPrompts prompts;
-  orvtest::TempDocuments docs;
-  CPrefs prefs;
-  CPrefs* previous = InstallPrefs(&prefs);
-  ecusim::EcuSim sim;
-  ASSERT_TRUE(sim.Start());
-  ecusim::EcuSimRunner runner(sim);
-  orv::FakeSerialDeviceList devices;
-  devices.devices = {UsbSerial(sim.DevicePath(), 0x10C4, 0xEA60, "02A0 1")};
-  {
-    orv::EnsureProgramFolders();
-    // The tuner's own monitor file, the one "LastDMConfig" names.
-    DataMonitorConfig dm;
-    dm.SetName(0, "Engine");
-    const ChannelId engine[] = {2, 29, 30, 57, 7, 23, 32, 31, 96, 97};
-    for (int s = 0; s < 10; ++s) dm.SetChannel(0, s, engine[s]);
-    const std::string dmPath = CPrefs::GetDataMonitorConfigsPath() + "/street.dm";
-    ASSERT_TRUE(dm.Save(dmPath));
-    ASSERT_TRUE(orv::WriteFileAtomic(docs.ProgramFolder() + "OrvaneEFI.ini",
-                                     "[General]\r\nRememberOpening=1\r\nLastDMConfig=" + dmPath +
-                                         "\r\n[Comms]\r\nTimeout=1000\r\n"));
-    SimApp app(devices);
-    ASSERT_TRUE(app.InitInstance());
-    CMainFrame* frame = app.MainFrame();
-    ASSERT_TRUE(frame->LinkOpen());
-    frame->resize(1280, 860);
-    app.OnFileNew();
-    CConfigDoc* doc = frame->GetActiveConfigDoc();
-    ASSERT_NE(doc, nullptr);
-    for (IcfType t : {IcfType::Fuel, IcfType::Sensor, IcfType::System, IcfType::Idle, IcfType::Spark, IcfType::Boost,
-                      IcfType::Transmission})
-      doc->Global().SetPresent(t, true);
-    for (const IcfKindInfo& k : kIcfKinds) {
-      const auto image = doc->Image(k.type).span();
-      sim.Model().Page(SimPage(k.type)).assign(image.begin(), image.end());
-    }
-    sim.Model().SetClock(static_cast<std::uint32_t>(frame->Link().GetLocalSeconds()), sim.Now());
-    frame->SyncDialog()->SetTickInterval(10);
-    CDataMonitorView* monitor = MonitorOf(doc);
-    ASSERT_NE(monitor, nullptr);
-    EXPECT_EQ(monitor->Title()->GetText(), "Engine");
-    if (auto* child = monitor->GetParentFrame()) child->showMaximized();
+  SimRun run;
+  // The tuner's own monitor file, the one "LastDMConfig" names.
+  orv::EnsureProgramFolders();
+  DataMonitorConfig dm;
+  dm.SetName(0, "Engine");
+  const ChannelId engine[] = {2, 29, 30, 57, 7, 23, 32, 31, 96, 97};
+  for (int s = 0; s < 10; ++s) dm.SetChannel(0, s, engine[s]);
+  const std::string dmPath = CPrefs::GetDataMonitorConfigsPath() + "/street.dm";
+  ASSERT_TRUE(dm.Save(dmPath));
+  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\nLastDMConfig=" + dmPath +
+                        "\r\n[Comms]\r\nTimeout=1000\r\n"));
+  CMainFrame* frame = run.Frame();
+  ASSERT_TRUE(frame->LinkOpen());
+  CConfigDoc* doc = run.NewFolder({IcfType::Boost, IcfType::Transmission});
+  ASSERT_NE(doc, nullptr);
+  CDataMonitorView* monitor = MonitorOf(doc);
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor->Title()->GetText(), "Engine");
+  if (auto* child = monitor->GetParentFrame()) child->showMaximized();
 
-    frame->OnToggleOnline();
-    ASSERT_TRUE(frame->IsEcuOnline());
-    // The online hint rebuilt the rows: the Boost ICF's channel is offered.
-    EXPECT_EQ(monitor->RowFlag(3), 1);
-    // Every frame's hint refreshes the rows: the RPM row shows what the
-    // folder reads from the latest frame, and it keeps moving.
-    std::set<QString> seen;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          std::string text;
-          std::int32_t status = 0;
-          if (!doc->GetChannelDisplay(2, text, status)) return false;
-          const QString shown = monitor->ValueBox(0)->DisplayText();
-          if (frame->Link().GetLiveFrameCount() > 0 && shown == orv::FromAnsi(text)) seen.insert(shown);
-          return seen.size() >= 4 && frame->Link().GetLiveFrameCount() >= 90;
-        },
-        20000));
-    const double rpm = monitor->ValueBox(0)->DisplayText().toDouble();
-    EXPECT_GT(rpm, 700.0);
-    EXPECT_LT(rpm, 6500.0);
-    EXPECT_TRUE(monitor->ValueBox(1)->DisplayText().endsWith(" kPa"));
-    livetest::SaveScreenshot(frame, "data_monitor_online.png");
+  frame->OnToggleOnline();
+  ASSERT_TRUE(frame->IsEcuOnline());
+  // The online hint rebuilt the rows: the Boost ICF's channel is offered.
+  EXPECT_EQ(monitor->RowFlag(3), 1);
+  // Every frame's hint refreshes the rows: the RPM row shows what the
+  // folder reads from the latest frame, and it keeps moving.
+  std::set<QString> seen;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::string text;
+        std::int32_t status = 0;
+        if (!doc->GetChannelDisplay(2, text, status)) return false;
+        const QString shown = monitor->ValueBox(0)->DisplayText();
+        if (frame->Link().GetLiveFrameCount() > 0 && shown == orv::FromAnsi(text)) seen.insert(shown);
+        return seen.size() >= 4 && frame->Link().GetLiveFrameCount() >= 90;
+      },
+      20000));
+  const double rpm = monitor->ValueBox(0)->DisplayText().toDouble();
+  EXPECT_GT(rpm, 700.0);
+  EXPECT_LT(rpm, 6500.0);
+  EXPECT_TRUE(monitor->ValueBox(1)->DisplayText().endsWith(" kPa"));
+  livetest::SaveScreenshot(frame, "data_monitor_online.png");
 
-    // "Ed": the setup dialog on the window's folder, modal; Cancel keeps all.
-    bool ran = false;
-    QTimer::singleShot(0, monitor, [&] {
-      auto* dlg = qobject_cast<CDlgDataMonitorSetup*>(QApplication::activeModalWidget());
-      ASSERT_NE(dlg, nullptr);
-      ran = true;
-      EXPECT_EQ(dlg->ChannelDocument(), doc);
-      EXPECT_EQ(dlg->Path(), dmPath);
-      EXPECT_EQ(dlg->ViewList(0)->ItemChannel(3), 57);
-      EXPECT_TRUE(dlg->IsChannelInUse(97));
-      dlg->resize(1000, 720);
-      QCoreApplication::processEvents();
-      livetest::SaveScreenshot(dlg, "data_monitor_setup.png");
-      dlg->reject();
-    });
-    monitor->SetupButton()->click();
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(monitor->Config().Name(0), "Engine");
+  // "Ed": the setup dialog on the window's folder, modal; Cancel keeps all.
+  bool ran = false;
+  QTimer::singleShot(0, monitor, [&] {
+    auto* dlg = qobject_cast<CDlgDataMonitorSetup*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    EXPECT_EQ(dlg->ChannelDocument(), doc);
+    EXPECT_EQ(dlg->Path(), dmPath);
+    EXPECT_EQ(dlg->ViewList(0)->ItemChannel(3), 57);
+    EXPECT_TRUE(dlg->IsChannelInUse(97));
+    dlg->resize(1000, 720);
+    QCoreApplication::processEvents();
+    livetest::SaveScreenshot(dlg, "data_monitor_setup.png");
+    dlg->reject();
+  });
+  monitor->SetupButton()->click();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(monitor->Config().Name(0), "Engine");
 
-    frame->OnToggleOnline();
-    EXPECT_FALSE(frame->Link().IsOnline());
-    EXPECT_TRUE(WaitFor([&] { return !frame->Link().IsReplyAwaited(); }));
-    doc->SetModifiedFlag(false);
-  }
-  InstallPrefs(previous);
+  frame->OnToggleOnline();
+  EXPECT_FALSE(frame->Link().IsOnline());
+  EXPECT_TRUE(WaitFor([&] { return !frame->Link().IsReplyAwaited(); }));
+  doc->SetModifiedFlag(false);
 }
 
 }  // namespace
