@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/commandids.h"
 #include "ecusim/livevalues.h"
 #include "live/channellists.h"
 #include "live/datamonitorview.h"
@@ -85,6 +86,7 @@ TEST(DataMonitorWithSim, OnlineValuesFollowTheLiveFramesAndEdOpensTheSetup) {
   ASSERT_NE(monitor, nullptr);
   EXPECT_EQ(monitor->Title()->GetText(), "Engine");
   if (auto* child = monitor->GetParentFrame()) child->showMaximized();
+  frame->ExecuteCommand(orvcmd::ID_FIRST_ICF + 6);  // the Boost pane, as a tuner has it open
 
   frame->OnToggleOnline();
   ASSERT_TRUE(frame->IsEcuOnline());
