@@ -8,10 +8,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "configdoc/channel_tables.h"
-
-class CConfigDoc;
 
 namespace channeldrag {
 
@@ -34,13 +33,15 @@ Qt::DropAction RunDrag(QWidget* source, std::unique_ptr<QMimeData> data, Qt::Dro
 
 }  // namespace channeldrag
 
-// The dialog that holds channel lists, as the lists see it: the folder that
-// names the channels and says which exist, the in-use test behind the
-// channel list's marks, and the dirty flag that edits of the slots set.
+// The dialog that holds channel lists, as the lists see it: the names of
+// the channels and which exist (from the dialog's folder or log), the in-use
+// test behind the channel list's marks, and the dirty flag that edits of the
+// slots set.
 class IChannelListHost {
  public:
   virtual ~IChannelListHost() = default;
-  virtual const CConfigDoc* ChannelDocument() const = 0;
+  virtual std::string ChannelName(ChannelId id) const = 0;
+  virtual bool IsChannelAvailable(ChannelId id) const = 0;
   virtual bool IsChannelInUse(ChannelId id) const = 0;
   virtual void SetDirty() = 0;
   // Repaints every list of the dialog (the in-use marks follow the slots).

@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "configdoc/configdoc.h"
 #include "live/core/channelslots.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
@@ -36,7 +35,6 @@ class CChannelListBoxBase::Delegate : public QStyledItemDelegate {
     const QRect r = option.rect;
     const ChannelId id = index.data(kChannelRole).toInt();
     IChannelListHost* host = m_list->Host();
-    const CConfigDoc* doc = host ? host->ChannelDocument() : nullptr;
     p->save();
     p->fillRect(r, Qt::black);
     int x = r.left() + 2;
@@ -45,12 +43,8 @@ class CChannelListBoxBase::Delegate : public QStyledItemDelegate {
         p->drawImage(r.topLeft(), CListBoxChannel::InUseMark());
       x += kInUseMarkSize;
     }
-    QString text;
-    if (doc)
-      text = orv::FromAnsi(doc->GetChannelName(id));
-    else
-      text = QString::number(id);
-    p->setPen(doc && doc->IsChannelAvailable(id) ? kAvailableText : kUnavailableText);
+    const QString text = host ? orv::FromAnsi(host->ChannelName(id)) : QString::number(id);
+    p->setPen(host && host->IsChannelAvailable(id) ? kAvailableText : kUnavailableText);
     p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     if (option.state & QStyle::State_HasFocus) {
       QPen pen(QColor(0xC0, 0xC0, 0xC0));

@@ -192,6 +192,12 @@ void CDlgDataMonitorSetup::ReadLists() {
   }
 }
 
+std::string CDlgDataMonitorSetup::ChannelName(ChannelId id) const {
+  return m_doc ? m_doc->GetChannelName(id) : std::to_string(id);
+}
+
+bool CDlgDataMonitorSetup::IsChannelAvailable(ChannelId id) const { return m_doc && m_doc->IsChannelAvailable(id); }
+
 void CDlgDataMonitorSetup::RepaintChannelLists() {
   m_channels->viewport()->update();
   for (CListBoxDMView* list : m_viewLists) list->viewport()->update();
@@ -214,7 +220,7 @@ void CDlgDataMonitorSetup::OnAutoFill() {
   int next = 0;
   const int slotTotal = DataMonitorConfig::kViewCount * DataMonitorConfig::kSlotCount;
   for (ChannelId id = 1; id <= channel_id::kLast && next < slotTotal; ++id) {
-    if (!m_doc || !m_doc->IsChannelAvailable(id)) continue;
+    if (!IsChannelAvailable(id)) continue;
     ViewList(next / DataMonitorConfig::kSlotCount)->SetItemChannel(next % DataMonitorConfig::kSlotCount, id);
     ++next;
   }

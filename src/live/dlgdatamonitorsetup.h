@@ -78,8 +78,11 @@ class CDlgDataMonitorSetup : public QDialog, public IChannelListHost {
   // as "LastDMConfig", reads the lists and ends with OK.
   void OnOK();
 
-  // IChannelListHost
-  const CConfigDoc* ChannelDocument() const override { return m_doc; }
+  const CConfigDoc* ChannelDocument() const { return m_doc; }
+
+  // IChannelListHost: names and availability from the folder.
+  std::string ChannelName(ChannelId id) const override;
+  bool IsChannelAvailable(ChannelId id) const override;
   void SetDirty() override { m_dirty = true; }
   void RepaintChannelLists() override;
 

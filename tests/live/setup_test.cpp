@@ -184,6 +184,13 @@ TEST_F(SetupTest, DeleteClearsOnlyTheCurrentSlot) {
 
   list->SetCurrentItem(-1);
   EXPECT_EQ(list->CurrentItem(), -1);
+
+  // The hand over a slot that holds a channel, the default cursor elsewhere.
+  livetest::Mouse(list->viewport(), QEvent::MouseMove, list->visualItemRect(list->item(2)).center(), Qt::NoButton,
+                  Qt::NoButton);
+  EXPECT_EQ(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  livetest::Mouse(list->viewport(), QEvent::MouseMove, r.center(), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(SetupTest, AutoFillTakesAvailableChannelsInOrderTenPerView) {
