@@ -12,6 +12,7 @@
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
+#include "app/workspace/datalogsource.h"
 #include "comms/opsui/ecu_operations.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
@@ -92,6 +93,7 @@ CConfigDoc* DownloadEcuConfig(bool* retrieved) {
 COrvaneApp::COrvaneApp() : CWinApp("Orvane EFI V3") { RegisterCommands(); }
 
 COrvaneApp::~COrvaneApp() {
+  SetDataLogProvider({});
   if (m_frame) {
     CloseAllDocuments(true);
     m_ecuOps.reset();
@@ -146,6 +148,11 @@ bool COrvaneApp::InitInstance() {
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
+  // Pages read the open data log through its source interface; a log
+  // document that is no such source (none yet) gives the pages no log.
+  SetDataLogProvider([this]() -> const IDataLogSource* {
+    return dynamic_cast<const IDataLogSource*>(GetDataLogDocument());
+  });
 
   // The folder tree first, so that a fresh machine can keep its preferences.
   orv::EnsureProgramFolders();
@@ -197,6 +204,7 @@ int COrvaneApp::ExitInstance() {
     m_frame.reset();  // the link goes with it and closes the port
   }
   orv::HtmlHelp(std::string(), orv::HelpCommand::Close);
+  SetDataLogProvider({});
   return CWinApp::ExitInstance();
 }
 
