@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ecusim/livevalues.h"
+
 namespace ecusim {
 
 namespace {
@@ -474,9 +476,10 @@ bool EcuModel::Execute(const Header& h, const Bytes& p, Bytes& w, uint32_t& code
       const uint64_t t = liveFrames_ * 10;  // 1/100 s
       PutU32BE(w, uint32_t(t >> 32));
       PutU32BE(w, uint32_t(t));
-      for (uint32_t i = 0; i < 268; ++i) {
-        PutU32BE(w, FloatBits(float(i) + float(liveFrames_) * 0.25f));
-        PutU32BE(w, 0);
+      for (int id = 2; id <= 269; ++id) {
+        const LiveValue v = LiveChannel(liveFrames_, id);
+        PutU32BE(w, FloatBits(v.value));
+        PutU32BE(w, v.status);
       }
       ++liveFrames_;
       return true;
