@@ -47,6 +47,9 @@ struct IcfArchive {
   std::string path;
   std::string_view data;
   bool storing = false;
+  // The kind the file is read for (a folder's slot naming it); a file whose
+  // header names another kind is refused. None: read by its header's kind.
+  std::optional<IcfType> slot;
 };
 
 namespace orv::cfg {
