@@ -31,6 +31,11 @@ orv::cfg::FileWriter& Writer() {
   return writer;
 }
 
+orv::cfg::FolderReader& Reader() {
+  static orv::cfg::FolderReader reader;
+  return reader;
+}
+
 orv::cfg::SaveFolderPicker& Picker() {
   static orv::cfg::SaveFolderPicker picker;
   return picker;
@@ -59,7 +64,7 @@ constexpr std::size_t MaxIcfFileSize() {
 // cannot be opened or read.
 // Only a regular file is read: a FIFO, device or folder would block or
 // never end, so it is refused before anything waits on it.
-bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
+bool ReadFileSystemPrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
   out.clear();
   constexpr const char* kNotRegular = "It is not a regular file.";
   struct stat st{};
@@ -101,6 +106,19 @@ bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out
     return false;
   }
   return true;
+}
+
+bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
+  if (Reader().read) return Reader().read(path, limit, out, reason);
+  return ReadFileSystemPrefix(path, limit, out, reason);
+}
+
+bool IsFolder(const std::string& path) {
+  return Reader().isFolder ? Reader().isFolder(path) : orv::DirectoryExists(path);
+}
+
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+  return Reader().find ? Reader().find(folder, name) : orv::cfg::FindFileNoCase(folder, name);
 }
 
 void ReportOpenFailure(const std::string& path, const std::string& reason) {
@@ -167,7 +185,7 @@ constexpr IcfType kRequired[] = {IcfType::Fuel, IcfType::Sensor, IcfType::System
 std::optional<std::string> FindGcf(const std::string& folder) {
   std::string title = orv::cfg::PathTitle(folder);
   if (title.empty() || title == "/") return std::nullopt;
-  return orv::cfg::FindFileNoCase(folder, title + ".gcf");
+  return FindInFolder(folder, title + ".gcf");
 }
 
 // A present ICF whose stored name is taken already, compared without case:
@@ -320,6 +338,12 @@ std::string FormatInfoTxt(const std::string& path, ImageView globalRecord, const
 FileWriter SetFileWriter(FileWriter writer) {
   FileWriter previous = std::move(Writer());
   Writer() = std::move(writer);
+  return previous;
+}
+
+FolderReader SetFolderReader(FolderReader reader) {
+  FolderReader previous = std::move(Reader());
+  Reader() = std::move(reader);
   return previous;
 }
 
@@ -481,7 +505,7 @@ std::int32_t CConfigDoc::ReadIcfType(const std::string& path) {
 }
 
 bool CConfigDoc::IsValidGlobalFolder(const std::string& path) {
-  if (!orv::DirectoryExists(path)) return false;
+  if (!IsFolder(path)) return false;
   std::optional<std::string> gcf = FindGcf(path);
   if (!gcf) return false;
   std::string data, reason;
@@ -526,7 +550,7 @@ bool CConfigDoc::OnOpenDocument(const std::string& path) {
       Global().SetPresent(t, false);
       continue;
     }
-    std::optional<std::string> onDisk = orv::cfg::FindFileNoCase(path, *name);
+    std::optional<std::string> onDisk = FindInFolder(path, *name);
     // A file that cannot be read or that the reader refused has been
     // reported; the ICF no longer counts as part of the folder, so a save
     // never writes an empty image over it.
