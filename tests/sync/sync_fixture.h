@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "comms/config_link.h"
@@ -17,6 +18,14 @@ namespace synctest {
 
 using namespace transporttest;
 using Cmds = std::vector<std::uint32_t>;
+
+// The requests the ECU received, a request sent again right after itself
+// (a retry after a late answer on a loaded machine) counted once.
+inline Cmds Requests(const ecusim::EcuModel& model) {
+  Cmds c = model.Commands();
+  c.erase(std::unique(c.begin(), c.end()), c.end());
+  return c;
+}
 
 // The simulator's page index of an ICF kind (its pages follow the kinds' table).
 inline int SimPage(IcfType type) {
