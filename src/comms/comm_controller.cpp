@@ -236,7 +236,17 @@ std::uint32_t CCommController::ExpectedReplyLength(const EcuRequest& r) const {
   return chunk;
 }
 
+std::uint32_t CCommController::Ticks() { return (m_clock ? m_clock : &g_systemClock)->GetTickCount(); }
+
+void CCommController::ExpireOwedReplies() {
+  const std::uint32_t now = Ticks();
+  std::erase_if(m_owed, [&](const OwedReply& o) {
+    return o.request != m_requestNumber && now - o.sentTick > o.keptFor;
+  });
+}
+
 CCommController::ReplyFit CCommController::TakeOwedReply(const EcuFrameHeader& h) {
+  ExpireOwedReplies();
   // An error frame carries no offset of its own: its command decides.
   const bool checkOffset = !h.IsErrorFrame() && IsPlaceChecked(h.command);
   const auto it = std::find_if(m_owed.begin(), m_owed.end(), [&](const OwedReply& o) {
@@ -293,6 +303,7 @@ void CCommController::DecodeBody() {
     // Replies come in order: a damaged one was the answer to the oldest
     // attempt still owed. It fails the request in flight only when it was
     // that request's.
+    ExpireOwedReplies();
     bool ours = m_owed.empty();
     if (!m_owed.empty()) {
       ours = m_owed.front().request == m_requestNumber;
@@ -434,7 +445,7 @@ void CCommController::DecodeBody() {
 
 void CCommController::AfterLiveFrame() {
   ++m_liveFrameCount;
-  const std::uint32_t now = (m_clock ? m_clock : &g_systemClock)->GetTickCount();
+  const std::uint32_t now = Ticks();
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;
   if (m_tickIndex == 0) m_ticksFull = true;
@@ -509,6 +520,7 @@ void CCommController::WipePasswordRecord() {
 
 void CCommController::ArmResponseTimer(int milliseconds) {
   if (milliseconds == -1) milliseconds = Prefs().GetCommsTimeout();
+  m_armedMs = milliseconds;
   if (m_timer) m_timer->Start(milliseconds);
   m_replyAwaited = true;
 }
@@ -645,7 +657,10 @@ int CCommController::DoQueue() {
     m_frontSent = m_replyAwaited && m_queue.GetCount() > 0;
     if (m_frontSent) {
       if (m_owed.size() >= kMaxOwedReplies) m_owed.pop_front();
-      m_owed.push_back({r.command, r.offset, ExpectedReplyLength(r), m_requestNumber});
+      // An answer later than three time-outs is no longer waited for.
+      const std::uint32_t keptFor = static_cast<std::uint32_t>(std::min<std::int64_t>(
+          std::int64_t{std::max(m_armedMs, 0)} * 3, std::int64_t{UINT32_MAX / 2}));
+      m_owed.push_back({r.command, r.offset, ExpectedReplyLength(r), m_requestNumber, Ticks(), keptFor});
     }
     return static_cast<int>(written);
   }

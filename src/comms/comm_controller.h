@@ -313,7 +313,14 @@ class CCommController {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
     std::uint64_t request = 0;
+    std::uint32_t sentTick = 0;   // when the attempt went out
+    std::uint32_t keptFor = 0;    // how long an answer to it is still expected, ms
   };
+  // Forgets attempts of ended requests whose answer is long overdue (the ECU
+  // was away): they would otherwise take a later request's answer.
+  void ExpireOwedReplies();
+  std::uint32_t Ticks();
+  int m_armedMs = 0;  // the time-out the last send armed
   std::deque<OwedReply> m_owed;
   std::uint64_t m_requestNumber = 0;  // the request last sent
   bool m_resending = false;           // the front request failed and goes again as itself

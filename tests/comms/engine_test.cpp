@@ -463,3 +463,21 @@ TEST_F(LinkTest, DownloadChunkAtAnotherOffsetNeverLands) {
   Receive(Frame(kEcuLogDownload, 0, 16, Fill(8, 3)));
   EXPECT_EQ(rec.downloaded, Fill(8, 3));
 }
+
+TEST_F(LinkTest, AnswersLongOverdueAreNoLongerWaitedFor) {
+  // No ECU: the connection test goes out three times unanswered.
+  link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
+  Timeout();
+  Timeout();
+  prompts.Answer(orv::IDOK, "could not be confirmed");
+  Timeout();
+  // Long after (more than three time-outs), the ECU is back: its first
+  // answer is the new test's, not one of the old attempts'.
+  time.ticks += 15001;
+  prompts.Answer(orv::IDOK, "The connection to the ECU is good");
+  link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
+  Reply();
+  EXPECT_EQ(transport.writes.size(), 4u);
+  EXPECT_FALSE(link.IsReplyAwaited());
+  EXPECT_EQ(prompts.Pending(), 0u);
+}
