@@ -136,34 +136,14 @@ TEST_F(SyncSim, ADownloadCutShortIsReportedAndKeepsNoFile) {
 
 // The link's own time-out and the simulator's late replies, shorter than in
 // the other tests so that the soak stays short.
-class FaultSoak : public TransportTest {
+class FaultSoak : public SyncSim {
  protected:
-  FaultSoak()
-      : TransportTest("[Comms]\r\nTimeout=100\r\n"), ecuLink(link, [this] { return ports.IsOpen(); }), doc(ecuLink) {}
+  FaultSoak() : SyncSim("[Comms]\r\nTimeout=100\r\n") {}
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim.Start(&error)) << error;
-    runner = std::make_unique<ecusim::EcuSimRunner>(sim);
-    devices.devices = {UsbSerial(sim.DevicePath(), 0x10C4, 0xEA60, "02A0 1")};
-    ASSERT_TRUE(link.ChooseTransport());
-    ASSERT_TRUE(doc.OnNewDocument());
-    linkDoc = ecuLink.LinkDocument(&doc);
+    SyncSim::SetUp();
     prompts.AnswerAnyWith(orv::IDCANCEL);  // every failure question: the user has been told
   }
-  void TearDown() override {
-    Idle();
-    runner.reset();
-  }
-  bool Idle(int ms = 20000) {
-    return WaitFor([&] { return link.Queue().GetCount() == 0 && !link.IsReplyAwaited(); }, ms);
-  }
   static constexpr std::uint64_t kSeed = 20261217;
-
-  ecusim::EcuSim sim;
-  std::unique_ptr<ecusim::EcuSimRunner> runner;
-  CCommEcuLink ecuLink;
-  CConfigDoc doc;
-  ILinkDocument* linkDoc = nullptr;
 };
 
 // Run by its own CTest entry (sync_fault_soak), not with the sync suite.
@@ -181,7 +161,7 @@ TEST_F(FaultSoak, DISABLED_PagesAndLogsEqualTheEcusOrTheUserWasTold) {
     for (int n = 0; n < 8; ++n) (send ? pc[rng() % pc.size()] : ecu[rng() % ecu.size()]) = static_cast<std::uint8_t>(rng());
     const std::size_t messages = prompts.Messages().size();
     link.QueueMessage(send ? kind.send : kind.retrieve, 0, 0, kind.size, linkDoc, true);
-    ASSERT_TRUE(Idle()) << i;
+    ASSERT_TRUE(Idle(20000)) << i;
     if (std::equal(pc.begin(), pc.end(), ecu.begin(), ecu.end()))
       ++equal;
     else if (prompts.Messages().size() > messages)
@@ -204,7 +184,7 @@ TEST_F(FaultSoak, DISABLED_PagesAndLogsEqualTheEcusOrTheUserWasTold) {
     std::remove(Downloads::Path(log.name).c_str());
     d.errors.errors.clear();
     ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 70000));
-    ASSERT_TRUE(Idle()) << i;
+    ASSERT_TRUE(Idle(20000)) << i;
     if (!d.errors.errors.empty())
       orv::FileExists(Downloads::Path(log.name)) ? ++wrong : ++failed;  // told, and no partial file
     else

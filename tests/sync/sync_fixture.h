@@ -36,8 +36,8 @@ inline int SimPage(IcfType type) {
 
 class SyncSim : public TransportTest {
  protected:
-  SyncSim()
-      : ecuLink(link, [this] { return ports.IsOpen(); }), doc(ecuLink), dlg(link) {
+  explicit SyncSim(const std::string& ini = "[Comms]\r\nTimeout=300\r\n")
+      : TransportTest(ini), ecuLink(link, [this] { return ports.IsOpen(); }), doc(ecuLink), dlg(link) {
     link.SetSyncDialog(&dlg);
     dlg.SetTickInterval(10);
   }
