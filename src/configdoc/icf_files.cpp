@@ -205,6 +205,7 @@ std::vector<NameCollision> FindNameCollisions(ConstGlobalFolderRecord g, const s
   for (IcfType t : kSaveOrder) {
     if (!g.IsPresent(t)) continue;
     const std::string name = g.FileName(t);
+    if (!orv::cfg::StoredFileName(name)) continue;  // refused on its own by the save and the open
     const auto it = std::find_if(taken.begin(), taken.end(),
                                  [&](const auto& entry) { return orv::EqualsNoCase(entry.first, name); });
     if (it != taken.end())
@@ -222,11 +223,13 @@ std::string FreeFileName(const std::string& folder, const std::string& name, con
   std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
   if (ext.size() > 32) ext.clear();
   std::string stem = name.substr(0, name.size() - ext.size());
+  if (!orv::cfg::StoredFileName(stem + ext)) stem = "ICF", ext.clear();
   // Room for " (n)" and the extension within the record's field.
   const std::size_t room = global_record::kFileNameSize - 1 - ext.size() - 12;
   if (stem.size() > room) stem.resize(room);
   for (int n = 2;; ++n) {
     const std::string candidate = orv::FormatC("%s (%d)%s", stem.c_str(), n, ext.c_str());
+    if (n > 100000) return candidate;  // a folder never holds that many
     const bool inUse = std::any_of(taken.begin(), taken.end(),
                                    [&](const std::string& t) { return orv::EqualsNoCase(t, candidate); });
     if (inUse) continue;
