@@ -20,7 +20,7 @@ TEST(OnlineWithSim, OkFromTheCompareGoesOnlineAndRequestsLiveFrames) {
   EXPECT_TRUE(frame->IsEcuOnline());
   EXPECT_EQ(frame->SyncDialog()->TitleText(), "The ECU config matches, no changes are required.");
   ASSERT_TRUE(WaitFor([&] { return frame->Link().GetLiveFrameCount() >= 2; }));
-  const Cmds c = run.sim.Model().Commands();
+  const Cmds c = Requests(run.sim.Model());
   ASSERT_GE(c.size(), 8u);
   EXPECT_EQ(Cmds(c.begin(), c.begin() + 8), (Cmds{82, 0x30003, 0x30006, 0x30012, 0x3000C, 0x3000F, 0x30009, 65}));
 

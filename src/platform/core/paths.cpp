@@ -1,13 +1,16 @@
 #include "platform/core/paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +33,10 @@ std::string JoinPath(std::string_view a, std::string_view b) {
 }
 
 namespace {
+
+// What the atomic writers put after a target's name for its temporary file
+// (mkstemp then replaces six X).
+constexpr const char* kTempSuffix = ".tmp-";
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -118,6 +125,30 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
   return WriteFilesAtomic({FileToWrite{path, data}}, error);
 }
 
+bool IsAtomicWriteTemp(std::string_view name) {
+  const std::size_t suffix = std::char_traits<char>::length(kTempSuffix) + 6;
+  if (name.size() <= suffix || name.substr(name.size() - suffix, suffix - 6) != kTempSuffix) return false;
+  for (char c : name.substr(name.size() - 6))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::size_t RemoveAtomicWriteTemps(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> leftovers;
+  while (dirent* e = ::readdir(dir))
+    if (IsAtomicWriteTemp(e->d_name)) leftovers.emplace_back(e->d_name);
+  ::closedir(dir);
+  std::size_t removed = 0;
+  for (const std::string& name : leftovers) {
+    const std::string path = JoinPath(folder, name);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error, std::size_t* failed) {
   struct Temp {
     std::string path;
@@ -145,7 +176,7 @@ bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error,
       errno = EISDIR;
       return fail(i, "cannot replace " + path);
     }
-    Temp t{path + ".tmp-XXXXXX"};
+    Temp t{path + kTempSuffix + "XXXXXX"};
     t.fd = ::mkstemp(t.path.data());
     if (t.fd < 0) return fail(i, "cannot create a file beside " + path);
     temps.push_back(t);

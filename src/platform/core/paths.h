@@ -49,4 +49,12 @@ struct FileToWrite {
 bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error = nullptr,
                       std::size_t* failed = nullptr);
 
+// Whether `name` is one of the temporary files these writers make beside a
+// target ("<target>.tmp-" and six letters or digits), as an interrupted
+// write leaves it behind.
+bool IsAtomicWriteTemp(std::string_view name);
+// Removes the regular files of `folder` that an interrupted write of ours
+// left there; returns how many were removed.
+std::size_t RemoveAtomicWriteTemps(const std::string& folder);
+
 }  // namespace orv
