@@ -180,7 +180,9 @@ int CCfgIoList::OnConfigNotify(int hint) {
 }
 
 void CCfgIoList::OnNameChanged(int r) {
-  if (!ValidRow(r) || !GetDocument()) return;
+  // Filling the boxes is not an edit: a stored name without its closing
+  // zero is longer than a box holds and must not be rewritten by a load.
+  if (m_bLoading || !ValidRow(r) || !GetDocument()) return;
   IoItemHeader item = Item(m_nFirst + r);
   if (!item.IsValid()) return;
   std::string name = orv::ToAnsi(m_name[static_cast<std::size_t>(r)]->text());
