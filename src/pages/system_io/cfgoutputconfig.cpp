@@ -259,6 +259,26 @@ void CCfgOutputConfig::BuildListGroup(List list, int top) {
                                kSensorAndDeactivateFirst + k, QRect(750, y, 104, 22));
     m_off[i] = Place(new CNumericEdit(this, kSensorOffFirst + k), kSensorOffFirst + k, QRect(856, y, 80, 22));
     m_mode[i] = Place(new CGDIPLabel(this, QStringLiteral("Mode")), kSensorModeFirst + k, QRect(938, y, 74, 22));
+    // The sensor row is the widest: its parts sit side by side at the
+    // widths their texts need, the mode text taking what is left.
+    for (CGDIPGlowLabel* l : {g.label[i], g.is[i], m_andDeactivate[i]}) {
+      l->m_nFontSize = 8;
+      l->m_bGlowOn = false;
+    }
+    int x = kLabelX;
+    auto next = [&](QWidget* w, int width) {
+      w->setGeometry(x, w == m_secondary[i] ? y + 1 : y, width, w == m_secondary[i] ? 20 : 22);
+      x += width + 2;
+    };
+    next(g.label[i], g.label[i]->sizeHint().width() - 8);
+    next(g.source[i], 124);
+    next(g.is[i], 18);
+    next(g.choice[i], 64);
+    next(m_on[i], 70);
+    next(m_secondary[i], m_secondary[i]->sizeHint().width() + 2);
+    next(m_andDeactivate[i], m_andDeactivate[i]->sizeHint().width() - 8);
+    next(m_off[i], 70);
+    m_mode[i]->setGeometry(x, y, std::max(60, 1010 - x), 22);
     connect(m_secondary[i], &CGDIPCheckbox::command, this, [this, k] { OnSecondaryClicked(k); });
     for (CNumericEdit* e : {m_on[i], m_off[i]})
       connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
@@ -266,7 +286,7 @@ void CCfgOutputConfig::BuildListGroup(List list, int top) {
 }
 
 void CCfgOutputConfig::BuildPwmGroup() {
-  m_pwmFrame = Place(new CGDIPFrame(this, QStringLiteral("PWM SETUP")), kPwmFrameId, QRect(10, 40, 1004, 600));
+  m_pwmFrame = Place(new CGDIPFrame(this, QStringLiteral("PWM SETUP")), kPwmFrameId, QRect(10, 40, 1004, 578));
   const std::array<std::pair<int, QRect>, 7> labels = {{
       {2357, QRect(kLabelX, 66, 90, 22)},
       {kFrequencyLabelId, QRect(kLabelX, 94, 90, 22)},
