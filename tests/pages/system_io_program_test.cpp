@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 
 #include "app/configframe.h"
 #include "app/configview.h"
@@ -29,9 +28,7 @@ class SystemIoProgram : public shelltest::Shell {
  protected:
   void Save(const char* name) {
     Pump();
-    QDir().mkpath(QStringLiteral(PAGES_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(PAGES_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-    ASSERT_TRUE(frame->grab().save(path)) << path.toStdString();
+    pagetest::PageTest::Screenshot(*frame, name);
   }
   CConfigDlg* Page() { return folder->GetConfigViewPane()->GetPage(); }
   template <class T>

@@ -7,7 +7,10 @@
 #include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
+#include "pages/system_io/place.h"
 #include "platform/qt/controlid.h"
+
+using system_io::Place;
 
 namespace {
 
@@ -27,13 +30,6 @@ constexpr HelpAnchor kAnchors[] = {
     {2119, "#OutputsCautionECUPin"},
     {2120, "#OutputsCautionType"},
 };
-
-template <class W>
-W* Place(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 }  // namespace
 

@@ -17,7 +17,10 @@
 #include "controls/widgets/small_controls.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
+#include "pages/system_io/place.h"
 #include "platform/qt/controlid.h"
+
+using system_io::Place;
 
 namespace {
 
@@ -100,13 +103,6 @@ constexpr int kRowPitch = 28;
 constexpr QRect kTablePlace(96, 156, 16 * 52, 16 * 25);
 constexpr QRect kYAxisPlace(44, 156, 50, 16 * 25);
 constexpr QRect kXAxisPlace(96, 558, 16 * 52, 24);
-
-template <class W>
-W* Place(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 QComboBox* NewCombo(QWidget* parent, int id, const QRect& rect, std::initializer_list<const char*> items) {
   auto* combo = Place(new CComboBoxNoScroll(parent), id, rect);

@@ -11,7 +11,10 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "pages/system_io/place.h"
 #include "platform/qt/controlid.h"
+
+using system_io::Place;
 
 namespace {
 
@@ -53,13 +56,6 @@ constexpr int kTypeX = 274, kTypeW = 150;
 constexpr int kPinX = 436, kPinW = 150;
 constexpr int kEnableX = 596, kEnableW = 90;
 constexpr int kConfigureX = 696, kConfigureW = 96;
-
-template <class W>
-W* Place(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 }  // namespace
 
