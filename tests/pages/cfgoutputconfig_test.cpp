@@ -361,7 +361,7 @@ TEST_F(OutputConfig, HelpAnchors) {
   EXPECT_EQ(page->DefinitionsTopicFor(2849), base + "#InputTriggersSensorDefinition");
   EXPECT_EQ(page->DefinitionsTopicFor(3052), base + "#LinkedOutputsDefinition");
   EXPECT_EQ(page->DefinitionsTopicFor(2363), base + "#PWMDiv");
-  EXPECT_EQ(page->DefinitionsTopicFor(1001), base);
+  EXPECT_EQ(page->DefinitionsTopicFor(1001), base + "#");
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ constexpr AnchorRange kAnchorRanges[] = {
     {2404, 2404, "#PWMYAxis"},
     {2406, 2406, "#PWMYAxis"},
     {3040, 3040, "#InputTriggers"},
+    // The page's other controls.
+    {1001, 1001, "#"},
+    {3500, 3500, "#"},
 };
 constexpr std::size_t AnchorCount() {
   std::size_t n = 0;
