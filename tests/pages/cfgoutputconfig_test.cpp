@@ -3,6 +3,7 @@
 // and what reaches the image and the ECU.
 
 #include <cmath>
+#include <cstring>
 
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlorvx.h"
@@ -213,6 +214,15 @@ TEST_F(OutputConfig, ANewSensorSourceReRangesTheRowAndAsksAboutPointsOutsideIt) 
   EXPECT_EQ(Edit(P::kSensorOffFirst)->GetDisplayFormat(), "%.1f psi");
   EXPECT_FLOAT_EQ(out.SensorOn(0), 100.0f);
   EXPECT_TRUE(doc.IsModified());
+  // A format from the image that is not one plain number reads "%.1f"; a
+  // "%" of the unit is doubled.
+  InputRecord odd = doc.Input(0);
+  odd.SetFormat("%s%n");
+  odd.SetUnits("5%");
+  Notify(static_cast<int>(IcfKind(IcfType::InputsOutputs).retrieve));
+  EXPECT_EQ(Edit(P::kSensorOnFirst)->GetDisplayFormat(), "%.1f 5%%");
+  EXPECT_EQ(Edit(P::kSensorOnFirst)->GetEditFormat(), "%.1f");
+  EXPECT_EQ(Edit(P::kSensorOnFirst)->DisplayText(), "100.0 5%");
 }
 
 TEST_F(OutputConfig, PwmTypeShowsFrequencyOrMultiplierAndDivider) {
@@ -311,6 +321,20 @@ TEST_F(OutputConfig, UndoAfterAFillRestoresTheTableAndBothAxes) {
   grid.OffsetSelection("=7");
   EXPECT_FLOAT_EQ(Out().PwmCell(13, 2), 7.0f);
   EXPECT_EQ(page->UndoCount(0), 3u);
+  // Snapshots use the 31-wide layout of the table pages: Y axis, X axis,
+  // then row y at 248 + 124 y; nothing else.
+  const UndoSnapshot* snap = page->NewestUndoSnapshot(0);
+  ASSERT_NE(snap, nullptr);
+  auto word = [&](std::size_t at) {
+    float v;
+    std::memcpy(&v, snap->Bytes() + at, 4);
+    return v;
+  };
+  EXPECT_FLOAT_EQ(word(0), 200.0f);   // Y breakpoint 0 as typed
+  EXPECT_FLOAT_EQ(word(124), 50.0f);  // X breakpoint 0 as typed
+  EXPECT_FLOAT_EQ(word(248 + 124 * 13 + 8), 10.0f + 13 + 0.02f);
+  EXPECT_EQ(word(64), 0.0f);
+  EXPECT_EQ(word(248 + 124 * 15 + 64), 0.0f);
   page->UndoLast(900);
   EXPECT_FLOAT_EQ(Out().PwmCell(13, 2), 10.0f + 13 + 0.02f);
   page->UndoLast(901);
