@@ -21,6 +21,11 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1040, "Inputs"},
+    {1041, "Outputs"},
+    {1042, "SwitchedOutputs"},
+    {3200, "OutputConfig1"},
+    {3261, "OutputConfig62"},
 };
 
 enum class Fill { Zeros, Ones, Random };
