@@ -21,6 +21,9 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1020, "AccelEnrich"},
+    {1022, "StartupEnrich"},
+    {1028, "SparkModifiers"},
 };
 
 enum class Fill { Zeros, Ones, Random };
