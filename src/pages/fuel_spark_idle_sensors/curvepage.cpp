@@ -29,7 +29,7 @@ std::string FormatCell(CellFormat format, float value) {
 
 namespace {
 
-constexpr int kButtonHeight = 24;
+constexpr int kButtonHeight = 34;  // room for a caption on two lines
 constexpr int kHeadingHeight = 24;
 constexpr int kRowHeight = 24;
 constexpr int kMargin = 10;
