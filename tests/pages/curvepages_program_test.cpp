@@ -4,7 +4,6 @@
 // engine's live value marked are written for a look by eye.
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include "app/configframe.h"
 #include "app/configview.h"
@@ -17,28 +16,16 @@
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/graph/gdip_graph.h"
 #include "page_fixture.h"
+#include "program_fixture.h"
 #include "pages/fuel_spark_idle_sensors/curvepage.h"
 
 namespace {
 
-class CurvePagesProgram : public shelltest::Shell {
- protected:
-  void Save(const char* name) {
-    Pump();
-    QDir().mkpath(QStringLiteral(PAGES_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(PAGES_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-    ASSERT_TRUE(frame->grab().save(path)) << path.toStdString();
-  }
-};
+class CurvePagesProgram : public pagetest::PageProgram {};
 
 TEST_F(CurvePagesProgram, PaneButtonsOpenTheCurvePagesWithTheLiveValueMarked) {
-  Start();
-  frame->showNormal();
-  frame->setGeometry(0, 0, 1500, 1060);
-  auto* doc = dynamic_cast<CConfigDoc*>(app.ConfigTemplate()->OpenDocumentFile(std::string(), true));
+  CConfigDoc* doc = StartWithNewFolder();
   ASSERT_NE(doc, nullptr);
-  for (IcfType t : {IcfType::Fuel, IcfType::Spark, IcfType::Idle, IcfType::System, IcfType::Sensor})
-    doc->Global().SetPresent(t, true);
   orv::cfg::ImageRef sys = doc->Image(IcfType::System);
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
