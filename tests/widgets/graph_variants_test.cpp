@@ -325,7 +325,8 @@ TEST_F(MultiGraph, TooltipNamesTheCurveAndXTitleCarriesTheDivisor) {
   EXPECT_EQ(m_graph->TipText, "3rd Gear Pressure: 80 psi @ Load: 150kPa");
   float x[16];
   for (int i = 0; i < 16; ++i) x[i] = 500.0f * i + 500;
-  m_graph->SetXValues(x);
+  // The third axis flag some pages pass changes nothing.
+  m_graph->SetXAxis("Load", "kPa", "%.0f", "%.0f", 0, 150, true, true, false, x);
   EXPECT_EQ(m_graph->XLabelDivisor, 10);
   EXPECT_EQ(m_graph->XMax, 150) << "the X range stays";
   EXPECT_EQ(curvegraph::AxisTitle("Load", "kPa", m_graph->XLabelDivisor, true), "Load (kPax10)");
@@ -390,6 +391,30 @@ TEST_F(ShiftGraph, GreyCurvesCannotBeGrabbedOrBandedButShowTheirTips) {
   Mouse(m_graph, QEvent::MouseButtonPress, At(3, 9));
   Mouse(m_graph, QEvent::MouseButtonRelease, At(3, 9));
   EXPECT_EQ(reported, (std::vector<int>{3}));
+}
+
+TEST_F(ShiftGraph, ChangingGearLetsGoOfPointsThatCanNoLongerBeEdited) {
+  m_graph->SelectGear(0);
+  m_graph->Rebuild();
+  m_graph->SelectPoint(0, 4, true);
+  m_graph->SelectPoint(1, 6, false);
+  ASSERT_EQ(m_graph->GetSelectedCount(), 2);
+  m_graph->SelectGear(2);  // curve 1 is hidden now, curve 0 too
+  EXPECT_EQ(m_graph->GetSelectedCount(), 0);
+  EXPECT_EQ(m_graph->ActiveCurve, -1);
+  wt::Key(m_graph, Qt::Key_Up);
+  std::vector<float> v(16);
+  m_graph->GetCurveValues(1, v.data());
+  EXPECT_EQ(v[6], 20.0f) << "no hidden curve changes";
+  // The focus starts on the pair's up-shift curve.
+  m_graph->clearFocus();
+  QApplication::processEvents();
+  m_graph->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  if (m_graph->hasFocus()) {
+    EXPECT_EQ(m_graph->ActiveCurve, 4);
+    EXPECT_EQ(m_graph->ActiveIndex, 0);
+  }
 }
 
 TEST_F(ShiftGraph, ReferenceLinePixels) {

@@ -625,7 +625,7 @@ void CGDIPGraph::focusInEvent(QFocusEvent* event) {
   const bool activeSelected = ActiveCurve >= 0 && ActiveCurve < CurvesInUse() && ActiveIndex >= 0 &&
                               ActiveIndex < static_cast<int>(Curve(ActiveCurve).size()) &&
                               Curve(ActiveCurve)[static_cast<std::size_t>(ActiveIndex)].Selected;
-  if (!activeSelected) SelectPoint(0, 0, true);
+  if (!activeSelected && FocusCurve() >= 0) SelectPoint(FocusCurve(), 0, true);
   update();
 }
 

@@ -88,6 +88,13 @@ class CGDIPGraph : public CGDIPBuffer {
   virtual void SetXAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
                         const std::string& labelFormat, double min, double max, bool showName, bool showLabels,
                         const float* x = nullptr);
+  // The same with the third axis flag some pages pass; it has no effect.
+  void SetXAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
+                const std::string& labelFormat, double min, double max, bool showName, bool showLabels,
+                bool unusedFlag, const float* x = nullptr) {
+    (void)unusedFlag;
+    SetXAxis(name, units, valueFormat, labelFormat, min, max, showName, showLabels, x);
+  }
   // Shown range and limits; no recomputation and no repaint (pages follow
   // with SetYValues with the rebuild flag).
   void SetYAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
@@ -241,6 +248,9 @@ class CGDIPGraph : public CGDIPBuffer {
   virtual bool IsDrawn(int curve) const { (void)curve; return true; }
   // The curve Interpolate and Reverse Order work on; -1 for none.
   virtual int OperationCurve() const { return 0; }
+  // The curve whose point 0 the focus selects when no selected point is
+  // active; -1 for none.
+  virtual int FocusCurve() const { return 0; }
   // A click grabbed a point of `curve` (before the first drag step).
   virtual void PointGrabbed(int curve) { (void)curve; }
   virtual std::string PointTipText(int curve, int index) const;

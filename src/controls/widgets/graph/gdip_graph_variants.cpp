@@ -278,6 +278,10 @@ void CGDIPGraphTransShift::SelectGear(int g) {
   PairStart = SelectGearPair(g, CurveCount, CurveSelected, CurveActive);
   CurveSelected.resize(kMaxShiftCurves, 0);
   CurveActive.resize(kMaxShiftCurves, 0);
+  for (int c = 0; c < kMaxShiftCurves; ++c)
+    if (!CurveSelected[static_cast<std::size_t>(c)])
+      for (CurvePoint& p : Curve(c)) p.Selected = 0;
+  if (!CanGrab(ActiveCurve)) ActiveCurve = ActiveIndex = -1;
 }
 
 void CGDIPGraphTransShift::SetReferenceLine(bool shown, double y) {

@@ -26,6 +26,7 @@ class CGDIPBoostGraph : public CGDIPGraph {
   Q_OBJECT
  public:
   explicit CGDIPBoostGraph(QWidget* parent = nullptr);
+  using CGDIPGraph::SetXAxis;
 
   // The X values of all points from `x` or evenly from min to max; the
   // segment labels and tick labels shown or not; repaints at once.
@@ -132,7 +133,9 @@ class CGDIPGraphTransShift : public CGDIPGraphMulti {
 
   // Curves 2g and 2g + 1 selected and drawn, 2g - 2 and 2g + 3 drawn grey
   // where they exist; a pair beyond the curves selects and shows nothing.
-  // No repaint (the page follows with Rebuild).
+  // Points left selected on curves that can no longer be edited are let go,
+  // so no key or typed offset changes a curve the user cannot edit. No
+  // repaint (the page follows with Rebuild).
   void SelectGear(int g);
   // A black 3-px line across the plot at `y` (clamped to the shown range).
   void SetReferenceLine(bool shown, double y);
@@ -147,6 +150,8 @@ class CGDIPGraphTransShift : public CGDIPGraphMulti {
 
  protected:
   bool CanGrab(int curve) const override;
+  // The focus starts on the selected pair's up-shift curve.
+  int FocusCurve() const override { return PairStart; }
   bool IsDrawn(int curve) const override;
   void DrawPlotOverlay(QPainter& g, const QRectF& plot) override;
 };
