@@ -28,6 +28,16 @@ bool IsBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
 bool IsMagentaBar(QRgb c) { return qRed(c) > qGreen(c) + 40 && qBlue(c) > qGreen(c) + 40; }
 bool IsBall(QRgb c) { return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70; }
 
+// "1-2", "2-1", "2-3", "3-2", ... for four gear changes.
+std::vector<std::string> ShiftNames() {
+  std::vector<std::string> names;
+  for (int k = 0; k < 4; ++k) {
+    names.push_back(std::to_string(k + 1) + "-" + std::to_string(k + 2));
+    names.push_back(std::to_string(k + 2) + "-" + std::to_string(k + 1));
+  }
+  return names;
+}
+
 template <class Graph>
 class VariantFixture : public ::testing::Test {
  protected:
@@ -113,11 +123,7 @@ class ShiftGraph : public VariantFixture<CGDIPGraphTransShift> {
  protected:
   void SetUp() override {
     VariantFixture::SetUp();
-    std::vector<std::string> names;
-    for (int k = 0; k < 4; ++k) {
-      names.push_back(std::to_string(k + 1) + "-" + std::to_string(k + 2));
-      names.push_back(std::to_string(k + 2) + "-" + std::to_string(k + 1));
-    }
+    const std::vector<std::string> names = ShiftNames();
     m_graph->SetCurveNames(8, names.data());
     m_graph->SetXAxis("Throttle", "%", "%.0f", "%.0f", 0, 100, true, true, nullptr);
     m_graph->SetYAxis("Speed", "mph", "%.0f", "%.0f", 0, 100, true, true, false);
@@ -496,11 +502,7 @@ TEST(GraphVariantsScreenshots, AllThree) {
 
   auto* shift = new CGDIPGraphTransShift(&host);
   shift->setGeometry(0, 340, 600, 330);
-  std::vector<std::string> shiftNames;
-  for (int k = 0; k < 4; ++k) {
-    shiftNames.push_back(std::to_string(k + 1) + "-" + std::to_string(k + 2));
-    shiftNames.push_back(std::to_string(k + 2) + "-" + std::to_string(k + 1));
-  }
+  const std::vector<std::string> shiftNames = ShiftNames();
   shift->SetCurveNames(8, shiftNames.data());
   shift->SetXAxis("Throttle", "%", "%.0f", "%.0f", 0, 100, true, true, nullptr);
   shift->SetYAxis("Vehicle Speed", "mph", "%.0f", "%.0f", 0, 120, true, true, false);

@@ -89,8 +89,12 @@ class CGDIPGraphMulti : public CGDIPGraph {
   // clamped to the limits; no repaint.
   void SetCurveValues(int curve, const float* values, bool clearSelection);
   void GetCurveValues(int curve, float* out) const;
-  // Layout when invalid, automatic range over every curve in use, pixels.
-  void Refresh() { UpdatePoints(); }
+  // Layout when invalid, automatic range over every curve in use, pixels;
+  // the window is repainted at the next paint cycle.
+  void Refresh() {
+    UpdatePoints();
+    update();
+  }
   // The live cross at (x, y) (no horizontal bar for y = -1) and the ball on
   // `curve` (-1 for none); repaints.
   void SetLiveValue(int curve, float x, float y);
