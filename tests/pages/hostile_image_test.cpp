@@ -21,6 +21,9 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1017, "FuelLearn"},
+    {1018, "FuelTargetAfr"},
+    {1025, "SparkBase"},
 };
 
 enum class Fill { Zeros, Ones, Random };
