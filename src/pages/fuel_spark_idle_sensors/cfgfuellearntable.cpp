@@ -5,6 +5,7 @@
 
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
+#include "controls/grid/gridtableparts.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
@@ -34,7 +35,7 @@ constexpr std::size_t LearnCell(int r, int c) {
 // The table with its label column and axis row (the 31 x 31 one fits the
 // 1024 x 768 page with its labels).
 constexpr QRect kTable16(30, 66, 17 * 40, 17 * 24);
-constexpr QRect kTable31(30, 66, 32 * 30, 32 * 19);
+constexpr QRect kTable31(28, 66, 32 * 31, 32 * 19);
 
 template <class W>
 W* Control(W* widget, int id, const QRect& rect) {
@@ -171,6 +172,15 @@ void CCfgFuelLearnTable::CreateGrid() {
   m_grid->CreateSquare(this, table, m_n, kGridId, m_n == 31 ? 12 : 14);
   for (int r = 0; r < m_n; ++r)
     for (int c = 1; c <= m_n; ++c) m_grid->SetCellFormat(r, c, m_grid->GetCellFormat(r, c) & ~DT_END_ELLIPSIS);
+  if (m_n == 31) {
+    // Five-digit speeds fit the narrow columns of the large table only a size smaller.
+    const QFont small = TableGridFont(10);
+    for (int c = 1; c <= m_n; ++c)
+      if (CGridCellBase* cell = m_grid->GetCellObject(m_n, c)) {
+        cell->SetFont(&small);
+        cell->SetFormat(cell->GetFormat() & ~DT_END_ELLIPSIS);
+      }
+  }
   m_grid->show();
   ShowDataLogTrace();
 }
