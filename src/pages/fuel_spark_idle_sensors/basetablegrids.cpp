@@ -120,20 +120,39 @@ void EditLoadCell(TableGrids& grids, orv::cfg::ImageRef image, int n, int row, f
   grids.yAxis->FormatCellText(row, 0, loadFormat.c_str(), static_cast<double>(stored));
 }
 
-bool DrawLogTrace(CGridCtrl3D& table, orv::cfg::ImageView image, int n, int loadChannel) {
+bool ReadLogPath(int loadChannel, std::vector<float>& rpm, std::vector<float>& load) {
+  rpm.clear();
+  load.clear();
   const IDataLogSource* log = CConfigDlg::GetDataLog();
   if (!log || !Prefs().ActivateOverlay) return false;
   const std::optional<DataLogRange> range = DataLogZoomRange(*log);
   if (!range) return false;
-  std::vector<float> xs, ys;
   for (int s = range->first; s <= range->last; ++s) {
     const std::optional<float> x = DataLogValue(*log, 2, s);
     const std::optional<float> y = DataLogValue(*log, loadChannel, s);
     if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
-    xs.push_back(*x);
-    ys.push_back(*y);
+    rpm.push_back(*x);
+    load.push_back(*y);
   }
-  if (xs.empty()) return false;
+  return !rpm.empty();
+}
+
+std::optional<std::pair<float, float>> LogCursorPoint(int loadChannel, bool online) {
+  const IDataLogSource* log = CConfigDlg::GetDataLog();
+  if (!log || online) return std::nullopt;
+  const int s = log->CursorSample();
+  if (s == -1) return std::nullopt;
+  const std::optional<float> x = DataLogValue(*log, 2, s);
+  const std::optional<float> y = DataLogValue(*log, loadChannel, s);
+  if (!x || !y) return std::nullopt;
+  return std::pair(*x, *y);
+}
+
+bool ShowLogTrace(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n) {
+  const CConfigDoc* doc = page.GetDocument();
+  std::vector<float> xs, ys;
+  if (!doc || !ReadLogPath(page.LoadChannel(), xs, ys)) return false;
+  const orv::cfg::ImageView image = doc->Image(type);
   const std::vector<float> rpmAxis = ReadAxis(image, kRpmAxis, n);
   const std::vector<float> loadAxis = ReadAxis(image, kLoadAxis, n);
   table.DrawTraceLine(rpmAxis.data(), loadAxis.data(), static_cast<int>(rpmAxis.size()), xs.data(), ys.data(),
@@ -141,19 +160,36 @@ bool DrawLogTrace(CGridCtrl3D& table, orv::cfg::ImageView image, int n, int load
   return true;
 }
 
-void MarkLogCursor(CGridCtrl3D& table, orv::cfg::ImageView image, int n, int loadChannel, bool online) {
-  const IDataLogSource* log = CConfigDlg::GetDataLog();
-  if (!log || online) return;
-  const int s = log->CursorSample();
-  if (s == -1) return;
-  const std::optional<float> x = DataLogValue(*log, 2, s);
-  const std::optional<float> y = DataLogValue(*log, loadChannel, s);
-  if (x && y) SetLens(table, image, n, *x, *y);
+void ShowLogCursor(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n) {
+  const CConfigDoc* doc = page.GetDocument();
+  if (!doc) return;
+  if (const auto point = LogCursorPoint(page.LoadChannel(), page.IsEcuOnline()))
+    SetLens(table, doc->Image(type), n, point->first, point->second);
 }
 
-void MarkLivePoint(CGridCtrl3D& table, orv::cfg::ImageView image, int n, const CConfigDoc& doc, int loadChannel) {
-  SetLens(table, image, n, static_cast<float>(doc.GetChannelValue(2)),
-          static_cast<float>(doc.GetChannelValue(loadChannel)));
+void ShowLivePoint(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n) {
+  const CConfigDoc* doc = page.GetDocument();
+  if (!doc) return;
+  SetLens(table, doc->Image(type), n, static_cast<float>(doc->GetChannelValue(2)),
+          static_cast<float>(doc->GetChannelValue(page.LoadChannel())));
+}
+
+bool OnMarkHint(const CConfigDlg& page, CGridCtrl3D* table, IcfType type, int n, int hint, bool loading) {
+  switch (hint) {
+    case cfgpage::kHintOverlay:
+      if (table && !ShowLogTrace(page, *table, type, n)) table->HideTraceLine();
+      return true;
+    case cfgpage::kHintLogCursor:
+      if (table) ShowLogCursor(page, *table, type, n);
+      return true;
+    case cfgpage::kHintOffline:
+      if (table) table->HideTracePoint();
+      return true;
+    case cfgpage::kHintLiveFrameShown:
+      if (table && !loading) ShowLivePoint(page, *table, type, n);
+      return true;
+    default: return false;
+  }
 }
 
 }  // namespace basetable

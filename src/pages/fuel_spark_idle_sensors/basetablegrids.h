@@ -7,8 +7,12 @@
 
 #include <QPointer>
 #include <QRect>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "configdoc/icf_types.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrl3d.h"
 
@@ -59,13 +63,22 @@ void EditRpmCell(TableGrids& grids, orv::cfg::ImageRef image, int n, int column)
 void EditLoadCell(TableGrids& grids, orv::cfg::ImageRef image, int n, int row, float min, float max,
                   const std::string& loadFormat, bool psi);
 
-// The open data log's path (RPM and the load channel over its zoom range)
-// on the map, with the ActivateOverlay preference on; false when nothing
-// was drawn.
-bool DrawLogTrace(CGridCtrl3D& table, orv::cfg::ImageView image, int n, int loadChannel);
-// The lens at the data log's cursor sample (not while online).
-void MarkLogCursor(CGridCtrl3D& table, orv::cfg::ImageView image, int n, int loadChannel, bool online);
-// The lens at the live RPM and load of the folder's latest frame.
-void MarkLivePoint(CGridCtrl3D& table, orv::cfg::ImageView image, int n, const CConfigDoc& doc, int loadChannel);
+// The open data log's RPM and load samples (finite pairs) over its zoom
+// range, with the ActivateOverlay preference on; false when there are none.
+bool ReadLogPath(int loadChannel, std::vector<float>& rpm, std::vector<float>& load);
+// The data log's RPM and load at its cursor sample; nothing while online,
+// without a log or a cursor, or for a sample the log does not have.
+std::optional<std::pair<float, float>> LogCursorPoint(int loadChannel, bool online);
+
+// The marks of a base table page on its map, over the n points of the
+// axes of the `type` image: the data-log path (false when none was drawn),
+// the lens at the data log's cursor and at the live RPM and load.
+bool ShowLogTrace(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n);
+void ShowLogCursor(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n);
+void ShowLivePoint(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n);
+// The mark hints: 4 draws the path or removes it, 5 the cursor lens, 8
+// hides the lens, 65 the live lens unless `loading`. False for any other
+// hint.
+bool OnMarkHint(const CConfigDlg& page, CGridCtrl3D* table, IcfType type, int n, int hint, bool loading);
 
 }  // namespace basetable

@@ -130,30 +130,12 @@ int CCfgFuelBase::LoadPage() {
 }
 
 int CCfgFuelBase::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grids.table) m_grids.table->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor:
-      ShowDataLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      if (m_grids.table) m_grids.table->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = Doc();
-      if (m_bLoading || !doc || !m_grids.table) return 1;
-      MarkLivePoint(*m_grids.table, static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), m_n, *doc,
-                    LoadChannel());
-      return 1;
-    }
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
+  if (OnMarkHint(*this, m_grids.table, IcfType::Fuel, m_n, hint, m_bLoading)) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+    LoadPage();
+    return 1;
   }
+  return 0;
 }
 
 int CCfgFuelBase::TransferPage(int retrieve) {
@@ -395,14 +377,9 @@ void CCfgFuelBase::OnSmoothFactorChange() {
 // ---- data log ----
 
 bool CCfgFuelBase::ShowDataLogTrace() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grids.table) return false;
-  return DrawLogTrace(*m_grids.table, static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), m_n, LoadChannel());
+  return m_grids.table && ShowLogTrace(*this, *m_grids.table, IcfType::Fuel, m_n);
 }
 
 void CCfgFuelBase::ShowDataLogCursor() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grids.table) return;
-  MarkLogCursor(*m_grids.table, static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), m_n, LoadChannel(),
-                IsEcuOnline());
+  if (m_grids.table) ShowLogCursor(*this, *m_grids.table, IcfType::Fuel, m_n);
 }

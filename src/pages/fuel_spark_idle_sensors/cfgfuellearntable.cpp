@@ -104,31 +104,14 @@ int CCfgFuelLearnTable::LoadPage() {
 }
 
 int CCfgFuelLearnTable::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor:
-      ShowDataLogCursor();
-      return 1;
-    case cfgpage::kHintOnline:
-      StartPolling();
-      return 1;
-    case cfgpage::kHintOffline:
-      m_poll.stop();
-      if (m_grid) m_grid->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown:
-      if (CConfigDoc* doc = Doc(); doc && m_grid)
-        fixedaxismap::MarkLivePoint(*m_grid, *doc, LoadChannel(), IsPsiDisplay());
-      return 1;
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
+  if (hint == cfgpage::kHintOnline) StartPolling();
+  if (hint == cfgpage::kHintOffline) m_poll.stop();
+  if (fixedaxismap::OnMarkHint(*this, m_grid, m_n, hint) || hint == cfgpage::kHintOnline) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+    LoadPage();
+    return 1;
   }
+  return 0;
 }
 
 int CCfgFuelLearnTable::TransferPage(int retrieve) {
@@ -266,12 +249,8 @@ void CCfgFuelLearnTable::OnTimer() {
 
 // ---- data log ----
 
-bool CCfgFuelLearnTable::ShowDataLogTrace() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return false;
-  return fixedaxismap::DrawLogTrace(*m_grid, fixedaxismap::ReadBaseAxes(*doc, m_n), LoadChannel());
-}
+bool CCfgFuelLearnTable::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, m_n); }
 
 void CCfgFuelLearnTable::ShowDataLogCursor() {
-  if (m_grid) fixedaxismap::MarkLogCursor(*m_grid, LoadChannel(), IsPsiDisplay(), IsEcuOnline());
+  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
 }

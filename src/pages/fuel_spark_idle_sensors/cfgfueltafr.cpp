@@ -126,27 +126,12 @@ int CCfgFuelTAFR::LoadPage() {
 }
 
 int CCfgFuelTAFR::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor:
-      ShowDataLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      if (m_grid) m_grid->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown:
-      if (CConfigDoc* doc = Doc(); doc && m_grid)
-        fixedaxismap::MarkLivePoint(*m_grid, *doc, LoadChannel(), IsPsiDisplay());
-      return 1;
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
+  if (fixedaxismap::OnMarkHint(*this, m_grid, kPoints, hint)) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+    LoadPage();
+    return 1;
   }
+  return 0;
 }
 
 int CCfgFuelTAFR::TransferPage(int retrieve) {
@@ -239,12 +224,8 @@ long CCfgFuelTAFR::OnGridEvent(const GridNotifyInfo& info) {
 
 // ---- data log ----
 
-bool CCfgFuelTAFR::ShowDataLogTrace() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return false;
-  return fixedaxismap::DrawLogTrace(*m_grid, fixedaxismap::ReadBaseAxes(*doc, kPoints), LoadChannel());
-}
+bool CCfgFuelTAFR::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, kPoints); }
 
 void CCfgFuelTAFR::ShowDataLogCursor() {
-  if (m_grid) fixedaxismap::MarkLogCursor(*m_grid, LoadChannel(), IsPsiDisplay(), IsEcuOnline());
+  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
 }

@@ -100,30 +100,13 @@ int CCfgSparkBase::LoadPage() {
 }
 
 int CCfgSparkBase::OnConfigNotify(int hint) {
-  CConfigDoc* doc = Doc();
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grids.table) m_grids.table->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor:
-      ShowDataLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      if (m_grids.table) m_grids.table->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown:
-      // No loading guard: a frame that arrives during a reload still moves the lens.
-      if (doc && m_grids.table)
-        MarkLivePoint(*m_grids.table, static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark), m_n, *doc,
-                      LoadChannel());
-      return 1;
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Spark).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
+  // No loading guard: a frame that arrives during a reload still moves the lens.
+  if (OnMarkHint(*this, m_grids.table, IcfType::Spark, m_n, hint, false)) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Spark).retrieve)) {
+    LoadPage();
+    return 1;
   }
+  return 0;
 }
 
 int CCfgSparkBase::TransferPage(int retrieve) {
@@ -241,14 +224,9 @@ void CCfgSparkBase::OnCopyFuelAxes() {
 // ---- data log ----
 
 bool CCfgSparkBase::ShowDataLogTrace() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grids.table) return false;
-  return DrawLogTrace(*m_grids.table, static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark), m_n, LoadChannel());
+  return m_grids.table && ShowLogTrace(*this, *m_grids.table, IcfType::Spark, m_n);
 }
 
 void CCfgSparkBase::ShowDataLogCursor() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grids.table) return;
-  MarkLogCursor(*m_grids.table, static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark), m_n, LoadChannel(),
-                IsEcuOnline());
+  if (m_grids.table) ShowLogCursor(*this, *m_grids.table, IcfType::Spark, m_n);
 }

@@ -10,6 +10,7 @@
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "pages/fuel_spark_idle_sensors/basetable.h"
+#include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 
 namespace fixedaxismap {
 
@@ -60,37 +61,40 @@ bool OnAxisRightClick(CConfigDlg& page, CGridCtrlFixedAxis& grid, int row, int c
   return true;
 }
 
-bool DrawLogTrace(CGridCtrlFixedAxis& grid, const Axes& axes, int loadChannel) {
-  const IDataLogSource* log = CConfigDlg::GetDataLog();
-  if (!log || !Prefs().ActivateOverlay) return false;
-  const std::optional<DataLogRange> range = DataLogZoomRange(*log);
-  if (!range) return false;
+bool ShowLogTrace(const CConfigDlg& page, CGridCtrlFixedAxis& grid, int points) {
+  const CConfigDoc* doc = page.GetDocument();
   std::vector<float> xs, ys;
-  for (int s = range->first; s <= range->last; ++s) {
-    const std::optional<float> x = DataLogValue(*log, 2, s);
-    const std::optional<float> y = DataLogValue(*log, loadChannel, s);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
-    xs.push_back(*x);
-    ys.push_back(*y);
-  }
+  if (!doc || !basetable::ReadLogPath(page.LoadChannel(), xs, ys)) return false;
+  const Axes axes = ReadBaseAxes(*doc, points);
   const std::size_t n = static_cast<std::size_t>(grid.AxisRow());
-  if (xs.empty() || axes.rpm.size() < n || axes.load.size() < n) return false;
+  if (axes.rpm.size() < n || axes.load.size() < n) return false;
   grid.DrawTraceLineLabeled(axes.rpm.data(), axes.load.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
   return true;
 }
 
-void MarkLogCursor(CGridCtrlFixedAxis& grid, int loadChannel, bool psi, bool online) {
-  const IDataLogSource* log = CConfigDlg::GetDataLog();
-  if (!log || online) return;
-  const int s = log->CursorSample();
-  if (s == -1) return;
-  const std::optional<float> x = DataLogValue(*log, 2, s);
-  const std::optional<float> y = DataLogValue(*log, loadChannel, s);
-  if (x && y) SetLens(grid, *x, *y, psi);
+void ShowLogCursor(const CConfigDlg& page, CGridCtrlFixedAxis& grid) {
+  if (const auto point = basetable::LogCursorPoint(page.LoadChannel(), page.IsEcuOnline()))
+    SetLens(grid, point->first, point->second, page.IsPsiDisplay());
 }
 
-void MarkLivePoint(CGridCtrlFixedAxis& grid, const CConfigDoc& doc, int loadChannel, bool psi) {
-  SetLens(grid, static_cast<float>(doc.GetChannelValue(2)), static_cast<float>(doc.GetChannelValue(loadChannel)), psi);
+bool OnMarkHint(const CConfigDlg& page, CGridCtrlFixedAxis* grid, int points, int hint) {
+  switch (hint) {
+    case cfgpage::kHintOverlay:
+      if (grid && !ShowLogTrace(page, *grid, points)) grid->HideTraceLine();
+      return true;
+    case cfgpage::kHintLogCursor:
+      if (grid) ShowLogCursor(page, *grid);
+      return true;
+    case cfgpage::kHintOffline:
+      if (grid) grid->HideTracePoint();
+      return true;
+    case cfgpage::kHintLiveFrameShown:
+      if (const CConfigDoc* doc = page.GetDocument(); doc && grid)
+        SetLens(*grid, static_cast<float>(doc->GetChannelValue(2)),
+                static_cast<float>(doc->GetChannelValue(page.LoadChannel())), page.IsPsiDisplay());
+      return true;
+    default: return false;
+  }
 }
 
 }  // namespace fixedaxismap

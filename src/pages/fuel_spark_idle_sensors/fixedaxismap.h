@@ -38,13 +38,14 @@ void ShowAxisTexts(CGridCtrlFixedAxis& grid, const Axes& axes, const std::string
 // was shown.
 bool OnAxisRightClick(CConfigDlg& page, CGridCtrlFixedAxis& grid, int row, int column);
 
-// The data log's path over its zoom range on the stored axes (the
-// ActivateOverlay preference on); false when nothing was drawn.
-bool DrawLogTrace(CGridCtrlFixedAxis& grid, const Axes& axes, int loadChannel);
-// The lens at the data log's cursor sample (not while online); the load
-// goes through KpaToPsig with psi shown, as the labels show it.
-void MarkLogCursor(CGridCtrlFixedAxis& grid, int loadChannel, bool psi, bool online);
-// The lens at the live RPM and load of the folder's latest frame.
-void MarkLivePoint(CGridCtrlFixedAxis& grid, const CConfigDoc& doc, int loadChannel, bool psi);
+// The marks on the page's map of `points` base points: the data-log path
+// on the stored axes (false when none was drawn), and the lens at the data
+// log's cursor and at the live RPM and load, located through the label and
+// axis-row texts (so the load in psi when psi is shown).
+bool ShowLogTrace(const CConfigDlg& page, CGridCtrlFixedAxis& grid, int points);
+void ShowLogCursor(const CConfigDlg& page, CGridCtrlFixedAxis& grid);
+// The mark hints: 4 draws the path or removes it, 5 the cursor lens, 8
+// hides the lens, 65 the live lens. False for any other hint.
+bool OnMarkHint(const CConfigDlg& page, CGridCtrlFixedAxis* grid, int points, int hint);
 
 }  // namespace fixedaxismap
