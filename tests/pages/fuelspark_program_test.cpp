@@ -5,7 +5,6 @@
 // look by eye.
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMenu>
 
 #include "app/configframe.h"
@@ -31,9 +30,7 @@ class FuelSparkProgram : public shelltest::Shell {
  protected:
   void Save(const char* name) {
     Pump();
-    QDir().mkpath(QStringLiteral(PAGES_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(PAGES_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-    ASSERT_TRUE(frame->grab().save(path)) << path.toStdString();
+    pagetest::PageTest::Screenshot(*frame, name);
   }
   // Opens a new folder in a maximised window with rising tables.
   void OpenFolder() {
