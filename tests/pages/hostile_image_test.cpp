@@ -29,6 +29,9 @@ const HostilePage kHostilePages[] = {
     {1020, "AccelEnrich"},
     {1022, "StartupEnrich"},
     {1028, "SparkModifiers"},
+    {1017, "FuelLearn"},
+    {1018, "FuelTargetAfr"},
+    {1025, "SparkBase"},
 };
 
 enum class Fill { Zeros, Ones, Random };

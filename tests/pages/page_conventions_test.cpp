@@ -143,7 +143,7 @@ TEST_F(PageBase, LinkAndLoadHelpers) {
 }
 
 TEST_F(PageBase, PagesWithoutADefinitionsTopicKeepTheTextPopup) {
-  auto* page = Open(1017);  // still the blank page
+  auto* page = Open(cfgpage::kBlankPage);
   ASSERT_NE(page, nullptr);
   page->resize(800, 600);
   auto* child = new QWidget(page);

@@ -39,12 +39,10 @@ std::vector<float> ReadAxis(orv::cfg::ImageView image, std::size_t offset, int c
 void SpreadTo31(orv::cfg::ImageRef image) {
   SpreadAxis(image, kLoadAxis);
   SpreadAxis(image, kRpmAxis);
-  for (int r = 15; r >= 0; --r)
-    for (int c = 15; c >= 0; --c) image.SetU32(Cell(2 * r, 2 * c), image.U32(Cell(r, c)));
-  for (int r = 1; r <= 29; r += 2)
-    for (int c = 0; c <= 30; c += 2) StoreMean(image, Cell(r, c), image.F32(Cell(r - 1, c)), image.F32(Cell(r + 1, c)));
-  for (int r = 0; r <= 30; ++r)
-    for (int c = 1; c <= 29; c += 2) StoreMean(image, Cell(r, c), image.F32(Cell(r, c - 1)), image.F32(Cell(r, c + 1)));
+  SpreadCells([&](int r, int c, int to, int tc) { image.SetU32(Cell(to, tc), image.U32(Cell(r, c))); },
+              [&](int r, int c, int r1, int c1, int r2, int c2) {
+                StoreMean(image, Cell(r, c), image.F32(Cell(r1, c1)), image.F32(Cell(r2, c2)));
+              });
 }
 
 void ShrinkTo16(orv::cfg::ImageRef image) {
@@ -82,22 +80,50 @@ bool Smooth8(orv::cfg::ImageView image, int n, float factor, std::vector<float>&
 void SaveSnapshot(orv::cfg::ImageView image, int n, UndoSnapshot& snapshot) {
   snapshot = UndoSnapshot{};
   std::uint8_t* bytes = snapshot.Bytes();
-  const int rows = std::clamp(n, 0, kMaxPoints);
   if (!image.Fits(0, kBlockSize)) return;
   std::memcpy(bytes + kSnapshotLoad, image.data() + kLoadAxis, kRowBytes);
   std::memcpy(bytes + kSnapshotRpm, image.data() + kRpmAxis, kRowBytes);
-  for (int r = 0; r < rows; ++r)
-    std::memcpy(bytes + kSnapshotRows + kRowBytes * static_cast<std::size_t>(r), image.data() + Cell(r, 0), kRowBytes);
+  SaveRows(image, kTable, kRowBytes, kMaxPoints, n, snapshot);
 }
 
 void RestoreSnapshot(orv::cfg::ImageRef image, int n, const UndoSnapshot& snapshot) {
   const std::uint8_t* bytes = snapshot.Bytes();
-  const int rows = std::clamp(n, 0, kMaxPoints);
   if (!image.Fits(0, kBlockSize)) return;
   std::memcpy(image.data() + kLoadAxis, bytes + kSnapshotLoad, kRowBytes);
   std::memcpy(image.data() + kRpmAxis, bytes + kSnapshotRpm, kRowBytes);
+  RestoreRows(image, kTable, kRowBytes, kMaxPoints, n, snapshot);
+}
+
+namespace {
+
+// The rows and the bytes of one row that fit both the snapshot and the image.
+bool RowsFit(std::size_t imageSize, std::size_t first, std::size_t rowStride, int columns, int& rows,
+             std::size_t& rowBytes) {
+  rows = std::clamp(rows, 0, kMaxPoints);
+  rowBytes = 4 * static_cast<std::size_t>(std::clamp(columns, 0, kMaxPoints));
+  if (rows == 0) return false;
+  const std::size_t end = first + rowStride * static_cast<std::size_t>(rows - 1) + rowBytes;
+  return end <= imageSize;
+}
+
+}  // namespace
+
+void SaveRows(orv::cfg::ImageView image, std::size_t first, std::size_t rowStride, int columns, int rows,
+              UndoSnapshot& snapshot) {
+  std::size_t rowBytes = 0;
+  if (!RowsFit(image.size(), first, rowStride, columns, rows, rowBytes)) return;
   for (int r = 0; r < rows; ++r)
-    std::memcpy(image.data() + Cell(r, 0), bytes + kSnapshotRows + kRowBytes * static_cast<std::size_t>(r), kRowBytes);
+    std::memcpy(snapshot.Bytes() + kSnapshotRows + kRowBytes * static_cast<std::size_t>(r),
+                image.data() + first + rowStride * static_cast<std::size_t>(r), rowBytes);
+}
+
+void RestoreRows(orv::cfg::ImageRef image, std::size_t first, std::size_t rowStride, int columns, int rows,
+                 const UndoSnapshot& snapshot) {
+  std::size_t rowBytes = 0;
+  if (!RowsFit(image.size(), first, rowStride, columns, rows, rowBytes)) return;
+  for (int r = 0; r < rows; ++r)
+    std::memcpy(image.data() + first + rowStride * static_cast<std::size_t>(r),
+                snapshot.Bytes() + kSnapshotRows + kRowBytes * static_cast<std::size_t>(r), rowBytes);
 }
 
 }  // namespace basetable

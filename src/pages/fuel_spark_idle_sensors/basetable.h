@@ -37,6 +37,21 @@ int TableSize(orv::cfg::ImageView image);
 // The first `count` points of an axis.
 std::vector<float> ReadAxis(orv::cfg::ImageView image, std::size_t offset, int count);
 
+// The cell part of the 16 x 16 to 31 x 31 spread on any 31 x 31 store:
+// `move(r, c, R, C)` carries cell [r][c] to [R][C] (from the far corner
+// down, so nothing is overwritten before it moved), then `mean(r, c, r1, c1,
+// r2, c2)` sets [r][c] from its two neighbours: the odd rows at the even
+// columns first, then every odd column.
+template <class Move, class Mean>
+void SpreadCells(Move move, Mean mean) {
+  for (int r = 15; r >= 0; --r)
+    for (int c = 15; c >= 0; --c) move(r, c, 2 * r, 2 * c);
+  for (int r = 1; r <= 29; r += 2)
+    for (int c = 0; c <= 30; c += 2) mean(r, c, r - 1, c, r + 1, c);
+  for (int r = 0; r <= 30; ++r)
+    for (int c = 1; c <= 29; c += 2) mean(r, c, r, c - 1, r, c + 1);
+}
+
 // 16 x 16 to 31 x 31 in place: the old points and cells go to the even
 // indexes (both axes, the table), the odd ones take the mean of their two
 // neighbours (rows first, then columns, so an odd row's odd cells average
@@ -57,5 +72,14 @@ bool Smooth8(orv::cfg::ImageView image, int n, float factor, std::vector<float>&
 // 124-247, table row r at 248 + 124 r (n rows; the rest zero).
 void SaveSnapshot(orv::cfg::ImageView image, int n, UndoSnapshot& snapshot);
 void RestoreSnapshot(orv::cfg::ImageRef image, int n, const UndoSnapshot& snapshot);
+
+// The rows part of that layout for any table of the image: `rows` rows of
+// `columns` floats, row r at `first` + `rowStride` r in the image and at 248
+// + 124 r in the snapshot. SaveRows leaves the other snapshot bytes as they
+// are; both do nothing for a table that does not fit the image.
+void SaveRows(orv::cfg::ImageView image, std::size_t first, std::size_t rowStride, int columns, int rows,
+              UndoSnapshot& snapshot);
+void RestoreRows(orv::cfg::ImageRef image, std::size_t first, std::size_t rowStride, int columns, int rows,
+                 const UndoSnapshot& snapshot);
 
 }  // namespace basetable

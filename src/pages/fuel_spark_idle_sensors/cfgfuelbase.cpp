@@ -34,31 +34,9 @@ constexpr HelpAnchor kAnchors[] = {
 constexpr orv::COLORREF kCellGrey = 0xC8C8C8;
 constexpr orv::COLORREF kCellRed = 0x0000FF;
 constexpr float kCellMax = 9999.0f;
-constexpr float kRpmMax = 15000.0f;
 // The learn table, float[31][31] with the base table's indexing.
 constexpr std::uint32_t kLearnTableOffset = fuel_icf::kLearnTable;
 constexpr std::uint32_t kLearnTableBytes = 4 * kMaxPoints * kMaxPoints;
-
-// Page geometry: the places of the grids (the 31 x 31 table with its axes
-// and labels fits the 1024 x 768 page) and of the controls above them.
-constexpr QRect kTable16(74, 66, 16 * 38, 16 * 24);
-constexpr QRect kTable31(74, 66, 31 * 30, 31 * 20);
-constexpr QRect kYAxisPlace(28, 66, 44, 10);
-constexpr QRect kXAxisPlace(74, 460, 100, 22);
-
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Writes the points of `axis` that differ from `before`, only finite ones,
-// through `convert`.
-template <class Convert>
-void StoreMovedPoints(orv::cfg::ImageRef image, std::size_t offset, const std::vector<float>& before,
-                      const std::vector<float>& axis, Convert convert) {
-  for (std::size_t k = 0; k < axis.size() && k < before.size(); ++k) {
-    if (SameBits(axis[k], before[k])) continue;
-    const float stored = convert(axis[k]);
-    if (std::isfinite(stored)) image.SetF32(offset + 4 * k, stored);
-  }
-}
 
 void SetReadOnly(CGridCtrl* grid, int row, int column, bool readOnly) {
   const std::uint32_t state = grid->GetCellState(row, column);
@@ -102,10 +80,7 @@ CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
   m_frame->lower();
 
-  SetPlaceholderRect(kPlaceTable16, kTable16);
-  SetPlaceholderRect(kPlaceTable31, kTable31);
-  SetPlaceholderRect(kPlaceYAxis, kYAxisPlace);
-  SetPlaceholderRect(kPlaceXAxis, kXAxisPlace);
+  SetGridPlaces(*this);
 
   connect(m_largeTable, &CGDIPCheckbox::command, this, [this] { OnLargeTable(); });
   connect(m_conversion, &CGDIPCheckbox::command, this, [this] { OnConversion(); });
@@ -155,35 +130,12 @@ int CCfgFuelBase::LoadPage() {
 }
 
 int CCfgFuelBase::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor:
-      ShowDataLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      if (m_grid) m_grid->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = Doc();
-      if (m_bLoading || !doc || !m_grid) return 1;
-      const float rpm = static_cast<float>(doc->GetChannelValue(2));
-      const float load = static_cast<float>(doc->GetChannelValue(LoadChannel()));
-      if (!std::isfinite(rpm) || !std::isfinite(load)) return 1;
-      const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-      const std::vector<float> rpmAxis = ReadAxis(fuel, kRpmAxis, m_n);
-      const std::vector<float> loadAxis = ReadAxis(fuel, kLoadAxis, m_n);
-      m_grid->SetTracePoint(rpm, load, rpmAxis.data(), loadAxis.data(), m_n);
-      return 1;
-    }
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
+  if (OnMarkHint(*this, m_grids.table, IcfType::Fuel, m_n, hint, m_bLoading)) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+    LoadPage();
+    return 1;
   }
+  return 0;
 }
 
 int CCfgFuelBase::TransferPage(int retrieve) {
@@ -218,38 +170,11 @@ void CCfgFuelBase::CreateGrids() {
   // restore the wrong layout (after a size change, a retrieve or a reload).
   if (n != m_n) ClearUndo(0);
   m_n = n;
-  const QRect table = PlaceholderRect(m_n == 31 ? kPlaceTable31 : kPlaceTable16);
-  const QRect xPlace(table.left(), table.bottom() + 1, table.width(), PlaceholderRect(kPlaceXAxis).height());
-  const QRect yOld = PlaceholderRect(kPlaceYAxis);
-  const QRect yPlace(yOld.left(), table.top(), table.left() - yOld.left(), table.height());
-  SetPlaceholderRect(kPlaceXAxis, xPlace);
-  SetPlaceholderRect(kPlaceYAxis, yPlace);
-  m_xLabel->setGeometry(xPlace.left(), xPlace.bottom() + 3, xPlace.width(), m_xLabel->height());
-  m_yLabel->setGeometry(m_yLabel->x(), yPlace.top(), m_yLabel->width(), yPlace.height());
-  m_frame->setGeometry(2, 2, table.right() + 5, xPlace.bottom() + 20);
-
-  delete m_grid.data();
-  delete m_xAxis.data();
-  delete m_yAxis.data();
-  const int font = m_n == 31 ? 12 : 14;
-  m_grid = new CGridCtrl3D(this);
-  m_grid->CreateSquare(this, table, m_n, kTableGridId, font);
+  CreateTableGrids(*this, m_n, m_grids, *m_frame, *m_xLabel, *m_yLabel);
   for (int r = 0; r < m_n; ++r)
-    for (int c = 0; c < m_n; ++c) m_grid->ChangeCellClass(r, c, CGridCellNumeric::Class());
-  m_grid->m_fClearValue = 1.0f;
+    for (int c = 0; c < m_n; ++c) m_grids.table->ChangeCellClass(r, c, CGridCellNumeric::Class());
+  m_grids.table->m_fClearValue = 1.0f;
   ShowDataLogTrace();
-  m_xAxis = new CGridCtrl3D(this);
-  // Five-digit speeds fit the narrow columns of the large table only a size smaller.
-  m_xAxis->CreateRow(this, xPlace, m_n, kXAxisGridId, m_n == 31 ? 10 : font);
-  m_yAxis = new CGridCtrl3D(this);
-  m_yAxis->CreateColumn(this, yPlace, m_n, kYAxisGridId, font);
-  for (CGridCtrl3D* g : {m_grid.data(), m_xAxis.data(), m_yAxis.data()}) g->show();
-}
-
-std::string CCfgFuelBase::LoadFormat() const {
-  CConfigDoc* doc = Doc();
-  const std::string format = doc ? doc->GetLoadAxisFormat() : std::string();
-  return format.empty() ? std::string("%.0f") : format;
 }
 
 void CCfgFuelBase::UpdateTitle() {
@@ -278,57 +203,50 @@ float CCfgFuelBase::ShownValue(int loadRow, int column, float stored) const {
 
 void CCfgFuelBase::ColourCell(int row, int column, float value) {
   CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return;
+  if (!doc || !m_grids.table) return;
   float flow = value;
   if (GetLoadSensing() == 3) {
     const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
     flow = doc->VeToFuelFlow(fuel.F32(RpmPoint(column)), fuel.F32(LoadPoint(m_n - 1 - row)), value);
   }
-  m_grid->SetCellBackColor(row, column, flow > doc->GetTotalInjectorFlow() ? kCellRed : kCellGrey);
+  m_grids.table->SetCellBackColor(row, column, flow > doc->GetTotalInjectorFlow() ? kCellRed : kCellGrey);
 }
 
 void CCfgFuelBase::RefreshTable() {
   CConfigDoc* doc = Doc();
-  if (!doc || !m_grid || !m_xAxis || !m_yAxis) return;
+  if (!doc || !m_grids.Complete()) return;
   UpdateTitle();
   const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-  const bool psi = IsPsiDisplay();
-  const std::string format = LoadFormat();
   const bool readOnly = m_nMode != 0;
   const auto learned = static_cast<const CConfigDoc*>(doc)->LearnedCellFlags();
+  ShowAxes(m_grids, fuel, m_n, LoadAxisFormat(doc), IsPsiDisplay());
   for (int i = 0; i < m_n; ++i) {
-    const int k = m_n - 1 - i;
-    const float load = fuel.F32(LoadPoint(k));
-    m_yAxis->FormatCellText(i, 0, format.c_str(), static_cast<double>(psi ? KpaToPsig(load) : load));
-    SetReadOnly(m_yAxis, i, 0, readOnly);
-  }
-  for (int j = 0; j < m_n; ++j) {
-    m_xAxis->FormatCellText(0, j, "%.0f", static_cast<double>(fuel.F32(RpmPoint(j))));
-    SetReadOnly(m_xAxis, 0, j, readOnly);
+    SetReadOnly(m_grids.yAxis, i, 0, readOnly);
+    SetReadOnly(m_grids.xAxis, 0, i, readOnly);
   }
   for (int i = 0; i < m_n; ++i) {
     const int k = m_n - 1 - i;
     for (int j = 0; j < m_n; ++j) {
       const float stored = fuel.F32(Cell(k, j));
-      if (auto* cell = dynamic_cast<CGridCellNumeric*>(m_grid->GetCellObject(i, j)))
+      if (auto* cell = dynamic_cast<CGridCellNumeric*>(m_grids.table->GetCellObject(i, j)))
         cell->SetValue(ShownValue(k, j, stored), learned[static_cast<std::size_t>(kMaxPoints * k + j)] != 0);
-      SetReadOnly(m_grid, i, j, readOnly);
+      SetReadOnly(m_grids.table, i, j, readOnly);
       ColourCell(i, j, stored);
     }
   }
   ShowDataLogTrace();
   ShowDataLogCursor();
-  m_grid->InvalidateGrid();
-  m_xAxis->InvalidateGrid();
-  m_yAxis->InvalidateGrid();
+  m_grids.table->InvalidateGrid();
+  m_grids.xAxis->InvalidateGrid();
+  m_grids.yAxis->InvalidateGrid();
   UpdateValueReadout();
 }
 
 void CCfgFuelBase::UpdateValueReadout() {
   CConfigDoc* doc = Doc();
   QString text;
-  if (doc && m_grid) {
-    const CCellID focus = m_grid->GetFocusCell();
+  if (doc && m_grids.table) {
+    const CCellID focus = m_grids.table->GetFocusCell();
     if (focus.IsValid() && focus.row < m_n && focus.col < m_n) {
       const int k = m_n - 1 - focus.row;
       const float stored = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel).F32(Cell(k, focus.col));
@@ -354,47 +272,24 @@ long CCfgFuelBase::OnGridEvent(const GridNotifyInfo& info) {
 
 void CCfgFuelBase::OnCellEdited(int controlId, int row, int column) {
   CConfigDoc* doc = Doc();
-  if (!doc || !m_grid || !m_xAxis || !m_yAxis) return;
+  if (!doc || !m_grids.Complete()) return;
   if (IsUndoCapture(0)) SaveUndoState(controlId);
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   if (controlId == kTableGridId) {
     if (row < 0 || row >= m_n || column < 0 || column >= m_n) return;
     const int k = m_n - 1 - row;
-    const float v = std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(row, column))), 0.0f, kCellMax);
-    if (auto* cell = dynamic_cast<CGridCellNumeric*>(m_grid->GetCellObject(row, column)))
+    const float v =
+        std::clamp(static_cast<float>(orv::ParseDouble(m_grids.table->GetCellText(row, column))), 0.0f, kCellMax);
+    if (auto* cell = dynamic_cast<CGridCellNumeric*>(m_grids.table->GetCellObject(row, column)))
       cell->SetValue(v, doc->LearnedCellFlags()[static_cast<std::size_t>(kMaxPoints * k + column)] != 0);
     ColourCell(row, column, v);
     fuel.SetF32(Cell(k, column), v);
   } else if (controlId == kXAxisGridId) {
-    if (column < 0 || column >= m_n) return;
-    const float v = static_cast<float>(orv::ParseDouble(m_xAxis->GetCellText(row, column)));
-    std::vector<float> axis = ReadAxis(fuel, kRpmAxis, m_n);
-    const std::vector<float> before = axis;
-    const float stored = m_xAxis->EditColumnAxisValue(column, v, 0.0f, kRpmMax, axis.data(), "%.0f", m_n);
-    axis[static_cast<std::size_t>(column)] = stored;
-    StoreMovedPoints(fuel, kRpmAxis, before, axis, [](float x) { return x; });
-    m_xAxis->FormatCellText(row, column, "%.0f", static_cast<double>(stored));
+    EditRpmCell(m_grids, fuel, m_n, column);
     ShowDataLogTrace();
   } else {
-    if (row < 0 || row >= m_n) return;
-    const int k = m_n - 1 - row;
-    const float v = static_cast<float>(orv::ParseDouble(m_yAxis->GetCellText(row, column)));
-    const std::string format = LoadFormat();
-    const bool psi = IsPsiDisplay();
-    std::vector<float> axis = ReadAxis(fuel, kLoadAxis, m_n);
-    // With psi shown the edit works on the axis in psi; only the points it
-    // moved go back as kPa, the others keep their stored bytes.
-    if (psi)
-      for (float& p : axis) p = KpaToPsig(p);
-    const std::vector<float> before = axis;
-    const float stored = m_yAxis->EditRowAxisValue(k, v, doc->GetLoadAxisMin(), doc->GetLoadAxisMax(), axis.data(),
-                                                   format, m_n);
-    axis[static_cast<std::size_t>(k)] = stored;
-    if (psi)
-      StoreMovedPoints(fuel, kLoadAxis, before, axis, [](float p) { return PsigToKpa(p); });
-    else
-      StoreMovedPoints(fuel, kLoadAxis, before, axis, [](float x) { return x; });
-    m_yAxis->FormatCellText(row, 0, format.c_str(), static_cast<double>(stored));
+    EditLoadCell(m_grids, fuel, m_n, row, doc->GetLoadAxisMin(), doc->GetLoadAxisMax(), LoadAxisFormat(doc),
+                 IsPsiDisplay());
     ShowDataLogTrace();
   }
   UpdateValueReadout();
@@ -428,13 +323,13 @@ void CCfgFuelBase::OnLargeTable() {
 
 void CCfgFuelBase::OnSmooth() {
   CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return;
+  if (!doc || !m_grids.table) return;
   if (IsUndoCapture(0)) SaveUndoState(kTableGridId);
   // Each selected cell is smoothed in place, so later cells see the
   // neighbours already smoothed.
   for (int i = 0; i < m_n; ++i)
     for (int j = 0; j < m_n; ++j)
-      if (m_grid->GetCellState(i, j) & kCellSelected) doc->SmoothFuelCell(m_n - 1 - i, j);
+      if (m_grids.table->GetCellState(i, j) & kCellSelected) doc->SmoothFuelCell(m_n - 1 - i, j);
   RefreshTable();
   OnChanged(kPageId);
 }
@@ -460,8 +355,8 @@ void CCfgFuelBase::OnConversion() {
 
 cfgpage::TuningRegion CCfgFuelBase::GraphRegion() const {
   cfgpage::TuningRegion region;
-  if (!m_grid || m_grid->GetSelectedCount() <= 3) return region;
-  const GridCellRange range = m_grid->GetSelectionRange();
+  if (!m_grids.table || m_grids.table->GetSelectedCount() <= 3) return region;
+  const GridCellRange range = m_grids.table->GetSelectionRange();
   if (!range.IsValid()) return region;
   region.firstColumn = static_cast<std::uint8_t>(range.minCol);
   region.firstRow = static_cast<std::uint8_t>(m_n - 1 - range.maxRow);
@@ -482,39 +377,9 @@ void CCfgFuelBase::OnSmoothFactorChange() {
 // ---- data log ----
 
 bool CCfgFuelBase::ShowDataLogTrace() {
-  CConfigDoc* doc = Doc();
-  const IDataLogSource* log = GetDataLog();
-  if (!doc || !m_grid || !log || !Prefs().ActivateOverlay) return false;
-  const std::optional<DataLogRange> range = DataLogZoomRange(*log);
-  if (!range) return false;
-  const int loadChannel = LoadChannel();
-  std::vector<float> xs, ys;
-  for (int s = range->first; s <= range->last; ++s) {
-    const std::optional<float> x = DataLogValue(*log, 2, s);
-    const std::optional<float> y = DataLogValue(*log, loadChannel, s);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
-    xs.push_back(*x);
-    ys.push_back(*y);
-  }
-  if (xs.empty()) return false;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-  const std::vector<float> rpmAxis = ReadAxis(fuel, kRpmAxis, m_n);
-  const std::vector<float> loadAxis = ReadAxis(fuel, kLoadAxis, m_n);
-  m_grid->DrawTraceLine(rpmAxis.data(), loadAxis.data(), m_n, xs.data(), ys.data(), static_cast<int>(xs.size()));
-  return true;
+  return m_grids.table && ShowLogTrace(*this, *m_grids.table, IcfType::Fuel, m_n);
 }
 
 void CCfgFuelBase::ShowDataLogCursor() {
-  CConfigDoc* doc = Doc();
-  const IDataLogSource* log = GetDataLog();
-  if (!doc || !m_grid || !log || IsEcuOnline()) return;
-  const int s = log->CursorSample();
-  if (s == -1) return;
-  const std::optional<float> x = DataLogValue(*log, 2, s);
-  const std::optional<float> y = DataLogValue(*log, LoadChannel(), s);
-  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-  const std::vector<float> rpmAxis = ReadAxis(fuel, kRpmAxis, m_n);
-  const std::vector<float> loadAxis = ReadAxis(fuel, kLoadAxis, m_n);
-  m_grid->SetTracePoint(*x, *y, rpmAxis.data(), loadAxis.data(), m_n);
+  if (m_grids.table) ShowLogCursor(*this, *m_grids.table, IcfType::Fuel, m_n);
 }

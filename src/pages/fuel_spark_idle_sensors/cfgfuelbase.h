@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/workspace/configdlg.h"
+#include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 
 class CBGFrame;
 class CGDIPButton;
@@ -78,9 +79,9 @@ class CCfgFuelBase : public CConfigDlg {
   int DisplayMode() const { return m_nMode; }
   bool IsLoading() const { return m_bLoading; }
   float SmoothFactor() const { return m_fSmoothFactor; }
-  CGridCtrl3D* TableGrid() const { return m_grid; }
-  CGridCtrl3D* XAxisGrid() const { return m_xAxis; }
-  CGridCtrl3D* YAxisGrid() const { return m_yAxis; }
+  CGridCtrl3D* TableGrid() const { return m_grids.table; }
+  CGridCtrl3D* XAxisGrid() const { return m_grids.xAxis; }
+  CGridCtrl3D* YAxisGrid() const { return m_grids.yAxis; }
   // The region the Graph button hands to the graph page.
   cfgpage::TuningRegion GraphRegion() const;
 
@@ -98,7 +99,6 @@ class CCfgFuelBase : public CConfigDlg {
   // The colour of a table cell by its fuel flow against the injectors'.
   void ColourCell(int row, int column, float value);
   float ShownValue(int loadRow, int column, float stored) const;
-  std::string LoadFormat() const;
   void SetLoading(bool loading) { m_bLoading = loading; }
 
   int m_n = 16;
@@ -118,7 +118,5 @@ class CCfgFuelBase : public CConfigDlg {
   CGDIPButton* m_smooth = nullptr;
   CGDIPButton* m_smooth8 = nullptr;
   QLineEdit* m_smoothFactor = nullptr;
-  QPointer<CGridCtrl3D> m_grid;
-  QPointer<CGridCtrl3D> m_xAxis;
-  QPointer<CGridCtrl3D> m_yAxis;
+  basetable::TableGrids m_grids;
 };

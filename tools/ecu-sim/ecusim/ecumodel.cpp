@@ -461,9 +461,15 @@ bool EcuModel::Execute(const Header& h, const Bytes& p, Bytes& w, uint32_t& code
 
   switch (c) {
     case 0:
-    case 80:
-      if (c == 80) ++learnClears_;
       return true;
+    case 80: {
+      // Clears the fuel learn table, float[31][31] at 4096 of the Fuel image.
+      ++learnClears_;
+      Bytes& fuel = pages_[size_t(kFuel)];
+      constexpr size_t kLearnFirst = 4096, kLearnEnd = 4096 + 4 * 31 * 31;
+      if (fuel.size() >= kLearnEnd) std::fill(fuel.begin() + long(kLearnFirst), fuel.begin() + long(kLearnEnd), 0);
+      return true;
+    }
     case 37: {
       uint32_t used = 0;
       for (const auto& f : logs_) used += uint32_t((f.data.size() + kLogBlockSize - 1) / kLogBlockSize);

@@ -1,0 +1,256 @@
+#include "pages/fuel_spark_idle_sensors/cfgfuellearntable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "configdoc/configdoc.h"
+#include "configdoc/image_fields.h"
+#include "controls/grid/gridtableparts.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/fuel_spark_idle_sensors/basetable.h"
+#include "pages/fuel_spark_idle_sensors/basetablegrids.h"
+#include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
+#include "platform/core/numbers.h"
+#include "platform/core/text.h"
+#include "platform/framework/ui/frames.h"
+#include "platform/qt/controlid.h"
+
+namespace {
+
+constexpr HelpAnchor kAnchors[] = {
+    {900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}, {2252, "#TransferTable"}, {3039, "#ClearTable"},
+};
+
+// The learn table, float[31][31] with the base table's indexing.
+constexpr std::size_t kLearn = fuel_icf::kLearnTable;
+constexpr std::uint32_t kLearnBytes = 4 * basetable::kMaxPoints * basetable::kMaxPoints;
+constexpr std::size_t kRowStride = 4 * basetable::kMaxPoints;
+
+constexpr std::size_t LearnCell(int r, int c) {
+  return kLearn + 4 * static_cast<std::size_t>(basetable::kMaxPoints * r + c);
+}
+
+// The table with its label column and axis row (the 31 x 31 one fits the
+// 1024 x 768 page with its labels).
+constexpr QRect kTable16(30, 66, 17 * 40, 17 * 24);
+constexpr QRect kTable31(28, 66, 32 * 31, 32 * 19);
+
+template <class W>
+W* Control(W* widget, int id, const QRect& rect) {
+  orv::SetControlId(widget, id);
+  widget->setGeometry(rect);
+  return widget;
+}
+
+// "%.1f" below 100, else "%.0f" (so every negative value shows a decimal).
+const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
+
+}  // namespace
+
+CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+  m_strHelpTopic = "tuning/fuel/fuel_learn.htm";
+  SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kAnchors);
+  resize(1024, 768);
+
+  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
+  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 6, 640, 26));
+  m_transfer = Control(new CGDIPButton(this, QStringLiteral("Transfer Learning to Base")), kTransferId,
+                       QRect(30, 36, 200, 24));
+  m_transfer->SetControlId(kTransferId);
+  m_clear = Control(new CGDIPButton(this, QStringLiteral("Clear Table")), kClearId, QRect(240, 36, 110, 24));
+  m_clear->SetControlId(kClearId);
+  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 408));
+  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(30, 476, 680, 20));
+  m_frame->lower();
+  SetPlaceholderRect(kPlaceTable16, kTable16);
+  SetPlaceholderRect(kPlaceTable31, kTable31);
+
+  m_poll.setInterval(kPollMs);
+  connect(&m_poll, &QTimer::timeout, this, [this] { OnTimer(); });
+  connect(m_transfer, &CGDIPButton::command, this, [this] { OnTransferToBase(); });
+  connect(m_clear, &CGDIPButton::command, this, [this] { OnClearTable(); });
+}
+
+CCfgFuelLearnTable::~CCfgFuelLearnTable() = default;
+
+bool CCfgFuelLearnTable::OnInitDialog() {
+  CConfigDlg::OnInitDialog();
+  for (CGDIPButton* b : {m_transfer, m_clear}) {
+    b->m_nAlign = 0;
+    b->update();
+  }
+  SetupHeadingLabel(*m_title, QStringLiteral("Learn Table [%]"), orv::StringAlignmentCenter);
+  if (CConfigDoc* doc = Doc()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  m_yLabel->m_fAngle = 90.0f;
+  m_yLabel->ResetBuffers();
+  m_xLabel->SetText(QStringLiteral("Engine RPM"));
+  LoadPage();
+  if (IsEcuOnline()) StartPolling();
+  return true;
+}
+
+// ---- the page contract ----
+
+int CCfgFuelLearnTable::LoadPage() {
+  CConfigDoc* doc = Doc();
+  if (!doc) return 1;
+  m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  if (!m_grid || m_n != basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel)))
+    CreateGrid();
+  RefreshTable();
+  return 1;
+}
+
+int CCfgFuelLearnTable::OnConfigNotify(int hint) {
+  if (hint == cfgpage::kHintOnline) StartPolling();
+  if (hint == cfgpage::kHintOffline) m_poll.stop();
+  if (fixedaxismap::OnMarkHint(*this, m_grid, m_n, hint) || hint == cfgpage::kHintOnline) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+    LoadPage();
+    return 1;
+  }
+  return 0;
+}
+
+int CCfgFuelLearnTable::TransferPage(int retrieve) {
+  QueueIcfRange(IcfType::Fuel, retrieve, kLearn, kLearnBytes);
+  return 1;
+}
+
+void CCfgFuelLearnTable::SaveUndoState(int) {
+  CConfigDoc* doc = Doc();
+  if (!doc) return;
+  UndoSnapshot snapshot;
+  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kLearn, kRowStride,
+                      basetable::kMaxPoints, m_n, snapshot);
+  PushUndoSnapshot(0, snapshot);
+}
+
+void CCfgFuelLearnTable::UndoLast(int) {
+  CConfigDoc* doc = Doc();
+  UndoSnapshot snapshot;
+  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  basetable::RestoreRows(doc->Image(IcfType::Fuel), kLearn, kRowStride, basetable::kMaxPoints, m_n, snapshot);
+  RefreshTable();
+  OnChanged(kPageId);
+}
+
+// ---- grid ----
+
+void CCfgFuelLearnTable::CreateGrid() {
+  CConfigDoc* doc = Doc();
+  if (!doc) return;
+  const int n = basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel));
+  // A snapshot holds rows of one size only.
+  if (n != m_n) ClearUndo(0);
+  m_n = n;
+  const QRect table = PlaceholderRect(m_n == 31 ? kPlaceTable31 : kPlaceTable16);
+  m_frame->setGeometry(2, 2, table.right() + 5, table.bottom() + 20);
+  m_xLabel->setGeometry(table.left(), table.bottom() + 1, table.width(), m_xLabel->height());
+  m_yLabel->setGeometry(m_yLabel->x(), table.top(), m_yLabel->width(), table.height());
+  delete m_grid.data();
+  m_grid = new CGridCtrlFixedAxis(this);
+  m_grid->CreateSquare(this, table, m_n, kGridId, m_n == 31 ? 12 : 14);
+  for (int r = 0; r < m_n; ++r)
+    for (int c = 1; c <= m_n; ++c) m_grid->SetCellFormat(r, c, m_grid->GetCellFormat(r, c) & ~DT_END_ELLIPSIS);
+  if (m_n == 31) {
+    // Five-digit speeds fit the narrow columns of the large table only a size smaller.
+    const QFont small = TableGridFont(10);
+    for (int c = 1; c <= m_n; ++c)
+      if (CGridCellBase* cell = m_grid->GetCellObject(m_n, c)) {
+        cell->SetFont(&small);
+        cell->SetFormat(cell->GetFormat() & ~DT_END_ELLIPSIS);
+      }
+  }
+  m_grid->show();
+  ShowDataLogTrace();
+}
+
+void CCfgFuelLearnTable::RefreshTable() {
+  CConfigDoc* doc = Doc();
+  if (!doc || !m_grid) return;
+  fixedaxismap::ShowAxisTexts(*m_grid, fixedaxismap::ReadBaseAxes(*doc, m_n), basetable::LoadAxisFormat(doc),
+                              IsPsiDisplay());
+  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  for (int i = 0; i < m_n; ++i)
+    for (int j = 0; j < m_n; ++j) {
+      const float v = fuel.F32(LearnCell(m_n - 1 - i, j));
+      m_grid->FormatCellText(i, j + 1, LearnFormat(v), static_cast<double>(v));
+    }
+  ShowDataLogTrace();
+  ShowDataLogCursor();
+  m_grid->InvalidateGrid();
+}
+
+long CCfgFuelLearnTable::OnGridEvent(const GridNotifyInfo& info) {
+  if (info.controlId != kGridId || !m_grid) return 0;
+  switch (info.code) {
+    case GVN_CELLEDITED: {
+      CConfigDoc* doc = Doc();
+      const int i = info.row, j = info.column;
+      if (!doc || i < 0 || i >= m_n || j < 1 || j > m_n) break;
+      if (IsUndoCapture(0)) SaveUndoState(kGridId);
+      const float v = std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kLearnMin, kLearnMax);
+      m_grid->FormatCellText(i, j, LearnFormat(v), static_cast<double>(v));
+      doc->Image(IcfType::Fuel).SetF32(LearnCell(m_n - 1 - i, j - 1), v);
+      break;
+    }
+    case GVN_TABLECHANGED: OnChanged(kPageId); break;
+    case NM_RCLICK: fixedaxismap::OnAxisRightClick(*this, *m_grid, info.row, info.column); break;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- buttons and timer ----
+
+void CCfgFuelLearnTable::OnTransferToBase() {
+  CConfigDoc* doc = Doc();
+  if (!doc) return;
+  doc->ApplyFuelLearn();
+  if (IsEcuOnline()) {
+    doc->Link().QueueMessage(kClearLearnCommand, 0, 0, 0, doc);
+    QueueIcfRange(IcfType::Fuel, 0, 0, basetable::kBlockSize);
+  } else {
+    RefreshTable();
+  }
+  // The base table changed: the other views hear this page, nothing is
+  // sent for the learn table (the ECU cleared its own).
+  doc->SetModifiedFlag(true);
+  doc->UpdateAllViews(GetHostView(), kPageId, nullptr);
+}
+
+void CCfgFuelLearnTable::OnClearTable() {
+  CConfigDoc* doc = Doc();
+  if (!doc) return;
+  if (IsEcuOnline()) {
+    // The local table follows with the next poll.
+    doc->Link().QueueMessage(kClearLearnCommand, 0, 0, 0, doc);
+    return;
+  }
+  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  for (int r = 0; r < basetable::kMaxPoints; ++r)
+    for (int c = 0; c < basetable::kMaxPoints; ++c) fuel.SetF32(LearnCell(r, c), 0.0f);
+  LoadPage();
+  OnChanged(kPageId);
+}
+
+void CCfgFuelLearnTable::StartPolling() { m_poll.start(); }
+
+void CCfgFuelLearnTable::OnTimer() {
+  if (!IsEcuOnline()) {
+    m_poll.stop();
+    return;
+  }
+  QueueIcfRange(IcfType::Fuel, 1, kLearn, kLearnBytes);
+}
+
+// ---- data log ----
+
+bool CCfgFuelLearnTable::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, m_n); }
+
+void CCfgFuelLearnTable::ShowDataLogCursor() {
+  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
+}

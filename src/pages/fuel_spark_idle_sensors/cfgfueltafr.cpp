@@ -1,0 +1,231 @@
+#include "pages/fuel_spark_idle_sensors/cfgfueltafr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "configdoc/configdoc.h"
+#include "configdoc/image_fields.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/fuel_spark_idle_sensors/basetable.h"
+#include "pages/fuel_spark_idle_sensors/basetablegrids.h"
+#include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
+#include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
+#include "platform/core/text.h"
+#include "platform/qt/controlid.h"
+
+using tafr::kPoints;
+
+namespace {
+
+constexpr HelpAnchor kAnchors[] = {{900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}};
+
+constexpr std::size_t kTargets = fuel_icf::kTargetAfr;
+constexpr std::uint32_t kTargetBytes = 4 * kPoints * kPoints;
+constexpr std::size_t kRowStride = 4 * kPoints;
+constexpr float kBaseMax = 9999.0f;
+constexpr QRect kTable(30, 66, 17 * 40, 17 * 24);
+
+constexpr std::size_t TargetCell(int r, int c) { return kTargets + 4 * static_cast<std::size_t>(kPoints * r + c); }
+
+template <class W>
+W* Control(W* widget, int id, const QRect& rect) {
+  orv::SetControlId(widget, id);
+  widget->setGeometry(rect);
+  return widget;
+}
+
+}  // namespace
+
+// ---- the rescale ----
+
+float tafr::Factor(float oldTarget, float newTarget) {
+  if (!std::isfinite(oldTarget) || !std::isfinite(newTarget) || !(oldTarget > 0.0f) || !(newTarget > 0.0f))
+    return 1.0f;
+  const float k = oldTarget / newTarget;
+  return std::isfinite(k) && k > 0.0f ? k : 1.0f;
+}
+
+bool tafr::RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const Table& newTargets) {
+  using basetable::kMaxPoints;
+  std::array<float, kMaxPoints * kMaxPoints> factors;
+  factors.fill(1.0f);
+  auto at = [](int r, int c) { return static_cast<std::size_t>(kMaxPoints * r + c); };
+  for (int r = 0; r < kPoints; ++r)
+    for (int c = 0; c < kPoints; ++c) {
+      const std::size_t i = static_cast<std::size_t>(kPoints * r + c);
+      if (oldTargets[i] != newTargets[i]) factors[at(r, c)] = Factor(oldTargets[i], newTargets[i]);
+    }
+  const int n = basetable::TableSize(fuel);
+  if (n == 31)
+    basetable::SpreadCells([&](int r, int c, int to, int tc) { factors[at(to, tc)] = factors[at(r, c)]; },
+                           [&](int r, int c, int r1, int c1, int r2, int c2) {
+                             factors[at(r, c)] = (factors[at(r1, c1)] + factors[at(r2, c2)]) / 2.0f;
+                           });
+  bool changed = false;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const float k = factors[at(r, c)];
+      if (k == 1.0f) continue;
+      const float moved = fuel.F32(basetable::Cell(r, c)) * k;
+      if (!std::isfinite(moved)) continue;
+      fuel.SetF32(basetable::Cell(r, c), std::clamp(moved, 0.0f, kBaseMax));
+      changed = true;
+    }
+  return changed;
+}
+
+// ---- the page ----
+
+CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+  m_strHelpTopic = "tuning/fuel/fuel_tafr.htm";
+  SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", kAnchors);
+  resize(1024, 768);
+  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, kTable.right() + 5, kTable.bottom() + 40));
+  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 20, 680, 26));
+  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, kTable.height()));
+  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
+                     QRect(kTable.left(), kTable.bottom() + 3, kTable.width(), 20));
+  m_frame->lower();
+  SetPlaceholderRect(kPlaceTable, kTable);
+}
+
+CCfgFuelTAFR::~CCfgFuelTAFR() = default;
+
+bool CCfgFuelTAFR::OnInitDialog() {
+  CConfigDlg::OnInitDialog();
+  SetupHeadingLabel(*m_title, QStringLiteral("Target Air/Fuel Ratio"), orv::StringAlignmentCenter);
+  if (CConfigDoc* doc = Doc()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  m_yLabel->m_fAngle = 90.0f;
+  m_yLabel->ResetBuffers();
+  m_xLabel->SetText(QStringLiteral("Engine RPM"));
+  CreateGrid();
+  LoadPage();
+  m_original = ReadTargets();
+  return true;
+}
+
+tafr::Table CCfgFuelTAFR::ReadTargets() const {
+  tafr::Table table{};
+  if (const CConfigDoc* doc = Doc()) {
+    const orv::cfg::ImageView fuel = doc->Image(IcfType::Fuel);
+    for (int r = 0; r < kPoints; ++r)
+      for (int c = 0; c < kPoints; ++c) table[static_cast<std::size_t>(kPoints * r + c)] = fuel.F32(TargetCell(r, c));
+  }
+  return table;
+}
+
+int CCfgFuelTAFR::LoadPage() {
+  CConfigDoc* doc = Doc();
+  if (!doc) return 1;
+  m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  CreateGrid();
+  RefreshTable();
+  return 1;
+}
+
+int CCfgFuelTAFR::OnConfigNotify(int hint) {
+  if (fixedaxismap::OnMarkHint(*this, m_grid, kPoints, hint)) return 1;
+  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+    LoadPage();
+    return 1;
+  }
+  return 0;
+}
+
+int CCfgFuelTAFR::TransferPage(int retrieve) {
+  QueueIcfRange(IcfType::Fuel, retrieve, kTargets, kTargetBytes);
+  return 1;
+}
+
+void CCfgFuelTAFR::SaveUndoState(int) {
+  CConfigDoc* doc = Doc();
+  if (!doc) return;
+  UndoSnapshot snapshot;
+  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kTargets, kRowStride, kPoints,
+                      kPoints, snapshot);
+  PushUndoSnapshot(0, snapshot);
+}
+
+void CCfgFuelTAFR::UndoLast(int) {
+  CConfigDoc* doc = Doc();
+  UndoSnapshot snapshot;
+  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  basetable::RestoreRows(doc->Image(IcfType::Fuel), kTargets, kRowStride, kPoints, kPoints, snapshot);
+  RefreshTable();
+  OnChanged(kPageId);
+}
+
+void CCfgFuelTAFR::OnClosePage() {
+  CConfigDoc* doc = Doc();
+  if (!doc || !m_bChanged || GetLoadSensing() == 3) return;
+  if (orv::MessageBox(kAdjustQuestion, kAdjustCaption, orv::MB_YESNO) != orv::IDYES) return;
+  if (!tafr::RescaleBase(doc->Image(IcfType::Fuel), m_original, ReadTargets())) return;
+  // An automatic change: the folder is marked and, online, the ECU gets the
+  // rescaled block at once so that it keeps the folder's table.
+  doc->SetModifiedFlag(true);
+  if (IsEcuOnline()) QueueIcfRange(IcfType::Fuel, 0, 0, basetable::kBlockSize);
+}
+
+// ---- grid ----
+
+void CCfgFuelTAFR::CreateGrid() {
+  delete m_grid.data();
+  m_grid = new CGridCtrlFixedAxis(this);
+  m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), kPoints, kGridId, 14);
+  m_grid->m_fClearValue = kTargetMin;
+  m_grid->show();
+  ShowDataLogTrace();
+}
+
+void CCfgFuelTAFR::RefreshTable() {
+  CConfigDoc* doc = Doc();
+  if (!doc || !m_grid) return;
+  fixedaxismap::ShowAxisTexts(*m_grid, fixedaxismap::ReadBaseAxes(*doc, kPoints), basetable::LoadAxisFormat(doc),
+                              IsPsiDisplay());
+  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  for (int i = 0; i < kPoints; ++i)
+    for (int j = 0; j < kPoints; ++j) {
+      const float v = fuel.F32(TargetCell(kPoints - 1 - i, j));
+      // Shown within the range only; the stored value stays.
+      const float shown = std::isnan(v) ? kTargetMin : std::clamp(v, kTargetMin, kTargetMax);
+      m_grid->FormatCellText(i, j + 1, "%.1f", static_cast<double>(shown));
+    }
+  ShowDataLogTrace();
+  ShowDataLogCursor();
+  m_grid->InvalidateGrid();
+}
+
+long CCfgFuelTAFR::OnGridEvent(const GridNotifyInfo& info) {
+  if (info.controlId != kGridId || !m_grid) return 0;
+  switch (info.code) {
+    case GVN_CELLEDITED: {
+      CConfigDoc* doc = Doc();
+      if (!doc) break;
+      if (IsUndoCapture(0)) SaveUndoState(kGridId);
+      const int i = info.row, j = info.column;
+      if (i < 0 || i >= kPoints || j < 1 || j > kPoints) break;
+      const float v =
+          std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kTargetMin, kTargetMax);
+      m_grid->FormatCellText(i, j, "%.1f", static_cast<double>(v));
+      doc->Image(IcfType::Fuel).SetF32(TargetCell(kPoints - 1 - i, j - 1), v);
+      break;
+    }
+    case GVN_TABLECHANGED:
+      m_bChanged = true;
+      OnChanged(kPageId);
+      break;
+    case NM_RCLICK: fixedaxismap::OnAxisRightClick(*this, *m_grid, info.row, info.column); break;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- data log ----
+
+bool CCfgFuelTAFR::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, kPoints); }
+
+void CCfgFuelTAFR::ShowDataLogCursor() {
+  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
+}
