@@ -21,6 +21,9 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1050, "BoostSetup"},
+    {1058, "BoostBuilder"},
+    {1059, "BoostIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };
