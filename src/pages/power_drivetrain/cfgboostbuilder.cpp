@@ -81,7 +81,7 @@ CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
   connect(m_nitrous, &CGDIPCheckbox::command, this, [this] { OnNitrous(); });
   connect(m_fixedTimingOn, &CGDIPCheckbox::command, this, [this] { OnFixedTiming(); });
   connect(m_fixedFuelOn, &CGDIPCheckbox::command, this, [this] { OnFixedFuel(); });
-  resize(1024, 768);
+  FitPageToLayout();
 }
 
 bool CCfgBoostBuilder::OnInitDialog() {

@@ -101,7 +101,7 @@ CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfT
   for (int k = 8; k < kItemCount; ++k) AddIoRow(out, k - 7, kRows[k]);
   column->addWidget(outputs);
   background->setMinimumWidth(520);
-  resize(1024, 768);
+  FitPageToLayout();
 }
 
 bool CCfgBoostIO::OnInitDialog() {

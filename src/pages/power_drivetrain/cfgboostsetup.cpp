@@ -1,7 +1,6 @@
 #include "pages/power_drivetrain/cfgboostsetup.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
@@ -78,7 +77,7 @@ constexpr FloatField kFloatFields[] = {
     {4355, 188},           {4359, 192},               {4360, 204},
 };
 
-constexpr int kCellWidth = 44;
+constexpr int kCellWidth = 50;
 constexpr int kRowHeight = 24;
 
 bool IsSingleSolenoid(std::int32_t s) { return s == kSingleOrvane || s == kSingleHumphrey; }
@@ -102,13 +101,15 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
-  auto* columns = new QHBoxLayout(background);
-  columns->setContentsMargins(10, 10, 10, 10);
-  columns->setSpacing(10);
+  // Two columns of settings, then the safety rules and the custom
+  // solenoid across the page.
+  auto* grid = new QGridLayout(background);
+  grid->setContentsMargins(10, 10, 10, 10);
+  grid->setSpacing(10);
   auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
+  auto* middle = new QVBoxLayout;
+  grid->addLayout(left, 0, 0);
+  grid->addLayout(middle, 0, 1);
 
   // System setup.
   CGDIPFrame* system = MakeGroup(1750, "SYSTEM SETUP");
@@ -117,6 +118,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   m_solenoid = MakeCombo(kSolenoidId);
   m_method = MakeCombo(kMethodId);
   m_mode = MakeCombo(kModeId);
+  for (QComboBox* c : {m_wastegate, m_solenoid, m_method, m_mode}) c->setMinimumWidth(220);
   for (std::size_t k = 0; k < kOperatingModeTexts.size(); ++k)
     m_mode->addItem(QString::fromLatin1(kOperatingModeTexts[k]), static_cast<int>(k));
   s->addWidget(MakeLabel(1369, "Wastegate Type"), 0, 0);
@@ -139,7 +141,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
     g->addWidget(box, 0, 0, 1, 2);
     g->addWidget(MakeLabel(labelId, text), 1, 0);
     g->addWidget(edit, 1, 1);
-    left->addWidget(frame);
+    middle->addWidget(frame);
   };
   m_launch = MakeCheck(kLaunchId, "Trans Brake/\nLaunch Input Enabled");
   m_launch->setMinimumHeight(34);
@@ -157,7 +159,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   auto* sp = new QGridLayout(speed);
   m_speedLabel = MakeLabel(kSpeedLabelId, "Speed Input for Boost Control");
   m_speed = MakeCombo(kSpeedId);
-  m_speed->setMinimumWidth(160);
+  m_speed->setMinimumWidth(130);
   sp->addWidget(m_speedLabel, 0, 0);
   sp->addWidget(m_speed, 0, 1);
   left->addWidget(speed);
@@ -170,6 +172,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   tp->addWidget(m_ramp, 1, 1);
   left->addWidget(tps);
   left->addStretch(1);
+  middle->addStretch(1);
 
   // Custom solenoid: frequency and the dead-time curve over battery voltage.
   m_customFrame = MakeGroup(kCustomFrameId, "CUSTOM SOLENOID SETUP");
@@ -178,11 +181,12 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   m_deadTimePlace = new QWidget(m_customFrame);
   orv::SetControlId(m_deadTimePlace, kDeadTimePlaceId);
   m_deadTimePlace->setFixedSize(kDeadTimePoints * kCellWidth, 2 * kRowHeight);
-  cu->addWidget(m_deadTimePlace, 1, 0, 1, 2);
+  cu->addWidget(m_deadTimePlace, 1, 0, 1, 3);
   m_frequency = MakeNumeric(kFrequencyId);
   cu->addWidget(MakeLabel(kFrequencyLabelId, "Solenoid Frequency"), 2, 0);
   cu->addWidget(m_frequency, 2, 1);
-  right->addWidget(m_customFrame);
+  cu->setColumnStretch(2, 1);
+  grid->addWidget(m_customFrame, 2, 0, 1, 2);
 
   // Safety rules.
   CGDIPFrame* safety = MakeGroup(4342, "SAFETY SETUP");
@@ -209,8 +213,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
     sf->addWidget(action, r, 4);
     connect(action, &QComboBox::activated, this, [this, r] { OnAction(r); });
   }
-  right->addWidget(safety);
-  right->addStretch(1);
+  grid->addWidget(safety, 1, 0, 1, 2);
 
   connect(m_wastegate, &QComboBox::activated, this, [this] { OnWastegate(); });
   connect(m_solenoid, &QComboBox::activated, this, [this] { OnSolenoid(); });
@@ -225,7 +228,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   connect(m_tpsMod, &CGDIPCheckbox::command, this, [this] { OnTpsMod(); });
   for (CNumericEdit* e : findChildren<CNumericEdit*>())
     connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
-  resize(1024, 768);
+  FitPageToLayout();
 }
 
 CCfgBoostSetup::~CCfgBoostSetup() = default;

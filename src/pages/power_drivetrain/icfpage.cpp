@@ -1,9 +1,12 @@
 #include "pages/power_drivetrain/icfpage.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <algorithm>
 
 #include "app/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
+#include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
@@ -71,6 +74,12 @@ CGDIPGlowLabel* CCfgIcfPage::MakeLabel(int id, const char* text, int align) {
   auto* label = Named(new CGDIPGlowLabel(this), id);
   SetupTextLabel(*label, QString::fromLatin1(text), align);
   label->setMinimumHeight(18);
+  // Painted labels have no size of their own: room for the longest line.
+  const QFontMetrics metrics(orv::ArialBlackFont(8, true));
+  int width = 0;
+  for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n')))
+    width = std::max(width, metrics.horizontalAdvance(line));
+  if (width > 0) label->setMinimumWidth(width * 11 / 10 + 12);
   return label;
 }
 
@@ -86,6 +95,19 @@ CNumericEdit* CCfgIcfPage::MakeNumeric(int id) {
   auto* edit = Named(new CNumericEdit(this, id), id);
   edit->setMinimumSize(110, 24);
   return edit;
+}
+
+void CCfgIcfPage::FitPageToLayout() {
+  // Group frames hold their contents and their caption.
+  const QFontMetrics caption(orv::ArialBlackFont(12, true));
+  for (CGDIPFrame* frame : findChildren<CGDIPFrame*>()) {
+    int width = caption.horizontalAdvance(frame->GetText()) * 6 / 5 + 40;
+    if (frame->layout()) width = std::max(width, frame->layout()->minimumSize().width());
+    frame->setMinimumWidth(width);
+  }
+  QSize size(1024, 768);
+  if (layout()) size = size.expandedTo(layout()->minimumSize());
+  resize(size);
 }
 
 // ---- I/O rows ----

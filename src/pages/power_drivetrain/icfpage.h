@@ -86,6 +86,9 @@ class CCfgIcfPage : public CConfigDlg {
   CGDIPCheckbox* MakeCheck(int id, const char* text);
   CComboBoxNoScroll* MakeCombo(int id);
   CNumericEdit* MakeNumeric(int id);
+  // Sizes the page to the page background (1024 x 768), or larger when its
+  // layout needs more room (the view then scrolls).
+  void FitPageToLayout();
 
   // Adds the three controls of a row to `grid` at `row` (columns 0..2) and
   // routes a type change through ApplyIoTypeCombo (a stored change commits).
