@@ -34,13 +34,7 @@ CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
   m_strHelpTopic = "tuning/boost/boost_builder.htm";
   SetDefinitionsHelp("definitions/boost/boost_builder.htm", kAnchors);
 
-  CBGFrame* background = MakeBackground();
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
-  auto* column = new QVBoxLayout(background);
-  column->setContentsMargins(12, 12, 12, 12);
-  column->setSpacing(12);
+  QVBoxLayout* column = MakeColumnPage();
 
   CGDIPFrame* params = MakeGroup(1421, "PARAMETERS");
   auto* p = new QGridLayout(params);
@@ -72,7 +66,6 @@ CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
   f->addWidget(m_fixedFuel, 1, 1);
   f->addWidget(m_nitrous, 2, 0, 1, 2);
   column->addWidget(functions);
-  background->setMinimumWidth(440);
 
   for (CNumericEdit* e : {m_minTps, m_minBoost, m_maxBoost, m_fixedTiming, m_fixedFuel})
     connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
@@ -136,19 +129,9 @@ void CCfgBoostBuilder::OnNumericChanged(int controlId, double value) {
 }
 
 void CCfgBoostBuilder::OnLaunch() {
-  orv::cfg::ImageRef boost = Image();
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
-  const bool checked = m_launch->GetCheck() != 0;
-  const bool setupFlag = boost.I32(kLaunchEnable) != 0;
-  IoItemHeader item = Item(boost, kItemLaunch);
-  if (!checked && !setupFlag && doc->IoMgr().IsIoItemInUse(item)) {
-    m_launch->SetCheck(true);
-    return;
-  }
-  boost.SetI32(Field(builder::kLaunch), checked ? 1 : 0);
-  item.SetEnable(checked || setupFlag ? 1 : 0);
-  Commit();
+  if (CConfigDoc* doc = GetDocument();
+      doc && boostpage::ApplyLaunchCheck(*doc, *m_launch, Field(builder::kLaunch), kLaunchEnable))
+    Commit();
 }
 
 void CCfgBoostBuilder::OnManual() {

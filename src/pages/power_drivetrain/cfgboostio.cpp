@@ -71,13 +71,7 @@ CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfT
   m_strHelpTopic = "tuning/boost/boost_IO.htm";
   SetDefinitionsHelp("definitions/boost/boost_IO.htm", kAnchors);
 
-  CBGFrame* background = MakeBackground();
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
-  auto* column = new QVBoxLayout(background);
-  column->setContentsMargins(12, 12, 12, 12);
-  column->setSpacing(12);
+  QVBoxLayout* column = MakeColumnPage();
 
   const auto heading = [this](int id, const char* text) {
     CGDIPGlowLabel* label = MakeLabel(id, "", 0);
@@ -100,7 +94,6 @@ CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfT
   out->addWidget(heading(1534, "OUTPUT TYPE"), 0, 2);
   for (int k = 8; k < kItemCount; ++k) AddIoRow(out, k - 7, kRows[k]);
   column->addWidget(outputs);
-  background->setMinimumWidth(520);
   FitPageToLayout();
 }
 

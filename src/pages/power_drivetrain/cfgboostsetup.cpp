@@ -98,9 +98,6 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
   SetDefinitionsHelp("definitions/boost/boost_setup.htm", kAnchors);
 
   CBGFrame* background = MakeBackground();
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
   // Two columns of settings, then the safety rules and the custom
   // solenoid across the page.
   auto* grid = new QGridLayout(background);
@@ -463,19 +460,9 @@ void CCfgBoostSetup::OnMaster() {
 }
 
 void CCfgBoostSetup::OnLaunch() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
-  orv::cfg::ImageRef boost = Image();
-  const bool checked = m_launch->GetCheck() != 0;
-  const bool builderFlag = boost.I32(kBuilderSetup + builder::kLaunch) != 0;
-  IoItemHeader item = Item(boost, kItemLaunch);
-  if (!checked && !builderFlag && doc->IoMgr().IsIoItemInUse(item)) {
-    m_launch->SetCheck(true);
-    return;
-  }
-  boost.SetI32(kLaunchEnable, checked ? 1 : 0);
-  item.SetEnable(checked || builderFlag ? 1 : 0);
-  Commit();
+  if (CConfigDoc* doc = GetDocument();
+      doc && boostpage::ApplyLaunchCheck(*doc, *m_launch, kLaunchEnable, kBuilderSetup + builder::kLaunch))
+    Commit();
 }
 
 void CCfgBoostSetup::OnScrambleUp() {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/dialogs/combodata.h"
@@ -64,7 +65,20 @@ W* Named(W* w, int id) {
 }
 }  // namespace
 
-CBGFrame* CCfgIcfPage::MakeBackground() { return Named(new CBGFrame(this), 3500); }
+CBGFrame* CCfgIcfPage::MakeBackground() {
+  auto* background = Named(new CBGFrame(this), 3500);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
+  return background;
+}
+
+QVBoxLayout* CCfgIcfPage::MakeColumnPage() {
+  auto* column = new QVBoxLayout(MakeBackground());
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(12);
+  return column;
+}
 
 CGDIPFrame* CCfgIcfPage::MakeGroup(int id, const char* caption) {
   return Named(new CGDIPFrame(this, QString::fromLatin1(caption)), id);

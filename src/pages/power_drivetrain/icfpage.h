@@ -22,6 +22,7 @@ class CGDIPFrame;
 class CGDIPGlowLabel;
 class CNumericEdit;
 class QGridLayout;
+class QVBoxLayout;
 
 // One row of an inputs/outputs page: the item's name and pin as painted
 // labels and its electrical type as a list.
@@ -79,7 +80,11 @@ class CCfgIcfPage : public CConfigDlg {
   void CommitAutomaticChange() { Commit(); }
 
   // ---- builders: each control gets its id and the page as parent ----
+  // The page background (3500) at the top left of the page, holding the
+  // page's controls through the layout the caller gives it.
   CBGFrame* MakeBackground();
+  // The background with a column of group frames.
+  QVBoxLayout* MakeColumnPage();
   CGDIPFrame* MakeGroup(int id, const char* caption);
   // A painted 8 pt label without glow, right-aligned unless told.
   CGDIPGlowLabel* MakeLabel(int id, const char* text, int align = 2);
