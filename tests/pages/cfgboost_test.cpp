@@ -301,6 +301,8 @@ TEST_F(BoostPage, BuilderLaunchFollowsTheSetupFlag) {
   SetOnline(true);
   Open<CCfgBoostBuilder>(CCfgBoostBuilder::kPageId);
   EXPECT_EQ(view.GetPageTitle(), "Boost Builder");
+  const std::string topic = view.GetPage()->DefinitionsTopicFor(CCfgBoostBuilder::kFixedTimingId);
+  EXPECT_EQ(topic.substr(topic.find("::/")), "::/definitions/boost/boost_builder.htm#BuilderTimingRetard");
   Click(CCfgBoostBuilder::kLaunchId);
   EXPECT_EQ(Word(kBuilderSetup + builder::kLaunch), 0);
   EXPECT_EQ(Enable(kItemLaunch), 1);
@@ -360,6 +362,10 @@ TEST_F(BoostPage, IoRowsAreEnabledByTheirRules) {
   auto* page = Open<CCfgBoostIO>(CCfgBoostIO::kPageId);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(view.GetPageTitle(), "Boost Inputs/Outputs");
+  // The Master Enable row has no anchor; the others do.
+  const std::string master = page->DefinitionsTopicFor(4607), launch = page->DefinitionsTopicFor(2292);
+  EXPECT_EQ(master.substr(master.find("::/")), "::/definitions/boost/boost_IO.htm");
+  EXPECT_EQ(launch.substr(launch.find("::/")), "::/definitions/boost/boost_IO.htm#InputsTBrakeLaunch");
   ASSERT_EQ(page->IoRows().size(), 11u);
   const auto rowEnabled = [&](int k) { return page->IoRows()[static_cast<std::size_t>(k)].type->isEnabled(); };
   EXPECT_TRUE(rowEnabled(8));
