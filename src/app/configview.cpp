@@ -28,6 +28,7 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuellearntable.h"
 #include "pages/fuel_spark_idle_sensors/cfgfueltafr.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkbase.h"
+#include "pages/power_drivetrain/pdpages.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
@@ -82,7 +83,7 @@ const ConfigPageEntry kPages[] = {
     {1040, 1040, 220, "Inputs", 0, false, Make<CCfgInput>},
     {1041, 1041, 222, "Outputs", 0, false, Make<CCfgOutput>},
     {1042, 1042, 224, "I/O Inputs/Outputs", 0, false, Make<CCfgIOIO>},
-    {1050, 1050, 160, "Boost Setup", 0, false, MakeBlank},                    // CCfgBoostSetup
+    {1050, 1050, 160, "Boost Setup", 0, false, Make<CCfgBoostSetup>},
     {1051, 1051, 163, "Boost Dome Control Setup", 0, false, MakeBlank},       // CCfgBoostSetupDome
     {1052, 1052, 162, "Boost MAP Control Setup", 0, false, MakeBlank},        // CCfgBoostSetupManifold
     {1053, 1053, 161, "Boost vs. Speed", 0, false, MakeBlank},                // CCfgBoostSpeed
@@ -90,8 +91,8 @@ const ConfigPageEntry kPages[] = {
     {1055, 1055, 164, "Boost vs. Gear", 0, false, MakeBlank},                 // CCfgBoostGear
     {1056, 1056, 307, "Boost vs. RPM", 0, false, MakeBlank},                  // CCfgBoostRPM
     {1057, 1057, 166, "Boost Manual", 0, false, MakeBlank},                   // CCfgBoostManual
-    {1058, 1058, 167, "Boost Builder", 0, false, MakeBlank},                  // CCfgBoostBuilder
-    {1059, 1059, 168, "Boost Inputs/Outputs", 0, false, MakeBlank},           // CCfgBoostIO
+    {1058, 1058, 167, "Boost Builder", 0, false, Make<CCfgBoostBuilder>},
+    {1059, 1059, 168, "Boost Inputs/Outputs", 0, false, Make<CCfgBoostIO>},
     {1060, 1060, 170, "Water/Methanol Parameters", 0, false, MakeBlank},      // CCfgWMParameters
     {1061, 1061, 171, "Water/Methanol Settings", 0, false, MakeBlank},        // CCfgWMSettings
     {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, MakeBlank},  // CCfgWMIO

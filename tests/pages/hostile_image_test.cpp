@@ -32,6 +32,9 @@ const HostilePage kHostilePages[] = {
     {1017, "FuelLearn"},
     {1018, "FuelTargetAfr"},
     {1025, "SparkBase"},
+    {1050, "BoostSetup"},
+    {1058, "BoostBuilder"},
+    {1059, "BoostIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };

@@ -45,6 +45,10 @@ TEST(Numbers, ParseLikeTheCLibraryButLocaleFree) {
     EXPECT_EQ(ParseInt(c.text), c.i) << c.text;
     EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.d) << c.text;
   }
+  // Numbers beyond the double range read as an infinity of their own sign.
+  EXPECT_EQ(ParseDouble("1e999"), HUGE_VAL);
+  EXPECT_EQ(ParseDouble("-1e999"), -HUGE_VAL);
+  EXPECT_EQ(ParseDouble("-1e-999"), 0.0);
 }
 
 TEST(Numbers, FormattingIgnoresTheProcessLocale) {

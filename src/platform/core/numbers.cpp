@@ -76,7 +76,7 @@ bool TryParseDouble(std::string_view text, double& out) {
   } else if (res.ec != std::errc()) {
     return false;
   }
-  if (!std::isfinite(v)) v = neg ? -HUGE_VAL : HUGE_VAL;
+  // An overflow reads as infinity with the number's own sign.
   out = neg ? -v : v;
   return true;
 }

@@ -1,0 +1,50 @@
+#pragma once
+// "Boost Builder" (1058): the window of throttle and boost in which the boost
+// builder works, the inputs that may start it and what it does while active.
+// Three of its check boxes switch the enable word of a Boost I/O item.
+
+#include "pages/power_drivetrain/icfpage.h"
+
+class CCfgBoostBuilder : public CCfgIcfPage {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1058;
+  static constexpr int kDialogId = 167;
+  static constexpr int kMinTpsId = 1205;
+  static constexpr int kMinBoostId = 1208;
+  static constexpr int kMaxBoostId = 1213;
+  static constexpr int kLaunchId = 1209;
+  static constexpr int kManualId = 1210;
+  static constexpr int kFixedTimingOnId = 2287;
+  static constexpr int kFixedFuelOnId = 2288;
+  static constexpr int kNitrousId = 2289;
+  static constexpr int kFixedTimingId = 2290;
+  static constexpr int kFixedFuelId = 2291;
+
+  explicit CCfgBoostBuilder(QWidget* parent = nullptr);
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+
+  void OnNumericChanged(int controlId, double value);
+  void OnLaunch();
+  void OnManual();
+  void OnNitrous();
+  void OnFixedTiming();
+  void OnFixedFuel();
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  CGDIPCheckbox* m_launch;
+  CGDIPCheckbox* m_manual;
+  CGDIPCheckbox* m_fixedTimingOn;
+  CGDIPCheckbox* m_fixedFuelOn;
+  CGDIPCheckbox* m_nitrous;
+  CNumericEdit* m_minTps;
+  CNumericEdit* m_minBoost;
+  CNumericEdit* m_maxBoost;
+  CNumericEdit* m_fixedTiming;
+  CNumericEdit* m_fixedFuel;
+};

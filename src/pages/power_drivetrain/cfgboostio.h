@@ -1,0 +1,21 @@
+#pragma once
+// "Boost Inputs/Outputs" (1059): the eleven fixed I/O items of the Boost ICF,
+// one row each (name, pin, type). A row is enabled when the boost settings
+// that use its item say so; pins are assigned on the pin map.
+
+#include "pages/power_drivetrain/icfpage.h"
+
+class CCfgBoostIO : public CCfgIcfPage {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1059;
+  static constexpr int kDialogId = 168;
+
+  explicit CCfgBoostIO(QWidget* parent = nullptr);
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+
+ protected:
+  bool OnInitDialog() override;
+};

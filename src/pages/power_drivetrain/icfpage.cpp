@@ -1,0 +1,167 @@
+#include "pages/power_drivetrain/icfpage.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/dialogs/combodata.h"
+#include "configdoc/configdoc.h"
+#include "controls/widgets/gdip_buffer.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/numeric_edit.h"
+#include "controls/widgets/small_controls.h"
+#include "platform/qt/controlid.h"
+
+void SelectDataOrNone(QComboBox* combo, int value) {
+  if (combo && SelectComboItemByData(combo, value) < 0) combo->setCurrentIndex(-1);
+}
+
+CCfgIcfPage::CCfgIcfPage(int dialogId, int pageId, IcfType icf, std::span<const ImageRange> ranges, QWidget* parent)
+    : CConfigDlg(dialogId, parent), m_pageId(pageId), m_icf(icf), m_ranges(ranges) {}
+
+int CCfgIcfPage::TransferPage(int retrieve) {
+  for (const ImageRange& r : m_ranges) QueueIcfRange(m_icf, retrieve, r.offset, r.length);
+  return 1;
+}
+
+orv::cfg::ImageRef CCfgIcfPage::Image() const {
+  CConfigDoc* doc = GetDocument();
+  return doc ? doc->Image(m_icf) : orv::cfg::ImageRef();
+}
+
+IoItemHeader CCfgIcfPage::ItemAt(std::size_t offset) const {
+  return IoItemHeader(Image().Sub(offset, io_item::kSize));
+}
+
+bool CCfgIcfPage::IsRetrieveHint(int hint) const {
+  return static_cast<std::uint32_t>(hint) == IcfKind(m_icf).retrieve;
+}
+
+bool CCfgIcfPage::ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item) {
+  orv::cfg::ImageRef image = Image();
+  std::int32_t word = image.I32(flagOffset);
+  if (!CConfigDlg::ApplyIoEnableCheck(box, &word, item)) return false;
+  image.SetI32(flagOffset, word);
+  return true;
+}
+
+bool CCfgIcfPage::ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item) {
+  orv::cfg::ImageRef image = Image();
+  std::int32_t word = image.I32(valueOffset);
+  if (!CConfigDlg::ApplyIoEnableCombo(combo, &word, item)) return false;
+  image.SetI32(valueOffset, word);
+  return true;
+}
+
+// ---- builders ----
+
+namespace {
+template <class W>
+W* Named(W* w, int id) {
+  orv::SetControlId(w, id);
+  return w;
+}
+}  // namespace
+
+CBGFrame* CCfgIcfPage::MakeBackground() {
+  auto* background = Named(new CBGFrame(this), 3500);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
+  return background;
+}
+
+QVBoxLayout* CCfgIcfPage::MakeColumnPage() {
+  auto* column = new QVBoxLayout(MakeBackground());
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(12);
+  return column;
+}
+
+CGDIPFrame* CCfgIcfPage::MakeGroup(int id, const char* caption) {
+  return Named(new CGDIPFrame(this, QString::fromLatin1(caption)), id);
+}
+
+CGDIPGlowLabel* CCfgIcfPage::MakeLabel(int id, const char* text, int align) {
+  auto* label = Named(new CGDIPGlowLabel(this), id);
+  SetupTextLabel(*label, QString::fromLatin1(text), align);
+  label->setMinimumHeight(18);
+  // Painted labels have no size of their own: room for the longest line.
+  const QFontMetrics metrics(orv::ArialBlackFont(8, true));
+  int width = 0;
+  for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n')))
+    width = std::max(width, metrics.horizontalAdvance(line));
+  if (width > 0) label->setMinimumWidth(width * 11 / 10 + 12);
+  return label;
+}
+
+CGDIPCheckbox* CCfgIcfPage::MakeCheck(int id, const char* text) {
+  auto* box = Named(new CGDIPCheckbox(this, QString::fromLatin1(text)), id);
+  box->SetControlId(id);
+  return box;
+}
+
+CComboBoxNoScroll* CCfgIcfPage::MakeCombo(int id) { return Named(new CComboBoxNoScroll(this), id); }
+
+CNumericEdit* CCfgIcfPage::MakeNumeric(int id) {
+  auto* edit = Named(new CNumericEdit(this, id), id);
+  edit->setMinimumSize(110, 24);
+  return edit;
+}
+
+void CCfgIcfPage::FitPageToLayout() {
+  // Group frames hold their contents and their caption.
+  const QFontMetrics caption(orv::ArialBlackFont(12, true));
+  for (CGDIPFrame* frame : findChildren<CGDIPFrame*>()) {
+    int width = caption.horizontalAdvance(frame->GetText()) * 6 / 5 + 40;
+    if (frame->layout()) width = std::max(width, frame->layout()->minimumSize().width());
+    frame->setMinimumWidth(width);
+  }
+  QSize size(1024, 768);
+  if (layout()) size = size.expandedTo(layout()->minimumSize());
+  resize(size);
+}
+
+// ---- I/O rows ----
+
+IoRow& CCfgIcfPage::AddIoRow(QGridLayout* grid, int row, const IoRowDef& def) {
+  IoRow r;
+  r.def = def;
+  r.name = MakeLabel(def.nameId, "", 0);
+  r.pin = MakeLabel(def.pinId, "", 0);
+  r.type = MakeCombo(def.typeId);
+  if (def.list == IoRowDef::kSwitch)
+    FillSwitchTypeCombo(r.type);
+  else
+    FillOutputTypeCombo(r.type, def.list == IoRowDef::kOutputOrSwitch);
+  r.name->setMinimumWidth(170);
+  r.pin->setMinimumWidth(110);
+  if (grid) {
+    grid->addWidget(r.name, row, 0);
+    grid->addWidget(r.pin, row, 1);
+    grid->addWidget(r.type, row, 2);
+  }
+  m_ioRows.push_back(r);
+  const std::size_t index = m_ioRows.size() - 1;
+  connect(r.type, &QComboBox::activated, this, [this, index] { OnIoTypeChanged(m_ioRows[index]); });
+  return m_ioRows.back();
+}
+
+void CCfgIcfPage::LoadIoRow(const IoRow& row, bool enabled) {
+  const IoItemHeader item = ItemAt(row.def.itemOffset);
+  setupIO(enabled, *row.name, *row.pin, row.type, item);
+  SelectDataOrNone(row.type, item.Style());
+}
+
+void CCfgIcfPage::OnIoTypeChanged(const IoRow& row) {
+  if (!GetDocument()) return;
+  const IoItemHeader item = ItemAt(row.def.itemOffset);
+  if (!ApplyIoTypeCombo(row.type, item)) {
+    // The stored style stays selected (nothing when the list lacks it).
+    SelectDataOrNone(row.type, item.Style());
+    return;
+  }
+  Commit();
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The base of the power-adder and drivetrain pages: a page that edits one
+// ICF image and queues a fixed table of its byte ranges, with the pieces
+// these pages share: enable check boxes and lists that write an image word
+// and an I/O item's enable word together, the I/O rows of the inputs/outputs
+// pages (name, pin, type), and small builders for the painted controls.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "app/workspace/configdlg.h"
+#include "configdoc/le_bytes.h"
+#include "pages/power_drivetrain/model/byterange.h"
+
+class CBGFrame;
+class CComboBoxNoScroll;
+class CGDIPCheckbox;
+class CGDIPFrame;
+class CGDIPGlowLabel;
+class CNumericEdit;
+class QGridLayout;
+class QVBoxLayout;
+
+// One row of an inputs/outputs page: the item's name and pin as painted
+// labels and its electrical type as a list.
+struct IoRowDef {
+  int nameId;
+  int pinId;
+  int typeId;
+  std::size_t itemOffset;  // of the IoItemHeader in the page's image
+  enum TypeList { kSwitch, kOutput, kOutputOrSwitch } list;
+};
+
+struct IoRow {
+  IoRowDef def;
+  CGDIPGlowLabel* name = nullptr;
+  CGDIPGlowLabel* pin = nullptr;
+  CComboBoxNoScroll* type = nullptr;
+};
+
+class CCfgIcfPage : public CConfigDlg {
+  Q_OBJECT
+ public:
+  CCfgIcfPage(int dialogId, int pageId, IcfType icf, std::span<const ImageRange> ranges, QWidget* parent = nullptr);
+
+  int PageId() const { return m_pageId; }
+  IcfType Icf() const { return m_icf; }
+  std::span<const ImageRange> Ranges() const { return m_ranges; }
+
+  // Queues every range of the table: the ICF's retrieve code when asked to
+  // retrieve, else its send code. 1.
+  int TransferPage(int retrieve) override;
+
+  // The forms that act on an image word instead of a copy: true when the
+  // word and the item's enable word were stored, false when the item is in
+  // use (the control is put back; nothing stored).
+  using CConfigDlg::ApplyIoEnableCheck;
+  using CConfigDlg::ApplyIoEnableCombo;
+  bool ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item);
+  bool ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item);
+
+  // The I/O rows of the page (inputs/outputs pages).
+  const std::vector<IoRow>& IoRows() const { return m_ioRows; }
+
+ protected:
+  // The page's image, empty without a folder (reads give 0, writes nothing).
+  orv::cfg::ImageRef Image() const;
+  orv::cfg::ImageView ConstImage() const { return Image(); }
+  IoItemHeader ItemAt(std::size_t offset) const;
+  // The end of an accepted edit: OnChanged with the page id.
+  void Commit() { OnChanged(m_pageId); }
+  // The ICF's retrieve code (the hint that its data arrived).
+  bool IsRetrieveHint(int hint) const;
+  // A load recomputed stored bytes: an automatic change, marked and, while
+  // online, queued like an edit (no hint to the other views is needed beyond
+  // OnChanged's).
+  void CommitAutomaticChange() { Commit(); }
+
+  // ---- builders: each control gets its id and the page as parent ----
+  // The page background (3500) at the top left of the page, holding the
+  // page's controls through the layout the caller gives it.
+  CBGFrame* MakeBackground();
+  // The background with a column of group frames.
+  QVBoxLayout* MakeColumnPage();
+  CGDIPFrame* MakeGroup(int id, const char* caption);
+  // A painted 8 pt label without glow, right-aligned unless told.
+  CGDIPGlowLabel* MakeLabel(int id, const char* text, int align = 2);
+  CGDIPCheckbox* MakeCheck(int id, const char* text);
+  CComboBoxNoScroll* MakeCombo(int id);
+  CNumericEdit* MakeNumeric(int id);
+  // Sizes the page to the page background (1024 x 768), or larger when its
+  // layout needs more room (the view then scrolls).
+  void FitPageToLayout();
+
+  // Adds the three controls of a row to `grid` at `row` (columns 0..2) and
+  // routes a type change through ApplyIoTypeCombo (a stored change commits).
+  IoRow& AddIoRow(QGridLayout* grid, int row, const IoRowDef& def);
+  // The row shown as `enabled` (setupIO: the mismatch message when the
+  // item's enable word differs) with the item's type selected; a type the
+  // list lacks selects nothing.
+  void LoadIoRow(const IoRow& row, bool enabled);
+  void OnIoTypeChanged(const IoRow& row);
+
+ private:
+  int m_pageId;
+  IcfType m_icf;
+  std::span<const ImageRange> m_ranges;
+  std::vector<IoRow> m_ioRows;
+};
+
+// Selects the entry whose item data is `value`; nothing selected when no
+// entry has it (a stored value the list does not offer).
+void SelectDataOrNone(QComboBox* combo, int value);

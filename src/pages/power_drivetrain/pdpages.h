@@ -1,0 +1,7 @@
+#pragma once
+// The page classes of the power-adder and drivetrain ICFs, for the page
+// factory.
+
+#include "pages/power_drivetrain/cfgboostbuilder.h"
+#include "pages/power_drivetrain/cfgboostio.h"
+#include "pages/power_drivetrain/cfgboostsetup.h"
