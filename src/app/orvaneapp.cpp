@@ -16,6 +16,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
 #include "configdoc/ui/configdoc_dialogs.h"
+#include "logs/datalogdoc.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -94,6 +95,7 @@ COrvaneApp::COrvaneApp() : CWinApp("Orvane EFI V3") { RegisterCommands(); }
 COrvaneApp::~COrvaneApp() {
   if (m_frame) {
     CloseAllDocuments(true);
+    CDataLogDoc::SetActiveDocumentProvider(nullptr);
     m_ecuOps.reset();
     m_pMainWnd = nullptr;
     m_frame.reset();
@@ -125,7 +127,7 @@ void COrvaneApp::AddTemplates() {
   m_configTemplate = AddDocTemplate(
       std::make_unique<CConfigDocTemplate>(kConfigDocString, [] { return new CConfigDoc(); }, configFrames));
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      127, kDataLogDocString, [] { return new CViewerPlaceholderDoc("Data log viewer"); }, mdiFrames()));
+      127, kDataLogDocString, [] { return new CDataLogDoc(); }, mdiFrames()));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
   m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
@@ -154,6 +156,8 @@ bool COrvaneApp::InitInstance() {
 
   m_frame = CreateMainFrame();
   if (!m_frame) return false;
+  // The data log tells the active Global Folder where its cursor and range are.
+  CDataLogDoc::SetActiveDocumentProvider([this]() -> CDocument* { return m_frame ? m_frame->GetActiveDocument() : nullptr; });
   InstallEcuOperations();
   m_pMainWnd = m_frame.get();
   LoadAcceleratorTable(m_frame->Accelerators());
@@ -192,6 +196,7 @@ void COrvaneApp::CarryOutOpeningChoice(int code, int recentIndex) {
 int COrvaneApp::ExitInstance() {
   if (m_frame) {
     CloseAllDocuments(true);
+    CDataLogDoc::SetActiveDocumentProvider(nullptr);
     m_ecuOps.reset();
     m_pMainWnd = nullptr;
     m_frame.reset();  // the link goes with it and closes the port
@@ -289,9 +294,11 @@ CDocument* COrvaneApp::OpenDataLogFile(const std::string& path) {
   return m_dataLogTemplate ? m_dataLogTemplate->OpenDocumentFile(path, true) : nullptr;
 }
 
-CDocument* COrvaneApp::GetDataLogDocument() const {
-  return m_dataLogTemplate ? m_dataLogTemplate->GetFirstDocument() : nullptr;
+CDataLogDoc* COrvaneApp::GetDataLogDocument() const {
+  return m_dataLogTemplate ? dynamic_cast<CDataLogDoc*>(m_dataLogTemplate->GetFirstDocument()) : nullptr;
 }
+
+DataLogPageReads COrvaneApp::GetDataLogReads() const { return DataLogPageReads(GetDataLogDocument()); }
 
 CConfigDoc* COrvaneApp::DownloadEcuConfig(bool* retrieved) {
   if (retrieved) *retrieved = false;

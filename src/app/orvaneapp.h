@@ -14,6 +14,8 @@
 
 class CAcceleratorTable;
 class CConfigDoc;
+class CDataLogDoc;
+class DataLogPageReads;
 class CMainFrame;
 class CEcuOperations;
 
@@ -66,7 +68,10 @@ class COrvaneApp : public CWinApp {
   // Opens a ".dl" or ".dlz" file in the data-log viewer, visible.
   CDocument* OpenDataLogFile(const std::string& path);
   // The open data log, or null.
-  CDocument* GetDataLogDocument() const;
+  CDataLogDoc* GetDataLogDocument() const;
+  // What the Global Folder's pages read of the open data log (checked reads;
+  // empty without a log). The pages' data-log source forwards to it.
+  DataLogPageReads GetDataLogReads() const;
   // A new Global Folder with default contents in a visible window, filled
   // from the ECU by the retrieve-all dialog. The document is answered
   // whatever the retrieve's outcome; `retrieved` tells whether it succeeded.
