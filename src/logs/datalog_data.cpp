@@ -53,6 +53,7 @@ void DataLogData::Clear() {
   m_count = 0;
   m_length = 0;
   m_startTime = 0;
+  m_startFound = false;
   m_largestRpm = 0.0f;
   m_largestMap = 0.0f;
   m_header.fill(0);
@@ -76,33 +77,78 @@ ReadResult DataLogData::ReadFile(const std::string& path, bool acceptOld, ReadIn
     return ReadResult::CannotOpen;
   }
   const auto size = static_cast<std::size_t>(st.st_size);
-  std::unique_ptr<std::uint8_t[]> bytes;
   try {
-    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+    m_file = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
   } catch (const std::bad_alloc&) {
     ::close(fd);
     return ReadResult::NoMemory;
   }
+  // One pass in pieces: the records of each piece are taken (times and the
+  // series asked for beforehand) while the piece is still in the cache.
+  constexpr std::size_t kPiece = 4 << 20;
   std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, bytes.get() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+  bool begun = false;
+  int done = 0;
+  ReadResult result = ReadResult::Ok;
+  while (true) {
+    ssize_t n = 0;
+    if (got < size) {
+      n = ::read(fd, m_file.get() + got, std::min(kPiece, size - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    const bool end = n <= 0 || got == size;  // a file that shrank is taken as far as it was read
+    if (!begun && (got >= kRecordsOffset || end)) {
+      result = Begin(got, end ? got : size, acceptOld, info);
+      if (result != ReadResult::Ok) break;
+      begun = true;
+    }
+    if (begun) {
+      const int whole = static_cast<int>(std::min<std::size_t>(
+          (got - std::min(got, m_recordsAt)) / kRecordSize, static_cast<std::size_t>(m_count)));
+      TakeRecords(done, whole);
+      done = whole;
+    }
+    if (end) break;
   }
   ::close(fd);
-  // A file that shrank while it was read is taken as far as it was read.
-  return Parse(std::move(bytes), got, acceptOld, info);
+  if (result != ReadResult::Ok) {
+    Clear();
+    return result;
+  }
+  if (done < m_count) {
+    m_count = m_length = done;
+    m_time.resize(static_cast<std::size_t>(done));
+    for (std::size_t k = 0; k < m_values.size(); ++k)
+      if (m_valuesBuilt[k]) m_values[k].resize(static_cast<std::size_t>(done));
+  }
+  m_fileSize = got;
+  Finish();
+  return ReadResult::Ok;
 }
 
 ReadResult DataLogData::Parse(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool acceptOld,
                               ReadInfo& info) {
   Clear();
   info = {};
-  const orv::cfg::ImageView file(bytes.get(), size);
-  if (size < 4) return ReadResult::TooShort;
+  m_file = std::move(bytes);
+  const ReadResult result = Begin(size, size, acceptOld, info);
+  if (result != ReadResult::Ok) {
+    Clear();
+    return result;
+  }
+  m_fileSize = size;
+  TakeRecords(0, m_count);
+  Finish();
+  return ReadResult::Ok;
+}
+
+ReadResult DataLogData::Begin(std::size_t available, std::size_t total, bool acceptOld, ReadInfo& info) {
+  const std::uint8_t* bytes = m_file.get();
+  const orv::cfg::ImageView file(bytes, available);
+  if (total < 4) return ReadResult::TooShort;
   if (file.U32(header::kMagicAt) != kMagic) return ReadResult::BadMagic;
-  if (size < header::kHeaderSizeAt) return ReadResult::TooShort;
+  if (total < header::kHeaderSizeAt) return ReadResult::TooShort;
   info.majorVersion = file.I32(header::kMajorVersion);
   info.version = file.I32(header::kVersion);
   const bool old = info.majorVersion == 0 && (info.version == 1 || info.version == 2);
@@ -111,68 +157,79 @@ ReadResult DataLogData::Parse(std::unique_ptr<std::uint8_t[]> bytes, std::size_t
   info.converted = old;
   info.unrecognised = !old && !current;
   const std::size_t headerSize = old ? kOldHeaderSize : kHeaderSize;
-  const std::int64_t records = RecordCount(size, headerSize);
+  const std::int64_t records = RecordCount(total, headerSize);
   if (records < 0) return ReadResult::TooShort;
 
   try {
-    m_snapshot.assign(bytes.get() + headerSize, bytes.get() + headerSize + kSnapshotSize);
+    m_snapshot.assign(bytes + headerSize, bytes + headerSize + kSnapshotSize);
     m_count = static_cast<int>(std::min<std::int64_t>(records, INT_MAX - 1));
     m_time.resize(static_cast<std::size_t>(m_count));
+    for (ChannelId id : m_prepare) {
+      const auto k = static_cast<std::size_t>(id - 1);
+      m_values[k].assign(static_cast<std::size_t>(m_count), kMissing);
+      m_valuesBuilt[k] = true;
+    }
   } catch (const std::bad_alloc&) {
-    Clear();
     return ReadResult::NoMemory;
   }
   if (old) {
     // Magic, versions and writer words as read; then version 3 and its size.
-    std::memcpy(m_header.data(), bytes.get(), header::kNotes - 4);
+    std::memcpy(m_header.data(), bytes, header::kNotes - 4);
     Header().SetI32(header::kVersion, kCurrentVersion);
     Header().SetU32(header::kHeaderSizeAt, static_cast<std::uint32_t>(kHeaderSize));
-    std::memcpy(m_header.data() + header::kNotes, bytes.get() + old_header::kNotes, header::kNotesSize);
+    std::memcpy(m_header.data() + header::kNotes, bytes + old_header::kNotes, header::kNotesSize);
     if (info.version == 2) {
       for (const old_header::Piece& piece : old_header::kV2Pieces)
-        std::memcpy(m_header.data() + piece.to, bytes.get() + piece.from, piece.length);
+        std::memcpy(m_header.data() + piece.to, bytes + piece.from, piece.length);
     }
   } else {
-    std::memcpy(m_header.data(), bytes.get(), kHeaderSize);
+    std::memcpy(m_header.data(), bytes, kHeaderSize);
   }
-
-  m_file = std::move(bytes);
-  m_fileSize = size;
   m_recordsAt = headerSize + kSnapshotSize;
   m_length = m_count;
   m_loaded = true;
-  for (int i = 0; i < m_count; ++i) {
-    const std::int64_t t = RecordTime(Record(i));
-    if (t != 0) {
+  if (!std::isfinite(ZeroTime())) SetZeroTime(0.0f);  // nothing can be shown against it
+  return ReadResult::Ok;
+}
+
+void DataLogData::TakeRecords(int from, int to) {
+  const double zero = ZeroTime();
+  std::vector<std::pair<float*, std::size_t>> targets;  // prepared series, offset in the record
+  for (ChannelId id : m_prepare)
+    targets.emplace_back(m_values[static_cast<std::size_t>(id - 1)].data(), record::ValueAt(id));
+  const std::uint8_t* rec = Record(from);
+  for (int i = from; i < to; ++i, rec += kRecordSize) {
+    // The start time is the first time that is not 0; records before it
+    // (time 0) are at 0 - zero time.
+    const std::int64_t t = RecordTime(rec);
+    if (t != 0 && !m_startFound) {
       m_startTime = t;
-      break;
+      m_startFound = true;
     }
+    const double seconds = t == 0 ? 0.0 : static_cast<double>(WrapSub(t, m_startTime)) / 100.0;
+    m_time[static_cast<std::size_t>(i)] = static_cast<float>(seconds - zero);
+    for (const auto& [series, at] : targets) series[i] = F32At(rec + at);
   }
-  ComputeTimes();
+}
+
+void DataLogData::Finish() {
   for (ChannelId id : {ChannelId{2}, ChannelId{channel_id::kMap}}) {
     float largest = 0.0f;
     for (float v : Values(id).first(static_cast<std::size_t>(m_count))) largest = std::max(largest, v);
     (id == 2 ? m_largestRpm : m_largestMap) = largest;
   }
-  return ReadResult::Ok;
+}
+
+void DataLogData::SetSeriesToPrepare(std::span<const ChannelId> ids) {
+  m_prepare = {2, channel_id::kMap};
+  for (ChannelId id : ids)
+    if (id >= channel_id::kEcuFirst && id <= channel_id::kLast &&
+        std::find(m_prepare.begin(), m_prepare.end(), id) == m_prepare.end())
+      m_prepare.push_back(id);
 }
 
 const std::uint8_t* DataLogData::Record(int sample) const {
   return m_file.get() + m_recordsAt + static_cast<std::size_t>(m_first + sample) * kRecordSize;
-}
-
-void DataLogData::ComputeTimes() {
-  float zero = ZeroTime();
-  if (!std::isfinite(zero)) {
-    // Nothing can be shown against a zero time that is no number.
-    zero = 0.0f;
-    SetZeroTime(0.0f);
-  }
-  for (int i = 0; i < m_count; ++i) {
-    const std::int64_t t = RecordTime(Record(i));
-    const double seconds = t == 0 ? 0.0 : static_cast<double>(WrapSub(t, m_startTime)) / 100.0;
-    m_time[static_cast<std::size_t>(i)] = static_cast<float>(seconds - zero);
-  }
 }
 
 template <class T>
@@ -211,6 +268,23 @@ void DataLogData::BuildStatuses(ChannelId id) const {
     for (int i = 0; i < m_count; ++i, p += kRecordSize) v[static_cast<std::size_t>(i)] = I32At(p);
   }
   m_statusesBuilt[k] = true;
+}
+
+void DataLogData::PrepareSeries(std::span<const ChannelId> ids) const {
+  if (!m_loaded) return;
+  std::vector<std::pair<float*, std::size_t>> targets;  // series, offset in the record
+  for (ChannelId id : ids) {
+    if (id < channel_id::kEcuFirst || id > channel_id::kLast) continue;
+    const auto k = static_cast<std::size_t>(id - 1);
+    if (m_valuesBuilt[k]) continue;
+    m_values[k].assign(static_cast<std::size_t>(m_length), kMissing);
+    m_valuesBuilt[k] = true;
+    targets.emplace_back(m_values[k].data(), record::ValueAt(id));
+  }
+  if (targets.empty()) return;
+  const std::uint8_t* rec = m_file.get() + m_recordsAt + static_cast<std::size_t>(m_first) * kRecordSize;
+  for (int i = 0; i < m_count; ++i, rec += kRecordSize)
+    for (const auto& [series, at] : targets) series[i] = F32At(rec + at);
 }
 
 std::span<const float> DataLogData::Values(ChannelId id) const {

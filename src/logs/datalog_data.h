@@ -53,6 +53,9 @@ class DataLogData {
   // converted and an unrecognised version is read as version 3; without it
   // only version 3 is taken. On failure the data is left empty.
   ReadResult ReadFile(const std::string& path, bool acceptOld, ReadInfo& info);
+  // Value series built while the records are read (the channels the
+  // viewer shows first); RPM and MAP always are.
+  void SetSeriesToPrepare(std::span<const ChannelId> ids);
   // The same from bytes already in memory (taken over).
   ReadResult Parse(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool acceptOld, ReadInfo& info);
   void Clear();
@@ -88,6 +91,9 @@ class DataLogData {
   // The series of channel id 1 (time in seconds) to 269, Length() samples;
   // empty for any other id.
   std::span<const float> Values(ChannelId id) const;
+  // Builds the value series of several channels in one pass over the
+  // records (what a view about to show them asks for first).
+  void PrepareSeries(std::span<const ChannelId> ids) const;
   std::span<const std::int32_t> Statuses(ChannelId id) const;
   // One value; the missing-sample value outside the series or for an
   // unknown id.
@@ -108,7 +114,9 @@ class DataLogData {
   const std::uint8_t* Record(int sample) const;
   void BuildValues(ChannelId id) const;
   void BuildStatuses(ChannelId id) const;
-  void ComputeTimes();
+  ReadResult Begin(std::size_t available, std::size_t total, bool acceptOld, ReadInfo& info);
+  void TakeRecords(int from, int to);
+  void Finish();
   template <class T>
   void Pad(std::vector<T>& series, T fill) const;
 
@@ -120,6 +128,8 @@ class DataLogData {
   int m_count = 0;
   int m_length = 0;
   std::int64_t m_startTime = 0;
+  bool m_startFound = false;
+  std::vector<ChannelId> m_prepare = {2, channel_id::kMap};
   float m_largestRpm = 0.0f;
   float m_largestMap = 0.0f;
   std::array<std::uint8_t, kHeaderSize> m_header{};

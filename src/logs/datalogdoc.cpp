@@ -157,6 +157,7 @@ bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
     return true;
   }
   datalog::ReadInfo info;
+  m_log.SetSeriesToPrepare(CurrentViewChannels());
   const datalog::ReadResult result = m_log.ReadFile(path, true, info);
   switch (result) {
     case datalog::ReadResult::Ok: break;
@@ -199,6 +200,7 @@ bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
   m_comparisonPath = file;
   m_comparisonModified = false;
   datalog::ReadInfo info;
+  m_comparison.SetSeriesToPrepare(CurrentViewChannels());
   switch (m_comparison.ReadFile(file, false, info)) {
     case datalog::ReadResult::Ok: break;
     case datalog::ReadResult::BadMagic:
@@ -402,6 +404,13 @@ int CDataLogDoc::NextView(int step) {
   }
   m_currentView = view;
   return view;
+}
+
+std::vector<ChannelId> CDataLogDoc::CurrentViewChannels() const {
+  std::vector<ChannelId> ids;
+  for (const auto& slot : m_settings.views[static_cast<std::size_t>(std::clamp(m_currentView, 0, 7))].entries)
+    ids.push_back(slot.channel);
+  return ids;
 }
 
 int CDataLogDoc::CountPanelSlots(int panel) const {

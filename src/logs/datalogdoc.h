@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "configdoc/channel_tables.h"
 #include "logs/datalog_data.h"
@@ -116,6 +117,8 @@ class CDataLogDoc : public CDocument {
   void SetCursor(int sample, int slot, bool onComparison, CViewBase* sender = nullptr);
   int NextView(int step);
   int CountPanelSlots(int panel) const;
+  // The channels of the current view's slots (built while a log is read).
+  std::vector<ChannelId> CurrentViewChannels() const;
   // Writes the slot indices of the current view ordered by panel (0-4), then
   // slot index; slots on another panel are left out. Answers their count.
   int GetPanelOrder(std::array<int, DataLogViewSettings::kSlotCount>& order) const;

@@ -242,3 +242,29 @@ TEST(Dlz, UnpacksBesideItWithOnlyTheExtensionChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataLogFile, ReadingInPiecesEqualsReadingAtOnce) {
+  orvtest::TempDir dir;
+  logtest::LogBuilder b;
+  b.Add(logtest::Record{0});
+  b.Ramp(2100, 777, 3);  // past the first 4 MB piece
+  ASSERT_TRUE(b.Write(dir.File("long.dl")));
+  datalog::DataLogData streamed, whole;
+  datalog::ReadInfo info;
+  const ChannelId shown[] = {5, 140, 269};
+  streamed.SetSeriesToPrepare(shown);
+  ASSERT_EQ(streamed.ReadFile(dir.File("long.dl"), true, info), datalog::ReadResult::Ok);
+  ASSERT_EQ(Parse(whole, b.Build(), true, info), datalog::ReadResult::Ok);
+  ASSERT_EQ(streamed.Count(), 2101);
+  EXPECT_EQ(streamed.StartTime(), 777);
+  for (ChannelId k : {1, 2, 5, 29, 140, 200, 269}) {
+    const auto a = streamed.Values(k), c = whole.Values(k);
+    ASSERT_TRUE(std::equal(a.begin(), a.end(), c.begin(), c.end())) << k;
+  }
+  EXPECT_EQ(streamed.Value(269, 2100), 269.0f + 2099.0f);
+  EXPECT_EQ(streamed.LargestRpm(), 2.0f + 2099.0f);
+}
+
+}  // namespace
