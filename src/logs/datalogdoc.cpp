@@ -105,7 +105,11 @@ bool CDataLogDoc::OnOpenDocument(const std::string& path) {
   m_unpackedPath.clear();
   if (datalog::HasExtension(path, ".dlz")) {
     file = datalog::UnpackDlz(path);
-    if (file.empty()) return false;
+    if (file.empty()) {
+      // Not silent: the compressed log could not be read or unpacked beside itself.
+      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    }
     m_unpackedPath = file;
   }
   CloseWindows();
@@ -190,7 +194,10 @@ bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
   std::string file = path;
   if (datalog::HasExtension(path, ".dlz")) {
     file = datalog::UnpackDlz(path);
-    if (file.empty()) return false;
+    if (file.empty()) {
+      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    }
   }
   if (!orv::FileExists(file) || ::access(file.c_str(), R_OK) != 0) {
     orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);

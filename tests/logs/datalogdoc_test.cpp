@@ -113,6 +113,9 @@ TEST_F(LogDoc, DlzOpensAsTheDlBesideIt) {
   EXPECT_EQ(doc.GetPathName(), dir.File("Track Day.dl"));
   EXPECT_EQ(doc.Log().Count(), 12);
   EXPECT_TRUE(orv::FileExists(dir.File("Track Day.dl")));
+  // A ".dlz" that cannot be read is not passed over in silence.
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
+  EXPECT_FALSE(doc.OnOpenDocument(dir.File("gone.dlz")));
 }
 
 TEST_F(LogDoc, ComparisonRefusalsPaddingAndClosing) {
