@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.Finish();
   if (pieces != whole) std::abort();
 
-  if (data[0] & 0x80) {
+  if ((data[0] & 0xF0) == 0x80) {  // now and then through a file: the atomic writer syncs to disk
     const std::string path = Folder() + "/in.DLZ";
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
