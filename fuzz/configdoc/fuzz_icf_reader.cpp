@@ -16,25 +16,15 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "platform/core/prompts.h"
+#include "../fuzz_support.h"
 
 namespace {
 
-class QuietPrompts : public orv::IPromptService {
- public:
-  int MessageBox(const std::string&, const std::string&, unsigned flags) override {
-    flip = !flip;  // both answers of every question get their turn
-    if ((flags & orv::MB_TYPEMASK) == orv::MB_YESNO) return flip ? orv::IDYES : orv::IDNO;
-    return orv::IDOK;
-  }
-  std::optional<std::string> ChooseFile(const orv::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  bool flip = false;
-};
+using orvfuzz::QuietPrompts;
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-icf-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
+    const std::string tmpl = orvfuzz::MakeTempFolder("fuzz-icf");
     std::filesystem::create_directory(tmpl + "/F");
     return tmpl + "/F";
   }();
@@ -42,8 +32,7 @@ const std::string& Folder() {
 }
 
 void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  orvfuzz::WriteBytes(path, data, size);
 }
 
 }  // namespace

@@ -20,27 +20,12 @@
 #include "logs/datalogdoc.h"
 #include "platform/core/double_format.h"
 #include "platform/core/prompts.h"
+#include "../fuzz_support.h"
 
 namespace {
 
-class QuietPrompts : public orv::IPromptService {
- public:
-  int MessageBox(const std::string&, const std::string&, unsigned flags) override {
-    flip = !flip;
-    if ((flags & orv::MB_TYPEMASK) == orv::MB_YESNO) return flip ? orv::IDYES : orv::IDNO;
-    return orv::IDOK;
-  }
-  std::optional<std::string> ChooseFile(const orv::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  bool flip = false;
-};
-
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-datalog-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    return tmpl;
-  }();
+  static const std::string folder = orvfuzz::MakeTempFolder("fuzz-datalog");
   return folder;
 }
 
@@ -51,7 +36,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QuietPrompts prompts;
+  static orvfuzz::QuietPrompts prompts;
   orv::SetPromptService(&prompts);
   if (size < 1) return 0;
   const std::uint8_t mode = data[0];
@@ -65,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string path = Folder() + "/in.dl";
   const std::string saved = Folder() + "/out.dl";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  }
+  orvfuzz::WriteBytes(path, file.data(), file.size());
 
   CDataLogDoc doc;
   doc.SetAutoDelete(false);

@@ -15,15 +15,12 @@
 #include "logs/datalog_data.h"
 #include "logs/datalog_dlz.h"
 #include "platform/core/paths.h"
+#include "../fuzz_support.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-dlz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    return tmpl;
-  }();
+  static const std::string folder = orvfuzz::MakeTempFolder("fuzz-dlz");
   return folder;
 }
 
@@ -47,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if ((data[0] & 0xF0) == 0x80) {  // now and then through a file: the atomic writer syncs to disk
     const std::string path = Folder() + "/in.DLZ";
-    {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(dlz.data()), static_cast<std::streamsize>(dlz.size()));
-    }
+    orvfuzz::WriteBytes(path, dlz.data(), dlz.size());
     const std::string dl = datalog::UnpackDlz(path);
     if (dl != Folder() + "/in.dl") std::abort();
     std::string got;

@@ -281,12 +281,28 @@ std::optional<float> CDataLogDoc::CursorTime() const {
   return x;
 }
 
+namespace {
+// Moves every time of a log by `delta`; the padding stays missing.
+void ShiftTimes(datalog::DataLogData& data, float delta) {
+  for (float& t : data.MutableTimes())
+    if (t != kMissing) t += delta;
+}
+}  // namespace
+
 void CDataLogDoc::ApplyZeroTime(datalog::DataLogData& data, float x) {
   std::span<float> times = data.MutableTimes();
   if (times.empty()) return;
   data.SetZeroTime(x - times[0]);
-  for (float& t : times)
-    if (t != kMissing) t -= x;
+  ShiftTimes(data, -x);
+}
+
+void CDataLogDoc::AfterCut() {
+  m_cursorSample = -1;
+  m_cursorSlot = -1;
+  m_cursorOnComparison = false;
+  UpdateDisplayLength();
+  ResetZoom();
+  SetModifiedFlag(true);
 }
 
 void CDataLogDoc::SetZeroTime() {
@@ -309,8 +325,7 @@ void CDataLogDoc::NudgeComparison(int steps) {
   if (!m_comparisonLoaded) return;
   const float x = static_cast<float>(steps) * 0.1f;
   m_comparison.SetZeroTime(m_comparison.ZeroTime() - x);
-  for (float& t : m_comparison.MutableTimes())
-    if (t != kMissing) t += x;
+  ShiftTimes(m_comparison, x);
   m_comparisonModified = true;
   UpdateAllViews(nullptr, kDataLogHintData);
 }
@@ -325,26 +340,15 @@ void CDataLogDoc::SetStartPoint() {
   m_log.SetStartTime(m_log.StartTime() + static_cast<std::int64_t>(shift));
   m_log.SetZeroTime(0.0f);
   m_log.DropFront(c);
-  for (float& t : m_log.MutableTimes())
-    if (t != kMissing) t -= x;
-  m_cursorSample = -1;
-  m_cursorSlot = -1;
-  m_cursorOnComparison = false;
-  UpdateDisplayLength();
-  ResetZoom();
-  SetModifiedFlag(true);
+  ShiftTimes(m_log, -x);
+  AfterCut();
 }
 
 void CDataLogDoc::SetEndPoint() {
   const int c = m_cursorSample;
   if (m_cursorOnComparison || c < 0 || c >= m_log.Count()) return;
   m_log.KeepUpTo(c);
-  m_cursorSample = -1;
-  m_cursorSlot = -1;
-  m_cursorOnComparison = false;
-  UpdateDisplayLength();
-  ResetZoom();
-  SetModifiedFlag(true);
+  AfterCut();
 }
 
 void CDataLogDoc::AutoZeroIn(const datalog::DataLogData& data, ChannelId channel, int mode, float threshold,

@@ -178,6 +178,8 @@ class CDataLogDoc : public CDocument {
   // one of that log's own samples.
   std::optional<float> CursorTime() const;
   void ApplyZeroTime(datalog::DataLogData& data, float x);
+  // After a start or end point: no cursor, new length, zoom reset, modified.
+  void AfterCut();
   void AutoZeroIn(const datalog::DataLogData& data, ChannelId channel, int mode, float threshold, bool comparison);
   bool IsChannelValidIn(const datalog::DataLogData& data, ChannelId id) const;
 
