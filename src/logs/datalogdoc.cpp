@@ -239,10 +239,6 @@ void CDataLogDoc::CloseComparison() {
   m_comparison.Clear();
   m_comparisonLoaded = false;
   m_comparisonModified = false;
-  if (m_cursorOnComparison) {
-    m_cursorSample = -1;
-    m_cursorSlot = -1;
-  }
   m_cursorOnComparison = false;
   UpdateDisplayLength();
   if (m_cursorSample >= m_displayLength) {
