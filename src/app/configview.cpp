@@ -20,6 +20,7 @@
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl.h"
 #include "controls/widgets/small_controls.h"
+#include "pages/fuel_spark_idle_sensors/cfgfuelbase.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
@@ -43,6 +44,10 @@ constexpr int kRetrievePage = 32844;
 // page's row then names its class here (constructed without a parent), and
 // applies what the row's comment says before the window is made.
 CConfigDlg* MakeBlank(int, PageArgument) { return new CCfgBlank(); }
+template <class Page>
+CConfigDlg* Make(int, PageArgument) {
+  return new Page();
+}
 // Pages that read their variant from m_nViewId (sensors, nitrous stages).
 CConfigDlg* MakeBlankWithViewId(int pageId, PageArgument) {
   auto* page = new CCfgBlank();
@@ -52,7 +57,7 @@ CConfigDlg* MakeBlankWithViewId(int pageId, PageArgument) {
 
 // The page factory's table.
 const ConfigPageEntry kPages[] = {
-    {1014, 1014, 131, "Base Fuel", 0, false, MakeBlank},  // CCfgFuelBase
+    {1014, 1014, 131, "Base Fuel", 0, false, Make<CCfgFuelBase>},
     // CCfgFuelGraph; with a nonzero argument: SetTuningRegion(TuningRegion::Unpack(argument)).
     {1016, 1016, 132, "Base Fuel Graph", 0, true, MakeBlank},
     {1017, 1017, 133, "Fuel Learning", 0, false, MakeBlank},                  // CCfgFuelLearnTable
@@ -196,6 +201,8 @@ CConfigDlg* CConfigView::CreatePage(const ConfigPageEntry& entry, int pageId, Pa
 
 void CConfigView::ShowPage(int pageId, PageArgument argument) {
   if (CConfigDlg* old = m_pPage) {
+    // The page's closing step runs while it is still the page shown.
+    old->OnClosePage();
     m_pPage = nullptr;
     old->DestroyWindow();
   }

@@ -23,12 +23,16 @@ CGDIPButton* MakeButton(QWidget* parent, int id, const char* text) {
   return b;
 }
 
+// A caption beside its button: as tall as its text, centred on the button's
+// row (the label draws its text at its top).
 CGDIPGlowLabel* MakeCaption(QWidget* parent, int id) {
   auto* l = new CGDIPGlowLabel(parent);
   orv::SetControlId(l, id);
-  l->setMinimumSize(250, 28);
+  l->setMinimumWidth(250);
   return l;
 }
+
+constexpr Qt::Alignment kCaptionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 // The file-name part of a recent entry.
 QString FileNamePart(const std::string& path) {
@@ -69,18 +73,18 @@ CDlgOpenOptions::CDlgOpenOptions(std::vector<std::string> recentFiles, QWidget* 
     CGDIPButton* b = MakeButton(frame, row.button, row.text);
     connect(b, &CGDIPButton::command, this, &CDlgOpenOptions::OnButton);
     grid->addWidget(b, r, 0);
-    if (row.caption) grid->addWidget(MakeCaption(frame, row.caption), r, 1);
+    if (row.caption) grid->addWidget(MakeCaption(frame, row.caption), r, 1, kCaptionAlignment);
     ++r;
   }
   m_list = new CComboBoxNoScroll(frame);
   orv::SetControlId(m_list, IDC_RECENT_LIST);
   m_list->setMinimumWidth(190);
   grid->addWidget(m_list, r, 0);
-  grid->addWidget(MakeCaption(frame, 4129), r, 1);
   ++r;
   m_open = MakeButton(frame, IDC_OPEN_RECENT, "OPEN");
   connect(m_open, &CGDIPButton::command, this, &CDlgOpenOptions::OnButton);
   grid->addWidget(m_open, r, 0);
+  grid->addWidget(MakeCaption(frame, 4129), r, 1, kCaptionAlignment);
 
   CGDIPButton* cancel = MakeButton(this, IDC_CANCEL, "Cancel");
   cancel->setMinimumSize(90, 26);
@@ -111,8 +115,10 @@ void CDlgOpenOptions::InitDialog() {
       {4129, "Click here to open selected file"},
   };
   for (const auto& [id, text] : captions)
-    if (auto* l = orv::FindControl<CGDIPGlowLabel>(this, id))
+    if (auto* l = orv::FindControl<CGDIPGlowLabel>(this, id)) {
       l->SetTextAndStyle(QString::fromLatin1(text), 8, 0xFFFFFFFFu, false, orv::StringAlignmentNear, 0xFFFF0000u);
+      l->setFixedHeight(l->sizeHint().height());
+    }
 
   const bool any = !m_recent.empty() && !m_recent.front().empty();
   m_open->setEnabled(any);

@@ -3,6 +3,7 @@
 #include "app/core/prefs.h"
 #include "app/mainfrm.h"
 #include "app/orvaneapp.h"
+#include "app/toolbarart.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/qtprompts.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(orv::kAppTitle);
   QApplication::setOrganizationName(orv::kAppTitle);
+  QApplication::setWindowIcon(orv::ProgramIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("orvane-efi"));
 
   orv::QtPromptService prompts;
   orv::QtHelpService help;

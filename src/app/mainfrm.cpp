@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -121,6 +122,16 @@ constexpr DropDown kDropDowns[] = {
 
 }  // namespace
 
+void ClearButtonHighlight(QToolButton& button) {
+  button.setDown(false);
+  if (!button.rect().contains(button.mapFromGlobal(QCursor::pos()))) {
+    button.setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+  }
+  button.update();
+}
+
 // ---------------------------------------------------------------------------
 // CMDIClientWnd
 
@@ -190,6 +201,7 @@ CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
       m_monitor(monitor) {
   setObjectName(QStringLiteral("MainFrame"));
   SetTitle(orv::kAppTitle);
+  setWindowIcon(orv::ProgramIcon());  // document windows take it from here
   m_link.SetMainFrame(this);
   m_link.SetReplyTimer(&m_replyTimer);
   m_link.SetClock(&m_clock);
@@ -379,6 +391,11 @@ void CMainFrame::BuildMenus() {
     if (!button) continue;
     button->setMenu(m_subMenus[d.subMenu]);
     button->setPopupMode(d.id == ID_SYNC_WITH_ECU ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    // The open menu takes the mouse, so the button never hears that it left:
+    // once the menu has closed, the button drops its pressed and hot look.
+    connect(m_subMenus[d.subMenu], &QMenu::aboutToHide, button, [button] {
+      QTimer::singleShot(0, button, [button] { ClearButtonHighlight(*button); });
+    });
   }
 }
 
@@ -500,6 +517,15 @@ bool CMainFrame::ChooseTransport() {
   return LinkOpen();
 }
 
+bool CMainFrame::FindEcu() {
+  if (LinkOpen()) return true;
+  if (m_link.ChooseTransport()) return LinkOpen();
+  m_link.ClosePort();
+  orv::MessageBox(NoEcuFoundText(), kCaptionNoEcu, orv::MB_ICONEXCLAMATION);
+  OnIdleUpdate();
+  return false;
+}
+
 bool CMainFrame::LinkOpen() const { return m_ports && m_ports->IsOpen(); }
 bool CMainFrame::IsEcuOnline() const { return LinkOpen() && m_link.IsOnline(); }
 bool CMainFrame::IsEcuBusy() const { return LinkOpen() && (m_link.IsOnline() || m_link.IsPcLogging()); }
@@ -581,6 +607,7 @@ void CMainFrame::ShowDropDownMenu(int buttonId) {
 
 void CMainFrame::OnToggleOnline() {
   const bool online = IsEcuOnline();
+  if (!online && !FindEcu()) return;
   CConfigDoc* doc = GetActiveConfigDoc();
   if (online) {
     m_link.ToggleOnline();
@@ -606,6 +633,7 @@ void CMainFrame::OnToggleOnline() {
 
 void CMainFrame::OnSyncWithEcu() {
   if (IsEcuOnline()) return;
+  if (!FindEcu()) return;
   if (CConfigDoc* doc = GetActiveConfigDoc()) {
     if (m_hooks.compareWithEcu) m_hooks.compareWithEcu(doc);
     return;
@@ -692,18 +720,23 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonPress) {
     end();
-    // A click on a toolbar button asks for that command's topic.
+    // Every click gets an answer: the help of what was clicked, or a pop-up
+    // saying there is none.
+    bool answered = false;
     if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction()) {
-      const int id = CommandIdOf(button->defaultAction());
-      if (id) WinHelp(static_cast<unsigned>(orvfw::HID_BASE_COMMAND + id), HELP_CONTEXT);
-    } else if (auto* widget = qobject_cast<QWidget*>(watched)) {
-      // A click on a page or pane asks it for the help of what is under the mouse.
-      if (IContextHelp* help = FindContextHelp(widget)) {
-        auto* target = dynamic_cast<QWidget*>(help);
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (target) help->OnHelpHitTest(target->mapFromGlobal(global));
+      // A toolbar button asks for its command's topic.
+      const unsigned helpId = static_cast<unsigned>(orvfw::HID_BASE_COMMAND + CommandIdOf(button->defaultAction()));
+      if (!ToolbarHelpTopic(helpId).empty()) {
+        WinHelp(helpId, HELP_CONTEXT);
+        answered = true;
       }
+    } else if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      // A page or pane answers for what is under the mouse.
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (IContextHelp* help = FindContextHelp(widget))
+        if (auto* target = dynamic_cast<QWidget*>(help)) answered = help->OnHelpHitTest(target->mapFromGlobal(global)) != 0;
     }
+    if (!answered) orv::HtmlHelp(std::string(), orv::HelpCommand::TextPopup, 0);
     return true;
   }
   return CMDIFrameWnd::eventFilter(watched, event);

@@ -93,6 +93,10 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   // Lets the link choose its transport again (closing the port when none is
   // found); answers whether a link is open.
   bool ChooseTransport();
+  // Before an ECU operation: true when a link is open or can be opened now.
+  // With no bridge attached the user is told that no ECU was found and which
+  // bridges were looked for; a bridge that cannot be opened has said why.
+  bool FindEcu();
 
   // Link-state tests.
   bool LinkOpen() const;
@@ -202,6 +206,10 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
 
   bool m_contextHelp = false;
 };
+
+// A drop-down button whose menu has closed: not pressed, and not hot unless
+// the mouse is really over it.
+void ClearButtonHighlight(QToolButton& button);
 
 // The main frame of the running application, or null.
 CMainFrame* GetMainFrame();

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 
 #include "app/aboutdlg.h"
 #include "app/clipformats.h"
@@ -12,6 +13,8 @@
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
+#include "app/workspace/datalogsource.h"
+#include "app/workspace/pageids.h"
 #include "comms/opsui/ecu_operations.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
@@ -35,6 +38,7 @@ constexpr const char* kDataLogDocString =
 constexpr const char* kSystemLogDocString =
     "Orvane EFI Sytem Log Viewer\nOrvane EFI System Logfile\nUntitled\nORVX System log (*.sl)\n.sl\nOrvaneEFI.slog\n"
     "Orvane EFI System Log";
+constexpr const char* kUntitledTitle = "Untitled";
 constexpr const char* kStripChartDocString =
     "Strip Chart\nOrvane EFI\nUntitled\n\n\nOrvaneEFI.strip\nOrvane EFI Strip Chart";
 
@@ -82,6 +86,12 @@ void LoadAcceleratorTable(CAcceleratorTable& table) {
 
 // ---------------------------------------------------------------------------
 
+std::string RecentFileSettingsPath() {
+  const char* documents = std::getenv("ORVANE_DOCUMENTS");
+  if (!documents || !*documents) return {};
+  return orv::JoinPath(orv::GetDocumentsFolder(), kRecentFileSettingsName);
+}
+
 COrvaneApp* GetOrvaneApp() { return dynamic_cast<COrvaneApp*>(AfxGetApp()); }
 
 CConfigDoc* DownloadEcuConfig(bool* retrieved) {
@@ -93,6 +103,7 @@ CConfigDoc* DownloadEcuConfig(bool* retrieved) {
 COrvaneApp::COrvaneApp() : CWinApp("Orvane EFI V3") { RegisterCommands(); }
 
 COrvaneApp::~COrvaneApp() {
+  SetDataLogProvider({});
   if (m_frame) {
     CloseAllDocuments(true);
     CDataLogDoc::SetActiveDocumentProvider(nullptr);
@@ -135,8 +146,12 @@ void COrvaneApp::AddTemplates() {
 }
 
 bool COrvaneApp::InitInstance() {
-  // The recent-file list of four entries, kept under "Orvane EFI V3".
-  LoadStdProfileSettings(4, m_recentSettings);
+  // The recent-file list of four entries, kept under "Orvane EFI V3"; with a
+  // documents folder given by hand ($ORVANE_DOCUMENTS: tests, trial runs) it
+  // is kept there too, so such a run never writes into the real home.
+  std::string recent = m_recentSettings;
+  if (recent.empty()) recent = RecentFileSettingsPath();
+  LoadStdProfileSettings(4, recent);
 
   g_cfCIO = RegisterClipboardFormat("CIO");
   g_cfChannel = RegisterClipboardFormat("CChannel");
@@ -148,6 +163,8 @@ bool COrvaneApp::InitInstance() {
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
+  // Pages read the open data log through its source interface.
+  SetDataLogProvider([this]() -> const IDataLogSource* { return GetDataLogSource(); });
 
   // The folder tree first, so that a fresh machine can keep its preferences.
   orv::EnsureProgramFolders();
@@ -202,6 +219,7 @@ int COrvaneApp::ExitInstance() {
     m_frame.reset();  // the link goes with it and closes the port
   }
   orv::HtmlHelp(std::string(), orv::HelpCommand::Close);
+  SetDataLogProvider({});
   return CWinApp::ExitInstance();
 }
 
@@ -252,11 +270,22 @@ bool COrvaneApp::BuildNewFolder(CConfigDoc* doc) {
 }
 
 void COrvaneApp::OnFileNew() {
-  CDocument* doc = m_configTemplate ? m_configTemplate->OpenDocumentFile(std::string(), true) : nullptr;
-  if (auto* folder = dynamic_cast<CConfigDoc*>(doc); folder && !BuildNewFolder(folder))
-    m_configTemplate->CloseAllDocuments(false);
+  if (!m_configTemplate) return;
+  // The new folder is assembled aside first: a chooser cancelled on the way
+  // leaves the folder that is open as it was. Only then does the one-folder
+  // rule close the open one, with its own save question. The folder built
+  // aside has no link: nothing is ever queued for it.
+  CConfigDoc built(NullEcuLink());
+  built.SetTitle(kUntitledTitle);
+  if (built.OnNewDocument() && BuildNewFolder(&built)) {
+    if (auto* folder = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true)))
+    {
+      folder->TakeIcfsFrom(built);
+      folder->UpdateAllViews(nullptr, cfgpage::kHintReloadPage);  // the panes follow the ICFs now present
+    }
+  }
   if (m_frame) {
-    CConfigDoc* left = m_configTemplate ? dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument()) : nullptr;
+    CConfigDoc* left = dynamic_cast<CConfigDoc*>(m_configTemplate->GetFirstDocument());
     m_frame->UpdateConfigToolbar(left);
   }
 }
@@ -298,11 +327,37 @@ CDataLogDoc* COrvaneApp::GetDataLogDocument() const {
   return m_dataLogTemplate ? dynamic_cast<CDataLogDoc*>(m_dataLogTemplate->GetFirstDocument()) : nullptr;
 }
 
-DataLogPageReads COrvaneApp::GetDataLogReads() const { return DataLogPageReads(GetDataLogDocument()); }
+namespace {
+
+// The open data-log document as the pages' read-only source.
+class CDataLogDocSource final : public IDataLogSource {
+ public:
+  const CDataLogDoc* doc = nullptr;
+  int SampleCount() const override { return doc->GetDisplayLength(); }
+  int CursorSample() const override { return doc->GetCursorSample(); }
+  int FirstZoomSample() const override { return doc->GetZoomStart(); }
+  int LastZoomSample() const override { return doc->GetZoomEnd(); }
+  std::span<const float> ChannelSamples(int channel) const override {
+    const std::span<const float> values = doc->Log().Values(channel);
+    return values.first(std::min(values.size(), static_cast<std::size_t>(std::max(0, SampleCount()))));
+  }
+};
+
+}  // namespace
+
+const IDataLogSource* COrvaneApp::GetDataLogSource() const {
+  const CDataLogDoc* doc = GetDataLogDocument();
+  if (!doc || !doc->Log().IsLoaded()) return nullptr;
+  static CDataLogDocSource source;
+  source.doc = doc;
+  return &source;
+}
 
 CConfigDoc* COrvaneApp::DownloadEcuConfig(bool* retrieved) {
   if (retrieved) *retrieved = false;
   if (!m_configTemplate) return nullptr;
+  // With no ECU to read from, no empty folder is made: the user is told why.
+  if (m_frame && !m_frame->FindEcu()) return nullptr;
   auto* doc = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true));
   if (!doc) return nullptr;
   const bool ok = m_frame && m_frame->RetrieveFromEcu(doc);

@@ -15,7 +15,7 @@
 class CAcceleratorTable;
 class CConfigDoc;
 class CDataLogDoc;
-class DataLogPageReads;
+class IDataLogSource;
 class CMainFrame;
 class CEcuOperations;
 
@@ -53,8 +53,8 @@ class COrvaneApp : public CWinApp {
   // HELP_FINDER (11) the help file's default topic.
   void WinHelp(unsigned data, unsigned command);
 
-  // The recent-file list's settings file (empty: the user's settings of
-  // "Orvane EFI V3"). Set before InitInstance.
+  // The recent-file list's settings file (empty: RecentFileSettingsPath).
+  // Set before InitInstance.
   void SetRecentFileSettings(std::string path) { m_recentSettings = std::move(path); }
 
   // ---- Commands ----
@@ -69,9 +69,9 @@ class COrvaneApp : public CWinApp {
   CDocument* OpenDataLogFile(const std::string& path);
   // The open data log, or null.
   CDataLogDoc* GetDataLogDocument() const;
-  // What the Global Folder's pages read of the open data log (checked reads;
-  // empty without a log). The pages' data-log source forwards to it.
-  DataLogPageReads GetDataLogReads() const;
+  // The open data log as the Global Folder's pages read it (cursor sample,
+  // shown range, a channel's series), or null without a loaded log.
+  const IDataLogSource* GetDataLogSource() const;
   // A new Global Folder with default contents in a visible window, filled
   // from the ECU by the retrieve-all dialog. The document is answered
   // whatever the retrieve's outcome; `retrieved` tells whether it succeeded.
@@ -114,6 +114,12 @@ class COrvaneApp : public CWinApp {
   CDocTemplate* m_stripChartTemplate = nullptr;
   std::string m_recentSettings;
 };
+
+// Where the recent-file list is kept when the documents folder was given by
+// hand ($ORVANE_DOCUMENTS): the program folder's "RecentFiles.ini". Empty
+// otherwise (the user's settings of "Orvane EFI V3").
+inline constexpr const char* kRecentFileSettingsName = "RecentFiles.ini";
+std::string RecentFileSettingsPath();
 
 // The running application object, or null.
 COrvaneApp* GetOrvaneApp();

@@ -9,8 +9,9 @@
 void CMainFrame::InstallSyncOperations() {
   m_syncDialog = std::make_unique<CDlgECUSync>(m_link, this);
   m_link.SetSyncDialog(m_syncDialog.get());
+  // Online after a compare only when it ended with OK and nothing failed or differs.
   m_hooks.compareWithEcu = [this](CConfigDoc* doc) {
-    return doc && m_link.CompareWithEcu(m_ecuLink.LinkDocument(doc));
+    return doc && m_link.CompareWithEcu(m_ecuLink.LinkDocument(doc)) && m_syncDialog->LastRunSucceeded();
   };
   m_hooks.sendToEcu = [this](CConfigDoc* doc) {
     return doc && m_link.SendToEcu(m_ecuLink.LinkDocument(doc)) == orv::IDOK && m_syncDialog->LastRunSucceeded();

@@ -1,5 +1,5 @@
 #pragma once
-// The main frame's toolbar pictures, drawn in code: the ICF toolbar's
+// The program's icon and the main frame's toolbar pictures, drawn in code: the ICF toolbar's
 // seventeen 40 x 40 buttons in normal, hot and disabled strips (bitmaps 287,
 // 288, 289) and the top toolbar's ten 57 x 15 buttons (bitmap 294).
 
@@ -31,5 +31,12 @@ void RegisterToolbarArtwork();
 QIcon IcfToolbarIcon(int index);
 // Image `index` of the top toolbar strip (disabled mode drawn grey).
 QIcon TopToolbarIcon(int index);
+
+// The program's own icon (a red dial on a dark tile), drawn at `size` pixels;
+// the same picture as src/resources/orvane-efi.svg, which is installed for
+// the desktop.
+QImage DrawProgramIcon(int size);
+// The icon at the sizes window managers ask for.
+QIcon ProgramIcon();
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "configdoc/configdoc.h"
 
+#include <algorithm>
+
 #include "configdoc/default_contents.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
@@ -115,6 +117,22 @@ bool CConfigDoc::OnNewDocument() {
   SetDbwDefaults();
   SetTractionDefaults();
   return true;
+}
+
+void CConfigDoc::TakeIcfsFrom(const CConfigDoc& other) {
+  for (IcfType t : kIcfTypes) {
+    const orv::cfg::ImageView from = other.Image(t);
+    std::copy(from.data(), from.data() + from.size(), Image(t).data());
+    const bool present = other.IsIcfPresent(t);
+    Global().SetPresent(t, present);
+    if (present)
+      Global().SetFileName(t, other.Global().FileName(t));
+    else
+      Global().ClearFileName(t);
+  }
+  SetUpgraded(other.IsUpgraded());
+  m_ioMgr.RemapAllIo(false);
+  m_ioMgr.AssignInjectorDrivers();
 }
 
 bool CConfigDoc::SaveModified() {

@@ -76,6 +76,12 @@ class CConfigDoc : public CDocument {
   bool RemoveIcf(std::int32_t typeCode);
   bool RemoveIcf(IcfType type) { return RemoveIcf(static_cast<std::int32_t>(type)); }
 
+  // Takes the twelve ICF images of `other` and, for every ICF present there,
+  // its present flag and file name (this folder's own name and description
+  // stay), then binds the I/O items to their stored pins. File New builds a
+  // folder aside this way before the open one is asked to close.
+  void TakeIcfsFrom(const CConfigDoc& other);
+
   // `name`, or "<prefix> #<number>" when it is empty.
   static std::string NameOrNumbered(std::string_view name, std::string_view prefix, int number);
 

@@ -237,4 +237,25 @@ void WriteTractionDefaults(ImageRef img) {
   WriteFixedItemDefaults(img, IcfType::Traction);
 }
 
+std::vector<std::uint8_t> DefaultImage(IcfType type) {
+  std::vector<std::uint8_t> bytes(IcfImageSize(type), 0);
+  const ImageRef img(bytes.data(), bytes.size());
+  switch (type) {
+    case IcfType::Fuel: WriteFuelDefaults(img); break;
+    case IcfType::Spark: WriteSparkDefaults(img); break;
+    case IcfType::Idle: WriteIdleDefaults(img); break;
+    case IcfType::InputsOutputs: WriteIoDefaults(img); break;
+    case IcfType::Boost: WriteBoostDefaults(img); break;
+    case IcfType::WaterMethanol: WriteWaterMethanolDefaults(img); break;
+    case IcfType::Nitrous: WriteNitrousDefaults(img); break;
+    case IcfType::System: WriteSystemDefaults(img); break;
+    case IcfType::Transmission: WriteTransmissionDefaults(img); break;
+    case IcfType::Sensor: WriteSensorDefaults(img); break;
+    case IcfType::DriveByWire: WriteDbwDefaults(img); break;
+    case IcfType::Traction: WriteTractionDefaults(img); break;
+    case IcfType::GlobalFolder: break;
+  }
+  return bytes;
+}
+
 }  // namespace orv::cfg

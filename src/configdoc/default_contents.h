@@ -3,6 +3,10 @@
 // sets its defaults over whatever the image held and leaves every other byte
 // as it was.
 
+#include <cstdint>
+#include <vector>
+
+#include "configdoc/icf_types.h"
 #include "configdoc/le_bytes.h"
 
 namespace orv::cfg {
@@ -19,5 +23,9 @@ void WriteTransmissionDefaults(ImageRef img);
 void WriteSensorDefaults(ImageRef img);
 void WriteDbwDefaults(ImageRef img);
 void WriteTractionDefaults(ImageRef img);
+
+// The default image of one ICF kind, as a new Global Folder holds it (an
+// all-zero image of the right size for the global record).
+std::vector<std::uint8_t> DefaultImage(IcfType type);
 
 }  // namespace orv::cfg

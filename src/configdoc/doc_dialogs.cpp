@@ -3,6 +3,7 @@
 
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/default_contents.h"
 #include "configdoc/library_export.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -78,9 +79,23 @@ bool EnsureIcfLibraryFolders() {
   for (const IcfKindInfo& k : kIcfKinds) {
     if (!k.subFolder || !*k.subFolder) continue;
     const std::string folder = IcfLibraryFolder(k.type);
+    if (orv::DirectoryExists(folder)) continue;  // a folder the user already has is never touched
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    ok = ok && orv::DirectoryExists(folder);
+    if (!orv::DirectoryExists(folder)) {
+      ok = false;
+      continue;
+    }
+    // A new kind folder starts with the kind's default ICF, as an installer
+    // would leave it, so that a new Global Folder can be built on a fresh machine.
+    IcfHeader header;
+    header.kind = static_cast<std::uint32_t>(k.type);
+    const std::vector<std::uint8_t> image = orv::cfg::DefaultImage(k.type);
+    std::string bytes = header.Encode();
+    bytes.append(reinterpret_cast<const char*>(image.data()), image.size());
+    ok = orv::WriteFileAtomic(orv::JoinPath(folder, DefaultLibraryFileName(k.type)), bytes) && ok;
   }
   return ok;
 }
+
+std::string DefaultLibraryFileName(IcfType type) { return std::string("Default") + IcfKind(type).extension; }

@@ -30,5 +30,9 @@ std::string IcfLibraryFolder(IcfType type);
 
 // Creates the library's twelve kind folders where missing (at start-up, like
 // the program's other folders: without them a fresh machine cannot export an
-// ICF). False when one could not be made.
+// ICF), and writes the kind's default ICF (DefaultLibraryFileName) into each
+// folder it creates. A folder that exists is left as it is. False when a
+// folder or a default file could not be made.
 bool EnsureIcfLibraryFolders();
+// "Default" followed by the kind's library extension ("Default.fuel").
+std::string DefaultLibraryFileName(IcfType type);

@@ -489,38 +489,3 @@ bool CDataLogDoc::SaveViewSettings() {
   IDataLogSettingsFile* file = SettingsFile();
   return file && file->Save(Prefs().GetLastDataLogConfig(), m_settings);
 }
-
-// ---- Page reads ---------------------------------------------------------------------
-
-bool DataLogPageReads::HasLog() const { return m_doc && m_doc->Log().IsLoaded(); }
-
-int DataLogPageReads::SampleCount() const { return HasLog() ? m_doc->GetDisplayLength() : 0; }
-
-int DataLogPageReads::CursorSample() const {
-  if (!HasLog()) return -1;
-  const int c = m_doc->GetCursorSample();
-  return c >= 0 && c < SampleCount() ? c : -1;
-}
-
-bool DataLogPageReads::ShownRange(int& first, int& last) const {
-  const int n = SampleCount();
-  if (n <= 0) return false;
-  first = std::clamp(m_doc->GetZoomStart(), 0, n - 1);
-  last = std::clamp(m_doc->GetZoomEnd(), 0, n - 1);
-  if (first > last) std::swap(first, last);
-  return true;
-}
-
-std::span<const float> DataLogPageReads::Series(ChannelId c) const {
-  if (!HasLog()) return {};
-  const std::span<const float> s = m_doc->Log().Values(c);
-  return s.first(std::min(s.size(), static_cast<std::size_t>(SampleCount())));
-}
-
-std::optional<float> DataLogPageReads::ValueAt(ChannelId c, int sample) const {
-  const std::span<const float> s = Series(c);
-  if (sample < 0 || static_cast<std::size_t>(sample) >= s.size()) return std::nullopt;
-  const float v = s[static_cast<std::size_t>(sample)];
-  if (v == kMissing || !std::isfinite(v)) return std::nullopt;
-  return v;
-}

@@ -202,24 +202,3 @@ class CDataLogDoc : public CDocument {
   IDataLogWindow* m_scatterPlot = nullptr;
   DataLogViewSettings m_settings;
 };
-
-// What the Global Folder's pages read of the open log, every index checked:
-// a sample or channel outside the log reads as no value, the shown range is
-// held inside the log's samples.
-class DataLogPageReads {
- public:
-  explicit DataLogPageReads(const CDataLogDoc* doc) : m_doc(doc) {}
-  bool HasLog() const;
-  int SampleCount() const;
-  // The cursor sample, or -1 when there is none or it lies outside the samples.
-  int CursorSample() const;
-  // The shown range held inside the samples; false when there are none.
-  bool ShownRange(int& first, int& last) const;
-  // Channel c's samples (index c - 1 of the document's series); empty for
-  // an id outside 1-269 or without a log.
-  std::span<const float> Series(ChannelId c) const;
-  std::optional<float> ValueAt(ChannelId c, int sample) const;
-
- private:
-  const CDataLogDoc* m_doc;
-};

@@ -164,9 +164,13 @@ TEST_F(GcfTree, OpenModeSelectionDrivesNameAndOk) {
   EXPECT_EQ(dlg.windowTitle(), "Open Global Config");
   EXPECT_EQ(dlg.OkButton()->text(), "Open");
   EXPECT_TRUE(dlg.NameField()->isReadOnly());
-  // Nothing chosen yet: OK gives the folder with an empty name.
+  // Nothing chosen yet: Open keeps the picker open.
+  dlg.show();
   EXPECT_TRUE(dlg.OkButton()->isEnabled());
   EXPECT_EQ(dlg.GetSelectedPath(), root + "/");
+  dlg.OkButton()->click();
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
 
   dlg.FolderList()->setCurrentRow(RowOf(dlg, "Bravo"));
   EXPECT_EQ(dlg.NameField()->text(), "Bravo");
@@ -177,6 +181,9 @@ TEST_F(GcfTree, OpenModeSelectionDrivesNameAndOk) {
   EXPECT_EQ(dlg.NameField()->text(), "");
   EXPECT_FALSE(dlg.OkButton()->isEnabled());
   EXPECT_EQ(dlg.GetSelectedPath(), root + "/");
+  // Enter on a plain folder after a Global Folder was chosen opens nothing either.
+  dlg.OkButton()->click();
+  EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST_F(GcfTree, ActivatingGlobalFolderEndsModalRunWithOk) {

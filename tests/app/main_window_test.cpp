@@ -328,21 +328,29 @@ TEST_F(Shell, StripChartIsMadeOnceAndOverlayNamesItsState) {
 TEST_F(Shell, ContextHelpOnToolbarButtons) {
   Start();
   const std::string help = CPrefs::GetHelpFilePath() + "::/definitions/";
-  auto click = [&](int id) {
+  auto clickOn = [&](QWidget* widget) {
     frame->ExecuteCommand(orvfw::ID_CONTEXT_HELP);
     ASSERT_TRUE(frame->InContextHelpMode());
-    QToolButton* button = frame->ToolButton(id);
-    ASSERT_NE(button, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+    ASSERT_NE(widget, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &press);
+    QCoreApplication::sendEvent(widget, &press);
     EXPECT_FALSE(frame->InContextHelpMode());
   };
+  auto click = [&](int id) { clickOn(frame->ToolButton(id)); };
   click(orvfw::ID_FILE_SAVE);
   ASSERT_EQ(prompts.HelpRequests().size(), 1u);
   EXPECT_EQ(prompts.HelpRequests().back().topic, help + "top_toolbar.htm#Save");
-  click(ID_TOGGLE_STRIP_CHART);  // no topic
-  EXPECT_EQ(prompts.HelpRequests().size(), 1u);
+  // Never nothing: a button without a topic, or any other control, gets the
+  // pop-up that says there is no help for it.
+  for (QWidget* w : {static_cast<QWidget*>(frame->ToolButton(ID_TOGGLE_STRIP_CHART)),
+                     static_cast<QWidget*>(frame->statusBar())}) {
+    const std::size_t before = prompts.HelpRequests().size();
+    clickOn(w);
+    ASSERT_EQ(prompts.HelpRequests().size(), before + 1);
+    EXPECT_EQ(prompts.HelpRequests().back().command, orv::HelpCommand::TextPopup);
+    EXPECT_EQ(prompts.HelpRequests().back().contextId, 0u);
+  }
 
   EXPECT_EQ(CMainFrame::ToolbarHelpTopic(65536 + 32871), "gf_toolbar.htm#GaugePanel");
   frame->WinHelp(65536 + 32794, 1);

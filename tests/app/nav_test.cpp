@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QWheelEvent>
@@ -20,6 +21,7 @@
 #include "app/nav/navview.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
+#include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "support/scripted_prompts.h"
 
@@ -329,7 +331,7 @@ TEST(NavView, PageButtonsShowTheirPageAndHelpNamesTheControl) {
       {QPoint(2, boost->height() - 2), 1, "config_navigation.htm"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(boost->OnHelpHitTest(c.at), c.id);
+    EXPECT_EQ(boost->OnHelpHitTest(c.at), static_cast<unsigned>(c.id));
     ASSERT_FALSE(prompts.HelpRequests().empty());
     const std::string& topic = prompts.HelpRequests().back().topic;
     const std::string tail = std::string("::/definitions/") + c.topic;
@@ -455,6 +457,39 @@ TEST(NavView, PanesPaintTheirHeaderOutlineAndRedTitle) {
     }
   EXPECT_TRUE(red);
   f.view->setParent(nullptr);  // the fixture owns it
+}
+
+}  // namespace
+
+namespace {
+
+// Long labels and titles: a label ends before its "+" mark (smaller, or cut
+// short), a two-line title fits inside the header below the outline.
+TEST(NavView, LongLabelsAndTitlesStayInsideTheirRoom) {
+  const QRectF box(5, 2, 140, 21);
+  for (const char* title : {"SYSTEM PARAMETERS", "WATER/METHANOL", "TRANSMISSION CONTROL SETTINGS", "FUEL"}) {
+    SCOPED_TRACE(title);
+    const QString t = QString::fromLatin1(title);
+    const bool two = QFontMetricsF(orv::ArialBlackFont(12, true)).horizontalAdvance(t) > box.width();
+    const NavTitleLayout layout = LayoutNavTitle(t, false, two);
+    const NavTitlePlacement place = PlaceNavTitle(layout, box);
+    const QFontMetricsF fm(orv::ArialBlackFont(place.points, true));
+    EXPECT_TRUE(box.contains(place.first));
+    EXPECT_LE(fm.horizontalAdvance(layout.first), box.width());
+    if (!layout.second.isEmpty()) {
+      EXPECT_TRUE(box.contains(place.second));
+      EXPECT_LE(fm.horizontalAdvance(layout.second), box.width());
+      EXPECT_LE(2 * fm.height(), box.height() + 0.01);
+    }
+  }
+  for (const char* label : {"Acceleration Enrichment", "Sensor Scaling/Warnings", "Idle", "An Extremely Long Label Indeed"}) {
+    SCOPED_TRACE(label);
+    const double room = 180 - 8 - kPlusMarkWidth;
+    const FittedText fitted = FitOneLine(QString::fromLatin1(label), 8, room);
+    EXPECT_GE(fitted.points, 6);
+    EXPECT_LE(QFontMetricsF(orv::ArialBlackFont(fitted.points, false)).horizontalAdvance(fitted.text), room);
+  }
+  EXPECT_EQ(FitOneLine(QStringLiteral("Idle"), 8, 100).points, 8);
 }
 
 }  // namespace

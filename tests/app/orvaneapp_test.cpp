@@ -65,22 +65,29 @@ TEST(ShellStart, OpeningChoiceFromPreferenceOrDialog) {
     int dialogResult;
     int dialogRuns;
     bool folderOpen;
+    bool plugged = false;
   };
   for (const Case& c : {Case{"unknown code opens nothing", 1, 0, 0, false},
                         Case{"dialog cancelled", 0, orv::IDCANCEL, 1, false},
                         Case{"dialog: new folder", 0, OpeningCommand::kNewGlobalFolder, 1, true},
                         Case{"remembered new folder", OpeningCommand::kNewGlobalFolder, 0, 0, true},
-                        Case{"remembered download", OpeningCommand::kDownloadFromEcu, 0, 0, true}}) {
+                        Case{"remembered download", OpeningCommand::kDownloadFromEcu, 0, 0, true, true},
+                        Case{"download without an ECU", OpeningCommand::kDownloadFromEcu, 0, 0, false}}) {
     SCOPED_TRACE(c.name);
     struct One : Shell {
       void TestBody() override {}
     } t;
     t.app.dialogResult = c.dialogResult;
+    t.app.port.plugged = c.plugged;
+    const bool download = c.remember == OpeningCommand::kDownloadFromEcu;
+    // With no bridge the download says so and makes no empty folder.
+    if (download && !c.plugged) t.prompts.Answer(orv::IDOK, "No ECU was found.");
     t.Start(c.remember);
     EXPECT_EQ(t.app.dialogRuns, c.dialogRuns);
     EXPECT_EQ(t.app.ConfigTemplate()->GetFirstDocument() != nullptr, c.folderOpen);
     EXPECT_TRUE(t.app.MainFrame()->isVisible());
-    EXPECT_EQ(t.app.port.chosen, 1);  // the link is probed whatever the choice
+    // The link is probed whatever the choice; a download without a link looks once more.
+    EXPECT_EQ(t.app.port.chosen, download && !c.plugged ? 2 : 1);
   }
 }
 
@@ -129,6 +136,21 @@ TEST(OpenOptionsDialog, RecentListAndResults) {
                         Case{CDlgOpenOptions::IDC_CANCEL, 2}}) {
     dlg.OnButton(c.button);
     EXPECT_EQ(dlg.result(), c.result);
+  }
+  // Each caption sits centred on its button.
+  dlg.show();
+  dlg.adjustSize();
+  const std::pair<int, int> pairs[] = {{CDlgOpenOptions::IDC_OPEN_GLOBAL_FOLDER, 2082},
+                                       {CDlgOpenOptions::IDC_DOWNLOAD_FROM_ECU, 2086},
+                                       {CDlgOpenOptions::IDC_CREATE_NEW, 2087},
+                                       {CDlgOpenOptions::IDC_OPEN_RECENT, 4129}};
+  for (auto [button, caption] : pairs) {
+    QWidget* b = orv::FindControl<CGDIPButton>(&dlg, button);
+    QWidget* c = orv::FindControl<QWidget>(&dlg, caption);
+    ASSERT_TRUE(b && c) << caption;
+    const int bc = b->mapTo(&dlg, b->rect().center()).y(), cc = c->mapTo(&dlg, c->rect().center()).y();
+    EXPECT_LE(std::abs(bc - cc), 1) << caption;
+    EXPECT_LT(c->height(), b->height()) << caption;  // as tall as the text, not the row
   }
   list->setCurrentIndex(1);
   emit orv::FindControl<CGDIPButton>(&dlg, CDlgOpenOptions::IDC_OPEN_RECENT)->clicked();

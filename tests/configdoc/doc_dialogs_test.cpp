@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -447,12 +450,41 @@ TEST_F(DocDialogs, OperationsWithoutADialogDoNothing) {
 
 }  // namespace
 
-TEST(IcfLibrary, KindFoldersAreCreated) {
+// A fresh documents folder gets every kind folder with its default ICF; a
+// later start touches none of them again.
+TEST(IcfLibrary, NewKindFoldersGetTheDefaultIcfAndExistingOnesAreLeftAlone) {
   orvtest::TempDocuments docs;
   ASSERT_TRUE(EnsureIcfLibraryFolders());
-  for (const IcfKindInfo& k : kIcfKinds) {
-    if (!k.subFolder || !*k.subFolder) continue;
-    EXPECT_TRUE(orv::DirectoryExists(IcfLibraryFolder(k.type))) << k.subFolder;
+  CConfigDoc fresh;
+  ASSERT_TRUE(fresh.OnNewDocument());
+  int written = 0;
+  for (IcfType t : kIcfTypes) {
+    SCOPED_TRACE(IcfKind(t).subFolder);
+    ASSERT_TRUE(orv::DirectoryExists(IcfLibraryFolder(t)));
+    const std::string path = orv::JoinPath(IcfLibraryFolder(t), DefaultLibraryFileName(t));
+    EXPECT_EQ(orv::cfg::PathTitle(path), std::string("Default") + IcfKind(t).extension);
+    EXPECT_EQ(CConfigDoc::ReadIcfType(path), static_cast<std::int32_t>(t));
+    std::string bytes;
+    ASSERT_TRUE(orv::ReadWholeFile(path, bytes));
+    ASSERT_EQ(bytes.size(), icf_file::kHeaderSize + IcfImageSize(t));
+    const std::optional<IcfHeader> header = IcfHeader::Decode(bytes);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->version, icf_file::kVersion);
+    // The image is the one a new Global Folder starts from.
+    const orv::cfg::ImageView image = fresh.Image(t);
+    EXPECT_EQ(0, std::memcmp(bytes.data() + icf_file::kHeaderSize, image.data(), image.size()));
+    ++written;
   }
-  EXPECT_TRUE(EnsureIcfLibraryFolders());  // again: nothing to do
+  EXPECT_EQ(written, 12);
+
+  // The user edits one default and deletes another: a second start keeps both as they are.
+  const std::string fuel = orv::JoinPath(IcfLibraryFolder(IcfType::Fuel), "Default.fuel");
+  const std::string spark = orv::JoinPath(IcfLibraryFolder(IcfType::Spark), "Default.spark");
+  ASSERT_TRUE(orv::WriteFileAtomic(fuel, "edited"));
+  ASSERT_EQ(std::remove(spark.c_str()), 0);
+  EXPECT_TRUE(EnsureIcfLibraryFolders());
+  std::string bytes;
+  ASSERT_TRUE(orv::ReadWholeFile(fuel, bytes));
+  EXPECT_EQ(bytes, "edited");
+  EXPECT_FALSE(orv::FileExists(spark));
 }

@@ -360,27 +360,4 @@ TEST_F(LogDoc, ViewsPanelsAndStartTimes) {
   EXPECT_EQ(doc.GetStartTimeText(), "Start Time: 13:05:09.07");
 }
 
-TEST_F(LogDoc, PagesReadOnlyInsideTheLog) {
-  DataLogPageReads none(nullptr);
-  int first = 0, last = 0;
-  EXPECT_FALSE(none.HasLog());
-  EXPECT_FALSE(none.ShownRange(first, last));
-  EXPECT_TRUE(none.Series(2).empty());
-
-  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 6)));
-  DataLogPageReads reads(&doc);
-  doc.SetZoom(-5, 99);
-  ASSERT_TRUE(reads.ShownRange(first, last));
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(last, 5);
-  doc.SetCursor(9, 0, false);
-  EXPECT_EQ(reads.CursorSample(), -1);
-  doc.SetCursor(2, 0, false);
-  EXPECT_EQ(reads.CursorSample(), 2);
-  EXPECT_EQ(reads.ValueAt(29, 2), 31.0f);
-  EXPECT_EQ(reads.ValueAt(29, 6), std::nullopt);
-  EXPECT_EQ(reads.ValueAt(270, 1), std::nullopt);
-  EXPECT_EQ(reads.Series(2).size(), 6u);
-}
-
 }  // namespace

@@ -1,6 +1,7 @@
 // The data-log viewer in the running program: "Open Data Log" opens the
 // logs the simulated ECU stores, a ".dlz" unpacked beside itself.
 #include "app/shell_fixture.h"
+#include "app/workspace/datalogsource.h"
 #include "ecusim/ecumodel.h"
 #include "logs/datalogdoc.h"
 
@@ -29,7 +30,21 @@ TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
   EXPECT_EQ(doc->GetChannelName(128), "Oil Press");
   EXPECT_EQ(doc->FormatChannelValue(128), "%.1fpsi");
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(app.GetDataLogReads().SampleCount(), 12);
+  // The pages read it through their data-log source, every index checked.
+  const IDataLogSource* source = GetOpenDataLog();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->SampleCount(), 12);
+  doc->SetZoom(-5, 99);
+  const std::optional<DataLogRange> range = DataLogZoomRange(*source);
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->first, 0);
+  EXPECT_EQ(range->last, 11);
+  doc->SetCursor(3, 0, false);
+  EXPECT_EQ(source->CursorSample(), 3);
+  EXPECT_EQ(DataLogValue(*source, 29, 3), 38.0f);
+  EXPECT_EQ(DataLogValue(*source, 29, 12), std::nullopt);
+  EXPECT_EQ(DataLogValue(*source, 270, 1), std::nullopt);
+  EXPECT_EQ(source->ChannelSamples(2).size(), 12u);
 
   // A second log replaces the first in the same document.
   prompts.ChooseFile(orv::JoinPath(folder, "log1.dl"));
@@ -38,6 +53,9 @@ TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
   EXPECT_EQ(doc->Log().Count(), 20);
   EXPECT_NEAR(doc->Log().Value(1, 19), 1.9f, 1e-5);
   EXPECT_EQ(doc->GetStartTimeText(), "Start Time: 01:00:00.00");
+  // Without a loaded log the pages have none.
+  doc->OnNewDocument();
+  EXPECT_EQ(GetOpenDataLog(), nullptr);
   Pump();
 }
 

@@ -157,4 +157,46 @@ TEST_F(SyncSim, EcuClockBehindOffersSyncTimeWhichSetsIt) {
   link.SetSyncing(false);
 }
 
+// The ECU stops answering: once a request has timed out past the link's
+// retries, the rest is not tried and the run ends showing the failure.
+TEST_F(SyncSim, EcuThatStopsAnsweringEndsTheCompareWithOk) {
+  CopyFolderToEcu();
+  sim.Model().SetFault(0x30003, 0, ecusim::Fault::NoReply());
+  link.SetSyncing(true);
+  dlg.Begin(linkDoc, true, false);
+  ASSERT_TRUE(WaitFor([&] { return dlg.IsOkShown(); }, 10000));
+  EXPECT_EQ(dlg.TitleText(), "There was a problem syncing.");
+  EXPECT_EQ(dlg.RowText(kSyncGlobalRow), "Timed Out");
+  for (int row : kRequiredRows) EXPECT_EQ(dlg.RowState(row), kRowFailed) << row;
+  EXPECT_FALSE(dlg.IsSendShown());
+  EXPECT_FALSE(dlg.IsGetShown());
+  EXPECT_TRUE(Idle(1000));
+  // Nothing after the global record was asked for: three tries of it, then quiet.
+  EXPECT_EQ(sim.Model().Commands(), (Cmds{82, 0x30003, 0x30003, 0x30003}));
+  dlg.OnOK();
+  EXPECT_FALSE(dlg.IsActive());
+  EXPECT_FALSE(dlg.LastRunSucceeded());
+  link.SetSyncing(false);
+}
+
+// The link cannot be opened when the run starts: it says no ECU was found,
+// and the dialog ends instead of waiting for replies that never come.
+TEST_F(SyncSim, LinkThatCannotBeOpenedEndsTheRunWithOk) {
+  link.ClosePort();
+  devices.devices.clear();
+  prompts.Answer(orv::IDOK, "No ECU was found.");
+  link.SetSyncing(true);
+  dlg.Begin(linkDoc, false, true);
+  ASSERT_TRUE(WaitFor([&] { return dlg.IsOkShown(); }));
+  EXPECT_EQ(dlg.TitleText(), "There was a problem syncing.");
+  for (int row : kRequiredRows) {
+    EXPECT_EQ(dlg.RowState(row), kRowFailed) << row;
+    EXPECT_EQ(dlg.RowText(row), "Not Done") << row;
+  }
+  EXPECT_TRUE(sim.Model().Commands().empty());
+  dlg.OnOK();
+  EXPECT_FALSE(dlg.LastRunSucceeded());
+  link.SetSyncing(false);
+}
+
 }  // namespace

@@ -215,12 +215,14 @@ TEST_F(HidLink, BridgeThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   EXPECT_FALSE(replyTimer.IsActive());
 
   // The device-change event then finds no bridge; a later request reopens
-  // nothing and is dropped silently.
+  // nothing, says that no ECU was found, and is dropped.
   EXPECT_FALSE(link.ChooseTransport());
   link.ClosePort();
+  prompts.Answer(orv::IDOK, "No ECU was found.");
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
   EXPECT_EQ(link.Queue().GetCount(), 0u);
-  EXPECT_EQ(prompts.Messages().size(), 1u);
+  ASSERT_EQ(prompts.Messages().size(), 2u);
+  EXPECT_EQ(prompts.Messages()[1].caption, kCaptionNoEcu);
 }
 
 }  // namespace

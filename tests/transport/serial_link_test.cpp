@@ -2,6 +2,8 @@
 // simulated ECU on a pseudo-terminal found through a fake device list.
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "comms/ecu_error.h"
 #include "transport_fixture.h"
 
@@ -158,12 +160,16 @@ TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   EXPECT_FALSE(ports.IsOpen());
 
   // With the device gone from the list there is no transport; a request
-  // tries the last device once more, says so, and is dropped.
+  // opens no device it did not find, says that no ECU was found (never a
+  // message about an empty device name), and is dropped.
   devices.devices.clear();
   EXPECT_FALSE(link.ChooseTransport());
   link.ClosePort();
-  prompts.Answer(orv::IDOK, "is not available");
+  prompts.Answer(orv::IDOK, "No ECU was found.");
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
+  EXPECT_EQ(prompts.Messages().back().caption, kCaptionNoEcu);
+  EXPECT_NE(prompts.Messages().back().text.find("10c4:ea60"), std::string::npos);
+  EXPECT_NE(prompts.Messages().back().text.find("10c4:8788"), std::string::npos);
   EXPECT_EQ(link.Queue().GetCount(), 0u);
   EXPECT_FALSE(link.IsReplyAwaited());
 }
@@ -181,6 +187,29 @@ TEST_F(SerialLink, PortWithoutAccessSaysHowToGetIt) {
   EXPECT_EQ(prompts.Messages()[0].caption, kCaptionSerialUnavailable);
   EXPECT_NE(prompts.Messages()[0].text.find("Permission denied"), std::string::npos) << prompts.Messages()[0].text;
   EXPECT_NE(prompts.Messages()[0].text.find("dialout"), std::string::npos);
+}
+
+// The serial device named by hand is the bridge, whatever the device list
+// holds; a name that does not exist finds nothing and opens nothing.
+TEST_F(SerialLink, SerialPortByHandNamesTheBridge) {
+  devices.devices.clear();
+  struct Unset {
+    ~Unset() { ::unsetenv(kSerialPortVariable); }
+  } unset;
+  ::setenv(kSerialPortVariable, sim.DevicePath().c_str(), 1);
+  ASSERT_TRUE(link.ChooseTransport());
+  EXPECT_TRUE(ports.IsOpen());
+  prompts.Answer(orv::IDOK, kMsgConnectionGood);
+  EXPECT_TRUE(ConnectionTest());
+  link.ClosePort();
+
+  const std::string missing = sim.DevicePath() + "-missing";
+  ::setenv(kSerialPortVariable, missing.c_str(), 1);
+  EXPECT_FALSE(link.ChooseTransport());
+  prompts.Answer(orv::IDOK, "named by ORVANE_SERIAL_PORT");
+  EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
+  EXPECT_NE(prompts.Messages().back().text.find(missing), std::string::npos);
+  EXPECT_FALSE(ports.IsOpen());
 }
 
 TEST_F(SerialLink, NoBridgeMeansNoTransportAndNothingOpened) {

@@ -233,7 +233,10 @@ void CDlgGCFPath::OnSelectionChanged() {
   } else if (isGlobal) {
     m_name->setText(item->text());
   }
-  if (isGlobal) m_selectedName = ToPath(item->text());
+  if (isGlobal)
+    m_selectedName = ToPath(item->text());
+  else if (!m_saveMode)
+    m_selectedName.clear();
 }
 
 void CDlgGCFPath::OnNameEdited(const QString& text) { m_selectedName = ToPath(text); }
@@ -261,6 +264,11 @@ void CDlgGCFPath::OnActivated(QListWidgetItem* item) {
 }
 
 void CDlgGCFPath::OnOk() {
+  // Opening needs a Global Folder: with none chosen the picker stays open.
+  if (!m_saveMode && (m_selectedName.empty() || !IsGlobalFolderDir(GetSelectedPath()))) {
+    m_list->setFocus();
+    return;
+  }
   if (m_saveMode && !IsBareFolderName(m_selectedName)) {
     if (m_selectedName.empty())
       orv::AfxMessageBox("Please enter a name for the Global Config.", orv::MB_OK | orv::MB_ICONEXCLAMATION);

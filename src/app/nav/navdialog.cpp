@@ -37,6 +37,22 @@ NavTitleLayout LayoutNavTitle(const QString& title, bool oneLineTitle, bool need
   return layout;
 }
 
+NavTitlePlacement PlaceNavTitle(const NavTitleLayout& layout, const QRectF& box) {
+  NavTitlePlacement place;
+  const int lines = layout.second.isEmpty() ? 1 : 2;
+  for (place.points = layout.points; place.points > 6; place.points -= 0.5) {
+    const QFontMetricsF fm(orv::ArialBlackFont(place.points, true));
+    const double wide = std::max(fm.horizontalAdvance(layout.first), fm.horizontalAdvance(layout.second));
+    if (wide <= box.width() && lines * fm.height() <= box.height()) break;
+  }
+  const QFontMetricsF fm(orv::ArialBlackFont(place.points, true));
+  const double lineHeight = std::min(fm.height(), box.height() / lines);
+  const double top = box.top() + (box.height() - lines * lineHeight) / 2;
+  place.first = QRectF(box.left(), top, box.width(), lineHeight);
+  if (lines == 2) place.second = place.first.translated(0, lineHeight);
+  return place;
+}
+
 // The templates' dialog units at the dialog font's base units (6 x 13 pixels
 // per 4 x 8 units).
 int NavDuX(int du) { return (du * 6 + 2) / 4; }
@@ -174,7 +190,8 @@ void CNavDialog::Create(QWidget* parent) {
   m_rcFold = QRect(QPoint(right - 45, top + 6), QPoint(right - 28 - 1, top + 23 - 1));
   m_rcClose = QRect(QPoint(right - 25, top + 6), QPoint(right - 8 - 1, top + 23 - 1));
   m_rcHeader = QRectF(left, top, right - left, m_nHeaderHeight);
-  m_rcTitle = QRectF(left + 5, top, right - 50, m_nHeaderHeight);
+  // The title keeps clear of the outline's corner and of the fold button.
+  m_rcTitle = QRectF(left + 5, top + 2, std::max(0, m_rcFold.left() - 4 - (left + 5)), m_nHeaderHeight - 4);
   m_buttonIds.clear();
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (rect().contains(child->geometry()) && orv::ControlId(child) != 0) m_buttonIds.push_back(orv::ControlId(child));
@@ -272,7 +289,7 @@ void CNavDialog::OnFoldToggle() {
   }
 }
 
-int CNavDialog::OnHelpHitTest(const QPoint& point) {
+unsigned CNavDialog::OnHelpHitTest(QPoint point) {
   const std::string base = CPrefs::GetHelpFilePath() + "::/definitions/";
   int id = 1;
   std::string topic = "config_navigation.htm";
@@ -293,7 +310,7 @@ int CNavDialog::OnHelpHitTest(const QPoint& point) {
     }
   }
   orv::HtmlHelp(base + topic);
-  return id;
+  return static_cast<unsigned>(id);
 }
 
 void CNavDialog::paintEvent(QPaintEvent*) {
@@ -333,15 +350,9 @@ void CNavDialog::paintEvent(QPaintEvent*) {
   const QFont big = orv::ArialBlackFont(12, true);
   const bool twoLines = QFontMetricsF(big).horizontalAdvance(m_strTitle) > m_rcTitle.width();
   const NavTitleLayout layout = LayoutNavTitle(m_strTitle, m_bOneLineTitle, twoLines);
+  const NavTitlePlacement place = PlaceNavTitle(layout, m_rcTitle);
   p.setPen(orv::FromArgb(m_clrTitle));
-  p.setFont(orv::ArialBlackFont(layout.points, true));
-  if (layout.second.isEmpty()) {
-    p.drawText(m_rcTitle, Qt::AlignLeft | Qt::AlignVCenter, layout.first);
-  } else {
-    const QRectF first(m_rcTitle.left(), m_rcTitle.top() - 2, m_rcTitle.width(), m_rcTitle.height());
-    const QRectF second(m_rcTitle.left(), m_rcTitle.top() + m_rcTitle.height() / 2 - 4, m_rcTitle.width(),
-                        m_rcTitle.height());
-    p.drawText(first, Qt::AlignLeft | Qt::AlignTop, layout.first);
-    p.drawText(second, Qt::AlignLeft | Qt::AlignTop, layout.second);
-  }
+  p.setFont(orv::ArialBlackFont(place.points, true));
+  p.drawText(place.first, Qt::AlignLeft | Qt::AlignVCenter, layout.first);
+  if (!layout.second.isEmpty()) p.drawText(place.second, Qt::AlignLeft | Qt::AlignVCenter, layout.second);
 }

@@ -13,6 +13,7 @@
 
 #include "controls/widgets/theme_handle.h"
 #include "app/nav/navhost.h"
+#include "app/workspace/contexthelp.h"
 #include "platform/core/colors.h"
 #include "platform/framework/ui/wnd.h"
 
@@ -29,6 +30,17 @@ struct NavTitleLayout {
   QString second;
 };
 NavTitleLayout LayoutNavTitle(const QString& title, bool oneLineTitle, bool needsTwoLines);
+
+// Where a laid-out title goes inside the header's title box: the font size
+// (the layout's, made smaller until every line fits the box's width and all
+// lines its height, never below 6 points) and one rectangle per line, the
+// lines centred as a block on the box.
+struct NavTitlePlacement {
+  double points = 12;
+  QRectF first;
+  QRectF second;  // empty for a one-line title
+};
+NavTitlePlacement PlaceNavTitle(const NavTitleLayout& layout, const QRectF& box);
 
 // Dialog units of the pane templates to pixels.
 int NavDuX(int du);
@@ -71,7 +83,7 @@ class CNavButtonClose : public QAbstractButton {
   ThemeHandle m_theme;
 };
 
-class CNavDialog : public orvfw::CSelfDeletingWnd, public CNavPageHost {
+class CNavDialog : public orvfw::CSelfDeletingWnd, public CNavPageHost, public IContextHelp {
   Q_OBJECT
  public:
   // A page button of the pane's template, top to bottom, with its help topic
@@ -101,7 +113,9 @@ class CNavDialog : public orvfw::CSelfDeletingWnd, public CNavPageHost {
   void OnPageButton(int id);
   // Help for the control under `point` (pane coordinates): opens its topic
   // and returns the control id (1 for no control of its own).
-  int OnHelpHitTest(const QPoint& point);
+  unsigned OnHelpHitTest(QPoint point) override;
+  // F1 in a pane goes on to the window around it.
+  bool OnHelpInfo() override { return false; }
 
   int GetDialogId() const { return m_nDialogId; }
   const QString& GetTitle() const { return m_strTitle; }

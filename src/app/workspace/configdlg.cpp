@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QMenu>
 #include <QRegion>
 
 #include "app/core/prefs.h"
 #include "app/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
+#include "configdoc/image_fields.h"
+#include "controls/grid/gridctrlorvx.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
@@ -60,7 +63,7 @@ int CConfigDlg::OnChanged(int hint) {
   CView* view = GetHostView();
   auto* doc = view ? dynamic_cast<CConfigDoc*>(view->GetDocument()) : nullptr;
   if (!doc) return 0;
-  if (doc->Link().IsOpen() && doc->Link().IsOnline()) TransferPage(0);
+  if (IsEcuOnline()) TransferPage(0);
   doc->SetModifiedFlag(true);
   doc->UpdateAllViews(view, hint, nullptr);
   return 0;
@@ -140,13 +143,66 @@ bool CConfigDlg::OnHelpInfo() {
   return true;
 }
 
+void CConfigDlg::SetDefinitionsHelp(std::string topic, std::span<const HelpAnchor> anchors) {
+  m_strDefinitionsTopic = std::move(topic);
+  m_helpAnchors = anchors;
+}
+
+std::string CConfigDlg::DefinitionsTopicFor(int controlId) const {
+  std::string topic = CPrefs::GetHelpFilePath() + "::/" + m_strDefinitionsTopic;
+  for (const HelpAnchor& a : m_helpAnchors)
+    if (a.controlId == controlId) {
+      topic += a.anchor;
+      break;
+    }
+  return topic;
+}
+
 unsigned CConfigDlg::OnHelpHitTest(QPoint point) {
   int id = 0;
   for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
   if (!id) return 0;
+  if (!m_strDefinitionsTopic.empty()) {
+    orv::HtmlHelp(DefinitionsTopicFor(id));
+    return static_cast<unsigned>(id);
+  }
   const unsigned textId = PopupTextId(id);
   orv::HtmlHelp(CPrefs::GetHelpFilePath() + "::/popups.txt", orv::HelpCommand::TextPopup, textId);
   return textId;
+}
+
+// ---- page helpers ----
+
+bool CConfigDlg::IsEcuOnline() const {
+  CConfigDoc* doc = GetDocument();
+  return doc && doc->Link().IsOpen() && doc->Link().IsOnline();
+}
+
+void CConfigDlg::QueueIcfRange(IcfType type, int retrieve, std::uint32_t offset, std::uint32_t length) {
+  CConfigDoc* doc = GetDocument();
+  if (!doc) return;
+  const IcfKindInfo& kind = IcfKind(type);
+  doc->Link().QueueMessage(retrieve ? kind.retrieve : kind.send, 0, offset, length, doc);
+}
+
+int CConfigDlg::GetLoadSensing() const {
+  CConfigDoc* doc = GetDocument();
+  return doc ? static_cast<const CConfigDoc*>(doc)->Image(IcfType::System).I32(system_icf::kLoadType) : -1;
+}
+
+int CConfigDlg::LoadChannel() const { return GetLoadSensing() == 1 ? 30 : 29; }
+
+bool CConfigDlg::IsPsiDisplay() const { return Prefs().PressureIsPSI && GetLoadSensing() != 1; }
+
+int CConfigDlg::ShowFixedAxisPopup(CGridCtrlORVX& grid, const QPoint& globalPos, const QString& itemText) {
+  std::unique_ptr<QMenu> menu = CGridCtrlORVX::LoadFixedAxisPopup(&grid);
+  CGridCtrlORVX::ModifyMenuItem(*menu, ID_EDIT_AXIS_SCALE, itemText);
+  return grid.TrackPopup(*menu, globalPos);
+}
+
+QRect CConfigDlg::PlaceholderRect(int id) const {
+  const auto it = m_placeholders.find(id);
+  return it == m_placeholders.end() ? QRect() : it->second;
 }
 
 // ---- utilities ----

@@ -9,23 +9,30 @@
 // input/output rows many pages share.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <span>
 #include <string>
 
 #include "app/workspace/contexthelp.h"
+#include "app/workspace/datalogsource.h"
 #include "app/workspace/pageids.h"
+#include "configdoc/icf_types.h"
 #include "configdoc/io_records.h"
 #include "controls/grid/model/gridowner.h"
 #include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/graph/model/graphowner.h"
 #include "platform/framework/ui/wnd.h"
 
 class CConfigDoc;
 class CGDIPCheckbox;
 class CGDIPGlowLabel;
+class CGridCtrlORVX;
 class CIOMgr;
 class CNumericEdit;
 class CView;
@@ -42,6 +49,13 @@ struct UndoSnapshot {
 };
 static_assert(sizeof(UndoSnapshot) == UndoSnapshot::kSize);
 
+// One row of a page's definitions-help table: a control and its anchor in
+// the page's definitions topic (for example "#Table").
+struct HelpAnchor {
+  int controlId;
+  const char* anchor;
+};
+
 // What a page asks of the Global Folder window that holds it: show an ICF's
 // navigation pane, then a page of it. The frame implements it.
 class IConfigPageOpener {
@@ -54,7 +68,8 @@ class IConfigPageOpener {
 class CConfigDlg : public orvfw::CSelfDeletingWnd,
                    public IGridOwner,
                    public IContextHelp,
-                   public CCfgViewButtonHost {
+                   public CCfgViewButtonHost,
+                   public IGraphUndoOwner {
   Q_OBJECT
  public:
   static constexpr int kUndoStackCount = 5;
@@ -98,6 +113,10 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   void GoToPage(int icfCommand, int pageId, cfgpage::PageArgument argument);
   // As if the control of id `controlId` had been clicked (a view button).
   void SendCommand(int controlId) { OnPageCommand(controlId); }
+  // The page's last step before the config view takes it down to show
+  // another page, the same page again or none (a page asks its closing
+  // questions here). Not run when the view goes with its folder.
+  virtual void OnClosePage() {}
 
   // ---- Undo stacks (pages push and pop; the depth is kept here) ----
   // Appends at the back; a stack that then holds 21 drops its oldest.
@@ -123,6 +142,41 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   int OnCommandHelp() { return 0; }
   // The pop-up text id of a control id.
   static unsigned PopupTextId(int controlId) { return static_cast<unsigned>(controlId) - 0x7F7D0000u; }
+  // A page with a definitions topic ("definitions/<folder>/<page>.htm")
+  // answers what's-this with the help file, "::/", the topic and the
+  // control's anchor (the topic alone for a control not in `anchors`), and
+  // reports the control id. Pages without one keep the text pop-up.
+  // `anchors` is kept by reference: pass a constant table.
+  void SetDefinitionsHelp(std::string topic, std::span<const HelpAnchor> anchors);
+  const std::string& GetDefinitionsTopic() const { return m_strDefinitionsTopic; }
+  // The topic string what's-this opens for `controlId`.
+  std::string DefinitionsTopicFor(int controlId) const;
+
+  // ---- Page helpers ----
+  // The link is open and online.
+  bool IsEcuOnline() const;
+  // Queues [offset, offset + length) of the folder's `type` image with that
+  // kind's retrieve (nonzero) or send code, value 0, sent at once.
+  void QueueIcfRange(IcfType type, int retrieve, std::uint32_t offset, std::uint32_t length);
+  // The System image's load sensing (0 Speed Density, 1 Alpha-N, 2 Combo,
+  // 3 VE Based); -1 without a folder.
+  int GetLoadSensing() const;
+  // The live or logged channel of the load axis: 30 (TPS) for Alpha-N,
+  // else 29 (MAP).
+  int LoadChannel() const;
+  // Load pressures are shown in gauge psi: the PressureIsPSI preference is
+  // set and the load is not Alpha-N.
+  bool IsPsiDisplay() const;
+  // The open data log the page reads its overlay from, or null.
+  static const IDataLogSource* GetDataLog() { return GetOpenDataLog(); }
+  // The "Fixed Axis Popup" (menu 600, sub-menu 1) with its one item
+  // "Edit Axis Scale" (32852) shown as `itemText`, tracked through the
+  // grid's popup chooser. Answers the chosen id, 0 for none.
+  static int ShowFixedAxisPopup(CGridCtrlORVX& grid, const QPoint& globalPos, const QString& itemText);
+  // Where a grid goes: the rectangles that mark a page's grid places (1120
+  // to 1123 by convention), in page coordinates; empty when not set.
+  QRect PlaceholderRect(int id) const;
+  void SetPlaceholderRect(int id, const QRect& rect) { m_placeholders[id] = rect; }
 
   // ---- Utilities ----
   void FitFrameToControl(QWidget* frame, QWidget* lower);
@@ -163,6 +217,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
 
   // CCfgViewButtonHost
   int GetSelectedViewButtonId() const override { return m_nViewId; }
+  // IGraphUndoOwner: a curve graph's Undo reaches the undo operations.
+  void GraphUndoLast(int controlId) override { UndoLast(controlId); }
+  int GraphCanUndo(int controlId) override { return CanUndo(controlId); }
 
   // The page's variant or current view (the factory sets it on the sensor
   // and nitrous pages).
@@ -188,6 +245,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   bool ApplySharedIoEnable(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared, int countBefore);
 
   int m_nDialogId;
+  std::string m_strDefinitionsTopic;
+  std::span<const HelpAnchor> m_helpAnchors;
+  std::map<int, QRect> m_placeholders;
   std::array<std::deque<UndoSnapshot>, kUndoStackCount> m_undoStacks;
   std::array<std::uint8_t, kUndoStackCount> m_bUndoCapture{1, 1, 1, 1, 1};
 };

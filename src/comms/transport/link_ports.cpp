@@ -16,6 +16,19 @@ const char* const kMsgBridgeLost =
     "The USB bridge to the ECU stopped answering and could not be opened again. Please check connections and try "
     "again.";
 const char* const kCaptionBridgeUnavailable = "USB Bridge Unavailable";
+const char* const kCaptionNoEcu = "No ECU Found";
+
+std::string NoEcuFoundText() {
+  std::string text =
+      "No ECU was found. The program looked for the ECU's two USB bridges:\n"
+      "- the USB-to-serial bridge (USB id 10c4:ea60, serial number beginning \"02A0\")";
+  if (const std::string byHand = SerialPortByHand(); !byHand.empty())
+    text += ", here the serial device " + byHand + " named by ORVANE_SERIAL_PORT";
+  text +=
+      ";\n- the USB HID-to-UART bridge (USB id 10c4:8788).\n"
+      "Check that the ECU is connected and powered, and that your user may use the bridge.";
+  return text;
+}
 
 // ---- Timer 122 -----------------------------------------------------------------
 
@@ -55,22 +68,38 @@ void CLinkPorts::StopPolling() {
   if (m_pollTimer) m_pollTimer->Stop();
 }
 
-bool CLinkPorts::ChooseTransport() {
+bool CLinkPorts::Locate() {
   if (m_finder.FindBridge()) {
     m_bridgeMode = false;
-    Open();
     return true;
   }
   if (m_hid.IsPresent()) {
     m_bridgeMode = true;
-    Open();
     return true;
   }
   return false;
 }
 
+bool CLinkPorts::ChooseTransport() {
+  if (!Locate()) return false;
+  Open();
+  return true;
+}
+
 bool CLinkPorts::Open() {
   StopPolling();
+  if (!Locate()) {
+    // Nothing attached: no device of an earlier run is tried, and the user
+    // is told what was looked for (or that the bridge in use went away).
+    m_serial.Close();
+    if (m_hid.IsOpened()) m_hid.Close();
+    if (m_bridgeMode && !m_lostReason.empty())
+      orv::MessageBox(kMsgBridgeLost, kCaptionBridgeUnavailable, orv::MB_ICONEXCLAMATION);
+    else
+      orv::MessageBox(NoEcuFoundText(), kCaptionNoEcu, orv::MB_ICONEXCLAMATION);
+    m_lostReason.clear();
+    return false;
+  }
   // The transport not chosen is let go too, so that only one feeds the link.
   if (m_bridgeMode)
     m_serial.Close();

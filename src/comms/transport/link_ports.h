@@ -39,6 +39,11 @@ extern const char* const kCaptionSerialUnavailable;  // "Serial Port Unavailable
 extern const char* const kMsgBridgeAccessDenied;
 extern const char* const kMsgBridgeLost;
 extern const char* const kCaptionBridgeUnavailable;
+extern const char* const kCaptionNoEcu;  // "No ECU Found"
+
+// What the user is told when neither bridge is attached: that no ECU was
+// found, and which bridges (and which hand-named device) were looked for.
+std::string NoEcuFoundText();
 
 // Timer 122: a repeating timer that runs `onTick` (CCommController::ReadPort).
 class QtPollTimer final : public ILinkTimer {
@@ -69,6 +74,9 @@ class CLinkPorts final : public ILinkPorts {
 
   // ILinkTransport
   bool IsOpen() const override;
+  // Looks for the bridges again and opens the one found (the serial bridge
+  // first). With neither attached it says so (NoEcuFoundText) and opens
+  // nothing: no device is opened that was not found just now.
   bool Open() override;
   std::size_t Write(const std::uint8_t* bytes, std::size_t count) override;
   std::uint32_t BytesPerSecond() const override;
@@ -86,6 +94,8 @@ class CLinkPorts final : public ILinkPorts {
   const std::string& GetLostReason() const { return m_lostReason; }
 
  private:
+  // Finds a bridge and sets the bridge mode for it; false when none is attached.
+  bool Locate();
   bool OpenHid();
   bool OpenSerial();
   void StopPolling();

@@ -3,7 +3,24 @@
 #include "app/core/prefs.h"
 #include "platform/devices/serialdevices.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+std::string SerialPortByHand() {
+  const char* path = std::getenv(kSerialPortVariable);
+  return path ? std::string(path) : std::string();
+}
+
 bool CUSBPort::FindBridge() {
+  if (const std::string byHand = SerialPortByHand(); !byHand.empty()) {
+    m_deviceCount = 0;
+    struct stat st{};
+    if (::stat(byHand.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    m_deviceCount = 1;
+    Prefs().SetComPortPath(byHand);
+    return true;
+  }
   const std::vector<orv::SerialDeviceInfo> devices = m_devices->Devices();
   m_deviceCount = static_cast<std::uint32_t>(devices.size());
   for (const orv::SerialDeviceInfo& d : devices) {

@@ -4,6 +4,7 @@
 // "02A0". The device node it names takes the place of a COM port number.
 
 #include <cstdint>
+#include <string>
 
 namespace orv {
 class SerialDeviceList;
@@ -12,6 +13,13 @@ class SerialDeviceList;
 constexpr std::uint16_t kSerialBridgeVendorId = 0x10C4;
 constexpr std::uint16_t kSerialBridgeProductId = 0xEA60;
 constexpr const char* kSerialBridgeSerialPrefix = "02A0";
+// A test aid: when set, this environment variable names the serial bridge's
+// device (the simulator's pseudo-terminal, for example) and the device list
+// is not searched.
+constexpr const char* kSerialPortVariable = "ORVANE_SERIAL_PORT";
+
+// The device $ORVANE_SERIAL_PORT names, or "" when it is not set.
+std::string SerialPortByHand();
 
 class CUSBPort {
  public:
@@ -19,7 +27,8 @@ class CUSBPort {
   virtual ~CUSBPort() = default;
 
   // True when the bridge is attached; its device node is then stored with
-  // CPrefs::SetComPortPath.
+  // CPrefs::SetComPortPath. With $ORVANE_SERIAL_PORT set, true only when the
+  // device it names exists.
   bool FindBridge();
   // Serial devices seen by the last FindBridge.
   std::uint32_t GetDeviceCount() const { return m_deviceCount; }

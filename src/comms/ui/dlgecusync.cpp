@@ -1,5 +1,12 @@
 #include "comms/ui/dlgecusync.h"
 
+#include <algorithm>
+
+namespace {
+// How often a run checks that the link still works on its rows.
+constexpr int kWatchIntervalMs = 250;
+}  // namespace
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -126,6 +133,8 @@ CDlgECUSync::CDlgECUSync(CCommController& link, QWidget* parent) : QDialog(paren
   connect(m_getFromEcu, &QAbstractButton::clicked, this, [this] { OnGetFromEcu(); });
   connect(m_syncTime, &QAbstractButton::clicked, this, [this] { OnSyncTime(); });
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+  m_watch.setInterval(kWatchIntervalMs);
+  connect(&m_watch, &QTimer::timeout, this, [this] { OnWatch(); });
 }
 
 CDlgECUSync::~CDlgECUSync() = default;
@@ -137,6 +146,7 @@ int CDlgECUSync::Run(ILinkDocument* document, bool compare, bool send) {
   if (m_active) exec();
   m_active = false;
   m_timer.stop();
+  m_watch.stop();
   if (!m_compare && !m_send)
     if (CConfigDoc* doc = ConfigDocument()) doc->IoMgr().RemapAllIo(true);
   return m_result;
@@ -149,11 +159,13 @@ void CDlgECUSync::Begin(ILinkDocument* document, bool compare, bool send) {
   m_result = orv::IDCANCEL;
   m_succeeded = false;
   m_active = true;
+  m_watch.start();
   OnInitDialog();
 }
 
 void CDlgECUSync::Close(int result) {
   m_timer.stop();
+  m_watch.stop();
   m_result = result;
   m_succeeded = false;
   if (result == orv::IDOK) {
@@ -428,6 +440,16 @@ void CDlgECUSync::OnCompareReply(std::uint32_t command, std::uint32_t checkValue
 
 void CDlgECUSync::OnError(std::uint32_t command, std::uint32_t code) {
   if (!m_active) return;
+  ShowError(command, code);
+  // A request that timed out after the link's retries means the ECU stopped
+  // answering: the rest is not tried, and the run ends showing the failure.
+  if (code == kEcuErrTimeout && m_active) {
+    m_link.ClearQueue();
+    FailUnfinishedRows(QString::fromLatin1(EcuErrorSyncText(code)));
+  }
+}
+
+void CDlgECUSync::ShowError(std::uint32_t command, std::uint32_t code) {
   const QString text = QString::fromLatin1(EcuErrorSyncText(code));
   const int row = SyncRowOfCommand(command);
   if (row >= 0) {
@@ -459,6 +481,39 @@ void CDlgECUSync::OnError(std::uint32_t command, std::uint32_t code) {
       if (!m_tpsNeeded) m_title->SetText(text + QStringLiteral(" Occurred"));
       return;
   }
+}
+
+namespace {
+// A row still waiting for the link.
+bool IsUnfinished(std::int32_t state) {
+  return state == kRowWaiting || state == kRowSending || state == kRowRequesting || state == kRowComparing;
+}
+}  // namespace
+
+void CDlgECUSync::OnWatch() {
+  if (!m_active || m_link.IsReplyAwaited() || m_link.Queue().GetCount() > 0) return;
+  if (std::any_of(m_rowStates.begin(), m_rowStates.end(), IsUnfinished))
+    FailUnfinishedRows(QStringLiteral("Not Done"));
+}
+
+void CDlgECUSync::FailUnfinishedRows(const QString& text) {
+  bool any = false;
+  for (int row = 0; row < kSyncRowCount; ++row) {
+    const std::int32_t state = m_rowStates[static_cast<std::size_t>(row)];
+    if (!IsUnfinished(state)) continue;
+    any = true;
+    if (IsRowShown(row))
+      SetRow(row, kRowFailed, kLedRed, text);
+    else
+      m_rowStates[static_cast<std::size_t>(row)] = kRowFailed;  // a row never shown stays hidden
+  }
+  if (!any && IsOkShown()) return;
+  if (!m_tpsNeeded) m_title->SetText(QStringLiteral("There was a problem syncing."));
+  m_timer.stop();
+  m_sendToEcu->hide();
+  m_getFromEcu->hide();
+  m_ok->setText(QStringLiteral("OK"));
+  m_ok->show();
 }
 
 // ---- Buttons and closing ----------------------------------------------------------

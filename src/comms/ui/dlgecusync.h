@@ -123,6 +123,14 @@ class CDlgECUSync : public QDialog, public IEcuSyncDialog {
   void ShowGcfName(const std::string& name);
   void ShowInfo(std::uint32_t command);
   void CheckQvInjectorSets();
+  // The error's text on its row, the clock labels or the title.
+  void ShowError(std::uint32_t command, std::uint32_t code);
+  // The link has nothing left to do for rows still waiting (it could not be
+  // opened, or dropped the requests): the run ends as failed.
+  void OnWatch();
+  // Ends the run as failed: every row not yet decided becomes failed with
+  // `text`, and OK is offered.
+  void FailUnfinishedRows(const QString& text);
   void Close(int result);
   std::string DocumentFolderName() const;
   CConfigDoc* ConfigDocument() const;
@@ -157,4 +165,5 @@ class CDlgECUSync : public QDialog, public IEcuSyncDialog {
   int m_result = 2;
   int m_tickMs = 1000;
   QTimer m_timer;
+  QTimer m_watch;
 };

@@ -16,6 +16,7 @@
 #include "controls/grid/titletip.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
+#include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
@@ -82,12 +83,17 @@ CGridCtrl::~CGridCtrl() {
 bool CGridCtrl::CreateGrid(const QRect& rect, QWidget* parent, int controlId) {
   setParent(parent);
   setGeometry(rect);
-  m_controlId = controlId;
+  SetControlId(controlId);
   for (int r = 0; r < GetRowTotal(); ++r) m_layout.SetRowHeight(r, m_defaultCell->GetHeight());
   for (int c = 0; c < GetColumnTotal(); ++c) m_layout.SetColumnWidth(c, m_defaultCell->GetWidth());
   show();
   UpdateScrollBars();
   return true;
+}
+
+void CGridCtrl::SetControlId(int id) {
+  m_controlId = id;
+  orv::SetControlId(this, id);
 }
 
 IGridOwner* CGridCtrl::GetGridOwner() const {

@@ -39,7 +39,8 @@ class CGridCtrl : public QAbstractScrollArea {
   // control id and shows it; every row and column takes the default size.
   bool CreateGrid(const QRect& rect, QWidget* parent, int controlId);
   int GetControlId() const { return m_controlId; }
-  void SetControlId(int id) { m_controlId = id; }
+  // Also the window's control id (help and look-ups by id find the grid).
+  void SetControlId(int id);
   // Who hears the notifications; without one, the parent widget when it
   // implements IGridOwner.
   void SetGridOwner(IGridOwner* owner) { m_owner = owner; }

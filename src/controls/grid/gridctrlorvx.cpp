@@ -10,7 +10,6 @@
 #include <QPolygon>
 #include <cmath>
 
-#include "app/dialogs/dlginput.h"
 #include "controls/grid/gridclipboard.h"
 #include "controls/grid/model/gridtext.h"
 #include "platform/core/numbers.h"
@@ -309,6 +308,14 @@ std::unique_ptr<QMenu> CGridCtrlORVX::LoadTablePopup(QWidget* parent) {
   return menu;
 }
 
+std::unique_ptr<QMenu> CGridCtrlORVX::LoadFixedAxisPopup(QWidget* parent) {
+  auto menu = std::make_unique<QMenu>(parent);
+  menu->setTitle(QStringLiteral("Fixed Axis Popup"));
+  QAction* action = menu->addAction(QStringLiteral("Edit Axis Scale"));
+  action->setData(ID_EDIT_AXIS_SCALE);
+  return menu;
+}
+
 QAction* CGridCtrlORVX::FindMenuItem(const QMenu& menu, int id) {
   for (QAction* action : menu.actions())
     if (!action->isSeparator() && action->data().toInt() == id) return action;
@@ -345,9 +352,7 @@ void CGridCtrlORVX::PrepareTablePopup(QMenu& menu, const CCellID& reference, boo
 }
 
 int CGridCtrlORVX::TrackPopup(QMenu& menu, const QPoint& globalPos) {
-  if (m_chooser) return m_chooser(menu, globalPos);
-  QAction* chosen = menu.exec(globalPos);
-  return chosen ? chosen->data().toInt() : 0;
+  return orvui::TrackPopup(menu, globalPos, m_chooser);
 }
 
 void CGridCtrlORVX::ShowTablePopup(const QPoint& globalPos) {
@@ -372,13 +377,7 @@ void CGridCtrlORVX::ShowTablePopup(const QPoint& globalPos) {
 
 std::optional<std::string> CGridCtrlORVX::AskValue(const std::string& caption, const std::string& prompt,
                                                    const std::string& initial) {
-  if (m_prompt) return m_prompt(caption, prompt, initial);
-  CDlgInput dialog(this);
-  dialog.m_caption = caption;
-  dialog.m_prompt = prompt;
-  dialog.m_value = initial;
-  if (dialog.DoModal() != orv::IDOK) return std::nullopt;
-  return dialog.m_value;
+  return orvui::AskValue(this, m_prompt, caption, prompt, initial);
 }
 
 void CGridCtrlORVX::OnTablePopupCommand(int id) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/uiprompts.h"
 #include "controls/grid/gridctrl.h"
 
 class QMenu;
@@ -41,11 +42,8 @@ class CGridCtrlORVX : public CGridCtrl {
   Q_OBJECT
 
  public:
-  // Answers the chosen command id of a tracked popup, 0 for none.
-  using PopupChooser = std::function<int(QMenu& menu, const QPoint& globalPos)>;
-  // Asks for one value; nothing when the user cancels.
-  using ValuePrompt = std::function<std::optional<std::string>(const std::string& caption, const std::string& prompt,
-                                                               const std::string& initial)>;
+  using PopupChooser = orvui::PopupChooser;
+  using ValuePrompt = orvui::ValuePrompt;
 
   explicit CGridCtrlORVX(QWidget* parent = nullptr);
   ~CGridCtrlORVX() override;
@@ -89,6 +87,10 @@ class CGridCtrlORVX : public CGridCtrl {
 
   // The table popup: "2D Popup" of menu 600 as the grid builds it.
   static std::unique_ptr<QMenu> LoadTablePopup(QWidget* parent = nullptr);
+  // The axis popup pages show on their axes: "Fixed Axis Popup" (menu 600,
+  // sub-menu 1) with its one item "Edit Axis Scale" (ID_EDIT_AXIS_SCALE),
+  // which the page retitles.
+  static std::unique_ptr<QMenu> LoadFixedAxisPopup(QWidget* parent = nullptr);
   static QAction* FindMenuItem(const QMenu& menu, int id);
   static bool ModifyMenuItem(QMenu& menu, int id, const QString& text);
   static bool RemoveMenuItem(QMenu& menu, int id);
@@ -103,6 +105,9 @@ class CGridCtrlORVX : public CGridCtrl {
   // the input dialog unless replaced (tests script them).
   void SetPopupChooser(PopupChooser chooser) { m_chooser = std::move(chooser); }
   void SetValuePrompt(ValuePrompt prompt) { m_prompt = std::move(prompt); }
+  // Tracks `menu` at `globalPos` through the chooser (the menu's own loop
+  // unless replaced); answers the chosen command id, 0 for none.
+  int TrackPopup(QMenu& menu, const QPoint& globalPos);
 
   // The trace line through `points` (client coordinates, truncated to whole
   // pixels), drawn 2 pixels wide in green into the background image over a
@@ -166,7 +171,6 @@ class CGridCtrlORVX : public CGridCtrl {
  private:
   std::optional<std::string> AskValue(const std::string& caption, const std::string& prompt,
                                       const std::string& initial);
-  int TrackPopup(QMenu& menu, const QPoint& globalPos);
 
   QImage m_background;
   QImage m_overlay;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,15 @@ std::pair<QString, QString> SplitLines(const QString& text, qsizetype nl) {
 }
 
 }  // namespace
+
+FittedText FitOneLine(const QString& text, double points, double width) {
+  FittedText fitted{text, points};
+  for (; fitted.points > 6; fitted.points -= 0.5)
+    if (QFontMetricsF(orv::ArialBlackFont(fitted.points, false)).horizontalAdvance(text) <= width) return fitted;
+  fitted.points = std::min(points, 6.0);
+  fitted.text = QFontMetricsF(orv::ArialBlackFont(fitted.points, false)).elidedText(text, Qt::ElideRight, width);
+  return fitted;
+}
 
 // ---------------------------------------------------------------------------
 // CGDIPCheckbox
@@ -263,13 +273,20 @@ void CGDIPButtonBase::paintEvent(QPaintEvent*) {
 
     g.resetTransform();
     g.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF textRect = pressed ? QRectF(9, 5, W - 9, H - 5) : QRectF(8, 4, W - 9, H - 5);
-    g.setFont(orv::ArialBlackFont(look.fontPoints, false));
+    QRectF textRect = pressed ? QRectF(9, 5, W - 9, H - 5) : QRectF(8, 4, W - 9, H - 5);
     g.setPen(look.text);
-    g.drawText(textRect, static_cast<int>(look.align) | Qt::TextWordWrap, text());
     if (look.plusMarker) {
+      // The label keeps clear of the "+": it ends before the mark, in a
+      // smaller font when it would not fit, and cut short as a last resort.
+      textRect.setRight(W - kPlusMarkWidth);
+      const FittedText fitted = FitOneLine(text(), look.fontPoints, textRect.width());
+      g.setFont(orv::ArialBlackFont(fitted.points, false));
+      g.drawText(textRect, static_cast<int>(look.align), fitted.text);
       g.setFont(orv::ArialBlackFont(10, true));
       g.drawText(QRectF(W - 15, textRect.top() - 2, 15, H), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+"));
+    } else {
+      g.setFont(orv::ArialBlackFont(look.fontPoints, false));
+      g.drawText(textRect, static_cast<int>(look.align) | Qt::TextWordWrap, text());
     }
   }
   QPainter p(this);

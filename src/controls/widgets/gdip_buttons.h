@@ -75,6 +75,17 @@ class CGDIPCheckbox : public QAbstractButton {
   ThemeHandle m_theme;
 };
 
+// A one-line label fitted into `width` pixels of the buttons' font: the size
+// made smaller by half points (not below 6) until it fits, then cut short
+// with an ellipsis if it still does not.
+struct FittedText {
+  QString text;
+  double points = 8;
+};
+FittedText FitOneLine(const QString& text, double points, double width);
+// Room kept at a button's right edge for its "+" mark.
+inline constexpr int kPlusMarkWidth = 17;
+
 // Common painting and hover handling of the three push buttons.
 class CGDIPButtonBase : public QAbstractButton {
   Q_OBJECT

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <QCursor>
+#include <QFile>
+#include <QWhatsThis>
 
 #include "platform/core/text.h"
 
@@ -100,9 +103,41 @@ std::string QtHelpService::TopicToRelativePath(const std::string& topic) {
   return rel;
 }
 
-void QtHelpService::Show(HelpCommand command, const std::string& topic, unsigned) {
+namespace {
+
+// Text `id` of a pop-up file (".topic <id>" lines, each followed by its text),
+// or nothing.
+QString PopupText(const QString& file, unsigned id) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  QStringList lines;
+  bool inTopic = false;
+  const QString wanted = QString::number(id);
+  while (!f.atEnd()) {
+    const QString line = FromAnsi(f.readLine().toStdString()).trimmed();
+    if (line.startsWith(QLatin1String(".topic"))) {
+      if (inTopic) break;
+      inTopic = line.mid(6).trimmed() == wanted;
+      continue;
+    }
+    if (inTopic) lines << line;
+  }
+  return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+}  // namespace
+
+void QtHelpService::Show(HelpCommand command, const std::string& topic, unsigned contextId) {
   if (command == HelpCommand::Close) return;
   QString folder = QString::fromStdString(HelpFolder());
+  if (command == HelpCommand::TextPopup) {
+    // A what's-this pop-up: its text, or a plain word that there is none.
+    QString text;
+    if (contextId != 0 && QDir(folder).exists()) text = PopupText(QDir(folder).filePath("popups.txt"), contextId);
+    if (text.isEmpty()) text = QString::fromLatin1(kNoHelpText);
+    QWhatsThis::showText(QCursor::pos(), text);
+    return;
+  }
   if (!QDir(folder).exists()) {
     QMessageBox::information(nullptr, kAppTitle, "Help is not installed.");
     return;

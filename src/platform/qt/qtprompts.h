@@ -23,9 +23,12 @@ class QtPromptService final : public IPromptService {
 
 // Shows help topics from HTML files in a "help" folder beside the program:
 // "<anything>::/definitions/x.htm#A" opens help/definitions/x.htm#A. With no
-// help folder it says that help is not installed.
+// help folder it says that help is not installed. A text pop-up (what's-this)
+// shows text <id> of the help folder's "popups.txt" at the mouse, or
+// kNoHelpText when there is none.
 class QtHelpService final : public IHelpService {
  public:
+  static constexpr const char* kNoHelpText = "There is no help for this item.";
   void Show(HelpCommand command, const std::string& topic, unsigned contextId) override;
   static std::string HelpFolder();
   // The file (and anchor) a topic string names inside the help folder.

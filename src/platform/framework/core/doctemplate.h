@@ -36,6 +36,9 @@ class CDocFrame {
   // handler); the frame is already detached from its template and its
   // views from their document when this returns.
   virtual void DestroyFrame() = 0;
+  // The frame's document took a new title (a save under a new name): the
+  // caption follows it.
+  virtual void OnDocumentTitleChanged() {}
 
   CDocTemplate* GetFrameTemplate() const { return m_template; }
   // The document the template made this frame for.

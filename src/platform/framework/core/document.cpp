@@ -37,7 +37,13 @@ void CDocument::SetRecentFileHandler(std::function<void(const std::string&)> han
   RecentHandler() = std::move(handler);
 }
 
-void CDocument::SetTitle(const std::string& title) { m_title = title; }
+void CDocument::SetTitle(const std::string& title) {
+  if (title == m_title) return;
+  m_title = title;
+  // Every window of the document shows the new name at once.
+  if (m_template)
+    for (CDocFrame* frame : m_template->GetFrames(this)) frame->OnDocumentTitleChanged();
+}
 
 void CDocument::SetPathName(const std::string& path, bool addToMru) {
   m_pathName = path;

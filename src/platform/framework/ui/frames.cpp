@@ -286,6 +286,7 @@ CMDIChildWnd::CMDIChildWnd(CMDIFrameWnd* mainFrame) : CFrameWnd(nullptr), m_main
   if (m_main) {
     m_sub = m_main->MDIClient()->addSubWindow(this);
     m_sub->setAttribute(Qt::WA_DeleteOnClose, false);  // the frame decides when it goes
+    m_sub->setWindowIcon(m_main->windowIcon());        // document windows wear the program's icon
     m_sub->installEventFilter(this);
   }
 }

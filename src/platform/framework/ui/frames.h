@@ -131,6 +131,7 @@ class CFrameWnd : public QWidget, public CCmdTarget, public CDocFrame {
   void InitialUpdateFrame(CDocument* doc, bool makeVisible) override;
   void ActivateFrame(FrameShow show = FrameShow::Default) override;
   void DestroyFrame() override;
+  void OnDocumentTitleChanged() override { OnUpdateFrameTitle(true); }
   bool IsBeingDestroyed() const { return m_destroying; }
 
  protected:

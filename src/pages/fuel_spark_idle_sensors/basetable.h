@@ -1,0 +1,61 @@
+#pragma once
+// The base table block at offset 0 of the Fuel and Spark images: an i32
+// size flag (non-zero: 31 x 31, zero: 16 x 16), the table as float[31][31]
+// (row = load breakpoint, column = rpm breakpoint, a stride of 31 for both
+// sizes), the load axis float[31] and the rpm axis float[31]. The size
+// conversion, the eight-neighbour smoothing and the undo snapshot layout
+// are shared by the base fuel and base spark pages.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "configdoc/image_fields.h"
+#include "configdoc/le_bytes.h"
+
+struct UndoSnapshot;
+
+namespace basetable {
+
+// The same places in the Spark image as in the Fuel image.
+inline constexpr std::size_t kSizeFlag = fuel_icf::kTableSize;
+inline constexpr std::size_t kTable = fuel_icf::kBaseTable;
+inline constexpr std::size_t kLoadAxis = fuel_icf::kLoadAxis;
+inline constexpr std::size_t kRpmAxis = fuel_icf::kRpmAxis;
+inline constexpr std::uint32_t kBlockSize = 4096;
+inline constexpr int kMaxPoints = 31;
+
+constexpr std::size_t Cell(int row, int column) {
+  return kTable + 4 * static_cast<std::size_t>(kMaxPoints * row + column);
+}
+constexpr std::size_t LoadPoint(int k) { return kLoadAxis + 4 * static_cast<std::size_t>(k); }
+constexpr std::size_t RpmPoint(int k) { return kRpmAxis + 4 * static_cast<std::size_t>(k); }
+
+// 31 when the size flag is set, else 16 (as the document's conversions read it).
+int TableSize(orv::cfg::ImageView image);
+
+// The first `count` points of an axis.
+std::vector<float> ReadAxis(orv::cfg::ImageView image, std::size_t offset, int count);
+
+// 16 x 16 to 31 x 31 in place: the old points and cells go to the even
+// indexes (both axes, the table), the odd ones take the mean of their two
+// neighbours (rows first, then columns, so an odd row's odd cells average
+// the means just made). A mean that is not finite is stored as 0. The size
+// flag is not touched.
+void SpreadTo31(orv::cfg::ImageRef image);
+// 31 x 31 to 16 x 16 in place: index i takes index 2 i, ascending.
+void ShrinkTo16(orv::cfg::ImageRef image);
+
+// Eight-neighbour smoothing of the n x n table, every cell from the table
+// as it was: new = (m f + cell) / (f + 1), m the mean of the cell's existing
+// neighbours. Nothing for a factor of -1 or one that is not finite; a cell
+// whose result is not finite keeps its value. Answers the n x n cells row
+// by row (load row first).
+bool Smooth8(orv::cfg::ImageView image, int n, float factor, std::vector<float>& out);
+
+// The undo snapshot of a table: load axis at bytes 0-123, rpm axis at
+// 124-247, table row r at 248 + 124 r (n rows; the rest zero).
+void SaveSnapshot(orv::cfg::ImageView image, int n, UndoSnapshot& snapshot);
+void RestoreSnapshot(orv::cfg::ImageRef image, int n, const UndoSnapshot& snapshot);
+
+}  // namespace basetable

@@ -1,0 +1,124 @@
+#pragma once
+// The "Base Fuel" page (1014): the main fuel map of the Fuel image, 16 x 16
+// or 31 x 31 cells over engine speed (columns) and load (rows, the highest
+// load at the top), with its two axes. The tuner types or fills cells,
+// edits the breakpoints, switches the table size, views the table in the
+// other fuel unit (VE or lb/hr), smooths cells and opens the 3-D graph of a
+// region. Online the engine's operating point shows on the table; with a
+// data log open its path and cursor point.
+
+#include <QPointer>
+#include <vector>
+
+#include "app/workspace/configdlg.h"
+
+class CBGFrame;
+class CGDIPButton;
+class CGDIPLabel;
+#include "controls/grid/gridctrl3d.h"
+class QLineEdit;
+
+class CCfgFuelBase : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1014;
+  static constexpr int kDialogId = 131;
+  // Control ids.
+  static constexpr int kFrameId = 3500;
+  static constexpr int kTitleId = 1001;
+  static constexpr int kXLabelId = 1003;
+  static constexpr int kYLabelId = 1005;
+  static constexpr int kLargeTableId = 1622;
+  static constexpr int kGraphId = 1623;
+  static constexpr int kValueId = 2974;
+  static constexpr int kSmoothId = 3390;
+  static constexpr int kSmoothFactorId = 3391;
+  static constexpr int kSmooth8Id = 3392;
+  static constexpr int kConversionId = 4181;
+  static constexpr int kTableGridId = 900;
+  static constexpr int kXAxisGridId = 901;
+  static constexpr int kYAxisGridId = 902;
+  static constexpr int kPlaceTable16 = 1120;
+  static constexpr int kPlaceTable31 = 1121;
+  static constexpr int kPlaceYAxis = 1122;
+  static constexpr int kPlaceXAxis = 1123;
+  // The Fuel ICF's navigation command and the graph page.
+  static constexpr int kFuelIcfCommand = 32794;
+  static constexpr int kGraphPageId = 1016;
+
+  static constexpr const char* kLearnQuestion =
+      "The fuel learning table will be zeroed out, do you want to transfer learning to base first?";
+  static constexpr const char* kLearnCaption = "Fuel Learning Table";
+  static constexpr const char* kTitleVe = "Volumetric Efficiency Table (%)";
+  static constexpr const char* kTitleFlow = "Base System Fuel Flow Rate (lb/hr)";
+
+  explicit CCfgFuelBase(QWidget* parent = nullptr);
+  ~CCfgFuelBase() override;
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+  void SaveUndoState(int controlId) override;
+  void UndoLast(int controlId) override;
+
+  // Handlers of the page's buttons and fields.
+  void OnLargeTable();
+  void OnSmooth();
+  void OnSmooth8();
+  void OnConversion();
+  void OnViewGraph();
+  void OnSmoothFactorChange();
+  // The data-log path over the table; false when none was drawn.
+  bool ShowDataLogTrace();
+  void ShowDataLogCursor();
+
+  // What tests and the value read-out look at.
+  int TableSize() const { return m_n; }
+  // 0 stored values, 1 VE shown over stored lb/hr, 2 lb/hr over stored VE.
+  int DisplayMode() const { return m_nMode; }
+  bool IsLoading() const { return m_bLoading; }
+  float SmoothFactor() const { return m_fSmoothFactor; }
+  CGridCtrl3D* TableGrid() const { return m_grid; }
+  CGridCtrl3D* XAxisGrid() const { return m_xAxis; }
+  CGridCtrl3D* YAxisGrid() const { return m_yAxis; }
+  // The region the Graph button hands to the graph page.
+  cfgpage::TuningRegion GraphRegion() const;
+
+ protected:
+  bool OnInitDialog() override;
+  long OnGridEvent(const GridNotifyInfo& info) override;
+
+ private:
+  CConfigDoc* Doc() const { return GetDocument(); }
+  void CreateGrids();
+  void RefreshTable();
+  void UpdateValueReadout();
+  void OnCellEdited(int controlId, int row, int column);
+  void UpdateTitle();
+  // The colour of a table cell by its fuel flow against the injectors'.
+  void ColourCell(int row, int column, float value);
+  float ShownValue(int loadRow, int column, float stored) const;
+  std::string LoadFormat() const;
+  void SetLoading(bool loading) { m_bLoading = loading; }
+
+  int m_n = 16;
+  int m_nMode = 0;
+  bool m_bConversion = false;
+  float m_fSmoothFactor = 1.0f;
+  bool m_bLoading = true;
+
+  CBGFrame* m_frame = nullptr;
+  CGDIPButton* m_graphButton = nullptr;
+  CGDIPCheckbox* m_largeTable = nullptr;
+  CGDIPCheckbox* m_conversion = nullptr;
+  CGDIPGlowLabel* m_title = nullptr;
+  CGDIPLabel* m_yLabel = nullptr;
+  CGDIPLabel* m_xLabel = nullptr;
+  CGDIPLabel* m_value = nullptr;
+  CGDIPButton* m_smooth = nullptr;
+  CGDIPButton* m_smooth8 = nullptr;
+  QLineEdit* m_smoothFactor = nullptr;
+  QPointer<CGridCtrl3D> m_grid;
+  QPointer<CGridCtrl3D> m_xAxis;
+  QPointer<CGridCtrl3D> m_yAxis;
+};

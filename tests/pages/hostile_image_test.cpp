@@ -1,0 +1,111 @@
+// Every page opens on a folder whose images hold nothing sensible (all
+// zeros, all 0xFF, random bytes), hears the hints it reacts to with a live
+// frame and a data log of the same kind, and neither crashes, hangs nor
+// stores a value that is not a finite number.
+//
+// A page joins by one line in kHostilePages.
+
+#include <QCoreApplication>
+#include <cmath>
+#include <random>
+
+#include "page_fixture.h"
+
+namespace {
+
+struct HostilePage {
+  int pageId;
+  const char* name;
+};
+
+// One line per page.
+const HostilePage kHostilePages[] = {
+    {1014, "BaseFuel"},
+};
+
+enum class Fill { Zeros, Ones, Random };
+
+std::vector<std::uint8_t> Pattern(Fill fill, std::size_t size, std::mt19937& random) {
+  std::vector<std::uint8_t> bytes(size, fill == Fill::Ones ? 0xFF : 0x00);
+  if (fill == Fill::Random)
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+class HostileImage : public pagetest::PageTest,
+                     public testing::WithParamInterface<std::tuple<HostilePage, Fill>> {
+ protected:
+  // Every ICF present and filled; the global record keeps only its presence flags.
+  void FillFolder(Fill fill) {
+    std::mt19937 random(20240611u + static_cast<unsigned>(std::get<0>(GetParam()).pageId));
+    for (IcfType t : kIcfTypes) {
+      doc.Global().SetPresent(t, true);
+      orv::cfg::ImageRef image = doc.Image(t);
+      const std::vector<std::uint8_t> bytes = Pattern(fill, image.size(), random);
+      std::copy(bytes.begin(), bytes.end(), image.data());
+    }
+    const std::vector<std::uint8_t> frame = Pattern(fill, kLiveFrameSize, random);
+    link.frame = frame;
+    std::vector<float> samples(64);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      std::uint32_t bits = fill == Fill::Ones ? 0xFFFFFFFFu : fill == Fill::Zeros ? 0u : random();
+      std::memcpy(&samples[i], &bits, 4);
+    }
+    for (int channel : {2, 19, 20, 29, 30, 31, 32}) log.SetChannel(channel, samples);
+    log.cursor = fill == Fill::Ones ? -2 : 5;
+    log.first = fill == Fill::Ones ? 1000 : -7;
+    log.last = fill == Fill::Ones ? -5 : 9999;
+    logOpen = true;
+    prefs.ActivateOverlay = true;
+  }
+  std::vector<std::vector<std::uint8_t>> Images() const {
+    std::vector<std::vector<std::uint8_t>> all;
+    for (IcfType t : kIcfTypes) all.push_back(ImageBytes(t));
+    return all;
+  }
+};
+
+TEST_P(HostileImage, OpensAndHearsItsHintsWithoutStoringANonFiniteValue) {
+  const auto [page, fill] = GetParam();
+  FillFolder(fill);
+  // A page may meet a value prompt on such data; any answer will do.
+  prompts.AnswerAnyWith(orv::IDNO);
+  const auto before = Images();
+
+  for (bool psi : {false, true}) {
+    prefs.PressureIsPSI = psi;
+    ShowView();
+    ASSERT_NE(Open(page.pageId), nullptr) << page.name;
+    for (int hint : {cfgpage::kHintLiveFrameShown, cfgpage::kHintOverlay, cfgpage::kHintLogCursor,
+                     cfgpage::kHintOnline, cfgpage::kHintOffline, cfgpage::kHintReloadPage, cfgpage::kHintPinMap})
+      Notify(hint);
+    for (const IcfKindInfo& k : kIcfKinds) Notify(static_cast<int>(k.retrieve));
+    SetOnline(true);
+    Notify(cfgpage::kHintLiveFrameShown);
+    SetOnline(false);
+    view.ShowPage(cfgpage::kNoPage);
+    QCoreApplication::processEvents();
+  }
+
+  // What a load corrected may differ; nothing written is a non-finite number.
+  const auto after = Images();
+  for (std::size_t i = 0; i < after.size(); ++i)
+    for (std::size_t at = 0; at + 4 <= after[i].size(); at += 4) {
+      if (std::memcmp(&after[i][at], &before[i][at], 4) == 0) continue;
+      float value;
+      std::memcpy(&value, &after[i][at], 4);
+      ASSERT_TRUE(std::isfinite(value)) << page.name << ": image " << static_cast<int>(kIcfTypes[i]) << " +" << at;
+    }
+}
+
+std::string Name(const testing::TestParamInfo<std::tuple<HostilePage, Fill>>& info) {
+  static const char* fills[] = {"Zeros", "AllFF", "Random"};
+  return std::string(std::get<0>(info.param).name) + "_" + fills[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostileImage,
+                         testing::Combine(testing::ValuesIn(kHostilePages),
+                                          testing::Values(Fill::Zeros, Fill::Ones, Fill::Random)),
+                         Name);
+
+}  // namespace

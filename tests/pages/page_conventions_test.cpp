@@ -1,0 +1,157 @@
+// What every page takes from its base: the closing step the view runs, the
+// fixed-axis popup, the data-log source, the link and load helpers, and the
+// what's-this answer of pages with and without a definitions topic.
+
+#include <QMenu>
+#include <memory>
+
+#include "app/workspace/cfgblank.h"
+#include "controls/grid/gridctrl3d.h"
+#include "page_fixture.h"
+#include "platform/qt/controlid.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class ClosingPage : public CConfigDlg {
+ public:
+  ClosingPage(Log& log, int id) : CConfigDlg(999), m_log(log), m_id(id) {}
+  int LoadPage() override { return 1; }
+  int OnConfigNotify(int) override { return 0; }
+  int TransferPage(int) override { return 0; }
+  void OnClosePage() override {
+    // Still the page shown and still in its folder while it closes.
+    m_log.push_back("close " + std::to_string(m_id) + (GetDocument() ? " in folder" : ""));
+  }
+
+ private:
+  Log& m_log;
+  int m_id;
+};
+
+class ClosingView : public CConfigView {
+ public:
+  explicit ClosingView(Log& log) : m_log(log) {}
+
+ protected:
+  CConfigDlg* CreatePage(const ConfigPageEntry& entry, int id, cfgpage::PageArgument argument) override {
+    if (id == 1014 || id == 1017) return new ClosingPage(m_log, id);
+    return CConfigView::CreatePage(entry, id, argument);
+  }
+
+ private:
+  Log& m_log;
+};
+
+class PageBase : public pagetest::PageTest {};
+
+TEST_F(PageBase, TheViewRunsTheClosingStepWheneverItReplacesThePageButNotWhenItGoes) {
+  Log log;
+  {
+    ClosingView closing(log);
+    doc.AddView(&closing);
+    closing.ShowPage(1014);
+    closing.ShowPage(1017);  // another page
+    closing.ShowPage(1017);  // the same page again
+    closing.ShowPage(-1);    // none
+    EXPECT_EQ(log, (Log{"close 1014 in folder", "close 1017 in folder", "close 1017 in folder"}));
+    closing.ShowPage(1014);
+    log.clear();
+  }
+  // The view went with its page: no closing step.
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PageBase, FixedAxisPopupShowsThePagesTextThroughTheGridsChooser) {
+  auto* page = Open(1014);
+  ASSERT_NE(page, nullptr);
+  CGridCtrl3D grid;
+  grid.CreateRow(page, QRect(0, 0, 200, 20), 16, 901, 12);
+  QString title, text;
+  int items = 0;
+  grid.SetPopupChooser([&](QMenu& menu, const QPoint&) {
+    title = menu.title();
+    items = static_cast<int>(menu.actions().size());
+    text = CGridCtrlORVX::FindMenuItem(menu, ID_EDIT_AXIS_SCALE)->text();
+    return ID_EDIT_AXIS_SCALE;
+  });
+  EXPECT_EQ(CConfigDlg::ShowFixedAxisPopup(grid, QPoint(5, 5), QStringLiteral("View X Axis Source [Fuel Base]")),
+            ID_EDIT_AXIS_SCALE);
+  EXPECT_EQ(title, "Fixed Axis Popup");
+  EXPECT_EQ(items, 1);
+  EXPECT_EQ(text, "View X Axis Source [Fuel Base]");
+  grid.SetPopupChooser([](QMenu&, const QPoint&) { return 0; });
+  EXPECT_EQ(CConfigDlg::ShowFixedAxisPopup(grid, QPoint(5, 5), QStringLiteral("x")), 0);
+}
+
+TEST_F(PageBase, DataLogReadsOnlySamplesAndChannelsTheLogHas) {
+  EXPECT_EQ(CConfigDlg::GetDataLog(), nullptr);
+  logOpen = true;
+  ASSERT_EQ(CConfigDlg::GetDataLog(), &log);
+  log.SetChannel(2, {1000, 2000, 3000});
+  log.SetChannel(29, {50});
+  struct Case {
+    int channel, sample;
+    std::optional<float> value;
+  } cases[] = {{2, 0, 1000.0f}, {2, 2, 3000.0f}, {2, 3, std::nullopt}, {2, -1, std::nullopt},
+               {29, 0, 50.0f},  {29, 1, std::nullopt}, {30, 0, std::nullopt}, {0, 0, std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(DataLogValue(log, c.channel, c.sample), c.value) << c.channel << "@" << c.sample;
+
+  struct Zoom {
+    int first, last;
+    int wantFirst, wantLast;
+  } zooms[] = {{0, 2, 0, 2}, {-5, 99, 0, 2}, {2, 1, 1, 2}, {7, 9, 2, 2}};
+  for (const Zoom& z : zooms) {
+    log.first = z.first;
+    log.last = z.last;
+    const auto range = DataLogZoomRange(log);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(std::pair(range->first, range->last), std::pair(z.wantFirst, z.wantLast));
+  }
+  pagetest::FakeDataLog empty;
+  EXPECT_FALSE(DataLogZoomRange(empty));
+}
+
+TEST_F(PageBase, LinkAndLoadHelpers) {
+  auto* page = Open(3344);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    bool open, online, psi;
+    int sensing;
+    bool wantOnline;
+    int wantChannel;
+    bool wantPsi;
+  } cases[] = {
+      {false, false, false, 0, false, 29, false}, {true, false, false, 1, false, 30, false},
+      {true, true, true, 0, true, 29, true},      {true, true, true, 1, true, 30, false},
+      {false, true, true, 3, false, 29, true},    {true, true, false, -7, true, 29, false},
+  };
+  for (const Case& c : cases) {
+    link.open = c.open;
+    link.online = c.online;
+    prefs.PressureIsPSI = c.psi;
+    SetLoadSensing(c.sensing);
+    EXPECT_EQ(page->IsEcuOnline(), c.wantOnline);
+    EXPECT_EQ(page->GetLoadSensing(), c.sensing);
+    EXPECT_EQ(page->LoadChannel(), c.wantChannel);
+    EXPECT_EQ(page->IsPsiDisplay(), c.wantPsi);
+  }
+  page->QueueIcfRange(IcfType::Spark, 0, 4096, 296);
+  page->QueueIcfRange(IcfType::Idle, 1, 232, 64);
+  EXPECT_EQ(Queued(), (std::vector<pagetest::Request>{{0x30008, 0, 4096, 296, &doc}, {0x3000D, 0, 232, 64, &doc}}));
+}
+
+TEST_F(PageBase, PagesWithoutADefinitionsTopicKeepTheTextPopup) {
+  auto* page = Open(1017);  // still the blank page
+  ASSERT_NE(page, nullptr);
+  page->resize(800, 600);
+  auto* child = new QWidget(page);
+  orv::SetControlId(child, 1234);
+  child->setGeometry(10, 100, 50, 20);
+  EXPECT_EQ(page->OnHelpHitTest(QPoint(20, 110)), CConfigDlg::PopupTextId(1234));
+  ASSERT_FALSE(prompts.HelpRequests().empty());
+  EXPECT_EQ(prompts.HelpRequests().back().command, orv::HelpCommand::TextPopup);
+}
+
+}  // namespace
