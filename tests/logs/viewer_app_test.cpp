@@ -1,5 +1,7 @@
 // The data-log viewer in the running program: "Open Data Log" opens the
 // logs the simulated ECU stores, a ".dlz" unpacked beside itself.
+#include <QDir>
+
 #include "app/shell_fixture.h"
 #include "app/workspace/datalogsource.h"
 #include "ecusim/ecumodel.h"
@@ -45,6 +47,9 @@ TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
   EXPECT_EQ(DataLogValue(*source, 29, 12), std::nullopt);
   EXPECT_EQ(DataLogValue(*source, 270, 1), std::nullopt);
   EXPECT_EQ(source->ChannelSamples(2).size(), 12u);
+  Pump();
+  QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
+  EXPECT_TRUE(frame->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/datalog_dlz_opened.png")));
 
   // A second log replaces the first in the same document.
   prompts.ChooseFile(orv::JoinPath(folder, "log1.dl"));
