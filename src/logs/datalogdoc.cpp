@@ -45,7 +45,9 @@ void CDataLogDoc::SetScatterPlotFactory(WindowFactory factory) { ScatterFactory(
 
 void CDataLogDoc::NotifyActiveConfigDocument(std::intptr_t hint) {
   if (!ActiveDocument()) return;
-  if (CDocument* doc = ActiveDocument()()) doc->UpdateAllViews(nullptr, hint);
+  // The log's own window may be the active child while the viewer lives in
+  // the main window; its views get the log's own hints instead.
+  if (CDocument* doc = ActiveDocument()(); doc && !dynamic_cast<CDataLogDoc*>(doc)) doc->UpdateAllViews(nullptr, hint);
 }
 
 // ---- Construction and lifecycle ---------------------------------------------------
