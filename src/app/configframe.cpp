@@ -11,6 +11,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "configdoc/legacy_import.h"
+#include "live/datamonitorview.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
@@ -97,23 +98,12 @@ const char* const CConfigFrame::kAddIcfFilter =
     "Orvane EFI Traction Config (*.trac)|*.trac||";
 
 // ---------------------------------------------------------------------------
-// Placeholder pane
-
-CDataMonitorPlaceholderView::CDataMonitorPlaceholderView(QWidget* parent) : CView(parent) {
-  setObjectName("DataMonitorPlaceholder");
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  setPalette(pal);
-}
-
-// ---------------------------------------------------------------------------
 // CConfigFrame
 
 CConfigFrame::ViewFactories& CConfigFrame::Views() {
   static ViewFactories views{
       [](QWidget* parent) -> CView* { return new CNavView(parent); },
-      [](QWidget* parent) -> CView* { return new CDataMonitorPlaceholderView(parent); },
+      [](QWidget* parent) -> CView* { return new CDataMonitorView(parent); },
       [](QWidget* parent) -> CView* { return new CConfigView(parent); },
   };
   return views;

@@ -23,13 +23,6 @@ class CConfigDoc;
 class CConfigView;
 class CMainFrame;
 
-// Until the data monitor is in place: an empty black pane.
-class CDataMonitorPlaceholderView : public CView {
-  Q_OBJECT
- public:
-  explicit CDataMonitorPlaceholderView(QWidget* parent = nullptr);
-};
-
 class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   Q_OBJECT
  public:
@@ -37,8 +30,7 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   ~CConfigFrame() override;
 
   // The views of the three panes: the navigation view, the data monitor
-  // (a placeholder until it is in place) and the config view. Tests may
-  // put their own in.
+  // and the config view. Tests may put their own in.
   struct ViewFactories {
     CCreateContext::ViewFactory navView;
     CCreateContext::ViewFactory dataMonitorView;

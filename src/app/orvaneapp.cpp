@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/aboutdlg.h"
-#include "app/clipformats.h"
+#include "platform/qt/clipformats.h"
 #include "app/commandids.h"
 #include "app/configframe.h"
 #include "app/core/prefs.h"

@@ -18,6 +18,7 @@ const char* const kMsgFirmwareTooOld =
     "The minimum ECU firmware version to operate properly is 3.0 Build 1. You must update the firmware before you "
     "will be allowed to write to (program) the ECU.";
 const char* const kMsgPasswordProtected = "This operation can\x92t be performed due to password protection.";
+const char* const kStatusReplyIgnored = "Unmatched Reply From ECU Ignored";
 
 namespace {
 
@@ -53,6 +54,13 @@ bool IsNoPayloadReply(std::uint32_t c) {
       return IsPageSend(c) || IsFirmwareCommand(c);
   }
 }
+
+// Replies that must also come back at the offset and with the length asked
+// for: their payload lands at that place of a page, a file or a record.
+bool IsPlaceChecked(std::uint32_t c) { return IsPageRetrieve(c) || c == kEcuLogDownload || c == kEcuLogSnapshot; }
+
+// Attempts the link remembers as owed a reply; older ones are forgotten.
+constexpr std::size_t kMaxOwedReplies = 64;
 
 // Commands whose failure goes to the sync dialog while it runs.
 bool IsSyncCommand(std::uint32_t c) {
@@ -221,6 +229,62 @@ void CCommController::ReportDecoderError(std::uint32_t code) {
   HandleEcuError(code, r.command, r.value, r.offset, r.length);
 }
 
+std::uint32_t CCommController::ExpectedReplyLength(const EcuRequest& r) const {
+  if (r.command != kEcuLogDownload) return r.length;
+  std::uint32_t chunk;
+  std::memcpy(&chunk, m_downloadRequest.data() + 28, 4);
+  return chunk;
+}
+
+std::uint32_t CCommController::Ticks() { return (m_clock ? m_clock : &g_systemClock)->GetTickCount(); }
+
+void CCommController::ExpireOwedReplies() {
+  const std::uint32_t now = Ticks();
+  std::erase_if(m_owed, [&](const OwedReply& o) {
+    return o.request != m_requestNumber && now - o.sentTick > o.keptFor;
+  });
+}
+
+CCommController::ReplyFit CCommController::TakeOwedReply(const EcuFrameHeader& h) {
+  ExpireOwedReplies();
+  // An error frame carries no offset of its own: its command decides.
+  const bool checkOffset = !h.IsErrorFrame() && IsPlaceChecked(h.command);
+  const auto it = std::find_if(m_owed.begin(), m_owed.end(), [&](const OwedReply& o) {
+    return o.command == h.command && (!checkOffset || o.offset == h.offset);
+  });
+  if (it == m_owed.end()) return ReplyFit::Unasked;
+  const std::uint64_t request = it->request;
+  // Attempts older than the one answered were lost on the way.
+  m_owed.erase(m_owed.begin(), it + 1);
+  if (request == m_requestNumber && m_frontSent && m_replyAwaited) return ReplyFit::Answers;
+  if (request == m_requestNumber) EndDroppedWait();
+  return ReplyFit::Stale;
+}
+
+void CCommController::EndDroppedWait() {
+  if (!m_replyAwaited || m_frontSent) return;
+  DisarmResponseTimer();
+  m_replyAwaited = false;
+  DoQueue();
+}
+
+void CCommController::DropReply(const EcuFrameHeader& h, ReplyFit fit) {
+  if (fit == ReplyFit::Unasked && (h.command == kEcuGoOffline || h.command == kEcuNotice) && !h.IsErrorFrame()) {
+    HandleUnasked(h.command);
+    return;
+  }
+  // A late answer to an attempt already sent again, to a request dropped with
+  // its document, or to nothing at all: its payload reaches nothing.
+  SetStatusText(kStatusReplyIgnored);
+}
+
+void CCommController::HandleUnasked(std::uint32_t command) {
+  SetStatusText("Message From ECU");
+  if (command != kEcuGoOffline) return;
+  if (m_online) ToggleOnline();
+  if (m_pcLogging) ToggleLogging();
+}
+
 void CCommController::FinishFrame() {
   m_ring.Skip(kEcuCrcSize);
   m_ring.ResetDecoder();
@@ -236,7 +300,21 @@ void CCommController::DecodeBody() {
   const std::uint32_t needed = static_cast<std::uint32_t>(m_ring.GetNeeded());
   if (!m_ring.CheckCrc(needed - static_cast<std::uint32_t>(kEcuCrcSize))) {
     m_ring.ResetDecoder();  // the search restarts at the first header byte
-    ReportDecoderError(kEcuErrPcCrc);
+    // Replies come in order: a damaged one was the answer to the oldest
+    // attempt still owed. It fails the request in flight only when it was
+    // that request's.
+    ExpireOwedReplies();
+    bool ours = m_owed.empty();
+    if (!m_owed.empty()) {
+      ours = m_owed.front().request == m_requestNumber;
+      m_owed.pop_front();
+    }
+    if (ours && m_frontSent && m_replyAwaited) {
+      ReportDecoderError(kEcuErrPcCrc);
+    } else {
+      SetStatusText(EcuErrorStatusText(kEcuErrPcCrc));
+      if (ours) EndDroppedWait();
+    }
     return;
   }
   m_ring.Skip(kEcuHeaderSize);
@@ -245,9 +323,25 @@ void CCommController::DecodeBody() {
 
   if (h.IsErrorFrame()) {
     FinishFrame();
-    HandleEcuError(len, h.command, h.value, h.offset, h.length);
+    const ReplyFit fit = TakeOwedReply(h);
+    if (fit == ReplyFit::Answers) {
+      HandleEcuError(len, h.command, h.value, h.offset, h.length);
+    } else if (const char* text = EcuErrorStatusText(len)) {
+      SetStatusText(text);
+    }
     return;
   }
+
+  const ReplyFit fit = TakeOwedReply(h);
+  if (fit != ReplyFit::Answers) {
+    m_ring.Skip(len);
+    FinishFrame();
+    DropReply(h, fit);
+    return;
+  }
+  // A reply of another length than asked for is a length error (a short
+  // page would otherwise pass for a whole one).
+  if (IsPlaceChecked(h.command) && len != ExpectedReplyLength(m_current)) return LengthError();
 
   auto readExact = [&](std::uint8_t* dest, std::size_t size) {
     if (len != size) return false;
@@ -351,7 +445,7 @@ void CCommController::DecodeBody() {
 
 void CCommController::AfterLiveFrame() {
   ++m_liveFrameCount;
-  const std::uint32_t now = (m_clock ? m_clock : &g_systemClock)->GetTickCount();
+  const std::uint32_t now = Ticks();
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;
   if (m_tickIndex == 0) m_ticksFull = true;
@@ -426,6 +520,7 @@ void CCommController::WipePasswordRecord() {
 
 void CCommController::ArmResponseTimer(int milliseconds) {
   if (milliseconds == -1) milliseconds = Prefs().GetCommsTimeout();
+  m_armedMs = milliseconds;
   if (m_timer) m_timer->Start(milliseconds);
   m_replyAwaited = true;
 }
@@ -523,6 +618,7 @@ int CCommController::DoQueue() {
       Message(kMsgFirmwareTooOld, "Upgrade Firmware", orv::MB_ICONEXCLAMATION);
       // Only the writes go; reads and the live loop carry on.
       m_queue.RemoveIf([](const EcuRequest& q) { return IsPageSend(q.command); });
+      m_resending = false;
       continue;
     }
 
@@ -530,6 +626,7 @@ int CCommController::DoQueue() {
     if (!timeout) {
       Message("DoQueue::Message Not Recognized", "DEBUG", orv::MB_OK);
       m_queue.Pop();
+      m_resending = false;
       continue;
     }
 
@@ -541,18 +638,30 @@ int CCommController::DoQueue() {
       if (m_syncing && m_syncDialog && FindEcuPageCommand(r.command).role != EcuPageRole::None)
         m_syncDialog->OnError(r.command, kEcuErrPcOffset);
       m_queue.Pop();
+      m_resending = false;
       continue;
     }
 
     if (m_syncing && m_syncDialog && FindEcuPageCommand(r.command).role != EcuPageRole::None)
       m_syncDialog->OnRequestSent(r.command);
 
+    // A failed request sent again stays the same request: an answer to any
+    // of its attempts ends it.
+    if (!m_resending) ++m_requestNumber;
+    m_resending = false;
     std::size_t written;
     if (IsFirmwareCommand(r.command))
       written = SendRawFrame(r.command, r.value, r.offset, r.length, r.target, payload, *timeout);
     else
       written = SendFrame(r.command, r.value, r.offset, r.length, r.target, payload, *timeout);
     m_frontSent = m_replyAwaited && m_queue.GetCount() > 0;
+    if (m_frontSent) {
+      if (m_owed.size() >= kMaxOwedReplies) m_owed.pop_front();
+      // An answer later than three time-outs is no longer waited for.
+      const std::uint32_t keptFor = static_cast<std::uint32_t>(std::min<std::int64_t>(
+          std::int64_t{std::max(m_armedMs, 0)} * 3, std::int64_t{UINT32_MAX / 2}));
+      m_owed.push_back({r.command, r.offset, ExpectedReplyLength(r), m_requestNumber, Ticks(), keptFor});
+    }
     return static_cast<int>(written);
   }
 }
@@ -570,7 +679,9 @@ void CCommController::EndRequest() {
 
 void CCommController::DropDocumentRequests(ILinkDocument* document) {
   if (!document) return;
-  const bool inFlight = m_frontSent && m_queue.GetCount() > 0 && m_queue.Front().target == document;
+  const bool frontGoes = m_queue.GetCount() > 0 && m_queue.Front().target == document;
+  const bool inFlight = m_frontSent && frontGoes;
+  if (frontGoes) m_resending = false;
   m_queue.RemoveDocument(document);
   // The request in flight is gone: its late reply (or its time-out) ends nothing.
   if (inFlight) m_frontSent = false;
@@ -585,6 +696,7 @@ void CCommController::OnResponseTimeout() {
 void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value, std::uint32_t offset,
                                      std::uint32_t length, std::uint32_t checkValue) {
   (void)value, (void)offset, (void)length;
+  if (command == kEcuGoOffline || command == kEcuNotice) return HandleUnasked(command);
   DisarmResponseTimer();
   m_consecutiveErrors = 0;
   SetStatusText("Message From ECU");
@@ -657,10 +769,6 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       else if (m_operations)
         m_operations->OnExtendedInfo();
       break;
-    case kEcuGoOffline:
-      if (m_online) ToggleOnline();
-      if (m_pcLogging) ToggleLogging();
-      break;
     case kEcuEngineeringSend:
       if (m_syncing && m_syncDialog) m_syncDialog->OnReply(command);
       Message("Engineering ICF Sent", "Engineering ICF Sent", orv::MB_OK);
@@ -725,12 +833,15 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
     return;
   }
   m_frontSent = false;  // the failed request stays at the front, no longer in flight
+  m_resending = true;
   ++m_consecutiveErrors;
 
   // Pops the failed request unless it went out again meanwhile (a nested
   // message loop may dispatch while a question is open).
   auto popFailed = [this] {
-    if (!m_frontSent) m_queue.Pop();
+    if (m_frontSent) return;
+    m_queue.Pop();
+    m_resending = false;
   };
 
   if (IsTpsAutosetError(code)) {

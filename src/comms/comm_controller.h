@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <span>
 #include <string>
@@ -54,6 +55,8 @@ extern const char* const kMsgConnectionGood;
 extern const char* const kMsgConnectionFailed;
 extern const char* const kMsgFirmwareTooOld;
 extern const char* const kMsgPasswordProtected;
+// Status text of a reply that answered no request in flight.
+extern const char* const kStatusReplyIgnored;
 
 class CCommController {
  public:
@@ -127,6 +130,8 @@ class CCommController {
                       std::uint32_t checkValue);
   void HandleEcuError(std::uint32_t code, std::uint32_t command, std::uint32_t value, std::uint32_t offset,
                       std::uint32_t length);
+  // A frame the ECU sends unasked (100, 101): acted on; it ends no request.
+  void HandleUnasked(std::uint32_t command);
   // Forgets every request of a closing document.
   void DropDocumentRequests(ILinkDocument* document);
   void SetStatusText(const std::string& text);
@@ -258,6 +263,18 @@ class CCommController {
   void FinishFrame();
   void LengthError();
   void ReportDecoderError(std::uint32_t code);
+  // How a received frame stands to the attempts still owed a reply.
+  enum class ReplyFit { Answers, Stale, Unasked };
+  // Finds the attempt a good frame (or error frame) answers and forgets it
+  // with every older attempt; Answers only for the request in flight.
+  ReplyFit TakeOwedReply(const EcuFrameHeader& header);
+  // A frame that answers nothing in flight: consumed, its payload dropped.
+  void DropReply(const EcuFrameHeader& header, ReplyFit fit);
+  // The request awaited was dropped (with its document, or by a Cancel):
+  // whatever answered it lets the link go on.
+  void EndDroppedWait();
+  // Reply length a request asks for: the chunk of a download, else its length word.
+  std::uint32_t ExpectedReplyLength(const EcuRequest& request) const;
   void AfterLiveFrame();
   // Ends the request at the front: pops it when it was sent, then dispatches.
   void EndRequest();
@@ -295,6 +312,25 @@ class CCommController {
   // True while the front request of the queue is the one sent last (it is
   // not when the sent one was dropped with its document).
   bool m_frontSent = false;
+  // Every attempt sent whose reply has not come, oldest first. The ECU
+  // answers in order, so a reply belongs to the oldest attempt it fits;
+  // attempts of one request share its number.
+  struct OwedReply {
+    std::uint32_t command = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint64_t request = 0;
+    std::uint32_t sentTick = 0;   // when the attempt went out
+    std::uint32_t keptFor = 0;    // how long an answer to it is still expected, ms
+  };
+  // Forgets attempts of ended requests whose answer is long overdue (the ECU
+  // was away): they would otherwise take a later request's answer.
+  void ExpireOwedReplies();
+  std::uint32_t Ticks();
+  int m_armedMs = 0;  // the time-out the last send armed
+  std::deque<OwedReply> m_owed;
+  std::uint64_t m_requestNumber = 0;  // the request last sent
+  bool m_resending = false;           // the front request failed and goes again as itself
   std::recursive_mutex m_dispatchLock;
   EcuFrame m_frame;
   std::vector<std::uint8_t> m_payload;

@@ -129,6 +129,7 @@ bool CEcuLogs::StartLogDownload(std::uint32_t value, const std::string& name, st
   m_value = value;
   m_size = size;
   m_writeFailed = false;
+  m_written = 0;
   m_link.SetDownloaded(0);
   if (!IsBareFileName(name)) {
     orv::MessageBox(orv::FormatC("The ECU log \"%s\" does not have a usable file name and was not downloaded.",
@@ -159,11 +160,18 @@ void CEcuLogs::QueueChunk() {
 
 void CEcuLogs::AppendDownload(const std::uint8_t* bytes, std::size_t size) {
   if (!m_file) return CChainedLinkOperations::AppendDownload(bytes, size);
-  // Never more than the file's size, whatever the ECU sends.
+  // A chunk goes only where it was asked for: right after the bytes the file
+  // holds, never beyond the announced size.
   const std::uint32_t done = m_link.GetDownloaded();
-  const std::size_t n = done < m_size ? std::min<std::size_t>(size, m_size - done) : 0;
-  if (n > 0 && m_file->write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(n)) != static_cast<qint64>(n))
+  if (m_link.ReceivedHeader().offset != done || m_written != done || size > m_size - std::min(done, m_size)) {
     m_writeFailed = true;
+    return;
+  }
+  if (size > 0 && m_file->write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size)) !=
+                      static_cast<qint64>(size))
+    m_writeFailed = true;
+  else
+    m_written += static_cast<std::uint32_t>(size);
 }
 
 void CEcuLogs::CloseDownload() {
@@ -173,23 +181,34 @@ void CEcuLogs::CloseDownload() {
   m_file.reset();
 }
 
-void CEcuLogs::FinishDownload() {
-  const bool ok = !m_writeFailed && m_file->commit();
-  m_file.reset();
-  if (!ok) {
-    orv::MessageBox(kMsgLogfileCreateError, kCaptionLogfileDownloadError, orv::MB_ICONEXCLAMATION);
-    return;
+bool CEcuLogs::FinishDownload() {
+  // Complete only when the file holds exactly the announced bytes.
+  if (m_writeFailed || m_written != m_size) {
+    CloseDownload();
+    return false;
   }
+  const bool ok = m_file->commit();
+  m_file.reset();
+  if (!ok) return false;  // the row and its message say so
   const bool isLog = m_path.find(".dl") != std::string::npos || m_path.find(".DL") != std::string::npos;
   if (Prefs().AutoOpenLogfiles && isLog && m_openLog) m_openLog(m_path);
+  return true;
 }
 
 void CEcuLogs::OnReply(std::uint32_t command) {
   if (command == kEcuLogDownload && m_file) {
     const std::uint32_t done = m_link.GetDownloaded();
+    if (m_writeFailed) {
+      CloseDownload();
+      if (m_dialog) m_dialog->ShowError(command);
+      return;
+    }
     if (done >= m_size) {
       m_link.SetDownloaded(m_size);
-      FinishDownload();
+      if (!FinishDownload()) {
+        if (m_dialog) m_dialog->ShowError(command);
+        return;
+      }
     } else if (m_link.ReceivedHeader().length == 0) {
       // A reply that brings nothing would ask for the same chunk forever.
       CloseDownload();

@@ -96,13 +96,15 @@ class CEcuLogs : public CChainedLinkOperations, public IEcuDatalogDialog {
 
  private:
   void QueueChunk();
-  void FinishDownload();
+  // Commits the file; false (the file dropped) when it is not whole.
+  bool FinishDownload();
 
   CCommController& m_link;
   IEcuDatalogDialog* m_dialog = nullptr;
   std::function<void(const std::string&)> m_openLog;
   std::unique_ptr<QSaveFile> m_file;
   bool m_writeFailed = false;
+  std::uint32_t m_written = 0;  // bytes in the file so far
   std::string m_path;
   std::string m_name;
   std::uint32_t m_value = 0;

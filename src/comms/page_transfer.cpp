@@ -72,6 +72,7 @@ void CCommController::ClearQueue() {
   // The request in flight (if any) is gone: its reply or time-out only lets
   // the link go on.
   m_frontSent = false;
+  m_resending = false;
 }
 
 void CCommController::SaveEngineeringBlock(ILinkDocument* document) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -232,9 +233,12 @@ class CConfigDoc : public CDocument {
   // Every refusal is reported; false leaves the images untouched.
   bool MySerialize(const IcfArchive& archive);
   // Reads folder/fileName (folder alone when fileName is empty; fileName is
-  // a name on disk). An empty file is accepted without being read. False,
-  // after a report, when the file cannot be read or the reader refused it.
-  bool LoadIcfFile(const std::string& folder, const std::string& fileName);
+  // a name on disk), for the kind `slot` when given. Only a regular file is
+  // read (a FIFO or device is never waited on). False, after a report, when
+  // the file cannot be read, is empty, holds another kind than `slot`, or
+  // the reader refused it.
+  bool LoadIcfFile(const std::string& folder, const std::string& fileName,
+                   std::optional<IcfType> slot = std::nullopt);
   // The kind code of an ICF file's header; 0 when it cannot be read or is
   // not an ICF. Reports nothing.
   static std::int32_t ReadIcfType(const std::string& path);

@@ -47,6 +47,9 @@ struct IcfArchive {
   std::string path;
   std::string_view data;
   bool storing = false;
+  // The kind the file is read for (a folder's slot naming it); a file whose
+  // header names another kind is refused. None: read by its header's kind.
+  std::optional<IcfType> slot;
 };
 
 namespace orv::cfg {
@@ -77,6 +80,19 @@ std::string FormatInfoTxt(const std::string& path, orv::cfg::ImageView globalRec
 // previous writer; an empty one restores the default.
 using FileWriter = std::function<bool(const std::string& path, std::string_view data, std::string* error)>;
 FileWriter SetFileWriter(FileWriter writer);
+
+// Where an open reads a folder's files: the file system unless replaced
+// (the fuzz target serves a folder from memory). Returns the previous
+// reader; an empty one restores the file system.
+struct FolderReader {
+  // Whether `path` is a folder.
+  std::function<bool(const std::string& path)> isFolder;
+  // As FindFileNoCase.
+  std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> find;
+  // At most `limit` bytes of a regular file; false with the reason otherwise.
+  std::function<bool(const std::string& path, std::size_t limit, std::string& out, std::string& reason)> read;
+};
+FolderReader SetFolderReader(FolderReader reader);
 
 // The folder picker in its save mode: caption, prompt and start path in,
 // the chosen folder out (nothing when cancelled). The window layer installs

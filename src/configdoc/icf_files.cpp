@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "app/core/prefs.h"
@@ -26,6 +29,11 @@ using orv::cfg::ImageView;
 orv::cfg::FileWriter& Writer() {
   static orv::cfg::FileWriter writer;
   return writer;
+}
+
+orv::cfg::FolderReader& Reader() {
+  static orv::cfg::FolderReader reader;
+  return reader;
 }
 
 orv::cfg::SaveFolderPicker& Picker() {
@@ -54,39 +62,63 @@ constexpr std::size_t MaxIcfFileSize() {
 
 // Reads at most `limit` bytes of a file. False with the reason when it
 // cannot be opened or read.
-bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
+// Only a regular file is read: a FIFO, device or folder would block or
+// never end, so it is refused before anything waits on it.
+bool ReadFileSystemPrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
   out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  constexpr const char* kNotRegular = "It is not a regular file.";
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) {
     reason = std::strerror(errno);
     return false;
   }
-  // Sized by the file where it tells its size (one byte more, to see a file
-  // that grew), else read in pieces up to the limit.
-  struct stat st{};
-  std::size_t want = limit;
-  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode))
-    want = std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size) + 1);
+  if (!S_ISREG(st.st_mode)) {
+    reason = kNotRegular;
+    return false;
+  }
+  // Opened without waiting, in case the name was replaced meanwhile.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    reason = kNotRegular;
+    return false;
+  }
+  // Sized by the file (one byte more, to see a file that grew).
+  const std::size_t want = std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size) + 1);
   std::size_t got = 0;
-  bool failed = false;
   int err = 0;
   while (got < limit) {
     out.resize(std::min(limit, std::max(want, got + 4096)));
-    const std::size_t n = std::fread(out.data() + got, 1, out.size() - got, f);
-    got += n;
-    if (n == 0 || got < out.size()) {
-      failed = std::ferror(f) != 0;
-      err = errno;
-      break;
-    }
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  std::fclose(f);
+  ::close(fd);
   out.resize(got);
-  if (failed) {
+  if (err != 0) {
     reason = std::strerror(err);
     return false;
   }
   return true;
+}
+
+bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
+  if (Reader().read) return Reader().read(path, limit, out, reason);
+  return ReadFileSystemPrefix(path, limit, out, reason);
+}
+
+bool IsFolder(const std::string& path) {
+  return Reader().isFolder ? Reader().isFolder(path) : orv::DirectoryExists(path);
+}
+
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+  return Reader().find ? Reader().find(folder, name) : orv::cfg::FindFileNoCase(folder, name);
 }
 
 void ReportOpenFailure(const std::string& path, const std::string& reason) {
@@ -153,7 +185,57 @@ constexpr IcfType kRequired[] = {IcfType::Fuel, IcfType::Sensor, IcfType::System
 std::optional<std::string> FindGcf(const std::string& folder) {
   std::string title = orv::cfg::PathTitle(folder);
   if (title.empty() || title == "/") return std::nullopt;
-  return orv::cfg::FindFileNoCase(folder, title + ".gcf");
+  return FindInFolder(folder, title + ".gcf");
+}
+
+// A present ICF whose stored name is taken already, compared without case:
+// by an ICF before it in the save order, by the folder's ".gcf" or by
+// "info.txt". Saved as it stands, one file would be written over the other.
+struct NameCollision {
+  IcfType type;
+  std::string name;       // the stored name
+  std::string takenBy;    // what holds it first
+};
+
+std::vector<NameCollision> FindNameCollisions(ConstGlobalFolderRecord g, const std::string& folderTitle) {
+  std::vector<std::pair<std::string, std::string>> taken = {
+      {orv::FileNameToAnsi(folderTitle) + ".gcf", "the Global Folder file"},
+      {icf_file::kInfoTxtName, "the folder's summary"}};
+  std::vector<NameCollision> out;
+  for (IcfType t : kSaveOrder) {
+    if (!g.IsPresent(t)) continue;
+    const std::string name = g.FileName(t);
+    if (!orv::cfg::StoredFileName(name)) continue;  // refused on its own by the save and the open
+    const auto it = std::find_if(taken.begin(), taken.end(),
+                                 [&](const auto& entry) { return orv::EqualsNoCase(entry.first, name); });
+    if (it != taken.end())
+      out.push_back({t, name, it->second});
+    else
+      taken.emplace_back(name, IcfKind(t).displayName);
+  }
+  return out;
+}
+
+// "<stem> (n)<extension>" for the first n from 2 that no other file of the
+// folder and no name in `taken` holds.
+std::string FreeFileName(const std::string& folder, const std::string& name, const std::vector<std::string>& taken) {
+  const std::size_t dot = name.find_last_of('.');
+  std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  if (ext.size() > 32) ext.clear();
+  std::string stem = name.substr(0, name.size() - ext.size());
+  if (!orv::cfg::StoredFileName(stem + ext)) stem = "ICF", ext.clear();
+  // Room for " (n)" and the extension within the record's field.
+  const std::size_t room = global_record::kFileNameSize - 1 - ext.size() - 12;
+  if (stem.size() > room) stem.resize(room);
+  for (int n = 2;; ++n) {
+    const std::string candidate = orv::FormatC("%s (%d)%s", stem.c_str(), n, ext.c_str());
+    if (n > 100000) return candidate;  // a folder never holds that many
+    const bool inUse = std::any_of(taken.begin(), taken.end(),
+                                   [&](const std::string& t) { return orv::EqualsNoCase(t, candidate); });
+    if (inUse) continue;
+    const std::optional<std::string> onDisk = orv::cfg::StoredFileName(candidate);
+    if (onDisk && !orv::cfg::FindFileNoCase(folder, *onDisk)) return candidate;
+  }
 }
 
 }  // namespace
@@ -262,6 +344,12 @@ FileWriter SetFileWriter(FileWriter writer) {
   return previous;
 }
 
+FolderReader SetFolderReader(FolderReader reader) {
+  FolderReader previous = std::move(Reader());
+  Reader() = std::move(reader);
+  return previous;
+}
+
 SaveFolderPicker SetSaveFolderPicker(SaveFolderPicker picker) {
   SaveFolderPicker previous = std::move(Picker());
   Picker() = std::move(picker);
@@ -341,6 +429,15 @@ bool CConfigDoc::MySerialize(const IcfArchive& archive) {
     orv::MessageBox("CConfigDoc::MySerialize !IsStoring - Unrecognized ICF", "", orv::MB_OK);
     return false;
   }
+  if (archive.slot && *archive.slot != kind->type) {
+    // Read by its header, it would fill another kind's image and leave the
+    // slot that names it empty.
+    const char* slotName = IcfKind(*archive.slot).displayName;
+    orv::MessageBox(orv::FormatC("The file %s holds the %s, not the %s, and can not be loaded.", fileName.c_str(),
+                                 kind->displayName, slotName),
+                    orv::FormatC("%s Not Loaded", slotName), orv::MB_OK | orv::MB_ICONERROR);
+    return false;
+  }
   const std::string_view body = archive.data.substr(icf_file::kHeaderSize);
   const std::uint32_t version = header->version;
   ImageRef image = Image(kind->type);
@@ -383,7 +480,7 @@ bool CConfigDoc::MySerialize(const IcfArchive& archive) {
   return true;
 }
 
-bool CConfigDoc::LoadIcfFile(const std::string& folder, const std::string& fileName) {
+bool CConfigDoc::LoadIcfFile(const std::string& folder, const std::string& fileName, std::optional<IcfType> slot) {
   const std::string path = fileName.empty() ? folder : orv::JoinPath(folder, fileName);
   std::string data, reason;
   if (!ReadFilePrefix(path, MaxIcfFileSize() + 1, data, reason)) {
@@ -391,8 +488,15 @@ bool CConfigDoc::LoadIcfFile(const std::string& folder, const std::string& fileN
     ReportOpenFailure(path, reason);
     return false;
   }
-  if (data.empty()) return true;
-  return MySerialize(IcfArchive{path, data, false});
+  if (data.empty()) {
+    // Nothing to read: never a slot that counts as present with an empty image.
+    const char* what = slot ? IcfKind(*slot).displayName : "ICF";
+    orv::MessageBox(orv::FormatC("The %s file %s is empty and can not be loaded.", what,
+                                 orv::FileNameToAnsi(orv::cfg::PathTitle(path)).c_str()),
+                    orv::FormatC("%s Not Loaded", what), orv::MB_OK | orv::MB_ICONERROR);
+    return false;
+  }
+  return MySerialize(IcfArchive{path, data, false, slot});
 }
 
 std::int32_t CConfigDoc::ReadIcfType(const std::string& path) {
@@ -404,7 +508,7 @@ std::int32_t CConfigDoc::ReadIcfType(const std::string& path) {
 }
 
 bool CConfigDoc::IsValidGlobalFolder(const std::string& path) {
-  if (!orv::DirectoryExists(path)) return false;
+  if (!IsFolder(path)) return false;
   std::optional<std::string> gcf = FindGcf(path);
   if (!gcf) return false;
   std::string data, reason;
@@ -429,7 +533,14 @@ bool CConfigDoc::OnOpenDocument(const std::string& path) {
   SetModifiedFlag(true);
   m_upgraded = false;
   std::optional<std::string> gcf = FindGcf(path);
-  if (!gcf || !LoadIcfFile(path, *gcf)) return false;  // e.g. a ".gcf" newer than this program
+  if (!gcf || !LoadIcfFile(path, *gcf, IcfType::GlobalFolder)) return false;  // e.g. a ".gcf" newer than this program
+  if (const auto collisions = FindNameCollisions(std::as_const(*this).Global(), orv::cfg::PathTitle(path)); !collisions.empty()) {
+    std::string text = "Some ICFs of this folder are stored under a name that another file of the folder holds "
+                       "too, so they may not be as they were saved:";
+    for (const NameCollision& c : collisions)
+      text += orv::FormatC("\n%s: \"%s\" (also %s)", IcfKind(c.type).displayName, c.name.c_str(), c.takenBy.c_str());
+    orv::MessageBox(text, "ICF Names Collide", orv::MB_OK | orv::MB_ICONEXCLAMATION);
+  }
   for (IcfType t : kOpenOrder) {
     if (!IsIcfPresent(t)) continue;
     const std::string stored = Global().FileName(t);
@@ -442,11 +553,11 @@ bool CConfigDoc::OnOpenDocument(const std::string& path) {
       Global().SetPresent(t, false);
       continue;
     }
-    std::optional<std::string> onDisk = orv::cfg::FindFileNoCase(path, *name);
+    std::optional<std::string> onDisk = FindInFolder(path, *name);
     // A file that cannot be read or that the reader refused has been
     // reported; the ICF no longer counts as part of the folder, so a save
     // never writes an empty image over it.
-    if (!LoadIcfFile(path, onDisk.value_or(*name))) Global().SetPresent(t, false);
+    if (!LoadIcfFile(path, onDisk.value_or(*name), t)) Global().SetPresent(t, false);
   }
   std::fill(m_learnedCells.begin(), m_learnedCells.end(), 0);
   m_ioMgr.RemapAllIo(false);
@@ -594,6 +705,25 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
     Global().SetFolderName(ansiTitle);
     nameChanged = true;
   }
+  // No ICF is written over another file of the folder: a colliding name
+  // gets a free one, kept in the record, and the user is told once.
+  if (const auto collisions = FindNameCollisions(std::as_const(*this).Global(), title); !collisions.empty()) {
+    std::vector<std::string> taken = {ansiTitle + ".gcf", icf_file::kInfoTxtName};
+    for (IcfType t : kSaveOrder)
+      if (IsIcfPresent(t)) taken.push_back(Global().FileName(t));
+    std::string text = "Some ICFs would have been written over another file of the folder and are saved under "
+                       "new names:";
+    for (const NameCollision& c : collisions) {
+      const std::string fresh = FreeFileName(path, c.name, taken);
+      taken.push_back(fresh);
+      Global().SetFileName(c.type, fresh);
+      text += orv::FormatC("\n%s: \"%s\" is now \"%s\"", IcfKind(c.type).displayName, c.name.c_str(), fresh.c_str());
+    }
+    orv::MessageBox(text, "ICF Names Changed", orv::MB_OK | orv::MB_ICONEXCLAMATION);
+    nameChanged = true;  // the ECU's record names the files too
+  }
+  // What an interrupted save of ours left behind goes now.
+  orv::RemoveAtomicWriteTemps(path);
   // Every name is checked before anything is written (a record from the ECU
   // may carry any name). Then every file is written in one step, so a save
   // that fails leaves all old files as they were.

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 
 #include "app/aboutdlg.h"
-#include "app/clipformats.h"
+#include "platform/qt/clipformats.h"
 #include "app/dlgopenoptions.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "logs/datalog_format.h"

@@ -21,6 +21,7 @@
 #include "app/workspace/cfgblank.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/configdoc.h"
+#include "live/datamonitorview.h"
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
 #include "shell_fixture.h"
@@ -678,7 +679,7 @@ TEST_F(FolderWindow, NewWindowShowsTheNavigationViewAboveTheDataMonitor) {
   EXPECT_EQ(nav->GetHost(), f->NavHost());
   EXPECT_EQ(nav->GetDocument(), doc);
   ASSERT_NE(dynamic_cast<CNavDMSplitterWnd*>(f->NavSplitter()), nullptr);
-  EXPECT_NE(dynamic_cast<CDataMonitorPlaceholderView*>(f->NavSplitter()->GetPane(1, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<CDataMonitorView*>(f->NavSplitter()->GetPane(1, 0)), nullptr);
   EXPECT_TRUE(OpenPanes(f).empty());
 
   // Every ICF button: a pane for each present ICF, newest on top; nothing

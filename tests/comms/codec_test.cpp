@@ -141,15 +141,18 @@ TEST_F(LinkTest, DecoderFindsFramesInNoise) {
     SCOPED_TRACE(c.name);
     rec.calls.clear();
     shell.status.clear();
+    for (int i = 0; i < c.replies; ++i) Ask(kEcuControllerInfo, 64);
     Receive(c.stream);
     EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), c.replies);
     EXPECT_EQ(shell.Count("PC CRC Error"), c.crcErrors);
     EXPECT_EQ(link.Ring().GetState(), kDecodeSync0);
     EXPECT_EQ(link.Ring().GetCount(), 0u);
+    EXPECT_FALSE(link.IsReplyAwaited());
   }
 }
 
 TEST_F(LinkTest, LengthErrorIsReportedAndTheFrameConsumed) {
+  Ask(kEcuControllerInfo, 64);
   Receive(Join({RawFrame({kEcuControllerInfo, 0, 0, 60}, Bytes(60, 1)), InfoReply(0x11)}));
   EXPECT_EQ(shell.Count("PC Offset Address Error"), 1);
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 1);
@@ -158,6 +161,7 @@ TEST_F(LinkTest, LengthErrorIsReportedAndTheFrameConsumed) {
 
 TEST_F(LinkTest, FrameSplitOverReadsIsDecodedOnceAtItsLastByte) {
   Bytes f = InfoReply(0x33);
+  Ask(kEcuControllerInfo, 64);
   for (std::size_t i = 0; i < f.size(); ++i) {
     EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 0) << i;
     Receive({f[i]});
@@ -181,6 +185,8 @@ TEST_F(LinkTest, NestedDecodeReturnsAtOnceAndLosesNothing) {
   rec.onControllerInfo = [&] {
     if (nested++ == 0) Receive(second);  // arrives while the decoder is busy
   };
+  Ask(kEcuControllerInfo, 64);
+  Ask(kEcuControllerInfo, 64);
   Receive(InfoReply(0x01));
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 2);
   EXPECT_EQ(link.ControllerInfo()[0], 0x77);
@@ -189,6 +195,7 @@ TEST_F(LinkTest, NestedDecodeReturnsAtOnceAndLosesNothing) {
 TEST_F(LinkTest, FullRingNeverStallsTheDecoder) {
   // A stream far larger than the ring, mostly noise, with a frame at the end.
   Bytes noise(300000, 0x22);
+  Ask(kEcuControllerInfo, 64);
   Receive(Join({noise, InfoReply()}));
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 1);
   EXPECT_EQ(link.Ring().GetCount(), 0u);
@@ -204,6 +211,7 @@ TEST_F(LinkTest, RepliesFillTheirRecordsInHostOrder) {
     for (int i = 0; i < 4; ++i) body[static_cast<std::size_t>(w * 4 + i)] = wireTime[static_cast<std::size_t>(w * 4 + 3 - i)];
   float value = 12.5f;
   std::memcpy(body.data() + 8, &value, 4);
+  Ask(kEcuLiveFrame, kLiveFrameSize);
   Receive(Frame(kEcuLiveFrame, 0, 0, body));
   EXPECT_EQ(link.LatestLiveTime(), 256);
   float got = 0;
@@ -215,12 +223,16 @@ TEST_F(LinkTest, RepliesFillTheirRecordsInHostOrder) {
   Bytes wire = Pattern(kEcuLogStatusSize);
   std::memcpy(wire.data() + 20, name, sizeof name);
   // Build the frame from wire bytes as they are.
+  Ask(kEcuLogStatus, kEcuLogStatusSize);
   Receive(RawFrame({kEcuLogStatus, 0, 0, static_cast<std::uint32_t>(wire.size())}, wire));
   EXPECT_STREQ(reinterpret_cast<const char*>(link.LogStatus() + 20), name);
   EXPECT_EQ(link.LogStatus()[0], 4);  // ordinary words are reversed
 
   // A download piece goes to the download whole.
   Bytes piece = Pattern(1000);
+  const std::uint32_t chunk = 1000;
+  std::memcpy(link.DownloadRequest().data() + 28, &chunk, 4);
+  Ask(kEcuLogDownload, kDownloadRequestSize);
   Receive(Frame(kEcuLogDownload, 0, 0, piece));
   EXPECT_EQ(rec.downloaded, piece);
   EXPECT_EQ(link.GetDownloaded(), 1000u);
@@ -240,20 +252,22 @@ TEST_F(LinkTest, RetrieveLandsInTheRequestsDocumentAtTheReplyOffset) {
 TEST_F(LinkTest, RetrieveOutsideItsImageIsALengthError) {
   TempPrefs prefs("[Comms]\r\nErrorRetries=5\r\n");
   link.QueueMessage(kEcuSensorRetrieve, 0, 0, 740, &doc, true);
-  // The offset wraps a 32-bit sum; the length alone exceeds the image.
+  // A reply at another place answers nothing asked (its offset would wrap
+  // a 32-bit sum); one whose length alone exceeds the image is a length error.
   Receive(Frame(kEcuSensorRetrieve, 0, 0xFFFFFFFCu, Pattern(8)));
   Receive(Frame(kEcuSensorRetrieve, 0, 0, Bytes(744, 9)));
-  EXPECT_EQ(shell.Count("PC Offset Address Error"), 2);
+  EXPECT_EQ(shell.Count(kStatusReplyIgnored), 1);
+  EXPECT_EQ(shell.Count("PC Offset Address Error"), 1);
   EXPECT_EQ(doc.Image(kEcuSensorRetrieve), Bytes(740, 0));
   EXPECT_EQ(link.Ring().GetCount(), 0u);
 }
 
 TEST_F(LinkTest, RetrieveWithoutDocumentCopiesNothingAndEndsTheRequest) {
   link.QueueMessage(kEcuFuelRetrieve, 0, 0, 16, nullptr, true);
-  link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, false);
+  link.QueueMessage(kEcuControllerInfo, 0, 0, 64, nullptr, false);
   Receive(Join({Frame(kEcuFuelRetrieve, 0, 0, Pattern(16, 0x22)), InfoReply()}));
   EXPECT_EQ(doc.Image(kEcuFuelRetrieve), Bytes(11512, 0));
-  EXPECT_EQ(transport.Commands(), (std::vector<std::uint32_t>{kEcuFuelRetrieve, kEcuConnectionTest}));
+  EXPECT_EQ(transport.Commands(), (std::vector<std::uint32_t>{kEcuFuelRetrieve, kEcuControllerInfo}));
   // The payload was skipped, not searched: the frame behind it was found.
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 1);
 }

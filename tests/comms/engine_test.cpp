@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cstring>
 
 #include "comms/ecu_error.h"
 #include "comms/link_system.h"
@@ -342,7 +343,12 @@ TEST_F(LinkTest, UnrequestedGoOfflineFromTheEcu) {
   link.QueueLiveFrame(nullptr);
   Receive(Frame(kEcuGoOffline));
   EXPECT_FALSE(link.IsOnline());
-  // The live request in flight was ended by it and no successor is queued.
+  // It ends no request: the live request stays in flight with its time-out.
+  EXPECT_EQ(link.Queue().GetCount(), 1u);
+  EXPECT_TRUE(link.IsReplyAwaited());
+  EXPECT_TRUE(time.armed);
+  // Its reply ends it, and offline no successor is queued.
+  Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
   EXPECT_EQ(link.Queue().GetCount(), 0u);
   EXPECT_EQ(transport.writes.size(), 1u);
 }
@@ -376,4 +382,102 @@ TEST(QtReplyTimerTest, FiresOnceAndNotAfterStop) {
   timer.Stop();
   spin(40);
   EXPECT_EQ(fired, 1);
+}
+
+// ---- Replies end only the request they answer ---------------------------------------
+
+namespace {
+Bytes Fill(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+}  // namespace
+
+TEST_F(LinkTest, LateReplyAfterAResendEndsOnlyItsOwnRequest) {
+  const std::uint32_t boost = kEcuBoostRetrieve, wm = kEcuWaterMethanolRetrieve;
+  link.QueueMessage(boost, 0, 0, 6576, &doc, true);
+  link.QueueMessage(wm, 0, 0, 2356, &doc, false);
+  Timeout();  // the first attempt's answer is late: the retrieve goes again
+  EXPECT_EQ(transport.Commands(), (Cmds{boost, boost}));
+  // The late answer ends the Boost retrieve; the W/M retrieve goes out.
+  Receive(Frame(boost, 0, 0, Fill(6576, 0x11)));
+  EXPECT_EQ(transport.Commands(), (Cmds{boost, boost, wm}));
+  // The resent attempt's answer follows: it answers nothing in flight.
+  Receive(Frame(boost, 0, 0, Fill(6576, 0x11)));
+  EXPECT_EQ(shell.Count(kStatusReplyIgnored), 1);
+  EXPECT_TRUE(link.IsReplyAwaited());
+  EXPECT_EQ(link.Queue().GetCount(), 1u);
+  EXPECT_EQ(doc.Image(wm), Bytes(2356, 0));
+  Receive(Frame(wm, 0, 0, Fill(2356, 0x22)));
+  EXPECT_EQ(doc.Image(wm), Fill(2356, 0x22));
+  EXPECT_EQ(doc.Image(boost), Fill(6576, 0x11));
+  EXPECT_EQ(link.Queue().GetCount(), 0u);
+}
+
+TEST_F(LinkTest, StaleAnswerNeverEndsALaterRequestOfTheSameKind) {
+  // A Fuel retrieve answered after its resend: the resend's answer, carrying
+  // what the ECU held then, must not end the next Fuel retrieve.
+  link.QueueMessage(kEcuFuelRetrieve, 0, 0, 16, &doc, true);
+  Timeout();
+  Receive(Frame(kEcuFuelRetrieve, 0, 0, Fill(16, 1)));
+  link.QueueMessage(kEcuFuelRetrieve, 0, 0, 16, &doc, true);
+  Receive(Frame(kEcuFuelRetrieve, 0, 0, Fill(16, 1)));  // the old resend's answer
+  EXPECT_TRUE(link.IsReplyAwaited());
+  Receive(Frame(kEcuFuelRetrieve, 0, 0, Fill(16, 2)));
+  EXPECT_EQ(Bytes(doc.Image(kEcuFuelRetrieve).begin(), doc.Image(kEcuFuelRetrieve).begin() + 16), Fill(16, 2));
+  EXPECT_FALSE(link.IsReplyAwaited());
+}
+
+TEST_F(LinkTest, ShortPageReplyIsALengthErrorAndRetried) {
+  link.QueueMessage(kEcuFuelRetrieve, 0, 0, 11512, &doc, true);
+  Receive(Frame(kEcuFuelRetrieve, 0, 0, Fill(11508, 7)));
+  EXPECT_EQ(shell.status.back(), "PC Offset Address Error");
+  EXPECT_EQ(doc.Image(kEcuFuelRetrieve), Bytes(11512, 0));
+  EXPECT_EQ(transport.writes.size(), 2u);  // retried like any length error
+  EXPECT_TRUE(doc.hints.empty());
+  Receive(Frame(kEcuFuelRetrieve, 0, 0, Fill(11512, 7)));
+  EXPECT_EQ(doc.Image(kEcuFuelRetrieve), Fill(11512, 7));
+}
+
+TEST_F(LinkTest, UnaskedFramesAndForeignRepliesEndNothing) {
+  link.QueueMessage(kEcuSparkRetrieve, 0, 0, 4520, &doc, true);
+  Receive(Frame(kEcuNotice));                             // unasked 101
+  Receive(Frame(kEcuControllerInfo, 0, 0, Bytes(64, 9)));  // a reply nobody asked for
+  Receive(ErrorFrame(kEcuIdleRetrieve, 0, 4));             // an error of another request
+  Receive(Frame(kEcuSparkRetrieve, 0, 8, Fill(4512, 3)));  // the right command at another place
+  EXPECT_TRUE(link.IsReplyAwaited());
+  EXPECT_TRUE(time.armed);
+  EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+  EXPECT_EQ(transport.writes.size(), 1u);
+  EXPECT_EQ(link.ControllerInfo()[0], 0);  // the foreign record reached nothing
+  EXPECT_EQ(doc.Image(kEcuSparkRetrieve), Bytes(4520, 0));
+  Receive(Frame(kEcuSparkRetrieve, 0, 0, Fill(4520, 5)));
+  EXPECT_EQ(doc.Image(kEcuSparkRetrieve), Fill(4520, 5));
+  EXPECT_EQ(link.Queue().GetCount(), 0u);
+}
+
+TEST_F(LinkTest, DownloadChunkAtAnotherOffsetNeverLands) {
+  const std::uint32_t chunk = 8;
+  std::memcpy(link.DownloadRequest().data() + 28, &chunk, 4);
+  link.QueueMessage(kEcuLogDownload, 0, 16, kDownloadRequestSize, nullptr, true);
+  Receive(Frame(kEcuLogDownload, 0, 8, Fill(8, 1)));   // an old chunk
+  Receive(Frame(kEcuLogDownload, 0, 16, Fill(4, 2)));  // short
+  EXPECT_TRUE(rec.downloaded.empty());
+  Receive(Frame(kEcuLogDownload, 0, 16, Fill(8, 3)));
+  EXPECT_EQ(rec.downloaded, Fill(8, 3));
+}
+
+TEST_F(LinkTest, AnswersLongOverdueAreNoLongerWaitedFor) {
+  // No ECU: the connection test goes out three times unanswered.
+  link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
+  Timeout();
+  Timeout();
+  prompts.Answer(orv::IDOK, "could not be confirmed");
+  Timeout();
+  // Long after (more than three time-outs), the ECU is back: its first
+  // answer is the new test's, not one of the old attempts'.
+  time.ticks += 15001;
+  prompts.Answer(orv::IDOK, "The connection to the ECU is good");
+  link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
+  Reply();
+  EXPECT_EQ(transport.writes.size(), 4u);
+  EXPECT_FALSE(link.IsReplyAwaited());
+  EXPECT_EQ(prompts.Pending(), 0u);
 }

@@ -201,6 +201,10 @@ class LinkTest : public testing::Test {
     link.SetDatalogDialog(&rec);
   }
   void Receive(const Bytes& b) { link.StoreReceived(b.data(), b.size()); }
+  // Queues a request and sends it now (when nothing else is in flight).
+  void Ask(std::uint32_t command, std::uint32_t length = 0, ILinkDocument* target = nullptr) {
+    link.QueueMessage(command, 0, 0, length, target, true);
+  }
   // Answers the request in flight with an empty reply of its own command.
   void Reply() { Receive(Frame(transport.CommandOf(transport.writes.size() - 1))); }
   void Timeout() {

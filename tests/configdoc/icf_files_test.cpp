@@ -2,7 +2,9 @@
 // saving folders, names from records, and failed writes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -121,10 +123,26 @@ TEST(IcfFiles, FixtureTable) {
          EXPECT_FALSE(doc.IsIcfPresent(IcfType::Fuel));
          EXPECT_EQ(Bytes(doc.Image(IcfType::Fuel)), defaultFuel);
        }},
-      {"an empty file is accepted without being read", Via::Load, "empty.fuel", nullptr, true, {}, nullptr,
+      {"an empty file is reported and read as nothing", Via::Load, "empty.fuel", nullptr, false,
+       {"ICF Not Loaded"}, "The ICF file empty.fuel is empty and can not be loaded.",
        [&](CConfigDoc& doc, const std::string&, orvtest::ScriptedPrompts&) {
          EXPECT_FALSE(doc.IsIcfPresent(IcfType::Fuel));
          EXPECT_EQ(Bytes(doc.Image(IcfType::Fuel)), defaultFuel);
+       }},
+      {"an empty ICF of a folder is reported and its slot is missing", Via::Open, "empty.fuel", "Base.fuel", true,
+       {"Fuel ICF Not Loaded"}, "The Fuel ICF file Base.fuel is empty and can not be loaded.",
+       [](CConfigDoc& doc, const std::string&, orvtest::ScriptedPrompts&) {
+         EXPECT_FALSE(doc.IsIcfPresent(IcfType::Fuel));
+         EXPECT_TRUE(doc.IsIcfPresent(IcfType::Sensor));
+       }},
+      {"a file of another kind under a slot's name is reported and the slot missing", Via::Open, "map2bar.sensor",
+       "Base.fuel", true, {"Fuel ICF Not Loaded"},
+       "The file Base.fuel holds the Sensor ICF, not the Fuel ICF, and can not be loaded.",
+       [](CConfigDoc& doc, const std::string&, orvtest::ScriptedPrompts&) {
+         EXPECT_FALSE(doc.IsIcfPresent(IcfType::Fuel));
+         // The Sensor slot keeps its own file.
+         EXPECT_EQ(doc.Global().FileName(IcfType::Sensor), "Base.sensor");
+         EXPECT_NE(doc.Image(IcfType::Sensor).I32(0), 1002);
        }},
       {"a .gcf whose record lacks Idle is not a Global Folder", Via::Open, "no_idle.gcf", "Track.gcf", false,
        {"Invalid Global Config"}, "This is not a valid global config folder.", nullptr},
@@ -535,3 +553,122 @@ TEST(IcfFiles, BareNames) {
 }
 
 }  // namespace
+
+// ---- Files that must never be written over each other, and what an open reads ----
+
+TEST(IcfFiles, CollidingNamesAreSavedUnderFreeNamesAndReopenEqual) {
+  struct Case {
+    const char* label;
+    IcfType type;
+    const char* storedAs;  // the name that collides
+    const char* expected;  // the name it is saved under
+  };
+  const Case cases[] = {
+      {"two ICFs under one name (case-blind)", IcfType::Spark, "BASE.FUEL", "BASE (2).FUEL"},
+      {"an ICF under the folder's .gcf name", IcfType::Idle, "track.gcf", "track (2).gcf"},
+      {"an ICF under info.txt", IcfType::System, "info.txt", "info (2).txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    orvtest::TempDir dir;
+    const std::string folder = dir.File("Track");
+    fs::create_directory(folder);
+    // A file of an older save under the first free name is not written over either.
+    if (std::string(c.expected) == "BASE (2).FUEL") ASSERT_TRUE(orv::WriteFileAtomic(folder + "/base (2).fuel", "keep"));
+    orvtest::ScriptedPrompts prompts;
+    prompts.AnswerAnyWith(orv::IDYES);
+    CConfigDoc doc;
+    doc.SetTitle("Track");
+    ASSERT_TRUE(doc.OnNewDocument());
+    MakeRequiredPresent(doc);
+    doc.IoMgr().RemapAllIo(false);  // as an open leaves it
+    doc.IoMgr().AssignInjectorDrivers();
+    doc.Global().SetFileName(c.type, c.storedAs);
+    prompts.Answer(orv::IDOK, "are saved under new names");
+    ASSERT_TRUE(doc.DoSave(folder, true));
+    const auto changed = std::count_if(prompts.Messages().begin(), prompts.Messages().end(),
+                                       [](const auto& m) { return m.caption == "ICF Names Changed"; });
+    EXPECT_EQ(changed, 1);
+    const std::string expected = std::string(c.expected) == "BASE (2).FUEL" ? "BASE (3).FUEL" : c.expected;
+    EXPECT_EQ(doc.Global().FileName(c.type), expected);
+    EXPECT_NE(prompts.Messages().back().text.find(expected), std::string::npos) << prompts.Messages().back().text;
+    EXPECT_TRUE(fs::exists(folder + "/" + expected));
+    if (std::string(c.expected) == "BASE (2).FUEL") EXPECT_EQ(ReadAll(folder + "/base (2).fuel"), "keep");
+
+    orvtest::ScriptedPrompts quiet;  // reopening asks and reports nothing
+    CConfigDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(folder));
+    EXPECT_TRUE(quiet.Messages().empty());
+    for (IcfType t : kIcfTypes) {
+      EXPECT_EQ(again.IsIcfPresent(t), doc.IsIcfPresent(t)) << IcfKind(t).displayName;
+      if (t != IcfType::GlobalFolder && doc.IsIcfPresent(t))
+        EXPECT_EQ(Bytes(again.Image(t)), Bytes(doc.Image(t))) << IcfKind(t).displayName;
+    }
+  }
+}
+
+TEST(IcfFiles, OpenReportsCollidingNamesAndNeverLeavesASlotEmpty) {
+  orvtest::TempDir dir;
+  const std::string folder = MakeBaseFolder(dir);
+  // A record written by an older program: Spark stored under Fuel's name.
+  {
+    CConfigDoc doc;
+    orvtest::ScriptedPrompts prompts;
+    ASSERT_TRUE(doc.OnOpenDocument(folder));
+    doc.Global().SetFileName(IcfType::Spark, "base.fuel");
+    std::string gcf = ReadAll(folder + "/Track.gcf");
+    const orv::cfg::ImageView record = doc.Image(IcfType::GlobalFolder);
+    gcf.replace(76, record.size(), reinterpret_cast<const char*>(record.data()), record.size());
+    ASSERT_TRUE(orv::WriteFileAtomic(folder + "/Track.gcf", gcf));
+  }
+  orvtest::ScriptedPrompts prompts;
+  prompts.Answer(orv::IDOK, "Spark ICF: \"base.fuel\" (also Fuel ICF)");
+  prompts.Answer(orv::IDOK, "holds the Fuel ICF, not the Spark ICF");
+  CConfigDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(folder));
+  EXPECT_EQ(Captions(prompts), (std::vector<std::string>{"ICF Names Collide", "Spark ICF Not Loaded"}));
+  EXPECT_FALSE(doc.IsIcfPresent(IcfType::Spark));
+  EXPECT_TRUE(doc.IsIcfPresent(IcfType::Fuel));
+}
+
+TEST(IcfFiles, OnlyRegularFilesAreRead) {
+  orvtest::TempDir dir;
+  const std::string folder = MakeBaseFolder(dir);
+  fs::remove(folder + "/Base.idle");
+  ASSERT_EQ(::mkfifo((folder + "/Base.idle").c_str(), 0600), 0);
+  fs::create_directory(dir.File("Track/Base.sensor.d"));
+  orvtest::ScriptedPrompts prompts;
+  prompts.Answer(orv::IDOK, "It is not a regular file.");
+  CConfigDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(folder));  // returns: the FIFO is never waited on
+  EXPECT_FALSE(doc.IsIcfPresent(IcfType::Idle));
+  EXPECT_TRUE(doc.IsIcfPresent(IcfType::Fuel));
+  EXPECT_NE(prompts.Messages().at(0).text.find("Base.idle"), std::string::npos);
+  // A folder or a device chosen as an ICF is refused the same way.
+  for (const std::string path : {dir.File("Track/Base.sensor.d"), std::string("/dev/null")}) {
+    prompts.Answer(orv::IDOK, "It is not a regular file.");
+    EXPECT_FALSE(doc.LoadIcfFile(path, "")) << path;
+  }
+  EXPECT_EQ(CConfigDoc::ReadIcfType(folder + "/Base.idle"), 0);
+}
+
+TEST(IcfFiles, ASaveRemovesTheTemporaryFilesOfAnInterruptedOne) {
+  orvtest::TempDir dir;
+  const std::string folder = MakeBaseFolder(dir);
+  // What a save cut off between writing and renaming leaves.
+  ASSERT_TRUE(orv::WriteFileAtomic(folder + "/Base.fuel.tmp-a1B2c3", "half"));
+  ASSERT_TRUE(orv::WriteFileAtomic(folder + "/Track.gcf.tmp-Zz9y8X", "half"));
+  ASSERT_TRUE(orv::WriteFileAtomic(folder + "/notes.tmp-longer1", "mine"));  // not one of ours
+  orvtest::ScriptedPrompts prompts;
+  CConfigDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(folder));
+  ASSERT_TRUE(doc.OnSaveDocument(folder));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Base.fuel", "Base.idle", "Base.sensor", "Base.spark", "Base.system",
+                                             "Track.gcf", "info.txt", "notes.tmp-longer1"}));
+  EXPECT_TRUE(orv::IsAtomicWriteTemp("x.tmp-AbC123"));
+  EXPECT_FALSE(orv::IsAtomicWriteTemp(".tmp-AbC123x"));
+  EXPECT_FALSE(orv::IsAtomicWriteTemp("x.tmp-AbC12_"));
+}

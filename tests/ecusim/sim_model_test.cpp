@@ -1,7 +1,9 @@
 // The simulated ECU's answers and fault knobs, byte for byte, without a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ecusim/ecumodel.h"
 
@@ -124,6 +126,42 @@ TEST_F(Model, FaultKnobsShapeTheReplyBytes) {
     EXPECT_TRUE(again[0].crcOk);
     EXPECT_EQ(again[0].h.length, 64u);
   }
+}
+
+TEST_F(Model, RandomFaultsFollowTheirSeedAndRate) {
+  // The kinds each reply of a run drew, as the program would see them.
+  auto run = [](uint64_t seed, double rate) {
+    EcuModel m;
+    m.SetRandomFaults({seed, rate, 300});
+    std::vector<std::string> seen;
+    for (int i = 0; i < 400; ++i) {
+      const Bytes req = ecusim::EncodeFrame(Header{82, 0, 0, 64});
+      m.Receive(req.data(), req.size(), kNormal, 0);
+      Bytes out;
+      for (const auto& c : m.Output()) out.insert(out.end(), c.bytes.begin(), c.bytes.end());
+      const size_t chunks = m.Output().size();
+      const int64_t due = m.Output().empty() ? 0 : m.Output().front().dueUs;
+      m.Output().clear();
+      const auto r = ParseReplies(out);
+      std::string k = r.empty() ? "none" : !r[0].crcOk ? "crc" : r[0].IsError() ? "error" : r[0].h.length != 64 ? "short"
+                    : r.size() > 1 ? "joined" : chunks > 1 ? "split" : due > 0 ? "late" : out.size() > 88 ? "noise" : "ok";
+      seen.push_back(k);
+    }
+    return std::make_pair(seen, m.RandomFaultCounts());
+  };
+  const auto [a, countsA] = run(7, 0.03);
+  EXPECT_EQ(a, run(7, 0.03).first);
+  EXPECT_NE(a, run(8, 0.03).first);
+  const auto clean = run(7, 0.0);
+  EXPECT_EQ(std::count(clean.first.begin(), clean.first.end(), "ok"), 400);
+  // Every kind shows up, each about 3 % of the time, and nothing else is faulted.
+  for (const char* k : {"none", "crc", "error", "short", "joined", "split", "late", "noise"})
+    EXPECT_GT(std::count(a.begin(), a.end(), k), 0) << k;
+  uint32_t faulted = 0;
+  for (uint32_t c : countsA) faulted += c;
+  EXPECT_EQ(400 - faulted, uint32_t(std::count(a.begin(), a.end(), "ok")));
+  EXPECT_GT(faulted, 40u);
+  EXPECT_LT(faulted, 160u);
 }
 
 TEST_F(Model, FaultsCountAttemptsPerCommand) {

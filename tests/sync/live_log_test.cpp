@@ -1,6 +1,7 @@
 // Online live frames recorded into a PC data log, against the simulated ECU.
 #include <cstring>
 
+#include "ecusim/livevalues.h"
 #include "sync_fixture.h"
 
 namespace {
@@ -62,14 +63,16 @@ TEST_F(LiveLog, OnlineFramesWhileLoggingBecomeRecordsAfterHeaderAndSnapshot) {
   EXPECT_EQ(std::memcmp(file.data() + kDataLogHeaderSize, link.IoSnapshot(), kLogIoSnapshotSize), 0);
   EXPECT_NE(file.substr(kDataLogHeaderSize, kLogIoSnapshotSize), std::string(kLogIoSnapshotSize, '\0'));
   // Records in arrival order, each the whole frame: the simulator counts its
-  // frames in the time (10 per frame) and in the first value (0.25 per frame).
+  // frames in the time (10 per frame) and its values follow the frame number.
   const std::int64_t first = At<std::int64_t>(file, kRecordsAt);
   for (std::size_t k = 0; k < records; ++k) {
     const std::size_t at = kRecordsAt + k * kLiveFrameSize;
     const std::int64_t time = At<std::int64_t>(file, at);
     EXPECT_EQ(time, first + 10 * static_cast<std::int64_t>(k)) << k;
-    EXPECT_EQ(At<float>(file, at + 8), static_cast<float>(time / 10) * 0.25f) << k;
-    EXPECT_EQ(At<float>(file, at + 8 + 8 * 267), 267.0f + static_cast<float>(time / 10) * 0.25f) << k;
+    const auto frame = static_cast<std::uint64_t>(time / 10);
+    EXPECT_EQ(At<float>(file, at + 8), ecusim::LiveChannel(frame, 2).value) << k;
+    EXPECT_EQ(At<std::uint32_t>(file, at + 8 + 8 * 48 + 4), ecusim::LiveChannel(frame, 50).status) << k;
+    EXPECT_EQ(At<float>(file, at + 8 + 8 * 267), ecusim::LiveChannel(frame, 269).value) << k;
   }
 }
 

@@ -14,7 +14,7 @@ TEST_F(SyncSim, MatchingCompareShowsEveryRowPassedAndClosesWithOk) {
   CopyFolderToEcu();
   EXPECT_TRUE(Modal([&] { return link.CompareWithEcu(linkDoc); }));
   EXPECT_FALSE(link.IsSyncing());
-  EXPECT_EQ(sim.Model().Commands(), (Cmds{82, 0x30003, 0x30006, 0x30012, 0x3000C, 0x3000F, 0x30009}));
+  EXPECT_EQ(Requests(sim.Model()), (Cmds{82, 0x30003, 0x30006, 0x30012, 0x3000C, 0x3000F, 0x30009}));
   for (int row = 0; row < kSyncRowCount; ++row) {
     SCOPED_TRACE(row);
     const bool present = std::count(kRequiredRows.begin(), kRequiredRows.end(), row) > 0;
@@ -57,7 +57,7 @@ TEST_F(SyncSim, OnlyBoostDiffersThenSendToEcuSendsTheGlobalRecordAndBoost) {
       EXPECT_EQ(dlg.RowState(row), kRowSynced) << row;
     }
   ASSERT_TRUE(WaitFor([&] { return dlg.IsOkShown(); }));
-  EXPECT_EQ(sim.Model().Commands(), (Cmds{0x30002, 0x3001A}));
+  EXPECT_EQ(Requests(sim.Model()), (Cmds{0x30002, 0x3001A}));
   EXPECT_EQ(dlg.TitleText(), "The sync was successful!");
   EXPECT_EQ(dlg.RowText(boostRow), "Synced");
   EXPECT_EQ(sim.Model().Page(SimPage(IcfType::Boost)), FolderPage(IcfType::Boost));
@@ -111,7 +111,7 @@ TEST_F(SyncSim, RetrieveFollowsTheEcusPresentPagesAndItsFolderName) {
     EXPECT_EQ(Modal([&] { return link.RetrieveFromEcu(linkDoc); }), orv::IDOK);
     EXPECT_TRUE(dlg.LastRunSucceeded());
     // The ECU's global record has no I/O ICF: nothing of I/O is asked for or shown.
-    EXPECT_EQ(sim.Model().Commands(), (Cmds{82, 0x30001, 0x30004, 0x30010, 0x3000A, 0x3000D, 0x30007, 0x30019}));
+    EXPECT_EQ(Requests(sim.Model()), (Cmds{82, 0x30001, 0x30004, 0x30010, 0x3000A, 0x3000D, 0x30007, 0x30019}));
     EXPECT_FALSE(dlg.IsRowShown(5));
     EXPECT_EQ(dlg.RowState(5), kRowNothingToDo);
     EXPECT_TRUE(dlg.IsRowShown(6));

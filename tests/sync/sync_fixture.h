@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "comms/config_link.h"
@@ -18,6 +19,14 @@ namespace synctest {
 using namespace transporttest;
 using Cmds = std::vector<std::uint32_t>;
 
+// The requests the ECU received, a request sent again right after itself
+// (a retry after a late answer on a loaded machine) counted once.
+inline Cmds Requests(const ecusim::EcuModel& model) {
+  Cmds c = model.Commands();
+  c.erase(std::unique(c.begin(), c.end()), c.end());
+  return c;
+}
+
 // The simulator's page index of an ICF kind (its pages follow the kinds' table).
 inline int SimPage(IcfType type) {
   for (std::size_t i = 0; i < kIcfKinds.size(); ++i)
@@ -27,8 +36,8 @@ inline int SimPage(IcfType type) {
 
 class SyncSim : public TransportTest {
  protected:
-  SyncSim()
-      : ecuLink(link, [this] { return ports.IsOpen(); }), doc(ecuLink), dlg(link) {
+  explicit SyncSim(const std::string& ini = "[Comms]\r\nTimeout=300\r\n")
+      : TransportTest(ini), ecuLink(link, [this] { return ports.IsOpen(); }), doc(ecuLink), dlg(link) {
     link.SetSyncDialog(&dlg);
     dlg.SetTickInterval(10);
   }

@@ -1,10 +1,12 @@
 // The link over the USB-to-serial bridge's serial device, against the
 // simulated ECU on a pseudo-terminal found through a fake device list.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include "comms/ecu_error.h"
+#include "support/temp_documents.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -137,16 +139,23 @@ TEST_F(SerialLink, BootGreetingGoesAtTheBootLineAndTheLinkComesBack) {
 }
 
 // The ECU goes away while a request waits for its reply: the retry finds the
-// device gone and says so; nothing stays queued or in flight.
+// device gone and says so; nothing stays queued or in flight. The device is
+// reached through a name of this test's own, removed with the device: the
+// pseudo-terminal's number may go to another process at once, and a retry
+// must never open that one.
 TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
+  orvtest::TempDir dir;
+  const std::string path = dir.File("ttyECU");
+  ASSERT_EQ(::symlink(sim.DevicePath().c_str(), path.c_str()), 0);
+  devices.devices = {UsbSerial(path, 0x10C4, 0xEA60, "02A0 123")};
   ASSERT_TRUE(link.ChooseTransport());
-  const std::string path = sim.DevicePath();
   sim.Model().SetFault(kEcuConnectionTest, 1, ecusim::Fault::NoReply());
   link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
   link.QueueMessage(kEcuControllerInfo, 0, 0, 64, nullptr, false);
   ASSERT_TRUE(WaitFor([&] { return !sim.Model().Commands().empty(); }));
   runner.reset();
   sim.Stop();
+  ASSERT_EQ(::unlink(path.c_str()), 0);
 
   prompts.Answer(orv::IDOK, path + " is not available. Please choose a different serial port.");
   ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));

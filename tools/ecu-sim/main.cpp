@@ -36,6 +36,11 @@ const char kHelp[] =
     "                     noreply, badcrc, length (ARG: byte change, default -4),\n"
     "                     error (ARG: code), late (ARG: ms), split (ARG: ms),\n"
     "                     joined, noise. May be given more than once.\n"
+    "  --faults-seed N    random faults from seed N on every reply (with --fault-rate)\n"
+    "  --fault-rate P     chance of each fault kind per reply, 0 to 0.125 (e.g. 0.03):\n"
+    "                     no reply, late, short, bad CRC, split, noise, joined,\n"
+    "                     error frame; the rest of the replies are clean\n"
+    "  --late-ms M        how late a random late reply leaves (default 400)\n"
     "  --quiet            do not print what arrives\n"
     "  --help             this text\n";
 
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
   ecusim::EcuSim sim;
   std::string link;
   bool quiet = false;
+  ecusim::RandomFaults recipe;
+  bool seeded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -116,6 +123,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ecu-sim: bad fault '%s'\n", spec.c_str());
         return 2;
       }
+    } else if (a == "--faults-seed") {
+      recipe.seed = std::strtoull(next().c_str(), nullptr, 0);
+      seeded = true;
+    } else if (a == "--fault-rate") {
+      const std::string v = next();
+      char* end = nullptr;
+      recipe.rate = std::strtod(v.c_str(), &end);
+      if (!end || *end || !(recipe.rate >= 0.0) || recipe.rate * ecusim::RandomFaults::kKindCount > 1.0) {
+        std::fprintf(stderr, "ecu-sim: bad fault rate '%s'\n", v.c_str());
+        return 2;
+      }
+    } else if (a == "--late-ms") {
+      recipe.lateMs = uint32_t(std::strtoul(next().c_str(), nullptr, 10));
     } else if (a == "--quiet") {
       quiet = true;
     } else {
@@ -123,6 +143,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  if (recipe.rate > 0.0 && !seeded) {
+    std::fprintf(stderr, "ecu-sim: --fault-rate needs --faults-seed\n");
+    return 2;
+  }
+  sim.Model().SetRandomFaults(recipe);
 
   std::string error;
   if (!sim.Start(&error)) {
@@ -154,5 +180,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   if (!link.empty()) ::unlink(link.c_str());
+  if (recipe.rate > 0.0) {
+    const auto& counts = sim.Model().RandomFaultCounts();
+    for (int k = 0; k < ecusim::RandomFaults::kKindCount; ++k)
+      std::printf("%s: %u\n", ecusim::RandomFaults::Name(k), counts[size_t(k)]);
+  }
   return 0;
 }

@@ -22,15 +22,19 @@ inline constexpr int kFirstOutputPage = 3200;  // output n is 3200 + n, n = 0..6
 
 // Hints of a Global Folder's view updates besides page ids (an edit on that
 // page) and ECU retrieve commands (that page data arrived).
-inline constexpr int kHintLogging = 0;
-inline constexpr int kHintOverlay = 4;
-inline constexpr int kHintLogCursor = 5;
-inline constexpr int kHintReloadPage = 6;
-inline constexpr int kHintOnline = 7;
-inline constexpr int kHintOffline = 8;
-inline constexpr int kHintLiveFrame = 9;
-inline constexpr int kHintLiveFrameShown = 65;
-inline constexpr int kHintPinMap = 1049;
+enum ConfigUpdateHint : int {
+  kHintLogging = 0,
+  kHintOverlay = 4,
+  kHintLogCursor = 5,
+  kHintReloadPage = 6,
+  kHintOnline = 7,
+  kHintOffline = 8,
+  kHintLiveFrame = 9,
+  kHintLiveFrameShown = 65,
+  kHintInputsChanged = 1040,   // the input pages changed an input
+  kHintOutputsChanged = 1041,  // the output pages changed an output
+  kHintPinMap = 1049,
+};
 
 // The base fuel graph's tuning region: the cells its graph shows, passed by
 // value inside the page argument (byte 0 first column, byte 1 first row

@@ -205,6 +205,9 @@ void CDlgECUDatalog::OnReply(std::uint32_t command) {
 
 void CDlgECUDatalog::ShowError(std::uint32_t command) {
   if (!Live()) return;
+  if (command == kEcuLogDownload && m_downloadRow >= 0)
+    if (QTableWidgetItem* cell = m_list->item(m_downloadRow, 1))
+      cell->setText(orv::FromAnsi(FormatWithThousands(m_logs.DownloadSize()) + " bytes - Download Failed"));
   orv::MessageBox(ErrorText(command), "ECU Datalog Problem", orv::MB_OK);
 }
 

@@ -1,14 +1,17 @@
 #include "platform/core/paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,10 @@ std::string JoinPath(std::string_view a, std::string_view b) {
 }
 
 namespace {
+
+// What the atomic writers put after a target's name for its temporary file
+// (mkstemp then replaces six X).
+constexpr const char* kTempSuffix = ".tmp-";
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -137,7 +144,7 @@ bool AtomicFileWriter::Open(const std::string& path) {
     errno = EISDIR;
     return Fail("cannot replace " + path);
   }
-  m_temp = path + ".tmp-XXXXXX";
+  m_temp = path + kTempSuffix + "XXXXXX";
   m_fd = ::mkstemp(m_temp.data());
   if (m_fd < 0) {
     m_temp.clear();
@@ -215,6 +222,30 @@ void AtomicFileWriter::Abort() {
   m_temp.clear();
   m_finished = false;
   m_buffer.clear();
+}
+
+bool IsAtomicWriteTemp(std::string_view name) {
+  const std::size_t suffix = std::char_traits<char>::length(kTempSuffix) + 6;
+  if (name.size() <= suffix || name.substr(name.size() - suffix, suffix - 6) != kTempSuffix) return false;
+  for (char c : name.substr(name.size() - 6))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::size_t RemoveAtomicWriteTemps(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> leftovers;
+  while (dirent* e = ::readdir(dir))
+    if (IsAtomicWriteTemp(e->d_name)) leftovers.emplace_back(e->d_name);
+  ::closedir(dir);
+  std::size_t removed = 0;
+  for (const std::string& name : leftovers) {
+    const std::string path = JoinPath(folder, name);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error, std::size_t* failed) {

@@ -90,4 +90,12 @@ class AtomicFileWriter {
   std::vector<char> m_buffer;
 };
 
+// Whether `name` is one of the temporary files these writers make beside a
+// target ("<target>.tmp-" and six letters or digits), as an interrupted
+// write leaves it behind.
+bool IsAtomicWriteTemp(std::string_view name);
+// Removes the regular files of `folder` that an interrupted write of ours
+// left there; returns how many were removed.
+std::size_t RemoveAtomicWriteTemps(const std::string& folder);
+
 }  // namespace orv

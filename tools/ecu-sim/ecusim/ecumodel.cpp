@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ecusim/livevalues.h"
+
 namespace ecusim {
 
 namespace {
@@ -240,6 +242,44 @@ bool EcuModel::LineIsBoot(const LineSettings& l) {
   return l.baud == kBootBaud && l.dataBits == 8 && l.parity == 'N' && l.stopBits == 1 && !l.rtscts;
 }
 
+const char* RandomFaults::Name(int kind) {
+  static const char* const kNames[kKindCount] = {"no reply", "late", "short", "bad CRC",
+                                                 "split", "noise", "joined", "error frame"};
+  return kind >= 0 && kind < kKindCount ? kNames[kind] : "?";
+}
+
+void EcuModel::SetRandomFaults(const RandomFaults& recipe) {
+  random_ = recipe;
+  randomState_ = recipe.seed;
+  randomCounts_ = {};
+}
+
+bool EcuModel::DrawRandomFault(Fault& out) {
+  if (random_.rate <= 0.0) return false;
+  // splitmix64: small, fast and the same everywhere.
+  auto next = [this] {
+    uint64_t z = (randomState_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  const double u = double(next() >> 11) / double(1ull << 53);
+  const int kind = int(u / random_.rate);
+  if (kind >= RandomFaults::kKindCount) return false;
+  ++randomCounts_[size_t(kind)];
+  switch (kind) {
+    case RandomFaults::kNoReply: out = Fault::NoReply(); break;
+    case RandomFaults::kLate: out = Fault::Late(random_.lateMs); break;
+    case RandomFaults::kShort: out = Fault::WrongLength(-4); break;
+    case RandomFaults::kBadCrc: out = Fault::BadCrc(); break;
+    case RandomFaults::kSplit: out = Fault::Split(2 + int(next() % 7), 1 + uint32_t(next() % 3)); break;
+    case RandomFaults::kNoise: out = Fault::Noise(); break;
+    case RandomFaults::kJoined: out = Fault::Joined(); break;
+    default: out = Fault::Error(kErrCrc); break;
+  }
+  return true;
+}
+
 void EcuModel::SetFault(uint32_t command, int attempt, Fault f) {
   faults_[{command, attempt}].push_back(std::move(f));
 }
@@ -379,7 +419,9 @@ bool EcuModel::Locked(uint32_t c) const {
 
 void EcuModel::HandleFrame(const Header& h, const Bytes& payload, int64_t now) {
   const int attempt = ++attempts_[h.command];
-  const auto faults = FaultsFor(h.command, attempt);
+  auto faults = FaultsFor(h.command, attempt);
+  Fault drawn;
+  if (mode_ == Mode::kRunning && DrawRandomFault(drawn)) faults.push_back(std::move(drawn));
 
   Bytes wire;
   uint32_t code = 0;
@@ -441,9 +483,16 @@ void EcuModel::HandleFrame(const Header& h, const Bytes& payload, int64_t now) {
     Queue(std::move(frame), due, rh);
     return;
   }
-  for (size_t i = 0; i < frame.size(); ++i) {
-    if (!out_.empty()) due = std::max(due, out_.back().dueUs);
-    out_.push_back({due + int64_t(i) * int64_t(splitMs) * 1000, Bytes{frame[i]}});
+  // In single bytes, or in a few pieces, `splitMs` apart.
+  size_t pieces = frame.size();
+  for (const Fault& f : faults)
+    if (f.kind == Fault::kSplitBytes && f.pieces > 0) pieces = std::min(frame.size(), size_t(f.pieces));
+  const size_t each = pieces ? (frame.size() + pieces - 1) / pieces : 1;
+  if (!out_.empty()) due = std::max(due, out_.back().dueUs);
+  for (size_t i = 0, at = 0; at < frame.size(); ++i, at += each) {
+    const size_t n = std::min(each, frame.size() - at);
+    out_.push_back({due + int64_t(i) * int64_t(splitMs) * 1000,
+                    Bytes(frame.begin() + long(at), frame.begin() + long(at + n))});
   }
   sent_.push_back(rh);
 }
@@ -544,9 +593,10 @@ bool EcuModel::Execute(const Header& h, const Bytes& p, Bytes& w, uint32_t& code
       const uint64_t t = liveFrames_ * 10;  // 1/100 s
       PutU32BE(w, uint32_t(t >> 32));
       PutU32BE(w, uint32_t(t));
-      for (uint32_t i = 0; i < 268; ++i) {
-        PutU32BE(w, FloatBits(float(i) + float(liveFrames_) * 0.25f));
-        PutU32BE(w, 0);
+      for (int id = 2; id <= 269; ++id) {
+        const LiveValue v = LiveChannel(liveFrames_, id);
+        PutU32BE(w, FloatBits(v.value));
+        PutU32BE(w, v.status);
       }
       ++liveFrames_;
       return true;

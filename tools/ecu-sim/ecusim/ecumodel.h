@@ -72,6 +72,7 @@ struct Fault {
   uint32_t code = 0;
   uint32_t ms = 0;
   int delta = -4;
+  int pieces = 0;  // kSplitBytes: this many pieces instead of single bytes
   Bytes bytes;
 
   static Fault Make(Kind k) { Fault f; f.kind = k; return f; }
@@ -81,8 +82,20 @@ struct Fault {
   static Fault Error(uint32_t code) { Fault f = Make(kErrorFrame); f.code = code; return f; }
   static Fault Late(uint32_t ms) { Fault f = Make(kLate); f.ms = ms; return f; }
   static Fault SplitBytes(uint32_t ms = 1) { Fault f = Make(kSplitBytes); f.ms = ms; return f; }
+  static Fault Split(int pieces, uint32_t ms) { Fault f = SplitBytes(ms); f.pieces = pieces; return f; }
   static Fault Joined(uint32_t command = 101) { Fault f = Make(kJoined); f.code = command; return f; }
   static Fault Noise(Bytes b = {}) { Fault f = Make(kNoise); f.bytes = std::move(b); return f; }
+};
+
+// A seeded random fault recipe: every reply of the running ECU draws one of
+// the kinds below with probability `rate` each (none of them with what is
+// left). The same seed gives the same faults for the same requests.
+struct RandomFaults {
+  enum Kind { kNoReply, kLate, kShort, kBadCrc, kSplit, kNoise, kJoined, kErrorFrame, kKindCount };
+  uint64_t seed = 1;
+  double rate = 0.0;     // per kind, 0 .. 1/kKindCount
+  uint32_t lateMs = 400;  // how late a late reply leaves (past the program's time-out)
+  static const char* Name(int kind);
 };
 
 // One thing the ECU received, in arrival order.
@@ -152,6 +165,10 @@ class EcuModel {
   // Faults: `attempt` counts the requests of that command from 1; 0 means every attempt.
   void SetFault(uint32_t command, int attempt, Fault f);
   void ClearFaults() { faults_.clear(); }
+  // Random faults on every reply from now on (rate 0 switches them off).
+  void SetRandomFaults(const RandomFaults& recipe);
+  // How many replies each kind of random fault has touched.
+  const std::array<uint32_t, RandomFaults::kKindCount>& RandomFaultCounts() const { return randomCounts_; }
 
   // What the ECU holds.
   Bytes& Page(int index) { return pages_[size_t(index)]; }
@@ -234,6 +251,11 @@ class EcuModel {
 
   FrameReader reader_;
   std::map<std::pair<uint32_t, int>, std::vector<Fault>> faults_;
+  // The random recipe and its generator state.
+  bool DrawRandomFault(Fault& out);
+  RandomFaults random_;
+  uint64_t randomState_ = 0;
+  std::array<uint32_t, RandomFaults::kKindCount> randomCounts_{};
   std::map<uint32_t, int> attempts_;
   std::vector<Received> transcript_;
   std::vector<Header> sent_;

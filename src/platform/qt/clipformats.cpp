@@ -1,4 +1,4 @@
-#include "app/clipformats.h"
+#include "platform/qt/clipformats.h"
 
 #include <vector>
 

@@ -1,0 +1,51 @@
+#include "live/core/channelslots.h"
+
+#include <algorithm>
+
+namespace channelslots {
+
+namespace {
+bool InRange(std::span<const ChannelId> slotIds, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < slotIds.size();
+}
+}  // namespace
+
+bool IsFull(std::span<const ChannelId> slotIds) {
+  return std::all_of(slotIds.begin(), slotIds.end(), [](ChannelId id) { return id != channel_id::kNone; });
+}
+
+bool Contains(std::span<const ChannelId> slotIds, ChannelId id) {
+  return std::find(slotIds.begin(), slotIds.end(), id) != slotIds.end();
+}
+
+bool CanAccept(std::span<const ChannelId> slotIds, bool ownDrag, ChannelId slotContent, ChannelId id) {
+  if (ownDrag) return true;
+  if (IsFull(slotIds) || slotContent != channel_id::kNone) return false;
+  return !Contains(slotIds, id);
+}
+
+void DropChannel(std::span<ChannelId> slotIds, int target, ChannelId id, int source) {
+  if (!InRange(slotIds, target)) return;
+  const bool own = InRange(slotIds, source);
+  if (own) slotIds[static_cast<std::size_t>(source)] = channel_id::kNone;
+  auto at = [&](int i) -> ChannelId& { return slotIds[static_cast<std::size_t>(i)]; };
+  if (own && at(target) != channel_id::kNone) {
+    const int count = static_cast<int>(slotIds.size());
+    if (target < source) {
+      // The first empty slot after the target; at the latest the source.
+      int e = target + 1;
+      while (e < count && at(e) != channel_id::kNone) ++e;
+      if (e < count)
+        for (int k = e; k > target; --k) at(k) = at(k - 1);
+    } else {
+      // The last empty slot before the target; at the latest the source.
+      int e = target - 1;
+      while (e >= 0 && at(e) != channel_id::kNone) --e;
+      if (e >= 0)
+        for (int k = e; k < target; ++k) at(k) = at(k + 1);
+    }
+  }
+  at(target) = id;
+}
+
+}  // namespace channelslots

@@ -1,0 +1,30 @@
+#pragma once
+// The slot arithmetic of the channel lists: a list of display slots, each
+// holding a channel id (0 = empty), takes a dragged channel only in an empty
+// slot while it is not full and does not hold that channel yet; a channel
+// dragged within its own list is inserted and the slots between shift toward
+// the place it left. The data monitor's ten-slot view lists and the log
+// viewers' sixteen-slot lists share these.
+
+#include <span>
+
+#include "configdoc/channel_tables.h"
+
+namespace channelslots {
+
+// Every slot holds a nonzero id.
+bool IsFull(std::span<const ChannelId> slotIds);
+// Some slot holds `id`.
+bool Contains(std::span<const ChannelId> slotIds, ChannelId id);
+// Whether a drop of `id` onto a slot holding `slotContent` is taken: a drag
+// within the same list always is; any other only into an empty slot of a
+// list that is not full and does not hold `id` yet.
+bool CanAccept(std::span<const ChannelId> slotIds, bool ownDrag, ChannelId slotContent, ChannelId id);
+// Puts `id` into slot `target`. With `source` (the slot an own drag started
+// from; -1 for a drag from elsewhere) the source is emptied first, and when
+// the target is still occupied the slots between the target and the nearest
+// empty slot toward the source shift one place toward it. Indexes outside
+// the slots change nothing.
+void DropChannel(std::span<ChannelId> slotIds, int target, ChannelId id, int source);
+
+}  // namespace channelslots

@@ -1,0 +1,93 @@
+#include "live/core/dmconfig.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "configdoc/le_bytes.h"
+#include "platform/core/numbers.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+
+DataMonitorConfig::DataMonitorConfig() {
+  for (int v = 0; v < kViewCount; ++v) {
+    SetName(v, orv::FormatC("View #%i", v + 1));
+    for (int s = 0; s < kSlotCount; ++s) SetChannel(v, s, kSlotCount * v + s + 1);
+  }
+}
+
+std::string DataMonitorConfig::Name(int view) const {
+  if (!ValidView(view)) return {};
+  return orv::ReadFixedString(m_bytes.data() + kViewSize * static_cast<std::size_t>(view), kMaxNameLength);
+}
+
+void DataMonitorConfig::SetName(int view, std::string_view name) {
+  if (!ValidView(view)) return;
+  orv::WriteFixedString(m_bytes.data() + kViewSize * static_cast<std::size_t>(view), kNameSize, name);
+}
+
+ChannelId DataMonitorConfig::Channel(int view, int slot) const {
+  if (!ValidView(view) || !ValidSlot(slot)) return channel_id::kNone;
+  return orv::cfg::ImageView(m_bytes.data(), m_bytes.size()).I32(SlotOffset(view, slot));
+}
+
+void DataMonitorConfig::SetChannel(int view, int slot, ChannelId id) {
+  if (!ValidView(view) || !ValidSlot(slot)) return;
+  orv::cfg::ImageRef(m_bytes.data(), m_bytes.size()).SetI32(SlotOffset(view, slot), id);
+}
+
+std::array<ChannelId, DataMonitorConfig::kSlotCount> DataMonitorConfig::Channels(int view) const {
+  std::array<ChannelId, kSlotCount> ids{};
+  for (int s = 0; s < kSlotCount; ++s) ids[static_cast<std::size_t>(s)] = Channel(view, s);
+  return ids;
+}
+
+bool DataMonitorConfig::IsViewEmpty(int view) const {
+  const auto ids = Channels(view);
+  return std::all_of(ids.begin(), ids.end(), [](ChannelId id) { return id <= 0; });
+}
+
+void DataMonitorConfig::ClearChannels() {
+  for (int v = 0; v < kViewCount; ++v)
+    for (int s = 0; s < kSlotCount; ++s) SetChannel(v, s, channel_id::kNone);
+}
+
+void DataMonitorConfig::Overlay(std::span<const std::uint8_t> bytes) {
+  std::copy_n(bytes.begin(), std::min(bytes.size(), kSize), m_bytes.begin());
+}
+
+bool DataMonitorConfig::Load(const std::string& path) {
+  // Only a regular file: a FIFO or device would leave the window waiting.
+  if (path.empty() || !orv::FileExists(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::array<char, kSize> buffer{};
+  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  if (in.bad()) return false;
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+  Overlay(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), got));
+  return true;
+}
+
+bool DataMonitorConfig::Save(const std::string& path) const {
+  if (path.empty()) return false;
+  return orv::WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+}
+
+namespace datamonitor {
+
+int NextView(const DataMonitorConfig& config, int current, int step) {
+  const int n = DataMonitorConfig::kViewCount;
+  // An index from outside counts as view 0; a step is only ever one view.
+  int index = (current >= 0 && current < n) ? current : 0;
+  const int delta = step < 0 ? -1 : 1;
+  // View 0 is never passed over, so the walk ends within n steps.
+  for (int i = 0; i < n; ++i) {
+    index += delta;
+    if (index < 0) index = n - 1;
+    if (index >= n) index = 0;
+    if (index == 0 || !config.IsViewEmpty(index)) break;
+  }
+  return index;
+}
+
+}  // namespace datamonitor

@@ -1,0 +1,798 @@
+// The chart's properties and data: storing, reading back, the sizes that
+// bound every write and the min/max summaries of long series.
+
+#include "platform/chart/chartmodel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace orv::chart {
+
+namespace {
+
+constexpr std::int64_t kBlock1 = ChartModel::kSummaryBlock;
+constexpr std::int64_t kBlock2 = 4096;
+constexpr int kMaxSubsets = 4096;
+constexpr std::int64_t kMaxSamples = std::int64_t(1) << 26;  // subsets × points
+constexpr int kMaxElements = 1 << 16;  // elements of an id the chart gives no size
+constexpr int kMaxCellIndex = 1 << 20;
+
+bool IsAxisScoped(int id) {
+  return id == prop::kAxisTitle || id == prop::kAxisHidden || id == prop::kAxisScaleMode ||
+         id == prop::kAxisManualMin || id == prop::kAxisManualMax;
+}
+bool IsTableScoped(int id) { return id >= 2950 && id <= 2970; }
+bool IsPerSubset(int id) {
+  return id == prop::kSubsetLabels || id == prop::kSubsetVisible || id == prop::kSubsetColors ||
+         id == prop::kLineTypes || id == prop::kSubsetsPerAxis || id == prop::kAppendY;
+}
+// Ids whose change alters what the cached raster of a scatter shows.
+bool ChangesLook(int id) {
+  return id == prop::kSubsetVisible || id == prop::kSubsetColors || id == prop::kLineTypes ||
+         id == prop::kPlottingMethod || id == prop::kNullValue || id == prop::kNullValueX ||
+         id == prop::kSubsets || id == prop::kPoints || id == prop::kPointsShown;
+}
+// Floats as integers that sort the same way, so that extremes of a block are
+// found with integer operations the compiler can run several at a time.
+inline std::int32_t SortKey(std::uint32_t bits) {
+  const auto k = std::int32_t(bits);
+  return k ^ ((k >> 31) & 0x7FFFFFFF);
+}
+inline float FromSortKey(std::int32_t k) { return std::bit_cast<float>(std::uint32_t(k ^ ((k >> 31) & 0x7FFFFFFF))); }
+
+// Extremes of n floats, and whether one of them is a gap (not finite, or one
+// of the two null values).
+struct BlockScan {
+  float min = 0, max = 0;
+  bool bad = false;
+};
+template <int N = 0>
+BlockScan ScanBlock(const float* b, int count, float null1, float null2) {
+  const int n = N ? N : count;
+  const std::uint32_t n1 = std::bit_cast<std::uint32_t>(null1), n2 = std::bit_cast<std::uint32_t>(null2);
+  std::int32_t lo = std::numeric_limits<std::int32_t>::max(), hi = std::numeric_limits<std::int32_t>::min();
+  std::uint32_t bad = 0;
+  for (int j = 0; j < n; ++j) {
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(b[j]);
+    bad |= std::uint32_t((u & 0x7F800000u) == 0x7F800000u) | std::uint32_t(u == n1) | std::uint32_t(u == n2);
+    const std::int32_t k = SortKey(u);
+    lo = k < lo ? k : lo;
+    hi = k > hi ? k : hi;
+  }
+  return {FromSortKey(lo), FromSortKey(hi), bad != 0};
+}
+
+float NullFrom(double v) {
+  return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? float(v)
+                                                                                 : std::numeric_limits<float>::quiet_NaN();
+}
+
+}  // namespace
+
+void ChartModel::Summary::Add(float v, bool valid) {
+  if (!valid) {
+    if (!any)
+      lead = true;
+    else
+      trail = true;
+    empty = false;
+    return;
+  }
+  if (!any) {
+    first = min = max = v;
+    any = true;
+  } else {
+    if (trail) inner = true;
+    trail = false;
+    min = std::min(min, v);
+    max = std::max(max, v);
+  }
+  last = v;
+  empty = false;
+}
+
+void ChartModel::Summary::Merge(const Summary& next) {
+  if (any && !trail && next.Clean()) {  // the usual case: no gaps on either side
+    min = std::min(min, next.min);
+    max = std::max(max, next.max);
+    last = next.last;
+    return;
+  }
+  if (next.empty) return;
+  if (empty) {
+    *this = next;
+    return;
+  }
+  if (!next.any) {
+    if (any)
+      trail = true;
+    else
+      lead = true;
+    return;
+  }
+  if (!any) {
+    const bool hadSamples = !empty;
+    *this = next;
+    lead = lead || hadSamples;
+    return;
+  }
+  inner = inner || next.inner || trail || next.lead;
+  min = std::min(min, next.min);
+  max = std::max(max, next.max);
+  last = next.last;
+  trail = next.trail;
+}
+
+ChartModel::ChartModel(int objectType)
+    : m_type(objectType),
+      m_null1(std::numeric_limits<float>::quiet_NaN()),
+      m_null2(std::numeric_limits<float>::quiet_NaN()) {
+  Resize(1, 1);
+}
+
+bool ChartModel::IsKnownType(int objectType) { return objectType == kScrollingChart || objectType == kGraph; }
+
+void ChartModel::SetSize(int width, int height) {
+  m_width = std::max(0, width);
+  m_height = std::max(0, height);
+}
+
+// ---- property store ----
+
+int ChartModel::ScopeOf(int id) const {
+  if (IsAxisScoped(id)) return ClampToInt(Num(prop::kWorkingAxis, 0, 0), -1000000, 1000000);
+  if (IsTableScoped(id)) return ClampToInt(Num(prop::kWorkingTable, 0, 0), -1000000, 1000000);
+  return 0;
+}
+
+ChartModel::Prop& ChartModel::PropAt(int id) { return m_props[Key(id, ScopeOf(id))]; }
+
+const ChartModel::Prop* ChartModel::FindProp(int id, int scope) const {
+  auto it = m_props.find(Key(id, scope));
+  return it == m_props.end() ? nullptr : &it->second;
+}
+const ChartModel::Prop* ChartModel::FindProp(int id) const { return FindProp(id, ScopeOf(id)); }
+
+double ChartModel::Num(int id, int index, double fallback) const {
+  return NumScoped(id, IsAxisScoped(id) || IsTableScoped(id) ? ScopeOf(id) : 0, index, fallback);
+}
+
+double ChartModel::NumScoped(int id, int scope, int index, double fallback) const {
+  const Prop* p = FindProp(id, scope);
+  if (!p || index < 0 || std::size_t(index) >= p->numbers.size()) return fallback;
+  return p->numbers[std::size_t(index)];
+}
+
+std::string ChartModel::TextScoped(int id, int scope, int index) const {
+  const Prop* p = FindProp(id, scope);
+  if (!p || index < 0 || std::size_t(index) >= p->texts.size()) return {};
+  return p->texts[std::size_t(index)];
+}
+
+int ChartModel::ElementLimit(int id) const {
+  if (IsPerSubset(id)) return m_subsets;
+  if (id == prop::kAxisPerPanel) return std::max(m_subsets, 5);
+  if (id == prop::kTableColumnWidth) return ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxElements);
+  return kMaxElements;
+}
+
+void ChartModel::StoreNumbers(int id, std::vector<double> values) {
+  if (values.size() > std::size_t(ElementLimit(id))) values.resize(std::size_t(ElementLimit(id)));
+  PropAt(id).numbers = std::move(values);
+  AfterSet(id);
+}
+
+void ChartModel::AfterSet(int id) {
+  switch (id) {
+    case prop::kSubsets:
+      Resize(ClampToInt(Num(id, 0, 1), 1, kMaxSubsets, 1), m_points);
+      break;
+    case prop::kPoints:
+      Resize(m_subsets, ClampToInt(Num(id, 0, 1), 1, int(kMaxSamples), 1));
+      break;
+    case prop::kPointsShown:
+      SetPointsShown(ClampToInt(Num(id, 0, 0), 0, int(kMaxSamples)));
+      break;
+    case prop::kCursorSubset:
+      m_cursorSubset = ClampToInt(Num(id, 0, -1), -1, kMaxSubsets, -1);
+      break;
+    case prop::kCursorPoint:
+      m_cursorPoint = ClampToInt(Num(id, 0, -1), -1, int(kMaxSamples), -1);
+      break;
+    case prop::kZoomed:
+      m_zoomed = Num(id, 0, 0) != 0;
+      break;
+    case prop::kZoomMinX:
+      m_zoomMin = Num(id, 0, 0);
+      break;
+    case prop::kZoomMaxX:
+      m_zoomMax = Num(id, 0, 0);
+      break;
+    case prop::kInteractionMode:
+      m_mode = ClampToInt(Num(id, 0, kModeIdle), INT32_MIN, INT32_MAX, kModeIdle);
+      break;
+    case prop::kNullValue:
+    case prop::kNullValueX: {
+      const float n1 = NullFrom(Num(prop::kNullValue, 0, std::numeric_limits<double>::quiet_NaN()));
+      const float n2 = NullFrom(Num(prop::kNullValueX, 0, std::numeric_limits<double>::quiet_NaN()));
+      m_null1 = n1;
+      m_null2 = n2;
+      std::fill(m_stale.begin(), m_stale.end(), 1);
+      for (int s = 0; s < m_subsets; ++s) ScanX(s);
+      break;
+    }
+    default:
+      break;
+  }
+  if (ChangesLook(id)) ++m_dataVersion;
+}
+
+void ChartModel::SetInteger(int id, std::int32_t value) {
+  if (id == prop::kAppendY) return;
+  StoreNumbers(id, {double(value)});
+}
+
+void ChartModel::SetText(int id, std::string_view text) {
+  if (id == prop::kAppendLabels) {
+    m_pendingLabel = std::string(text);
+    m_hasPendingLabel = true;
+    return;
+  }
+  Prop& p = PropAt(id);
+  p.texts.assign(1, std::string(text));
+}
+
+void ChartModel::SetArray(int id, const double* values, int count) {
+  if (!values || count < 0) count = 0;
+  if (id == prop::kXData || id == prop::kYData) {
+    std::vector<float> f(std::size_t(std::min<std::int64_t>(count, std::int64_t(m_subsets) * m_points)));
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = float(values[i]);
+    SetArray(id, f.data(), int(f.size()));
+    return;
+  }
+  if (id == prop::kAppendY) {
+    Append(std::vector<double>(values, values + count));
+    return;
+  }
+  if (id == prop::kPointColors) {
+    const std::int64_t total = std::int64_t(m_subsets) * m_points;
+    for (std::int64_t i = 0; i < count && i < total; ++i) SetCell(id, int(i / m_points), int(i % m_points), values[i]);
+    return;
+  }
+  const int n = std::min(count, ElementLimit(id));
+  StoreNumbers(id, std::vector<double>(values, values + n));
+}
+
+void ChartModel::SetArray(int id, const float* values, int count) {
+  if (!values || count < 0) count = 0;
+  if (id == prop::kYData && m_type == kScrollingChart && count > 0 && count % m_subsets == 0 &&
+      count / m_subsets < m_points) {
+    // A scrolling chart given fewer points per subset than it keeps: they are
+    // its newest points, and the older ones are cleared.
+    const int per = count / m_subsets;
+    const float gap = std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1;
+    std::fill(m_y.begin(), m_y.end(), gap);
+    for (int s = 0; s < m_subsets; ++s)
+      std::copy_n(values + std::size_t(s) * per, per, m_y.begin() + std::ptrdiff_t(std::size_t(s + 1) * m_points - per));
+    std::fill(m_stale.begin(), m_stale.end(), 1);
+    ++m_dataVersion;
+    return;
+  }
+  if (id == prop::kXData || id == prop::kYData) {
+    SetDataBlock(id, 0, count, values);
+    return;
+  }
+  std::vector<double> d(values, values + count);
+  SetArray(id, d.data(), int(d.size()));
+}
+
+void ChartModel::SetArray(int id, const std::int32_t* values, int count) {
+  if (!values || count < 0) count = 0;
+  std::vector<double> d(values, values + count);
+  SetArray(id, d.data(), int(d.size()));
+}
+
+void ChartModel::SetArray(int id, const std::uint32_t* values, int count) {
+  if (!values || count < 0) count = 0;
+  std::vector<double> d(values, values + count);
+  SetArray(id, d.data(), int(d.size()));
+}
+
+void ChartModel::SetTextArray(int id, const std::vector<std::string>& texts) {
+  if (id == prop::kAppendLabels) {
+    m_pendingLabel = texts.empty() ? std::string() : texts.front();
+    m_hasPendingLabel = true;
+    return;
+  }
+  std::vector<std::string> t = texts;
+  if (t.size() > std::size_t(ElementLimit(id))) t.resize(std::size_t(ElementLimit(id)));
+  PropAt(id).texts = std::move(t);
+}
+
+void ChartModel::SetElement(int id, int index, double value) {
+  if (index < 0) return;
+  if (id == prop::kXData || id == prop::kYData) {
+    const float f = float(value);
+    SetDataBlock(id, index, 1, &f);
+    return;
+  }
+  if (index >= ElementLimit(id)) return;
+  Prop& p = PropAt(id);
+  if (p.numbers.size() <= std::size_t(index)) p.numbers.resize(std::size_t(index) + 1, 0.0);
+  p.numbers[std::size_t(index)] = value;
+  AfterSet(id);
+}
+
+void ChartModel::SetElement(int id, int index, std::string_view text) {
+  if (index < 0 || index >= ElementLimit(id)) return;
+  Prop& p = PropAt(id);
+  if (p.texts.size() <= std::size_t(index)) p.texts.resize(std::size_t(index) + 1);
+  p.texts[std::size_t(index)] = std::string(text);
+}
+
+bool ChartModel::CellInRange(int id, int row, int column) const {
+  if (row < 0 || column < 0) return false;
+  if (IsTableScoped(id))  // a table's cells lie inside the table
+    return row < ClampToInt(Num(prop::kTableRows, 0, 0), 0, kMaxCellIndex) &&
+           column < ClampToInt(Num(prop::kTableColumns, 0, 0), 0, kMaxCellIndex);
+  return row < kMaxCellIndex && column < kMaxCellIndex;
+}
+
+void ChartModel::SetCell(int id, int row, int column, double value) {
+  if (row < 0 || column < 0) return;
+  if (id == prop::kXData || id == prop::kYData) {
+    if (row >= m_subsets || column >= m_points) return;
+    const float f = float(value);
+    SetDataBlock(id, std::int64_t(row) * m_points + column, 1, &f);
+    return;
+  }
+  if (id == prop::kPointColors) {
+    if (row >= m_subsets || column >= m_points) return;
+    if (m_pointColors.empty()) {
+      try {
+        m_pointColors.assign(std::size_t(m_subsets) * std::size_t(m_points), 0);
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
+    m_pointColors[std::size_t(row) * std::size_t(m_points) + std::size_t(column)] =
+        std::isfinite(value) && std::fabs(value) < 9e15 ? std::uint32_t(std::int64_t(value)) : 0u;
+    ++m_dataVersion;
+    return;
+  }
+  if (!CellInRange(id, row, column)) return;
+  Cell& c = m_cells[{id, ScopeOf(id), row, column}];
+  c.isText = false;
+  c.number = value;
+  c.text.clear();
+}
+
+void ChartModel::SetCell(int id, int row, int column, std::string_view text) {
+  if (row < 0 || column < 0 || id == prop::kXData || id == prop::kYData || id == prop::kPointColors) return;
+  if (!CellInRange(id, row, column)) return;
+  Cell& c = m_cells[{id, ScopeOf(id), row, column}];
+  c.isText = true;
+  c.number = 0;
+  c.text = std::string(text);
+}
+
+void ChartModel::SetDataBlock(int id, std::int64_t first, std::int64_t count, const float* values) {
+  if (!values || count <= 0) return;
+  const std::int64_t total = std::int64_t(m_subsets) * m_points;
+  if (first < 0) {
+    if (count <= -first) return;
+    values += -first;
+    count += first;
+    first = 0;
+  }
+  if (first >= total) return;
+  count = std::min(count, total - first);
+  if (id == prop::kYData)
+    WriteY(first, count, values);
+  else if (id == prop::kXData)
+    WriteX(first, count, values);
+  ++m_dataVersion;
+}
+
+std::int32_t ChartModel::GetInteger(int id) const {
+  switch (id) {
+    case prop::kSubsets: return m_subsets;
+    case prop::kPoints: return m_points;
+    case prop::kCursorSubset: return m_cursorSubset;
+    case prop::kCursorPoint: return m_cursorPoint;
+    case prop::kZoomed: return m_zoomed ? 1 : 0;
+    case prop::kInteractionMode: return m_mode;
+    default: break;
+  }
+  const double v = Num(id, 0, 0);
+  if (!std::isfinite(v)) return 0;
+  if (v > 4294967295.0 || v < -2147483648.0) return 0;
+  return std::int32_t(std::uint32_t(std::int64_t(v)));
+}
+
+double ChartModel::GetDouble(int id, int index) const {
+  if (index == 0 && (id == prop::kZoomMinX || id == prop::kZoomMaxX)) {
+    const auto r = ShownXRange();
+    return id == prop::kZoomMinX ? r.first : r.second;
+  }
+  if (index == 0 && (id == prop::kSubsets || id == prop::kPoints || id == prop::kCursorSubset ||
+                     id == prop::kCursorPoint || id == prop::kZoomed || id == prop::kInteractionMode))
+    return GetInteger(id);
+  return Num(id, index, 0);
+}
+
+std::vector<double> ChartModel::GetArray(int id) const {
+  if (id == prop::kXData || id == prop::kYData) {
+    std::vector<double> out;
+    out.reserve(std::size_t(m_subsets) * std::size_t(m_points));
+    for (int s = 0; s < m_subsets; ++s)
+      for (int i = 0; i < m_points; ++i) out.push_back(id == prop::kYData ? YAt(s, i) : XAt(s, i));
+    return out;
+  }
+  // Records the chart keeps itself, element by element.
+  if (id == prop::kMousePosition) return {double(m_mouse.x), double(m_mouse.y)};
+  if (id == prop::kPlotRect) {
+    const Rect r = GetPlotRect();
+    return {double(r.left), double(r.top), double(r.right), double(r.bottom)};
+  }
+  if (id == prop::kHotSpot) {
+    const HotSpot& h = m_hotSpot;
+    return {double(h.rect.left), double(h.rect.top), double(h.rect.right), double(h.rect.bottom),
+            double(h.kind),      double(h.row),      double(h.column)};
+  }
+  const Prop* p = FindProp(id);
+  return p ? p->numbers : std::vector<double>{};
+}
+
+std::string ChartModel::GetText(int id, int index) const {
+  return TextScoped(id, IsAxisScoped(id) || IsTableScoped(id) ? ScopeOf(id) : 0, index);
+}
+
+Value ChartModel::GetCell(int id, int row, int column) const {
+  Value v;
+  if (row < 0 || column < 0) return v;
+  if (id == prop::kXData || id == prop::kYData || id == prop::kPointColors) {
+    if (row >= m_subsets || column >= m_points) return v;
+    if (id == prop::kYData)
+      v.number = YAt(row, column);
+    else if (id == prop::kXData)
+      v.number = m_info[std::size_t(row)].hasX ? m_x[std::size_t(row) * std::size_t(m_points) + std::size_t(column)]
+                                                : double(column);
+    else if (!m_pointColors.empty())
+      v.number = m_pointColors[std::size_t(row) * std::size_t(m_points) + std::size_t(column)];
+    return v;
+  }
+  auto it = m_cells.find({id, ScopeOf(id), row, column});
+  if (it == m_cells.end()) return v;
+  v.isText = it->second.isText;
+  v.number = it->second.number;
+  v.text = it->second.text;
+  return v;
+}
+
+// ---- data ----
+
+void ChartModel::Resize(int subsets, int points) {
+  subsets = std::clamp(subsets, 1, kMaxSubsets);
+  points = std::max(points, 1);
+  if (std::int64_t(subsets) * points > kMaxSamples) points = int(kMaxSamples / subsets);
+  if (subsets == m_subsets && points == m_points && !m_y.empty()) return;
+  const bool scrolling = m_type == kScrollingChart;
+  // A scrolling chart keeps its newest points at the end.
+  const float fill = scrolling ? (std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1) : 0.0f;
+  try {
+    auto move = [&](const std::vector<float>& from, float value) {
+      std::vector<float> to(std::size_t(subsets) * std::size_t(points), value);
+      if (from.empty()) return to;
+      const int keep = std::min(points, m_points);
+      for (int s = 0; s < std::min(subsets, m_subsets); ++s) {
+        const std::size_t src = std::size_t(s) * m_points + (scrolling ? std::size_t(m_points - keep) : 0);
+        const std::size_t dst = std::size_t(s) * points + (scrolling ? std::size_t(points - keep) : 0);
+        std::copy_n(from.begin() + std::ptrdiff_t(src), keep, to.begin() + std::ptrdiff_t(dst));
+      }
+      return to;
+    };
+    std::vector<float> y = move(m_y, fill);
+    std::vector<float> x = m_x.empty() ? std::vector<float>{} : move(m_x, 0.0f);
+    std::vector<std::uint32_t> colors;
+    if (!m_pointColors.empty()) {
+      colors.assign(std::size_t(subsets) * std::size_t(points), 0);
+      const int keep = std::min(points, m_points);
+      for (int s = 0; s < std::min(subsets, m_subsets); ++s)
+        std::copy_n(m_pointColors.begin() + std::ptrdiff_t(std::size_t(s) * m_points), keep,
+                    colors.begin() + std::ptrdiff_t(std::size_t(s) * points));
+    }
+    std::vector<std::string> labels(static_cast<std::size_t>(points));
+    if (scrolling) {
+      const int keep = std::min(points, int(m_appendLabels.size()));
+      std::copy_n(m_appendLabels.end() - keep, keep, labels.end() - keep);
+    }
+    std::vector<Summary> l1(std::size_t(subsets) * std::size_t((points + kBlock1 - 1) / kBlock1));
+    std::vector<Summary> l2(std::size_t(subsets) * std::size_t((points + kBlock2 - 1) / kBlock2));
+    std::vector<SubsetInfo> info(static_cast<std::size_t>(subsets));
+    for (int s = 0; s < std::min(subsets, int(m_info.size())); ++s) info[std::size_t(s)].hasX = m_info[std::size_t(s)].hasX;
+    m_y = std::move(y);
+    m_x = std::move(x);
+    m_pointColors = std::move(colors);
+    m_appendLabels = std::move(labels);
+    m_info = std::move(info);
+    m_blockX.assign(l1.size(), 0.0f);
+    m_l1 = std::move(l1);
+    m_l2 = std::move(l2);
+    m_stale.assign(std::size_t(subsets), 1);
+  } catch (const std::bad_alloc&) {
+    return;  // the chart keeps its old size
+  }
+  if (scrolling && m_points != points && m_cursorPoint >= 0) m_cursorPoint += points - m_points;
+  m_subsets = subsets;
+  m_points = points;
+  for (int s = 0; s < m_subsets; ++s) ScanX(s);
+  ++m_dataVersion;
+}
+
+void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* values) {
+  std::int64_t done = 0;
+  while (done < count) {
+    const std::int64_t at = first + done;
+    const int s = int(at / m_points);
+    const std::int64_t i = at % m_points;
+    const std::int64_t n = std::min(count - done, std::int64_t(m_points) - i);  // this subset's part
+    char& stale = m_stale[std::size_t(s)];
+    if (stale && n < m_points) {
+      // Part of a subset whose summaries are out of date: built when needed.
+      std::memcpy(&m_y[std::size_t(at)], values + done, std::size_t(n) * sizeof(float));
+    } else {
+      // Copy up to the next summary boundary and summarise what was copied
+      // while it is still in the cache.
+      for (std::int64_t k = 0; k < n;) {
+        const std::int64_t part = std::min(n - k, kBlock2 - (i + k) % kBlock2);
+        std::memcpy(&m_y[std::size_t(at + k)], values + done + k, std::size_t(part) * sizeof(float));
+        RebuildSummary(s, i + k, i + k + part);
+        k += part;
+      }
+      stale = 0;
+    }
+    done += n;
+  }
+}
+
+void ChartModel::WriteX(std::int64_t first, std::int64_t count, const float* values) {
+  if (m_x.empty()) {
+    try {
+      m_x.assign(std::size_t(m_subsets) * std::size_t(m_points), 0.0f);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+  const int s0 = int(first / m_points);
+  const int s1 = int((first + count - 1) / m_points);
+  for (int s = s0; s <= s1; ++s) {
+    m_info[std::size_t(s)].hasX = true;
+    const std::int64_t from = std::max(first, std::int64_t(s) * m_points);
+    const std::int64_t to = std::min(first + count, std::int64_t(s + 1) * m_points);
+    if (to - from == m_points) {
+      ScanX(s, values + (from - first));  // copied while it is scanned
+    } else {
+      std::memcpy(&m_x[std::size_t(from)], values + (from - first), std::size_t(to - from) * sizeof(float));
+      ScanX(s);
+    }
+  }
+}
+
+void ChartModel::ScanX(int subset, const float* source) {
+  SubsetInfo& info = m_info[std::size_t(subset)];
+  if (m_type == kScrollingChart || !info.hasX || m_x.empty()) {
+    if (source && !m_x.empty())
+      std::memcpy(&m_x[std::size_t(subset) * std::size_t(m_points)], source, std::size_t(m_points) * sizeof(float));
+    info.ordered = true;
+    info.count = m_points;
+    info.xmin = 0;
+    info.xmax = m_points - 1;
+    info.xValid = true;
+    info.hasX = info.hasX && !m_x.empty() && m_type != kScrollingChart;
+    return;
+  }
+  float* x = &m_x[std::size_t(subset) * std::size_t(m_points)];
+  float* blockX = &m_blockX[std::size_t(subset) * std::size_t((m_points + kBlock1 - 1) / kBlock1)];
+  bool ordered = true;
+  std::int64_t lastValid = -1;
+  bool nullSeen = false;
+  float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+  float prev = -std::numeric_limits<float>::infinity();
+  const float null1 = m_null1, null2 = m_null2;
+  std::int64_t i = 0;
+  for (std::int64_t chunk = 0; chunk < m_points; chunk += kBlock2) {
+    const std::int64_t chunkEnd = std::min<std::int64_t>(chunk + kBlock2, m_points);
+    if (source) std::memcpy(x + chunk, source + chunk, std::size_t(chunkEnd - chunk) * sizeof(float));
+    // Blocks without nulls in a series without nulls so far: one pass without
+    // branches.
+    for (; i + kBlock1 <= chunkEnd && !nullSeen; i += kBlock1) {
+      const float* b = x + i;
+      const std::uint32_t n1 = std::bit_cast<std::uint32_t>(null1), n2 = std::bit_cast<std::uint32_t>(null2);
+      std::uint32_t bad = 0, down = std::uint32_t(b[0] < prev);
+      for (int j = 0; j < kBlock1; ++j) {
+        const std::uint32_t u = std::bit_cast<std::uint32_t>(b[j]);
+        bad |= std::uint32_t((u & 0x7F800000u) == 0x7F800000u) | std::uint32_t(u == n1) | std::uint32_t(u == n2);
+      }
+      for (int j = 1; j < kBlock1; ++j) down |= std::uint32_t(b[j] < b[j - 1]);
+      float mn = b[0], mx = b[kBlock1 - 1];
+      if (down && !bad) {
+        const BlockScan scan = ScanBlock<int(kBlock1)>(b, int(kBlock1), null1, null2);
+        mn = scan.min;
+        mx = scan.max;
+      }
+      if (bad) break;
+      blockX[i / kBlock1] = b[0];
+      if (down) ordered = false;
+      prev = b[kBlock1 - 1];
+      lastValid = i + kBlock1 - 1;
+      lo = std::min(lo, mn);
+      hi = std::max(hi, mx);
+    }
+    for (; i < chunkEnd; ++i) {
+      const float v = x[i];
+      if (i % kBlock1 == 0) blockX[i / kBlock1] = v;
+      if (IsNull(v)) {
+        nullSeen = true;
+        continue;
+      }
+      if (nullSeen || v < prev) ordered = false;  // only a trailing run of nulls keeps the order
+      prev = v;
+      lastValid = i;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  info.ordered = ordered;
+  info.count = ordered ? lastValid + 1 : m_points;
+  info.xValid = lastValid >= 0;
+  info.xmin = info.xValid ? lo : 0;
+  info.xmax = info.xValid ? hi : 0;
+}
+
+void ChartModel::RebuildSummary(int subset, std::int64_t from, std::int64_t to) const {
+  const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
+  const std::int64_t n2 = (m_points + kBlock2 - 1) / kBlock2;
+  const float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
+  const float null1 = m_null1, null2 = m_null2;
+  for (std::int64_t k = from / kBlock1; k < (to + kBlock1 - 1) / kBlock1; ++k) {
+    const float* b = y + k * kBlock1;
+    const int n = int(std::min(kBlock1, m_points - k * kBlock1));
+    Summary sum;
+    // Most blocks hold no gap: one pass without branches, then the careful
+    // pass only where a gap was seen.
+    BlockScan scan = n == kBlock1 ? ScanBlock<int(kBlock1)>(b, n, null1, null2) : ScanBlock(b, n, null1, null2);
+    if (!scan.bad) {
+      sum.min = scan.min;
+      sum.max = scan.max;
+      sum.first = b[0];
+      sum.last = b[n - 1];
+      sum.any = true;
+      sum.empty = false;
+    } else {
+      for (int j = 0; j < n; ++j) sum.Add(b[j], !IsNull(b[j]));
+    }
+    m_l1[std::size_t(subset * n1 + k)] = sum;
+  }
+  for (std::int64_t k = from / kBlock2; k < (to + kBlock2 - 1) / kBlock2; ++k) {
+    Summary sum;
+    const std::int64_t end = std::min(n1, (k + 1) * (kBlock2 / kBlock1));
+    for (std::int64_t j = k * (kBlock2 / kBlock1); j < end; ++j) sum.Merge(m_l1[std::size_t(subset * n1 + j)]);
+    m_l2[std::size_t(subset * n2 + k)] = sum;
+  }
+}
+
+void ChartModel::EnsureSummaries() const {
+  for (int s = 0; s < m_subsets; ++s)
+    if (m_stale[std::size_t(s)]) {
+      RebuildSummary(s, 0, m_points);
+      m_stale[std::size_t(s)] = 0;
+    }
+}
+
+float ChartModel::XAt(int subset, std::int64_t i) const {
+  if (m_type == kScrollingChart) return float(i - WindowStart());
+  const SubsetInfo& info = m_info[std::size_t(subset)];
+  if (!info.hasX) return float(i);
+  return m_x[std::size_t(subset) * std::size_t(m_points) + std::size_t(i)];
+}
+
+std::int64_t ChartModel::SampleCount(int subset) const {
+  if (m_type == kScrollingChart) return m_points;
+  return m_info[std::size_t(subset)].count;
+}
+
+std::int64_t ChartModel::WindowStart() const {
+  if (m_type != kScrollingChart) return 0;
+  const int shown = m_pointsShown > 0 ? std::min(m_pointsShown, m_points) : m_points;
+  return m_points - shown;
+}
+
+ChartModel::Summary ChartModel::Reduce(int subset, std::int64_t from, std::int64_t to) const {
+  EnsureSummaries();
+  Summary acc;
+  const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
+  const std::int64_t n2 = (m_points + kBlock2 - 1) / kBlock2;
+  from = std::max<std::int64_t>(from, 0);
+  to = std::min<std::int64_t>(to, m_points);
+  std::int64_t i = from;
+  while (i < to) {
+    if (i % kBlock2 == 0 && i + kBlock2 <= to) {
+      acc.Merge(m_l2[std::size_t(subset * n2 + i / kBlock2)]);
+      i += kBlock2;
+    } else if (i % kBlock1 == 0 && i + kBlock1 <= to) {
+      acc.Merge(m_l1[std::size_t(subset * n1 + i / kBlock1)]);
+      i += kBlock1;
+    } else {
+      // Part of a block: without gaps in the block a plain pass will do.
+      const std::int64_t end = std::min(to, (i / kBlock1 + 1) * kBlock1);
+      const float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
+      if (m_l1[std::size_t(subset * n1 + i / kBlock1)].Clean()) {
+        Summary part;
+        float mn = y[i], mx = y[i];
+        for (std::int64_t j = i + 1; j < end; ++j) {
+          mn = y[j] < mn ? y[j] : mn;
+          mx = y[j] > mx ? y[j] : mx;
+        }
+        part.min = mn;
+        part.max = mx;
+        part.first = y[i];
+        part.last = y[end - 1];
+        part.any = true;
+        part.empty = false;
+        acc.Merge(part);
+      } else {
+        for (std::int64_t j = i; j < end; ++j) acc.Add(y[j], !IsNull(y[j]));
+      }
+      i = end;
+    }
+  }
+  return acc;
+}
+
+std::pair<std::int64_t, std::int64_t> ChartModel::IndexRange(int subset, double x0, double x1) const {
+  const std::int64_t count = SampleCount(subset);
+  if (m_type == kScrollingChart) {
+    const std::int64_t start = WindowStart();
+    const double lo = std::floor(std::max(x0, -1.0)) - 1, hi = std::ceil(std::min(x1, double(m_points))) + 2;
+    return {std::clamp<std::int64_t>(start + std::int64_t(lo), start, count),
+            std::clamp<std::int64_t>(start + std::int64_t(hi), start, count)};
+  }
+  const SubsetInfo& info = m_info[std::size_t(subset)];
+  if (!info.ordered) return {0, count};
+  if (!info.hasX) {
+    const double lo = std::floor(std::max(x0, -1.0)) - 1, hi = std::ceil(std::min(x1, double(count))) + 2;
+    return {std::clamp<std::int64_t>(std::int64_t(lo), 0, count), std::clamp<std::int64_t>(std::int64_t(hi), 0, count)};
+  }
+  const float* x = &m_x[std::size_t(subset) * std::size_t(m_points)];
+  std::int64_t a = std::lower_bound(x, x + count, float(x0), [](float v, float t) { return v < t; }) - x;
+  std::int64_t b = std::upper_bound(x, x + count, float(x1), [](float t, float v) { return t < v; }) - x;
+  return {std::max<std::int64_t>(a - 1, 0), std::min(b + 1, count)};
+}
+
+void ChartModel::SetPointsShown(int shown) {
+  m_pointsShown = shown;
+  if (m_type == kScrollingChart && shown > m_points) Resize(m_subsets, shown);
+}
+
+void ChartModel::Append(const std::vector<double>& values) {
+  if (m_type != kScrollingChart) return;
+  const float gap = std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1;
+  for (int s = 0; s < m_subsets; ++s) {
+    float* y = &m_y[std::size_t(s) * std::size_t(m_points)];
+    std::memmove(y, y + 1, std::size_t(m_points - 1) * sizeof(float));
+    y[m_points - 1] = std::size_t(s) < values.size() ? float(values[std::size_t(s)]) : gap;
+  }
+  std::rotate(m_appendLabels.begin(), m_appendLabels.begin() + 1, m_appendLabels.end());
+  m_appendLabels.back() = m_hasPendingLabel ? m_pendingLabel : std::string();
+  m_hasPendingLabel = false;
+  if (m_cursorPoint >= 0) --m_cursorPoint;  // the cursor stays on its sample
+  std::fill(m_stale.begin(), m_stale.end(), 1);
+  ++m_dataVersion;
+}
+
+}  // namespace orv::chart

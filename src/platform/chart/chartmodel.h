@@ -1,0 +1,333 @@
+#pragma once
+// The chart's model: every property the views set, the curves' data with
+// per-block minimum/maximum summaries, the layout of panels, axes and
+// tables, the conversion between pixels and data, hot spots, zoom, cursor and
+// the picture to draw (a Scene). It needs no window system: the widget in
+// chartwnd.h paints the Scene and turns mouse and keys into the interaction
+// calls below, whose results are the notification codes to send.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/chart/chartids.h"
+
+namespace orv::chart {
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool ContainsStrictly(int x, int y) const { return x > left && x < right && y > top && y < bottom; }
+};
+
+// The hot-spot record read back from prop::kHotSpot: kind at byte 16, row at
+// 20, column at 24 (a table cell's table follows).
+struct HotSpot {
+  Rect rect;
+  std::int32_t kind = hotspot::kNone;
+  std::int32_t row = 0;
+  std::int32_t column = 0;
+  std::int32_t table = 0;
+};
+static_assert(offsetof(HotSpot, kind) == 16 && offsetof(HotSpot, row) == 20 && offsetof(HotSpot, column) == 24);
+
+// A number the host handed over, as an int: clamped to `lo`..`hi`, `fallback`
+// when it is not a number.
+inline int ClampToInt(double v, int lo, int hi, int fallback = 0) {
+  if (v != v) return fallback;
+  return v <= lo ? lo : v >= hi ? hi : int(v);
+}
+
+// A cell or element value: a number or a text.
+struct Value {
+  bool isText = false;
+  double number = 0;
+  std::string text;
+};
+
+// What the widget draws. Coordinates are pixels of the chart window.
+struct ScenePoint {
+  float x = 0;
+  float y = 0;
+};
+struct SceneLine {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::uint32_t color = 0;  // 0xAABBGGRR
+  int style = 0;            // 0 solid, 1 dashed, 2 dotted
+};
+struct SceneText {
+  Rect rect;
+  std::string text;
+  std::uint32_t color = 0;
+  int align = 0;  // 0 left, 1 centre, 2 right
+  bool vertical = false;
+  bool bold = false;
+};
+struct SceneFill {
+  Rect rect;
+  std::uint32_t color = 0;
+  bool outline = false;  // draw only the frame
+};
+struct SceneTrace {
+  int subset = 0;
+  Rect clip;
+  std::uint32_t color = 0;
+  int lineType = 0;
+  bool raster = false;  // drawn from the cached picture of unordered or dotted subsets
+  bool reduced = false;  // one column of pixels per step (a long series)
+  bool dots = false;
+  double xmin = 0, xmax = 1, ymin = 0, ymax = 1;  // the ranges the clip rectangle shows
+  std::vector<std::vector<ScenePoint>> runs;  // line pieces; a gap starts a new run
+};
+struct Scene {
+  int width = 0;
+  int height = 0;
+  std::uint32_t background = 0;
+  Rect plot;
+  std::vector<SceneFill> fills;
+  std::vector<SceneLine> grid;
+  std::vector<SceneTrace> traces;
+  std::vector<SceneLine> cursor;
+  std::vector<SceneFill> markers;
+  std::vector<SceneText> texts;
+  Rect zoomBox;
+  bool hasZoomBox = false;
+  std::uint64_t rasterKey = 0;  // changes whenever the raster traces would look different
+};
+
+// A dot of a raster trace.
+struct SceneDot {
+  float x = 0;
+  float y = 0;
+  std::uint32_t color = 0;
+};
+
+class ChartModel {
+ public:
+  explicit ChartModel(int objectType = kGraph);
+  int ObjectType() const { return m_type; }
+  static bool IsKnownType(int objectType);
+
+  void SetSize(int width, int height);
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+  // Setting properties.
+  void SetInteger(int id, std::int32_t value);
+  void SetText(int id, std::string_view text);
+  void SetArray(int id, const double* values, int count);
+  void SetArray(int id, const float* values, int count);
+  void SetArray(int id, const std::int32_t* values, int count);
+  void SetArray(int id, const std::uint32_t* values, int count);
+  void SetTextArray(int id, const std::vector<std::string>& texts);
+  void SetElement(int id, int index, double value);
+  void SetElement(int id, int index, std::string_view text);
+  void SetCell(int id, int row, int column, double value);
+  void SetCell(int id, int row, int column, std::string_view text);
+  // X (prop::kXData) or Y (prop::kYData) values from point `first` counted
+  // over all subsets (subset × points + point); what lies past the data's
+  // size is left out.
+  void SetDataBlock(int id, std::int64_t first, std::int64_t count, const float* values);
+
+  // Reading properties.
+  std::int32_t GetInteger(int id) const;
+  double GetDouble(int id, int index = 0) const;
+  std::vector<double> GetArray(int id) const;
+  std::string GetText(int id, int index = 0) const;
+  Value GetCell(int id, int row, int column) const;
+  Point GetMousePosition() const { return m_mouse; }
+  Rect GetPlotRect() const;
+  HotSpot GetHotSpot() const { return m_hotSpot; }
+
+  // Pixel <-> data on an axis counted over the axes that have a visible
+  // subset. False when there is no such axis.
+  bool Convert(int axis, int& px, int& py, double& x, double& y, int direction) const;
+
+  // The shown X range (zoomed or whole).
+  std::pair<double, double> ShownXRange() const;
+  bool IsZoomed() const { return m_zoomed; }
+
+  // Commands; the results are the notifications to send.
+  std::vector<int> Command(int command);
+
+  // Interaction, as the widget hands it over.
+  std::vector<int> MouseMove(int x, int y);
+  std::vector<int> MousePress(int x, int y);
+  std::vector<int> MouseRelease(int x, int y);
+  std::vector<int> Click(int x, int y);  // computes the hot spot, moves the cursor onto a point
+  std::vector<int> ArrowKey(int dx, int dy);
+  std::vector<int> UserSetsBackground(std::uint32_t color);
+  HotSpot HitTest(int x, int y) const;
+  bool IsDraggingZoomBox() const { return m_boxActive; }
+
+  Scene BuildScene() const;
+  // The dots or line pieces of a raster trace (unordered X or drawn as dots).
+  void RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
+                   std::vector<std::vector<ScenePoint>>& runs) const;
+
+  // Samples per summary block.
+  static constexpr std::int64_t kSummaryBlock = 64;
+
+  // Sizes.
+  int Subsets() const { return m_subsets; }
+  int Points() const { return m_points; }
+
+ private:
+  struct Prop {
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+  };
+  struct Cell {
+    bool isText = false;
+    double number = 0;
+    std::string text;
+  };
+  // Per 64 or 4096 samples: the valid values' extremes, the first and last
+  // valid value and where gaps (null or non-finite values) lie.
+  struct Summary {
+    float min = 0, max = 0, first = 0, last = 0;
+    bool any = false;    // a valid value
+    bool lead = false;   // a gap before the first valid value
+    bool inner = false;  // a gap between the first and last valid value
+    bool trail = false;  // a gap after the last valid value
+    bool empty = true;   // no samples at all
+    bool Clean() const { return any && !lead && !inner && !trail; }
+    void Add(float v, bool valid);
+    void Merge(const Summary& next);
+  };
+  struct SubsetInfo {
+    bool hasX = false;
+    bool ordered = true;
+    std::int64_t count = 0;  // samples before a trailing run of null X values
+    double xmin = 0, xmax = 0;
+    bool xValid = false;
+  };
+  struct AxisLayout {
+    int axis = 0;  // full axis index
+    int firstSubset = 0;
+    int subsetCount = 0;
+    int panel = 0;  // index into Layout::panels
+    bool shown = false;
+    Rect band;  // scale band (shown axes)
+    double ymin = 0, ymax = 1;
+  };
+  struct PanelLayout {
+    Rect rect;
+    std::vector<int> axes;  // indexes into Layout::axes
+  };
+  struct TableLayout {
+    int table = 0;
+    Rect rect;
+    std::vector<int> colX;  // left edge of each column, then the right edge
+    int rows = 0, cols = 0;
+  };
+  struct Layout {
+    Rect plot;
+    double xmin = 0, xmax = 1;
+    std::vector<PanelLayout> panels;
+    std::vector<AxisLayout> axes;  // live axes in panel order
+    std::vector<TableLayout> tables;
+    Rect xLabels, xTitle, legend;
+    std::vector<std::pair<Rect, int>> legendItems;  // rect, subset
+    int titleTop = 0;
+  };
+
+  static std::int64_t Key(int id, int scope) { return (std::int64_t(id) << 32) | std::uint32_t(scope); }
+  int ScopeOf(int id) const;
+  Prop& PropAt(int id);
+  const Prop* FindProp(int id) const;
+  const Prop* FindProp(int id, int scope) const;
+  double Num(int id, int index, double fallback) const;
+  double NumScoped(int id, int scope, int index, double fallback) const;
+  std::string TextScoped(int id, int scope, int index) const;
+  int ElementLimit(int id) const;
+  bool CellInRange(int id, int row, int column) const;
+  void StoreNumbers(int id, std::vector<double> values);
+  void AfterSet(int id);
+
+  // Data.
+  void Resize(int subsets, int points);
+  void WriteY(std::int64_t first, std::int64_t count, const float* values);
+  void WriteX(std::int64_t first, std::int64_t count, const float* values);
+  void RebuildSummary(int subset, std::int64_t from, std::int64_t to) const;
+  void EnsureSummaries() const;
+  // Order, extent and trailing nulls of a subset's X; with `source`, the
+  // subset's X values are first copied from it, a piece at a time.
+  void ScanX(int subset, const float* source = nullptr);
+  bool IsNull(float v) const { return !(v - v == 0.0f) || v == m_null1 || v == m_null2; }
+  float XAt(int subset, std::int64_t i) const;
+  float YAt(int subset, std::int64_t i) const { return m_y[std::size_t(subset) * std::size_t(m_points) + std::size_t(i)]; }
+  std::int64_t SampleCount(int subset) const;
+  std::int64_t WindowStart() const;  // first stored point shown by a scrolling chart
+  Summary Reduce(int subset, std::int64_t from, std::int64_t to) const;
+  std::pair<std::int64_t, std::int64_t> IndexRange(int subset, double x0, double x1) const;
+  void Append(const std::vector<double>& values);
+  void SetPointsShown(int shown);
+
+  // Layout and drawing.
+  bool SubsetVisible(int subset) const;
+  std::uint32_t SubsetColor(int subset) const;
+  bool UsesDots(int subset) const;
+  bool IsRaster(int subset) const;
+  Layout ComputeLayout() const;
+  void FullXRange(double& lo, double& hi) const;
+  void YRange(const AxisLayout& axis, double xmin, double xmax, double& lo, double& hi) const;
+  void BuildTrace(const Layout& layout, const AxisLayout& axis, int subset, SceneTrace& trace) const;
+  const AxisLayout* AxisOfSubset(const Layout& layout, int subset) const;
+  bool PointPixel(const Layout& layout, const AxisLayout& axis, int subset, std::int64_t i, double& px,
+                  double& py) const;
+  std::vector<int> MoveCursor(int subset, int point);
+  std::uint32_t TextColor() const;
+
+  int m_type;
+  int m_width = 0;
+  int m_height = 0;
+  std::map<std::int64_t, Prop> m_props;
+  std::map<std::tuple<int, int, int, int>, Cell> m_cells;  // id, scope, row, column
+
+  int m_subsets = 1;
+  int m_points = 1;
+  std::vector<float> m_y;
+  std::vector<float> m_x;  // allocated at the first X block
+  std::vector<std::uint32_t> m_pointColors;  // allocated at the first colour
+  std::vector<std::string> m_appendLabels;   // scrolling chart: label per stored point
+  std::string m_pendingLabel;
+  bool m_hasPendingLabel = false;
+  int m_pointsShown = 0;
+  std::vector<SubsetInfo> m_info;
+  std::vector<float> m_blockX;        // per subset, per 64 samples: X of the first (ordered X)
+  mutable std::vector<Summary> m_l1;  // per subset, per 64 samples
+  mutable std::vector<Summary> m_l2;  // per subset, per 4096 samples
+  mutable std::vector<char> m_stale;  // per subset: summaries to be built before use
+  float m_null1;
+  float m_null2;
+  std::uint64_t m_dataVersion = 1;
+
+  bool m_zoomed = false;
+  double m_zoomMin = 0, m_zoomMax = 0;
+  int m_cursorSubset = -1;
+  int m_cursorPoint = -1;
+  int m_mode = kModeIdle;
+  Point m_mouse;
+  HotSpot m_hotSpot;
+  bool m_pressed = false;
+  bool m_boxActive = false;
+  Point m_press;
+};
+
+}  // namespace orv::chart

@@ -1,0 +1,838 @@
+// The chart's layout (titles, annotation tables, stacked panels with their
+// axis bands, X axis and legend), pixel <-> data conversion, hot spots, the
+// interaction that moves the cursor and zooms, and the Scene the widget paints.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/chart/chartmodel.h"
+#include "platform/core/numbers.h"
+
+namespace orv::chart {
+
+namespace {
+
+constexpr int kMaxBand = 48;  // width of one Y axis scale band
+constexpr int kMinBand = 24;
+constexpr int kTitleStrip = 14;  // part of a band that holds the rotated axis title
+constexpr int kRowHeight = 16;
+constexpr int kCharWidth = 6;
+constexpr int kPanelGap = 8;
+constexpr int kRightMargin = 14;
+constexpr int kHitRadius = 6;
+constexpr int kDragThreshold = 3;
+constexpr std::int64_t kMaxHitScan = 4'000'000;
+
+constexpr std::uint32_t kPalette[16] = {0xFF0000FF, 0xFF00A000, 0xFFFF0000, 0xFF000080, 0xFF008000, 0xFF800000,
+                                        0xFF00C0C0, 0xFFC0C000, 0xFFFF00FF, 0xFF008080, 0xFF808000, 0xFF800080,
+                                        0xFFB43232, 0xFF32B432, 0xFF3232B4, 0xFF000000};
+
+// Colours are 0xAABBGGRR; one handed over without alpha is opaque.
+std::uint32_t ColorFrom(double v) {
+  if (!std::isfinite(v) || std::fabs(v) > 9e15) return 0xFF000000;
+  auto c = std::uint32_t(std::int64_t(v));
+  if ((c >> 24) == 0) c |= 0xFF000000;
+  return c;
+}
+
+double NiceStep(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return 1;
+  const double e = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / e;
+  return (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * e;
+}
+
+// A range that can be drawn: finite, maximum above minimum.
+void MakeDrawable(double& lo, double& hi) {
+  if (!std::isfinite(lo)) lo = 0;
+  if (!std::isfinite(hi) || !(hi > lo)) hi = lo + 1;
+  if (!(hi > lo)) hi = lo + std::max(1.0, std::fabs(lo) * 1e-6);  // lo + 1 rounds back to lo
+}
+
+std::vector<double> Ticks(double lo, double hi, int wanted, double& step) {
+  step = NiceStep((hi - lo) / std::max(wanted, 1));
+  std::vector<double> out;
+  double t = std::ceil(lo / step - 1e-9) * step;
+  for (int i = 0; i < 200 && t <= hi + step * 1e-9; ++i, t += step) out.push_back(std::fabs(t) < step * 1e-9 ? 0 : t);
+  return out;
+}
+
+std::string TickText(double v, double step) {
+  const int decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 10);
+  return FormatC("%.*f", decimals, v);
+}
+
+float ClampPixel(double v) { return float(std::clamp(v, -1e5, 1e5)); }
+
+// Collects line pieces; a gap ends the current piece.
+struct RunBuilder {
+  std::vector<std::vector<ScenePoint>>& runs;
+  bool broken = true;
+  void Gap() { broken = true; }
+  void Add(float x, float y) {
+    if (broken) {
+      runs.emplace_back();
+      broken = false;
+    }
+    auto& run = runs.back();
+    if (!run.empty() && run.back().x == x && run.back().y == y) return;
+    run.push_back({x, y});
+  }
+};
+
+void Hash(std::uint64_t& h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+template <class T>
+void Hash(std::uint64_t& h, const T& v) {
+  Hash(h, &v, sizeof v);
+}
+
+}  // namespace
+
+bool ChartModel::SubsetVisible(int subset) const {
+  if (subset < 0 || subset >= m_subsets) return false;
+  return Num(prop::kSubsetVisible, subset, 1) != 0;
+}
+
+std::uint32_t ChartModel::SubsetColor(int subset) const {
+  return ColorFrom(Num(prop::kSubsetColors, subset, kPalette[unsigned(subset) % 16]));
+}
+
+bool ChartModel::UsesDots(int) const { return Num(prop::kPlottingMethod, 0, 0) == 3; }
+
+bool ChartModel::IsRaster(int subset) const {
+  return UsesDots(subset) || (m_type == kGraph && !m_info[std::size_t(subset)].ordered);
+}
+
+std::uint32_t ChartModel::TextColor() const {
+  const std::uint32_t bg = ColorFrom(Num(prop::kBackground, 0, 0xFFFFFFFF));
+  const int lum = int(bg & 0xFF) * 3 + int((bg >> 8) & 0xFF) * 6 + int((bg >> 16) & 0xFF);
+  return lum > 1280 ? 0xFF000000 : 0xFFFFFFFF;
+}
+
+void ChartModel::FullXRange(double& lo, double& hi) const {
+  if (m_type == kScrollingChart) {
+    lo = 0;
+    hi = double(m_points - WindowStart() - 1);
+    MakeDrawable(lo, hi);
+    return;
+  }
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  for (int s = 0; s < m_subsets; ++s) {
+    const SubsetInfo& info = m_info[std::size_t(s)];
+    if (!SubsetVisible(s) || info.count <= 0 || !info.xValid) continue;
+    if (info.ordered && info.hasX) {
+      lo = std::min(lo, double(XAt(s, 0)));
+      hi = std::max(hi, double(XAt(s, info.count - 1)));
+    } else {
+      lo = std::min(lo, info.xmin);
+      hi = std::max(hi, info.xmax);
+    }
+  }
+  if (!(lo <= hi)) lo = 0, hi = 1;
+  MakeDrawable(lo, hi);
+}
+
+std::pair<double, double> ChartModel::ShownXRange() const {
+  double lo, hi;
+  if (m_zoomed && std::isfinite(m_zoomMin) && std::isfinite(m_zoomMax)) {
+    lo = m_zoomMin;
+    hi = m_zoomMax;
+    MakeDrawable(lo, hi);
+  } else {
+    FullXRange(lo, hi);
+  }
+  return {lo, hi};
+}
+
+void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double& lo, double& hi) const {
+  if (NumScoped(prop::kAxisScaleMode, axis.axis, 0, 0) != 0) {
+    lo = NumScoped(prop::kAxisManualMin, axis.axis, 0, 0);
+    hi = NumScoped(prop::kAxisManualMax, axis.axis, 0, lo + 1);
+    MakeDrawable(lo, hi);
+    return;
+  }
+  Summary all;
+  for (int s = axis.firstSubset; s < axis.firstSubset + axis.subsetCount; ++s) {
+    if (!SubsetVisible(s)) continue;
+    const auto [a, b] = IndexRange(s, xmin, xmax);
+    all.Merge(Reduce(s, a, b));
+  }
+  if (!all.any) {
+    lo = 0;
+    hi = 1;
+    return;
+  }
+  lo = all.min;
+  hi = all.max;
+  if (!(hi > lo)) {
+    lo -= 1;
+    hi += 1;
+  }
+  MakeDrawable(lo, hi);
+  // A little room above and below so that extremes do not run along the frame.
+  const double pad = (hi - lo) * 0.03;
+  if (std::isfinite(pad)) lo -= pad, hi += pad;
+  double step = NiceStep((hi - lo) / 4);
+  const double nlo = std::floor(lo / step) * step, nhi = std::ceil(hi / step) * step;
+  if (std::isfinite(nlo) && std::isfinite(nhi) && nhi > nlo) lo = nlo, hi = nhi;
+}
+
+ChartModel::Layout ChartModel::ComputeLayout() const {
+  Layout L;
+  const int W = std::max(m_width, 1), H = std::max(m_height, 1);
+  int top = 4;
+  if (!GetText(prop::kMainTitle).empty()) top += 18;
+  if (!GetText(prop::kSubTitle).empty()) top += 16;
+  L.titleTop = top;
+
+  // Axes: consecutive subsets, as many on each as its element says; what is
+  // left over joins the last axis.
+  struct AxisDef {
+    int first = 0, count = 0, panel = 0;
+  };
+  std::vector<AxisDef> defs;
+  const Prop* perAxis = FindProp(prop::kSubsetsPerAxis, 0);
+  int next = 0;
+  if (perAxis)
+    for (double e : perAxis->numbers) {
+      const int c = ClampToInt(e, 0, m_subsets - next);
+      defs.push_back({next, c, 0});
+      next += c;
+    }
+  if (defs.empty()) defs.push_back({0, 0, 0});
+  if (next < m_subsets) defs.back().count += m_subsets - next;
+
+  // Panels: consecutive axes, as many on each as its element says.
+  const Prop* perPanel = FindProp(prop::kAxisPerPanel, 0);
+  if (perPanel) {
+    std::size_t a = 0;
+    int lastUsed = 0;
+    for (std::size_t p = 0; p < perPanel->numbers.size() && a < defs.size(); ++p) {
+      const double e = perPanel->numbers[p];
+      const int c = ClampToInt(e, 0, int(defs.size() - a));
+      for (int k = 0; k < c; ++k) defs[a++].panel = int(p);
+      if (c > 0) lastUsed = int(p);
+    }
+    for (; a < defs.size(); ++a) defs[a].panel = lastUsed;
+  }
+
+  // Live axes (with a visible subset) grouped by panel, in panel order.
+  std::map<int, std::vector<int>> byPanel;
+  for (std::size_t a = 0; a < defs.size(); ++a) {
+    bool live = false;
+    for (int s = defs[a].first; s < defs[a].first + defs[a].count; ++s) live = live || SubsetVisible(s);
+    if (!live) continue;
+    AxisLayout ax;
+    ax.axis = int(a);
+    ax.firstSubset = defs[a].first;
+    ax.subsetCount = defs[a].count;
+    ax.shown = NumScoped(prop::kAxisHidden, int(a), 0, 0) == 0;
+    byPanel[defs[a].panel].push_back(int(a));
+    L.axes.push_back(ax);
+  }
+  // Order the axes by panel so that live-axis numbers count panel by panel.
+  std::vector<AxisLayout> ordered;
+  for (auto& [panel, list] : byPanel) {
+    PanelLayout pl;
+    for (int a : list)
+      for (const AxisLayout& ax : L.axes)
+        if (ax.axis == a) {
+          pl.axes.push_back(int(ordered.size()));
+          ordered.push_back(ax);
+          ordered.back().panel = int(L.panels.size());
+        }
+    L.panels.push_back(pl);
+  }
+  L.axes = std::move(ordered);
+  if (L.panels.empty()) L.panels.emplace_back();
+
+  int maxShown = 0;
+  for (const PanelLayout& p : L.panels) {
+    int n = 0;
+    for (int a : p.axes) n += L.axes[std::size_t(a)].shown ? 1 : 0;
+    maxShown = std::max(maxShown, n);
+  }
+  const int band = maxShown ? std::clamp(W * 45 / 100 / maxShown, kMinBand, kMaxBand) : 0;
+
+  // Annotation tables.
+  int stripHeight = 0;
+  for (const auto& [key, p] : m_props) {
+    if (int(key >> 32) != prop::kTableRows) continue;
+    const int t = int(std::int32_t(std::uint32_t(key & 0xFFFFFFFF)));
+    TableLayout tl;
+    tl.table = t;
+    tl.rows = ClampToInt(NumScoped(prop::kTableRows, t, 0, 0), 0, 64);
+    tl.cols = ClampToInt(NumScoped(prop::kTableColumns, t, 0, 0), 0, 64);
+    if (tl.rows == 0 || tl.cols == 0) continue;
+    int x = 0;
+    for (int c = 0; c < tl.cols; ++c) {
+      tl.colX.push_back(x);
+      x += ClampToInt(NumScoped(prop::kTableColumnWidth, t, c, 10), 1, 100, 10) * kCharWidth + 4;
+    }
+    tl.colX.push_back(x);
+    tl.rect = {0, top, x, top + tl.rows * kRowHeight};
+    stripHeight = std::max(stripHeight, tl.rows * kRowHeight + 6);
+    L.tables.push_back(tl);
+  }
+
+  bool legend = false;
+  for (int s = 0; s < m_subsets && !legend; ++s) legend = SubsetVisible(s) && !GetText(prop::kSubsetLabels, s).empty();
+  const bool xTitle = !GetText(prop::kXAxisTitle).empty();
+  const int bottomHeight = 4 + kRowHeight + (xTitle ? kRowHeight : 0) + (legend ? kRowHeight : 0);
+
+  Rect& plot = L.plot;
+  plot.left = maxShown ? 6 + maxShown * band : 10;
+  plot.right = std::max(W - kRightMargin, plot.left + 10);
+  plot.top = top + stripHeight + 6;
+  plot.bottom = std::max(H - bottomHeight, plot.top + 10);
+
+  const int n = int(L.panels.size());
+  const int gap = plot.Height() > n * 30 ? kPanelGap : 0;
+  const int ph = std::max(1, (plot.Height() - gap * (n - 1)) / n);
+  for (int i = 0; i < n; ++i) {
+    Rect& r = L.panels[std::size_t(i)].rect;
+    r = {plot.left, plot.top + i * (ph + gap), plot.right, plot.top + i * (ph + gap) + ph};
+    if (i == n - 1) r.bottom = std::max(r.top + 1, plot.bottom);
+  }
+
+  const auto [xmin, xmax] = ShownXRange();
+  L.xmin = xmin;
+  L.xmax = xmax;
+  for (PanelLayout& p : L.panels) {
+    int k = 0;
+    for (int a : p.axes) {
+      AxisLayout& ax = L.axes[std::size_t(a)];
+      YRange(ax, xmin, xmax, ax.ymin, ax.ymax);
+      if (!ax.shown) continue;
+      const int right = plot.left - 2 - k * band;
+      ax.band = {right - band, p.rect.top, right, p.rect.bottom};
+      ++k;
+    }
+  }
+
+  for (TableLayout& t : L.tables) {
+    const int w = t.rect.Width();
+    const bool right = NumScoped(prop::kTablePlacement, t.table, 0, 0) != 0;
+    t.rect.left = right ? plot.right - w : plot.left;
+    t.rect.right = t.rect.left + w;
+  }
+
+  int y = plot.bottom + 2;
+  L.xLabels = {plot.left - 30, y, plot.right + kRightMargin, y + kRowHeight};
+  y += kRowHeight;
+  if (xTitle) {
+    L.xTitle = {plot.left, y, plot.right, y + kRowHeight};
+    y += kRowHeight;
+  }
+  if (legend) {
+    L.legend = {plot.left, y, plot.right, y + kRowHeight};
+    int x = plot.left;
+    for (int s = 0; s < m_subsets; ++s) {
+      const std::string label = GetText(prop::kSubsetLabels, s);
+      if (!SubsetVisible(s) || label.empty()) continue;
+      const int w = 16 + int(label.size()) * kCharWidth + 10;
+      if (x + w > W) break;
+      L.legendItems.push_back({Rect{x, y, x + w, y + kRowHeight}, s});
+      x += w;
+    }
+  }
+  return L;
+}
+
+Rect ChartModel::GetPlotRect() const { return ComputeLayout().plot; }
+
+const ChartModel::AxisLayout* ChartModel::AxisOfSubset(const Layout& layout, int subset) const {
+  for (const AxisLayout& a : layout.axes)
+    if (subset >= a.firstSubset && subset < a.firstSubset + a.subsetCount) return &a;
+  return nullptr;
+}
+
+bool ChartModel::PointPixel(const Layout& layout, const AxisLayout& axis, int subset, std::int64_t i, double& px,
+                            double& py) const {
+  if (i < 0 || i >= SampleCount(subset)) return false;
+  const float x = XAt(subset, i), y = YAt(subset, i);
+  if (IsNull(y) || IsNull(x)) return false;
+  const Rect& plot = layout.plot;
+  const Rect& panel = layout.panels[std::size_t(axis.panel)].rect;
+  px = plot.left + (x - layout.xmin) * plot.Width() / (layout.xmax - layout.xmin);
+  py = panel.bottom - (y - axis.ymin) * panel.Height() / (axis.ymax - axis.ymin);
+  return std::isfinite(px) && std::isfinite(py);
+}
+
+bool ChartModel::Convert(int axis, int& px, int& py, double& x, double& y, int direction) const {
+  const Layout L = ComputeLayout();
+  Rect panel;
+  double ymin = 0, ymax = 1;
+  if (axis >= 0 && std::size_t(axis) < L.axes.size()) {
+    const AxisLayout& a = L.axes[std::size_t(axis)];
+    panel = L.panels[std::size_t(a.panel)].rect;
+    ymin = a.ymin;
+    ymax = a.ymax;
+  } else if (axis == 0) {
+    panel = L.panels.front().rect;  // no visible subset: the empty panel's 0..1
+  } else {
+    return false;
+  }
+  const Rect& plot = L.plot;
+  const double xspan = L.xmax - L.xmin, yspan = ymax - ymin;
+  if (direction == kPixelToData) {
+    x = L.xmin + double(px - plot.left) * xspan / plot.Width();
+    y = ymax - double(py - panel.top) * yspan / panel.Height();
+    return true;
+  }
+  const double fx = plot.left + (x - L.xmin) * plot.Width() / xspan;
+  const double fy = panel.bottom - (y - ymin) * panel.Height() / yspan;
+  px = std::isfinite(fx) ? int(std::lround(std::clamp(fx, -1e6, 1e6))) : plot.left;
+  py = std::isfinite(fy) ? int(std::lround(std::clamp(fy, -1e6, 1e6))) : panel.bottom;
+  return true;
+}
+
+void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, SceneTrace& trace) const {
+  const Rect& plot = L.plot;
+  const Rect& panel = L.panels[std::size_t(axis.panel)].rect;
+  trace.subset = s;
+  trace.clip = panel;
+  trace.clip.left = plot.left;
+  trace.clip.right = plot.right;
+  trace.color = SubsetColor(s);
+  trace.lineType = ClampToInt(Num(prop::kLineTypes, s, 0), 0, 3);
+  trace.dots = UsesDots(s);
+  trace.raster = IsRaster(s);
+  trace.xmin = L.xmin;
+  trace.xmax = L.xmax;
+  trace.ymin = axis.ymin;
+  trace.ymax = axis.ymax;
+  if (trace.raster || SampleCount(s) == 0) return;
+
+  const double sx = plot.Width() / (L.xmax - L.xmin);
+  const double sy = panel.Height() / (axis.ymax - axis.ymin);
+  auto PX = [&](double x) { return ClampPixel(plot.left + (x - L.xmin) * sx); };
+  auto PY = [&](double y) { return ClampPixel(panel.bottom - (y - axis.ymin) * sy); };
+  RunBuilder rb{trace.runs};
+  const auto [i0, i1] = IndexRange(s, L.xmin, L.xmax);
+  const int W = plot.Width();
+  auto raw = [&](std::int64_t a, std::int64_t b) {
+    for (std::int64_t i = a; i < b; ++i) {
+      const float x = XAt(s, i), y = YAt(s, i);
+      if (IsNull(y) || IsNull(x))
+        rb.Gap();
+      else
+        rb.Add(PX(x), PY(y));
+    }
+  };
+  if (i1 - i0 <= 2 * std::int64_t(W)) {
+    raw(i0, i1);
+    return;
+  }
+  // Long series: first, minimum, maximum and last of every pixel column, fed
+  // in sample order either from the per-block summaries (many samples per
+  // column) or from the samples themselves.
+  trace.reduced = true;
+  const double colScale = W / (L.xmax - L.xmin);
+  auto columnOf = [&](double x) { return int(std::clamp(std::floor((x - L.xmin) * colScale), -2.0, double(W + 1))); };
+  int col = std::numeric_limits<int>::min();
+  Summary acc;
+  auto flush = [&] {
+    if (col == std::numeric_limits<int>::min() || acc.empty) return;
+    if (!acc.any) {
+      rb.Gap();
+      return;
+    }
+    if (acc.lead) rb.Gap();
+    // The column's span, entered at the end nearer its first value and left
+    // at the end nearer its last, on whole pixels.
+    const float cx = float(plot.left + col) + 0.5f;
+    const bool rising = acc.first <= acc.last;
+    rb.Add(cx, std::round(PY(rising ? acc.min : acc.max)) + 0.5f);
+    rb.Add(cx, std::round(PY(rising ? acc.max : acc.min)) + 0.5f);
+    if (acc.trail) rb.Gap();
+  };
+  auto feed = [&](int c, const Summary& part) {
+    if (c != col) {
+      flush();
+      col = c;
+      acc = part;
+    } else {
+      acc.Merge(part);
+    }
+  };
+  EnsureSummaries();
+  if ((i1 - i0) / W >= 4 * kSummaryBlock) {
+    const SubsetInfo& info = m_info[std::size_t(s)];
+    const std::size_t blocks = std::size_t((m_points + kSummaryBlock - 1) / kSummaryBlock);
+    const float* firstX = info.hasX ? &m_blockX[std::size_t(s) * blocks] : nullptr;
+    const std::int64_t start = WindowStart();
+    for (std::int64_t k = i0 / kSummaryBlock; k * kSummaryBlock < i1; ++k) {
+      const double x = firstX ? double(firstX[k]) : double(k * kSummaryBlock - start);
+      feed(columnOf(x), m_l1[std::size_t(s) * blocks + std::size_t(k)]);
+    }
+  } else {
+    for (std::int64_t i = i0; i < i1; ++i) {
+      const float x = XAt(s, i), y = YAt(s, i);
+      const bool validX = !IsNull(x);
+      const int c = validX ? columnOf(x) : col;
+      if (c != col) {
+        flush();
+        col = c;
+        acc = Summary{};
+      }
+      acc.Add(y, validX && !IsNull(y));
+    }
+  }
+  flush();
+}
+
+void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
+                             std::vector<std::vector<ScenePoint>>& runs) const {
+  const int s = trace.subset;
+  if (s < 0 || s >= m_subsets) return;
+  const Rect& r = trace.clip;
+  const double sx = r.Width() / (trace.xmax - trace.xmin);
+  const double sy = r.Height() / (trace.ymax - trace.ymin);
+  RunBuilder rb{runs};
+  const bool colors = !m_pointColors.empty();
+  for (std::int64_t i = WindowStart(); i < SampleCount(s); ++i) {
+    const float x = XAt(s, i), y = YAt(s, i);
+    if (IsNull(x) || IsNull(y)) {
+      rb.Gap();
+      continue;
+    }
+    const float px = ClampPixel(r.left + (x - trace.xmin) * sx);
+    const float py = ClampPixel(r.bottom - (y - trace.ymin) * sy);
+    if (trace.dots) {
+      std::uint32_t c = trace.color;
+      if (colors) {
+        const std::uint32_t pc = m_pointColors[std::size_t(s) * std::size_t(m_points) + std::size_t(i)];
+        if (pc) c = ColorFrom(pc);
+      }
+      dots.push_back({px, py, c});
+    } else {
+      rb.Add(px, py);
+    }
+  }
+}
+
+Scene ChartModel::BuildScene() const {
+  const Layout L = ComputeLayout();
+  Scene S;
+  S.width = m_width;
+  S.height = m_height;
+  S.background = ColorFrom(Num(prop::kBackground, 0, 0xFFFFFFFF));
+  S.plot = L.plot;
+  const std::uint32_t text = TextColor();
+  const std::uint32_t frame = text == 0xFF000000 ? 0xFF808080 : 0xFFA0A0A0;
+  const std::uint32_t grid = text == 0xFF000000 ? 0xFFDCDCDC : 0xFF505050;
+
+  const std::string main = GetText(prop::kMainTitle), sub = GetText(prop::kSubTitle);
+  if (!main.empty()) S.texts.push_back({Rect{0, 4, m_width, 20}, main, text, 1, false, true});
+  if (!sub.empty()) S.texts.push_back({Rect{0, L.titleTop - 16, m_width, L.titleTop}, sub, text, 1, false, false});
+
+  // X ticks: grid in every panel, labels under the last.
+  double xstep = 1;
+  std::vector<double> xt = Ticks(L.xmin, L.xmax, std::max(2, L.plot.Width() / 100), xstep);
+  if (m_type == kScrollingChart) {
+    xstep = std::max(1.0, std::ceil(xstep));
+    xt.clear();
+    for (double t = std::ceil(L.xmin / xstep) * xstep; t <= L.xmax && xt.size() < 200; t += xstep) xt.push_back(t);
+  }
+  const double xscale = L.plot.Width() / (L.xmax - L.xmin);
+  for (double t : xt) {
+    const float px = ClampPixel(L.plot.left + (t - L.xmin) * xscale);
+    for (const PanelLayout& p : L.panels)
+      S.grid.push_back({px, float(p.rect.top), px, float(p.rect.bottom), grid, 0});
+    std::string label;
+    if (m_type == kScrollingChart) {
+      const std::int64_t i = WindowStart() + std::int64_t(std::llround(t));
+      if (i >= 0 && i < std::int64_t(m_appendLabels.size())) label = m_appendLabels[std::size_t(i)];
+    } else {
+      label = TickText(t, xstep);
+    }
+    if (!label.empty()) {
+      const int w = int(label.size()) * kCharWidth + 8;
+      S.texts.push_back({Rect{int(px) - w / 2, L.xLabels.top, int(px) + w / 2, L.xLabels.bottom}, label, text, 1});
+    }
+  }
+  if (L.xTitle.Width() > 0) S.texts.push_back({L.xTitle, GetText(prop::kXAxisTitle), text, 1});
+
+  for (const PanelLayout& p : L.panels) {
+    S.fills.push_back({p.rect, frame, true});
+    bool first = true;
+    for (int a : p.axes) {
+      const AxisLayout& ax = L.axes[std::size_t(a)];
+      double ystep = 1;
+      const std::vector<double> yt = Ticks(ax.ymin, ax.ymax, std::max(2, p.rect.Height() / 40), ystep);
+      const double yscale = p.rect.Height() / (ax.ymax - ax.ymin);
+      std::uint32_t color = text;
+      for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s)
+        if (SubsetVisible(s)) {
+          color = SubsetColor(s);
+          break;
+        }
+      for (double t : yt) {
+        const float py = ClampPixel(p.rect.bottom - (t - ax.ymin) * yscale);
+        if (first) S.grid.push_back({float(p.rect.left), py, float(p.rect.right), py, grid, 0});
+        if (ax.shown) {
+          S.grid.push_back({float(ax.band.right - 3), py, float(ax.band.right), py, color, 0});
+          S.texts.push_back({Rect{ax.band.left + kTitleStrip, int(py) - 7, ax.band.right - 4, int(py) + 7},
+                             TickText(t, ystep), color, 2});
+        }
+      }
+      if (ax.shown) {
+        S.grid.push_back({float(ax.band.right), float(ax.band.top), float(ax.band.right), float(ax.band.bottom), color, 0});
+        S.texts.push_back({Rect{ax.band.left, ax.band.top, ax.band.left + kTitleStrip, ax.band.bottom},
+                           TextScoped(prop::kAxisTitle, ax.axis, 0), color, 1, true});
+      }
+      first = false;
+    }
+  }
+
+  std::uint64_t key = 1469598103934665603ull;
+  Hash(key, m_dataVersion);
+  Hash(key, m_width);
+  Hash(key, m_height);
+  Hash(key, L.xmin);
+  Hash(key, L.xmax);
+  for (const AxisLayout& ax : L.axes) {
+    for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s) {
+      if (!SubsetVisible(s)) continue;
+      SceneTrace t;
+      BuildTrace(L, ax, s, t);
+      if (t.raster) {
+        Hash(key, s);
+        Hash(key, t.clip);
+        Hash(key, t.ymin);
+        Hash(key, t.ymax);
+      }
+      S.traces.push_back(std::move(t));
+    }
+  }
+  S.rasterKey = key;
+
+  // Cursor: a line through every panel at its point, a box on the point.
+  if (SubsetVisible(m_cursorSubset) && m_cursorPoint >= WindowStart() && m_cursorPoint < SampleCount(m_cursorSubset)) {
+    const float x = XAt(m_cursorSubset, m_cursorPoint);
+    if (!IsNull(x)) {
+      const float px = ClampPixel(L.plot.left + (x - L.xmin) * xscale);
+      if (px >= L.plot.left && px <= L.plot.right)
+        for (const PanelLayout& p : L.panels) S.cursor.push_back({px, float(p.rect.top), px, float(p.rect.bottom), text, 1});
+      if (const AxisLayout* ax = AxisOfSubset(L, m_cursorSubset)) {
+        double cx, cy;
+        if (PointPixel(L, *ax, m_cursorSubset, m_cursorPoint, cx, cy) && L.plot.Contains(int(cx), int(cy)))
+          S.markers.push_back({Rect{int(cx) - 4, int(cy) - 4, int(cx) + 5, int(cy) + 5}, SubsetColor(m_cursorSubset), true});
+      }
+    }
+  }
+
+  for (const TableLayout& t : L.tables) {
+    S.fills.push_back({t.rect, frame, true});
+    for (int r = 0; r < t.rows; ++r)
+      for (int c = 0; c < t.cols; ++c) {
+        auto it = m_cells.find({prop::kTableText, t.table, r, c});
+        if (it == m_cells.end()) continue;
+        const std::string cell = it->second.isText ? it->second.text : FormatC("%g", it->second.number);
+        auto col = m_cells.find({prop::kTableTextColor, t.table, r, c});
+        const std::uint32_t color = col == m_cells.end() ? text : ColorFrom(col->second.number);
+        const Rect rc{t.rect.left + t.colX[std::size_t(c)] + 2, t.rect.top + r * kRowHeight,
+                      t.rect.left + t.colX[std::size_t(c) + 1], t.rect.top + (r + 1) * kRowHeight};
+        S.texts.push_back({rc, cell, color, 0});
+      }
+  }
+
+  for (const auto& [rect, s] : L.legendItems) {
+    const Rect swatch{rect.left + 2, rect.top + 4, rect.left + 12, rect.top + 12};
+    S.fills.push_back({swatch, SubsetColor(s), false});
+    S.texts.push_back({Rect{rect.left + 16, rect.top, rect.right, rect.bottom}, GetText(prop::kSubsetLabels, s), text, 0});
+  }
+
+  if (m_boxActive) {
+    const int x0 = std::clamp(std::min(m_press.x, m_mouse.x), L.plot.left, L.plot.right);
+    const int x1 = std::clamp(std::max(m_press.x, m_mouse.x), L.plot.left, L.plot.right);
+    S.zoomBox = {x0, L.plot.top, x1, L.plot.bottom};
+    S.hasZoomBox = true;
+  }
+  return S;
+}
+
+HotSpot ChartModel::HitTest(int x, int y) const {
+  const Layout L = ComputeLayout();
+  HotSpot h;
+  h.rect = {x, y, x + 1, y + 1};
+
+  bool onlyMarked = false;
+  for (const auto& [key, cell] : m_cells)
+    if (std::get<0>(key) == prop::kTableCellHot && cell.number != 0) onlyMarked = true;
+  for (const TableLayout& t : L.tables) {
+    if (!t.rect.Contains(x, y)) continue;
+    const int row = (y - t.rect.top) / kRowHeight;
+    int col = 0;
+    while (col + 1 < t.cols && x - t.rect.left >= t.colX[std::size_t(col) + 1]) ++col;
+    if (onlyMarked) {
+      auto it = m_cells.find({prop::kTableCellHot, t.table, row, col});
+      if (it == m_cells.end() || it->second.number == 0) continue;
+    }
+    h.rect = {t.rect.left + t.colX[std::size_t(col)], t.rect.top + row * kRowHeight,
+              t.rect.left + t.colX[std::size_t(col) + 1], t.rect.top + (row + 1) * kRowHeight};
+    h.kind = hotspot::kTableCell;
+    h.row = row;
+    h.column = col;
+    h.table = t.table;
+    return h;
+  }
+
+  for (const PanelLayout& p : L.panels) {
+    if (!p.rect.Contains(x, y)) continue;
+    double best = double(kHitRadius) * kHitRadius + 0.01;
+    const double xspan = L.xmax - L.xmin;
+    const double x0 = L.xmin + double(x - kHitRadius - L.plot.left) * xspan / L.plot.Width();
+    const double x1 = L.xmin + double(x + kHitRadius - L.plot.left) * xspan / L.plot.Width();
+    for (int a : p.axes) {
+      const AxisLayout& ax = L.axes[std::size_t(a)];
+      for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s) {
+        if (!SubsetVisible(s)) continue;
+        auto [i0, i1] = IndexRange(s, x0, x1);
+        if (IsRaster(s)) i0 = WindowStart(), i1 = SampleCount(s);
+        i1 = std::min(i1, i0 + kMaxHitScan);
+        for (std::int64_t i = i0; i < i1; ++i) {
+          double px, py;
+          if (!PointPixel(L, ax, s, i, px, py)) continue;
+          const double d = (px - x) * (px - x) + (py - y) * (py - y);
+          if (d < best) {
+            best = d;
+            h.kind = hotspot::kDataPoint;
+            h.row = s;
+            h.column = int(i);
+            h.rect = {int(px) - kHitRadius, int(py) - kHitRadius, int(px) + kHitRadius + 1, int(py) + kHitRadius + 1};
+          }
+        }
+      }
+    }
+    if (h.kind == hotspot::kNone) {
+      h.kind = hotspot::kPlotArea;
+      h.rect = p.rect;
+    }
+    return h;
+  }
+
+  for (const AxisLayout& ax : L.axes) {
+    if (!ax.shown || !ax.band.Contains(x, y)) continue;
+    h.kind = x < ax.band.left + kTitleStrip ? hotspot::kYAxisTitle : hotspot::kYAxis;
+    h.row = ax.axis;
+    h.rect = ax.band;
+    return h;
+  }
+  if (L.xLabels.Contains(x, y)) {
+    h.kind = hotspot::kXAxis;
+    h.rect = L.xLabels;
+    return h;
+  }
+  if (L.xTitle.Contains(x, y)) {
+    h.kind = hotspot::kXAxisTitle;
+    h.rect = L.xTitle;
+    return h;
+  }
+  for (const auto& [rect, s] : L.legendItems) {
+    if (!rect.Contains(x, y)) continue;
+    const AxisLayout* ax = AxisOfSubset(L, s);
+    h.kind = hotspot::kLegend;
+    h.row = ax ? ax->axis : 0;
+    h.column = s;
+    h.rect = rect;
+    return h;
+  }
+  return h;
+}
+
+// ---- interaction ----
+
+std::vector<int> ChartModel::MoveCursor(int subset, int point) {
+  if (subset == m_cursorSubset && point == m_cursorPoint) return {};
+  m_cursorSubset = subset;
+  m_cursorPoint = point;
+  return {notify::kCursorMoved};
+}
+
+std::vector<int> ChartModel::Command(int command) {
+  if (command != kCommandUndoZoom || !m_zoomed) return {};
+  m_zoomed = false;
+  return {notify::kZoomUndone};
+}
+
+std::vector<int> ChartModel::MousePress(int x, int y) {
+  m_mouse = {x, y};
+  m_press = {x, y};
+  m_pressed = true;
+  m_boxActive = false;
+  return {};
+}
+
+std::vector<int> ChartModel::MouseMove(int x, int y) {
+  m_mouse = {x, y};
+  std::vector<int> out{notify::kMouseMoved};
+  if (m_pressed && !m_boxActive && std::abs(x - m_press.x) > kDragThreshold &&
+      ComputeLayout().plot.Contains(m_press.x, m_press.y)) {
+    m_boxActive = true;
+    m_mode = kModeZoomBox;
+    out.push_back(notify::kModeChanged);
+  }
+  return out;
+}
+
+std::vector<int> ChartModel::MouseRelease(int x, int y) {
+  m_mouse = {x, y};
+  const bool wasPressed = m_pressed;
+  m_pressed = false;
+  if (!m_boxActive) return wasPressed ? Click(x, y) : std::vector<int>{};
+  m_boxActive = false;
+  m_mode = kModeIdle;
+  const Layout L = ComputeLayout();
+  const int x0 = std::clamp(std::min(m_press.x, x), L.plot.left, L.plot.right);
+  const int x1 = std::clamp(std::max(m_press.x, x), L.plot.left, L.plot.right);
+  if (x1 - x0 < kDragThreshold) return {notify::kModeChanged};
+  const double span = L.xmax - L.xmin;
+  m_zoomMin = L.xmin + double(x0 - L.plot.left) * span / L.plot.Width();
+  m_zoomMax = L.xmin + double(x1 - L.plot.left) * span / L.plot.Width();
+  m_zoomed = true;
+  return {notify::kModeChanged, notify::kZoomEnded};
+}
+
+std::vector<int> ChartModel::Click(int x, int y) {
+  m_mouse = {x, y};
+  m_hotSpot = HitTest(x, y);
+  std::vector<int> out;
+  if (m_hotSpot.kind == hotspot::kDataPoint) out = MoveCursor(m_hotSpot.row, m_hotSpot.column);
+  out.push_back(notify::kClicked);
+  return out;
+}
+
+std::vector<int> ChartModel::ArrowKey(int dx, int dy) {
+  std::vector<int> visible;
+  for (int s = 0; s < m_subsets; ++s)
+    if (SubsetVisible(s) && SampleCount(s) > WindowStart()) visible.push_back(s);
+  if (visible.empty()) return {};
+  int s = m_cursorSubset;
+  std::int64_t p = m_cursorPoint;
+  auto pos = std::find(visible.begin(), visible.end(), s);
+  if (pos == visible.end() || p < 0) {
+    s = visible.front();
+    const auto [lo, hi] = ShownXRange();
+    p = IndexRange(s, lo, hi).first;
+    if (p < SampleCount(s) - 1 && XAt(s, p) < lo) ++p;
+  } else {
+    const std::ptrdiff_t k = std::clamp<std::ptrdiff_t>(pos - visible.begin() + dy, 0, std::ptrdiff_t(visible.size()) - 1);
+    s = visible[std::size_t(k)];
+    p = std::clamp<std::int64_t>(p + dx, WindowStart(), SampleCount(s) - 1);
+  }
+  return MoveCursor(s, int(p));
+}
+
+std::vector<int> ChartModel::UserSetsBackground(std::uint32_t color) {
+  StoreNumbers(prop::kBackground, {double(std::int32_t(color))});
+  return {notify::kUserSetting};
+}
+
+}  // namespace orv::chart

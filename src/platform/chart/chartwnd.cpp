@@ -1,0 +1,285 @@
+#include "platform/chart/chartwnd.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "platform/core/text.h"
+#include "platform/qt/controlid.h"
+
+namespace orv::chart {
+
+namespace {
+
+QColor ToQColor(std::uint32_t abgr) {
+  return QColor(int(abgr & 0xFF), int((abgr >> 8) & 0xFF), int((abgr >> 16) & 0xFF), int(abgr >> 24));
+}
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+Qt::PenStyle StyleOf(int type) {
+  switch (type) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    default: return Qt::SolidLine;
+  }
+}
+
+// Runs on whole pixels (long series, drawn without smoothing).
+void DrawPixelRuns(QPainter& p, const std::vector<std::vector<ScenePoint>>& runs) {
+  std::vector<QPoint> pts;
+  for (const auto& run : runs) {
+    pts.resize(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) pts[i] = QPoint(int(run[i].x), int(run[i].y));
+    if (pts.size() == 1)
+      p.drawPoint(pts[0]);
+    else
+      p.drawPolyline(pts.data(), int(pts.size()));
+  }
+}
+
+void DrawRuns(QPainter& p, const std::vector<std::vector<ScenePoint>>& runs) {
+  std::vector<QPointF> pts;
+  for (const auto& run : runs) {
+    if (run.size() == 1) {
+      p.drawPoint(QPointF(run[0].x, run[0].y));
+      continue;
+    }
+    pts.resize(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) pts[i] = QPointF(run[i].x, run[i].y);
+    p.drawPolyline(pts.data(), int(pts.size()));
+  }
+}
+
+// Background choices of the chart's own menu (0xAABBGGRR).
+struct BackgroundChoice {
+  const char* name;
+  std::uint32_t color;
+};
+constexpr BackgroundChoice kBackgrounds[] = {
+    {"White", 0xFFFFFFFF}, {"Light Grey", 0xFFE0E0E0}, {"Black", 0xFF000000}, {"Dark Blue", 0xFF402000}};
+
+}  // namespace
+
+CChartWnd* CChartWnd::Create(int objectType, QWidget* parent, const QRect& rect, int controlId) {
+  if (!ChartModel::IsKnownType(objectType)) return nullptr;
+  auto* chart = new CChartWnd(objectType, parent);
+  chart->m_controlId = controlId;
+  SetControlId(chart, controlId, "chart");
+  chart->setGeometry(rect);
+  chart->show();
+  return chart;
+}
+
+void CChartWnd::Destroy(CChartWnd*& chart) {
+  if (!chart) return;
+  chart->hide();
+  chart->deleteLater();
+  chart = nullptr;
+}
+
+CChartWnd::CChartWnd(int objectType, QWidget* parent) : QWidget(parent), m_model(objectType) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CChartWnd::~CChartWnd() = default;
+
+ChartModel& CChartWnd::Model() {
+  m_model.SetSize(width(), height());
+  return m_model;
+}
+const ChartModel& CChartWnd::Model() const {
+  m_model.SetSize(width(), height());
+  return m_model;
+}
+
+void CChartWnd::SendCommand(int command) { Emit(Model().Command(command)); }
+
+void CChartWnd::Emit(const std::vector<int>& codes) {
+  update();
+  QPointer<CChartWnd> self(this);
+  for (int code : codes) {
+    emit notification(m_controlId, code);
+    if (!self) return;
+  }
+}
+
+void CChartWnd::PaintRaster(const Scene& scene) {
+  if (m_rasterKey == scene.rasterKey && m_raster.size() == QSize(scene.width, scene.height)) return;
+  m_rasterKey = scene.rasterKey;
+  ++m_rasterBuilds;
+  m_raster = QImage(std::max(1, scene.width), std::max(1, scene.height), QImage::Format_ARGB32_Premultiplied);
+  m_raster.fill(Qt::transparent);
+  QPainter p(&m_raster);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  std::vector<SceneDot> dots;
+  std::vector<std::vector<ScenePoint>> runs;
+  for (const SceneTrace& t : scene.traces) {
+    if (!t.raster) continue;
+    dots.clear();
+    runs.clear();
+    m_model.RasterTrace(t, dots, runs);
+    const QRect clip = ToQRect(t.clip).intersected(m_raster.rect());
+    if (t.dots) {
+      // Dots of 3 × 3 pixels written straight into the picture.
+      for (const SceneDot& d : dots) {
+        const int cx = int(d.x), cy = int(d.y);
+        const QRgb c = ToQColor(d.color).rgba();
+        for (int y = std::max(cy - 1, clip.top()); y <= std::min(cy + 1, clip.bottom()); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(m_raster.scanLine(y));
+          for (int x = std::max(cx - 1, clip.left()); x <= std::min(cx + 1, clip.right()); ++x) line[x] = c;
+        }
+      }
+    } else {
+      p.setClipRect(clip);
+      p.setPen(QPen(ToQColor(t.color), 1, StyleOf(t.lineType)));
+      DrawRuns(p, runs);
+    }
+  }
+}
+
+void CChartWnd::Paint(QPainter& p) {
+  const Scene scene = Model().BuildScene();
+  p.save();
+  p.fillRect(QRect(0, 0, scene.width, scene.height), ToQColor(scene.background));
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  p.setFont(font);
+
+  for (const SceneLine& l : scene.grid) {
+    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  }
+  bool anyRaster = false;
+  for (const SceneTrace& t : scene.traces) anyRaster = anyRaster || t.raster;
+  if (anyRaster) {
+    PaintRaster(scene);
+    p.drawImage(0, 0, m_raster);
+  }
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const SceneTrace& t : scene.traces) {
+    if (t.raster || t.runs.empty()) continue;
+    // A long series has a point per pixel column: smoothing adds nothing there.
+    p.setRenderHint(QPainter::Antialiasing, !t.reduced);
+    p.setClipRect(ToQRect(t.clip));
+    QPen pen(ToQColor(t.color), 1, StyleOf(t.lineType));
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    if (t.reduced)
+      DrawPixelRuns(p, t.runs);
+    else
+      DrawRuns(p, t.runs);
+  }
+  p.setClipping(false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  for (const SceneFill& f : scene.fills) {
+    if (f.outline) {
+      p.setPen(ToQColor(f.color));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
+    } else {
+      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
+    }
+  }
+  for (const SceneLine& l : scene.cursor) {
+    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  }
+  for (const SceneFill& m : scene.markers) {
+    p.setPen(QPen(ToQColor(m.color), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ToQRect(m.rect));
+  }
+  for (const SceneText& t : scene.texts) {
+    if (t.text.empty()) continue;
+    QFont f = font;
+    f.setBold(t.bold);
+    p.setFont(f);
+    p.setPen(ToQColor(t.color));
+    const int align = (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QString s = FromAnsi(t.text);
+    if (t.vertical) {
+      p.save();
+      const QRect r = ToQRect(t.rect);
+      p.translate(r.center().x() + 1, r.center().y());
+      p.rotate(-90);
+      p.drawText(QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align | Qt::TextSingleLine, s);
+      p.restore();
+    } else {
+      p.drawText(ToQRect(t.rect), align | Qt::TextSingleLine, s);
+    }
+  }
+  if (scene.hasZoomBox) {
+    QColor c = ToQColor(0xFFFF8000);
+    p.setPen(QPen(c, 1, Qt::DashLine));
+    c.setAlpha(40);
+    p.setBrush(c);
+    p.drawRect(ToQRect(scene.zoomBox));
+  }
+  p.restore();
+}
+
+void CChartWnd::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  Paint(p);
+}
+
+void CChartWnd::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setFocus(Qt::MouseFocusReason);
+  Emit(Model().MousePress(event->position().toPoint().x(), event->position().toPoint().y()));
+}
+
+void CChartWnd::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const bool dragging = m_model.IsDraggingZoomBox();
+  Emit(Model().MouseMove(pos.x(), pos.y()));
+  if (dragging || m_model.IsDraggingZoomBox()) update();
+}
+
+void CChartWnd::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint pos = event->position().toPoint();
+  Emit(Model().MouseRelease(pos.x(), pos.y()));
+}
+
+void CChartWnd::keyPressEvent(QKeyEvent* event) {
+  int dx = 0, dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  Emit(Model().ArrowKey(dx, dy));
+}
+
+void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint pos = event->pos();
+  const HotSpot h = Model().HitTest(pos.x(), pos.y());
+  if (h.kind != hotspot::kNone && h.kind != hotspot::kPlotArea && h.kind != hotspot::kDataPoint) {
+    // Axes, legend and tables are the host's: it answers the click.
+    Emit(m_model.Click(pos.x(), pos.y()));
+    return;
+  }
+  QMenu menu(this);
+  QAction* undo = menu.addAction(QStringLiteral("Undo Zoom"));
+  undo->setEnabled(m_model.IsZoomed());
+  QMenu* bg = menu.addMenu(QStringLiteral("Background"));
+  for (const BackgroundChoice& c : kBackgrounds) bg->addAction(QString::fromLatin1(c.name))->setData(c.color);
+  QPointer<CChartWnd> self(this);
+  QAction* chosen = menu.exec(event->globalPos());
+  if (!self || !chosen) return;
+  if (chosen == undo)
+    SendCommand(kCommandUndoZoom);
+  else
+    Emit(m_model.UserSetsBackground(chosen->data().toUInt()));
+}
+
+}  // namespace orv::chart

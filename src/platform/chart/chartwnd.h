@@ -1,0 +1,105 @@
+#pragma once
+// The chart window: a QWidget that paints a ChartModel with QPainter and
+// hands mouse and keys to it. A view creates one over its client area,
+// drives it through numbered properties (platform/chart/chartids.h) and
+// listens to `notification` for what the user did.
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/chart/chartmodel.h"
+
+class QPainter;
+
+namespace orv::chart {
+
+class CChartWnd : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A chart of `objectType` over `rect` of `parent`, shown, carrying
+  // `controlId`; null for an object type the chart does not know.
+  static CChartWnd* Create(int objectType, QWidget* parent, const QRect& rect, int controlId = kChartControlId);
+  // Hides the chart, lets it go once control returns to the event loop (it may
+  // be destroyed from its own notification) and clears the pointer.
+  static void Destroy(CChartWnd*& chart);
+
+  explicit CChartWnd(int objectType, QWidget* parent = nullptr);
+  ~CChartWnd() override;
+
+  int ControlId() const { return m_controlId; }
+
+  // The model, sized to the window.
+  ChartModel& Model();
+  const ChartModel& Model() const;
+
+  // Properties.
+  void SetInteger(int id, std::int32_t value) { Model().SetInteger(id, value); }
+  void SetText(int id, std::string_view text) { Model().SetText(id, text); }
+  template <class T>
+  void SetArray(int id, const T* values, int count) {
+    Model().SetArray(id, values, count);
+  }
+  void SetTextArray(int id, const std::vector<std::string>& texts) { Model().SetTextArray(id, texts); }
+  void SetElement(int id, int index, double value) { Model().SetElement(id, index, value); }
+  void SetElement(int id, int index, std::string_view text) { Model().SetElement(id, index, text); }
+  void SetCell(int id, int row, int column, double value) { Model().SetCell(id, row, column, value); }
+  void SetCell(int id, int row, int column, std::string_view text) { Model().SetCell(id, row, column, text); }
+  void SetDataBlock(int id, std::int64_t first, std::int64_t count, const float* values) {
+    Model().SetDataBlock(id, first, count, values);
+  }
+  std::int32_t GetInteger(int id) const { return Model().GetInteger(id); }
+  double GetDouble(int id, int index = 0) const { return Model().GetDouble(id, index); }
+  std::string GetText(int id, int index = 0) const { return Model().GetText(id, index); }
+  Value GetCell(int id, int row, int column) const { return Model().GetCell(id, row, column); }
+  HotSpot GetHotSpot() const { return Model().GetHotSpot(); }
+  Point GetMousePosition() const { return Model().GetMousePosition(); }
+  Rect GetPlotRect() const { return Model().GetPlotRect(); }
+  bool Convert(int axis, int& px, int& py, double& x, double& y, int direction) const {
+    return Model().Convert(axis, px, py, x, y, direction);
+  }
+
+  // After data or subset changes; after zoom or cursor properties changed;
+  // paint again; paint the annotation tables again.
+  void Rebuild() { update(); }
+  void Reapply() { update(); }
+  void Redraw() { update(); }
+  void RedrawAnnotations() { update(); }
+
+  // A command from the host (kCommandUndoZoom).
+  void SendCommand(int command);
+
+  // Draws the whole chart with `painter` in window coordinates.
+  void Paint(QPainter& painter);
+  // How many times the picture of the scatter-like subsets was drawn anew.
+  int RasterBuilds() const { return m_rasterBuilds; }
+
+ signals:
+  // What the user did, as a notification code (notify::...).
+  void notification(int controlId, int code);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void Emit(const std::vector<int>& codes);
+  void PaintRaster(const Scene& scene);
+
+  mutable ChartModel m_model;
+  int m_controlId = kChartControlId;
+  QImage m_raster;
+  std::uint64_t m_rasterKey = 0;
+  int m_rasterBuilds = 0;
+};
+
+}  // namespace orv::chart

@@ -1,0 +1,585 @@
+// The chart's model without a window: properties, sizes, conversion,
+// long-series reduction, the scrolling chart, zoom, cursor and hot spots.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "chart/chart_test_support.h"
+#include "platform/chart/chartmodel.h"
+
+using namespace orv::chart;
+using charttest::kNull;
+namespace p = orv::chart::prop;
+
+namespace {
+
+std::vector<int> Codes(std::initializer_list<int> c) { return c; }
+
+// A model of the stacked test chart at 800 × 600.
+ChartModel Stacked(int points = 500, bool table = true) {
+  ChartModel m(kGraph);
+  m.SetSize(800, 600);
+  charttest::SetUpStacked(m, points, table);
+  return m;
+}
+
+}  // namespace
+
+TEST(ChartProperties, EveryKindReadsBack) {
+  ChartModel m(kGraph);
+  m.SetInteger(p::kSubsets, 16);
+  m.SetInteger(p::kPoints, 1000);
+  EXPECT_EQ(m.GetInteger(p::kSubsets), 16);
+  EXPECT_EQ(m.GetInteger(p::kPoints), 1000);
+
+  // Ids the chart gives no role are stored as given.
+  m.SetInteger(2636, 1);
+  m.SetInteger(3178, 8);
+  m.SetText(3409, "000.000");
+  const double dbl[2] = {1.5, -2.25};
+  m.SetArray(4711, dbl, 2);
+  m.SetElement(4712, 3, 7.0);
+  m.SetElement(4713, 2, std::string_view("two"));
+  m.SetCell(4714, 2, 3, 9.5);
+  m.SetCell(4715, 1, 0, std::string_view("cell"));
+  EXPECT_EQ(m.GetInteger(2636), 1);
+  EXPECT_EQ(m.GetInteger(3178), 8);
+  EXPECT_EQ(m.GetText(3409), "000.000");
+  EXPECT_EQ(m.GetArray(4711), (std::vector<double>{1.5, -2.25}));
+  EXPECT_EQ(m.GetArray(4712), (std::vector<double>{0, 0, 0, 7.0}));
+  EXPECT_EQ(m.GetText(4713, 2), "two");
+  EXPECT_DOUBLE_EQ(m.GetCell(4714, 2, 3).number, 9.5);
+  EXPECT_TRUE(m.GetCell(4715, 1, 0).isText);
+  EXPECT_EQ(m.GetCell(4715, 1, 0).text, "cell");
+
+  // Colours keep all 32 bits; the background reads back as the integer.
+  const std::uint32_t colors[2] = {0xFF0000FF, 0xFF00FF00};
+  m.SetArray(p::kSubsetColors, colors, 2);
+  EXPECT_EQ(std::uint32_t(m.GetDouble(p::kSubsetColors, 1)), 0xFF00FF00u);
+  m.SetInteger(p::kBackground, std::int32_t(0xFF102030u));
+  EXPECT_EQ(std::uint32_t(m.GetInteger(p::kBackground)), 0xFF102030u);
+
+  // Axis settings belong to the axis 3006 names, table settings to the table 2977 names.
+  for (int a = 0; a < 3; ++a) {
+    m.SetInteger(p::kWorkingAxis, a);
+    m.SetText(p::kAxisTitle, "axis " + std::to_string(a));
+    const double lo = a, hi = 10 + a;
+    m.SetInteger(p::kAxisScaleMode, 3);
+    m.SetArray(p::kAxisManualMin, &lo, 1);
+    m.SetArray(p::kAxisManualMax, &hi, 1);
+  }
+  m.SetInteger(p::kWorkingAxis, 1);
+  EXPECT_EQ(m.GetText(p::kAxisTitle), "axis 1");
+  EXPECT_EQ(m.GetDouble(p::kAxisManualMax), 11);
+  for (int t = 0; t < 2; ++t) {
+    m.SetInteger(p::kWorkingTable, t);
+    m.SetInteger(p::kTableRows, 2);
+    m.SetInteger(p::kTableColumns, 1 + t);
+    m.SetCell(p::kTableText, 1, 0, t ? std::string_view("Unzoom") : std::string_view("Value"));
+  }
+  m.SetInteger(p::kWorkingTable, 0);
+  EXPECT_EQ(m.GetInteger(p::kTableColumns), 1);
+  EXPECT_EQ(m.GetCell(p::kTableText, 1, 0).text, "Value");
+  m.SetInteger(p::kWorkingTable, 1);
+  EXPECT_EQ(m.GetCell(p::kTableText, 1, 0).text, "Unzoom");
+
+  // Data and per-point colours read back by cell.
+  const float block[3] = {1.f, 2.f, 3.f};
+  m.SetDataBlock(p::kYData, 2 * 1000 + 10, 3, block);
+  EXPECT_EQ(m.GetCell(p::kYData, 2, 11).number, 2.0);
+  m.SetCell(p::kPointColors, 0, 999, double(0xFF00FFFFu));
+  EXPECT_EQ(std::uint32_t(m.GetCell(p::kPointColors, 0, 999).number), 0xFF00FFFFu);
+  EXPECT_EQ(m.GetCell(p::kXData, 3, 7).number, 7.0);  // no X given: the point number
+
+  // Cursor, mode and zoom flag are the chart's own state.
+  m.SetInteger(p::kCursorSubset, 2);
+  m.SetInteger(p::kCursorPoint, 11);
+  EXPECT_EQ(m.GetInteger(p::kCursorSubset), 2);
+  EXPECT_EQ(m.GetInteger(p::kCursorPoint), 11);
+  EXPECT_EQ(m.GetInteger(p::kInteractionMode), kModeIdle);
+  EXPECT_EQ(m.GetInteger(p::kZoomed), 0);
+}
+
+TEST(ChartProperties, WritesOutsideTheSizesAreIgnored) {
+  ChartModel m(kGraph);
+  m.SetInteger(p::kSubsets, 4);
+  m.SetInteger(p::kPoints, 10);
+  const float v[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  m.SetDataBlock(p::kYData, 36, 8, v);  // 4 of 8 fit
+  EXPECT_EQ(m.GetCell(p::kYData, 3, 9).number, 4.0);
+  m.SetDataBlock(p::kYData, -2, 4, v);  // the first two lie before the data
+  EXPECT_EQ(m.GetCell(p::kYData, 0, 0).number, 3.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 0, 1).number, 4.0);
+  m.SetDataBlock(p::kYData, 40, 8, v);
+  m.SetDataBlock(p::kXData, 1LL << 40, 8, v);
+  m.SetCell(p::kYData, 4, 0, 1.0);
+  m.SetCell(p::kYData, 0, 10, 1.0);
+  m.SetCell(p::kPointColors, -1, 0, 1.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 4, 0).number, 0.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 0, 10).number, 0.0);
+
+  m.SetElement(p::kSubsetColors, 4, 1.0);  // one colour per subset
+  m.SetElement(p::kSubsetLabels, 7, std::string_view("x"));
+  m.SetElement(4000, -1, 1.0);
+  m.SetElement(4000, 1 << 30, 1.0);
+  EXPECT_TRUE(m.GetArray(p::kSubsetColors).empty());
+  EXPECT_EQ(m.GetText(p::kSubsetLabels, 7), "");
+  EXPECT_TRUE(m.GetArray(4000).empty());
+  const double many[20] = {};
+  m.SetArray(p::kSubsetVisible, many, 20);
+  EXPECT_EQ(m.GetArray(p::kSubsetVisible).size(), 4u);
+
+  m.SetInteger(p::kWorkingTable, 0);
+  m.SetInteger(p::kTableRows, 2);
+  m.SetInteger(p::kTableColumns, 3);
+  m.SetCell(p::kTableText, 2, 0, std::string_view("below"));
+  m.SetCell(p::kTableText, 0, 3, std::string_view("right"));
+  m.SetElement(p::kTableColumnWidth, 3, 10.0);
+  EXPECT_FALSE(m.GetCell(p::kTableText, 2, 0).isText);
+  EXPECT_FALSE(m.GetCell(p::kTableText, 0, 3).isText);
+  EXPECT_EQ(m.GetArray(p::kTableColumnWidth).size(), 0u);
+
+  // Sizes never go below one subset of one point.
+  m.SetInteger(p::kSubsets, -3);
+  m.SetInteger(p::kPoints, 0);
+  EXPECT_EQ(m.GetInteger(p::kSubsets), 1);
+  EXPECT_EQ(m.GetInteger(p::kPoints), 1);
+}
+
+TEST(ChartProperties, NumbersOutOfRangeAreHeldInRange) {
+  ChartModel m = Stacked(300);
+  const double nan = std::nan(""), huge = 1e300;
+  for (int id : {p::kSubsets, p::kPoints, p::kWorkingAxis, p::kWorkingTable, p::kCursorSubset, p::kCursorPoint,
+                 p::kPointsShown, p::kPlottingMethod, p::kInteractionMode, p::kBackground})
+    for (double v : {nan, huge, -huge}) {
+      const bool size = id == p::kSubsets || id == p::kPoints || id == p::kPointsShown;
+      if (size && v > 0) continue;  // the largest chart the model allows is too large for a test
+      m.SetArray(id, &v, 1);
+      m.SetElement(p::kSubsetColors, 0, v);
+      m.SetElement(p::kLineTypes, 1, v);
+      m.SetElement(p::kSubsetsPerAxis, 2, v);
+      m.SetElement(p::kAxisPerPanel, 1, v);
+      m.SetCell(p::kPointColors, 0, 0, v);
+      m.SetInteger(p::kWorkingTable, 0);
+      m.SetArray(p::kTableRows, &v, 1);
+      m.SetElement(p::kTableColumnWidth, 0, v);
+      const Scene s = m.BuildScene();
+      for (const SceneTrace& t : s.traces)
+        for (const auto& run : t.runs)
+          for (const ScenePoint& pt : run) ASSERT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y)) << id;
+      m.Click(100, 100);
+      m.ArrowKey(1, 1);
+      int px = 10, py = 10;
+      double x = 0, y = 0;
+      m.Convert(0, px, py, x, y, kPixelToData);
+    }
+  EXPECT_GE(m.GetInteger(p::kSubsets), 1);
+  EXPECT_GE(m.GetInteger(p::kPoints), 1);
+}
+
+TEST(ChartProperties, ResizingKeepsTheDataThatFits) {
+  ChartModel m(kGraph);
+  m.SetInteger(p::kSubsets, 2);
+  m.SetInteger(p::kPoints, 4);
+  const float v[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  m.SetArray(p::kYData, v, 8);
+  m.SetInteger(p::kPoints, 3);
+  EXPECT_EQ(m.GetCell(p::kYData, 1, 2).number, 7.0);
+  m.SetInteger(p::kSubsets, 3);
+  EXPECT_EQ(m.GetCell(p::kYData, 1, 0).number, 5.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 2, 0).number, 0.0);
+}
+
+TEST(ChartConversion, BothWaysOnThreeStackedPanels) {
+  ChartModel m = Stacked();
+  const Rect plot = m.GetPlotRect();
+  ASSERT_GT(plot.Width(), 100);
+  // Manual scales on axis 0 (panel 0) and axis 3 (panel 2, live axis 3).
+  m.SetInteger(p::kWorkingAxis, 0);
+  m.SetInteger(p::kAxisScaleMode, 3);
+  const double lo0 = 0, hi0 = 100, lo3 = -50, hi3 = 50;
+  m.SetArray(p::kAxisManualMin, &lo0, 1);
+  m.SetArray(p::kAxisManualMax, &hi0, 1);
+  m.SetInteger(p::kWorkingAxis, 3);
+  m.SetInteger(p::kAxisScaleMode, 3);
+  m.SetArray(p::kAxisManualMin, &lo3, 1);
+  m.SetArray(p::kAxisManualMax, &hi3, 1);
+
+  const auto [xmin, xmax] = m.ShownXRange();
+  EXPECT_DOUBLE_EQ(xmin, 0.0);
+  EXPECT_NEAR(xmax, 4.99, 1e-5);
+
+  // Data to pixel: the corners of the panels.
+  int px = 0, py = 0;
+  double x = xmin, y = hi0;
+  ASSERT_TRUE(m.Convert(0, px, py, x, y, kDataToPixel));
+  EXPECT_EQ(px, plot.left);
+  EXPECT_EQ(py, plot.top);
+  int px3 = 0, py3top = 0, py3bottom = 0;
+  x = xmax;
+  y = hi3;
+  ASSERT_TRUE(m.Convert(3, px3, py3top, x, y, kDataToPixel));
+  EXPECT_EQ(px3, plot.right);
+  y = lo3;
+  ASSERT_TRUE(m.Convert(3, px3, py3bottom, x, y, kDataToPixel));
+  EXPECT_EQ(py3bottom, plot.bottom);
+  EXPECT_GT(py3top, plot.top + 2 * plot.Height() / 3 - 10);  // the third panel
+
+  // Pixel to data and back.
+  for (int axis : {0, 3}) {
+    int qx = plot.left + 123, qy = axis == 0 ? plot.top + 40 : plot.bottom - 30;
+    double dx = 0, dy = 0;
+    ASSERT_TRUE(m.Convert(axis, qx, qy, dx, dy, kPixelToData));
+    int rx = 0, ry = 0;
+    ASSERT_TRUE(m.Convert(axis, rx, ry, dx, dy, kDataToPixel));
+    EXPECT_EQ(rx, qx);
+    EXPECT_EQ(ry, qy);
+  }
+  x = 2.5;
+  y = 0;
+  ASSERT_TRUE(m.Convert(3, px, py, x, y, kDataToPixel));
+  EXPECT_NEAR(py, (py3top + py3bottom) / 2.0, 1.0);
+
+  // Live axes count only axes with a visible subset: hiding subset 1 makes
+  // axis 3 the third live axis.
+  const double vis[5] = {1, 0, 1, 1, 1};
+  m.SetArray(p::kSubsetVisible, vis, 5);
+  int a3x = 0, a3y = 0;
+  x = 0;
+  y = lo3;
+  ASSERT_TRUE(m.Convert(2, a3x, a3y, x, y, kDataToPixel));
+  EXPECT_EQ(a3y, plot.bottom);
+  EXPECT_FALSE(m.Convert(4, a3x, a3y, x, y, kDataToPixel));
+}
+
+TEST(ChartRanges, RangesThatCannotBeDrawnStillDraw) {
+  ChartModel m = Stacked(200, false);
+  const Rect plot = m.GetPlotRect();
+  struct Case {
+    double lo, hi, drawnLo, drawnHi;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (Case c : {Case{5, 5, 5, 6}, Case{5, 2, 5, 6}, Case{std::nan(""), 3, 0, 3}, Case{0, inf, 0, 1}}) {
+    m.SetInteger(p::kWorkingAxis, 0);
+    m.SetInteger(p::kAxisScaleMode, 3);
+    m.SetArray(p::kAxisManualMin, &c.lo, 1);
+    m.SetArray(p::kAxisManualMax, &c.hi, 1);
+    int px = 0, top = 0, bottom = 0;
+    double x = 1, y = c.drawnHi;
+    ASSERT_TRUE(m.Convert(0, px, top, x, y, kDataToPixel));
+    y = c.drawnLo;
+    ASSERT_TRUE(m.Convert(0, px, bottom, x, y, kDataToPixel));
+    EXPECT_EQ(top, plot.top) << c.lo << ".." << c.hi;  // a maximum not above the minimum: minimum + 1
+    EXPECT_GT(bottom, top);
+    const Scene s = m.BuildScene();
+    ASSERT_FALSE(s.traces.empty());
+    for (const auto& run : s.traces.front().runs)
+      for (const ScenePoint& pt : run) ASSERT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y));
+  }
+  // A zoom of no width, and a chart of nothing but gaps.
+  const double same = 1.0;
+  m.SetArray(p::kZoomMinX, &same, 1);
+  m.SetArray(p::kZoomMaxX, &same, 1);
+  m.SetInteger(p::kZoomed, 1);
+  EXPECT_DOUBLE_EQ(m.GetDouble(p::kZoomMaxX), 2.0);
+  std::vector<float> gaps(200, float(kNull));
+  for (int s = 0; s < 5; ++s) m.SetDataBlock(p::kYData, s * 200, 200, gaps.data());
+  const Scene s = m.BuildScene();
+  for (const SceneTrace& t : s.traces) EXPECT_TRUE(t.runs.empty());
+}
+
+// Every pixel column of a long series spans the minimum and maximum of its
+// samples (on whole pixels), and columns of gaps draw nothing. With many
+// samples per column the column edges may move by less than one summary
+// block of samples.
+TEST(ChartReduction, ColumnsMatchTheirSamples) {
+  for (const int k : {7, 200, 1000}) {  // samples per column
+    SCOPED_TRACE(k);
+    ChartModel m(kGraph);
+    m.SetSize(700, 300);
+    m.SetArray(p::kNullValue, &kNull, 1);
+    const int W = m.GetPlotRect().Width();
+    const int n = W * k + 77;
+    const int fuzz = k >= 4 * int(ChartModel::kSummaryBlock) ? int(ChartModel::kSummaryBlock) : 0;
+    m.SetInteger(p::kPoints, n);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> val(-100, 100);
+    std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      x[std::size_t(i)] = float(i) + 0.25f;
+      y[std::size_t(i)] = val(rng);
+    }
+    // Gap runs: inside a column, across a column edge, whole columns.
+    for (int i = 10 * k + 1; i < 10 * k + 3; ++i) y[std::size_t(i)] = float(kNull);
+    for (int i = 5 * k - 3; i < 5 * k + 3; ++i) y[std::size_t(i)] = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 20 * k; i < 24 * k; ++i) y[std::size_t(i)] = float(kNull);
+    y[std::size_t(30 * k + 5)] = std::numeric_limits<float>::infinity();
+    m.SetDataBlock(p::kXData, 0, n, x.data());
+    m.SetDataBlock(p::kYData, 0, n, y.data());
+    m.SetInteger(p::kAxisScaleMode, 3);
+    const double lo = -100, hi = 100, z0 = 0, z1 = double(W) * k;
+    m.SetArray(p::kAxisManualMin, &lo, 1);
+    m.SetArray(p::kAxisManualMax, &hi, 1);
+    m.SetArray(p::kZoomMinX, &z0, 1);
+    m.SetArray(p::kZoomMaxX, &z1, 1);
+    m.SetInteger(p::kZoomed, 1);
+
+    const Scene s = m.BuildScene();
+    const Rect plot = s.plot;
+    ASSERT_EQ(s.traces.size(), 1u);
+    std::vector<float> colMin(static_cast<std::size_t>(W), 1e9f), colMax(static_cast<std::size_t>(W), -1e9f);
+    for (const auto& run : s.traces[0].runs)
+      for (const ScenePoint& pt : run) {
+        const int c = int(pt.x - plot.left);
+        if (c < 0 || c >= W) continue;
+        colMin[std::size_t(c)] = std::min(colMin[std::size_t(c)], pt.y);
+        colMax[std::size_t(c)] = std::max(colMax[std::size_t(c)], pt.y);
+      }
+    const double sy = plot.Height() / 200.0;
+    auto pixel = [&](float v) { return float(std::round(plot.bottom - (v + 100) * sy) + 0.5); };
+    auto extremes = [&](int from, int to, float& vmin, float& vmax) {
+      vmin = 1e9f;
+      vmax = -1e9f;
+      for (int i = std::max(0, from); i < std::min(n, to); ++i) {
+        const float v = y[std::size_t(i)];
+        if (!std::isfinite(v) || v == float(kNull)) continue;
+        vmin = std::min(vmin, v);
+        vmax = std::max(vmax, v);
+      }
+    };
+    for (int c = 0; c < W; ++c) {
+      float inMin, inMax, outMin, outMax;  // samples surely in the column, samples that may be
+      extremes(c * k + fuzz, (c + 1) * k - fuzz, inMin, inMax);
+      extremes(c * k - fuzz, (c + 1) * k + fuzz, outMin, outMax);
+      if (outMin > outMax) {
+        EXPECT_GT(colMin[std::size_t(c)], colMax[std::size_t(c)]) << "column " << c << " holds only gaps";
+        continue;
+      }
+      if (inMin > inMax) continue;
+      EXPECT_GE(colMax[std::size_t(c)], pixel(inMin)) << c;
+      EXPECT_LE(colMax[std::size_t(c)], pixel(outMin)) << c;
+      EXPECT_LE(colMin[std::size_t(c)], pixel(inMax)) << c;
+      EXPECT_GE(colMin[std::size_t(c)], pixel(outMax)) << c;
+    }
+    // The gap of whole columns splits the line: no piece crosses it.
+    for (const auto& run : s.traces[0].runs) {
+      bool before = false, after = false;
+      for (const ScenePoint& pt : run) {
+        before = before || pt.x < plot.left + 20;
+        after = after || pt.x > plot.left + 24;
+      }
+      EXPECT_FALSE(before && after);
+    }
+    // A new null value rebuilds the summaries.
+    const double other = -1.0;
+    m.SetArray(p::kNullValue, &other, 1);
+    EXPECT_FALSE(m.BuildScene().traces[0].runs.empty());
+  }
+}
+
+TEST(ChartScrolling, KeepsTheLastPointsShownWithTheirLabels) {
+  ChartModel m(kScrollingChart);
+  m.SetSize(600, 300);
+  m.SetInteger(p::kSubsets, 2);
+  m.SetInteger(p::kPoints, 1000);
+  const double nul = -99999.0;
+  m.SetArray(p::kNullValue, &nul, 1);
+  std::vector<float> clear(2000, -99999.0f);
+  m.SetArray(p::kYData, clear.data(), 2000);
+  m.SetInteger(p::kPointsShown, 100);
+  for (int i = 0; i < 150; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%.2f", i * 0.05);
+    m.SetTextArray(p::kAppendLabels, {label});
+    const float v[2] = {float(i), float(1000 + i)};
+    m.SetArray(p::kAppendY, v, 2);
+  }
+  // The first shown point is append 50, the last append 149.
+  const Rect plot = m.GetPlotRect();
+  int px = plot.left, py = plot.top;
+  double x = 0, y = 0;
+  ASSERT_TRUE(m.Convert(0, px, py, x, y, kPixelToData));
+  EXPECT_DOUBLE_EQ(x, 0.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 0, 1000 - 100).number, 50.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 1, 999).number, 1149.0);
+  const Scene s = m.BuildScene();
+  std::vector<std::string> texts;
+  for (const SceneText& t : s.texts) texts.push_back(t.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "2.50"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "2.45"), texts.end());
+  std::size_t drawn = 0;
+  for (const auto& run : s.traces.at(0).runs) drawn += run.size();
+  EXPECT_EQ(drawn, 100u);
+
+  // Clearing with fewer points per subset than kept clears them all.
+  std::vector<double> fresh(2 * 100, 7.0);
+  ChartModel cleared(kScrollingChart);
+  cleared.SetInteger(p::kSubsets, 2);
+  cleared.SetInteger(p::kPoints, 1000);
+  cleared.SetArray(p::kNullValue, &nul, 1);
+  cleared.SetArray(p::kYData, fresh.data(), 200);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 1, 999).number, 7.0);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 1, 900).number, 7.0);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 1, 899).number, -99999.0);
+  EXPECT_EQ(cleared.GetCell(p::kYData, 0, 0).number, -99999.0);
+
+  // More points shown keeps what was drawn; the newest stays last.
+  m.SetInteger(p::kPointsShown, 2000);
+  EXPECT_EQ(m.GetInteger(p::kPoints), 2000);
+  EXPECT_EQ(m.GetCell(p::kYData, 0, 1999).number, 149.0);
+  EXPECT_EQ(m.GetCell(p::kYData, 0, 1000).number, -99999.0);
+}
+
+TEST(ChartZoom, BoxSetsTheRangeAndUndoClearsIt) {
+  ChartModel m = Stacked();
+  const Rect plot = m.GetPlotRect();
+  const auto whole = m.ShownXRange();
+  EXPECT_EQ(m.MousePress(plot.left + 100, plot.top + 50), Codes({}));
+  EXPECT_EQ(m.MouseMove(plot.left + 150, plot.top + 60), Codes({notify::kMouseMoved, notify::kModeChanged}));
+  EXPECT_EQ(m.GetInteger(p::kInteractionMode), kModeZoomBox);
+  EXPECT_TRUE(m.BuildScene().hasZoomBox);
+  EXPECT_EQ(m.MouseMove(plot.left + 300, plot.top + 60), Codes({notify::kMouseMoved}));
+  EXPECT_EQ(m.MouseRelease(plot.left + 300, plot.top + 60), Codes({notify::kModeChanged, notify::kZoomEnded}));
+  EXPECT_EQ(m.GetInteger(p::kInteractionMode), kModeIdle);
+  EXPECT_EQ(m.GetInteger(p::kZoomed), 1);
+  const double span = whole.second - whole.first;
+  EXPECT_NEAR(m.GetDouble(p::kZoomMinX), whole.first + 100 * span / plot.Width(), 1e-9);
+  EXPECT_NEAR(m.GetDouble(p::kZoomMaxX), whole.first + 300 * span / plot.Width(), 1e-9);
+  // The new range fills the plot.
+  int px = 0, py = 0;
+  double x = m.GetDouble(p::kZoomMinX), y = 0;
+  m.Convert(0, px, py, x, y, kDataToPixel);
+  EXPECT_EQ(px, plot.left);
+
+  EXPECT_EQ(m.Command(kCommandUndoZoom), Codes({notify::kZoomUndone}));
+  EXPECT_EQ(m.GetInteger(p::kZoomed), 0);
+  EXPECT_DOUBLE_EQ(m.GetDouble(p::kZoomMinX), whole.first);
+  EXPECT_DOUBLE_EQ(m.GetDouble(p::kZoomMaxX), whole.second);
+  EXPECT_EQ(m.Command(kCommandUndoZoom), Codes({}));
+
+  // The host zooms by the same properties.
+  const double a = 1.0, b = 2.0;
+  m.SetArray(p::kZoomMinX, &a, 1);
+  m.SetArray(p::kZoomMaxX, &b, 1);
+  m.SetInteger(p::kZoomed, 1);
+  EXPECT_DOUBLE_EQ(m.ShownXRange().first, 1.0);
+  EXPECT_DOUBLE_EQ(m.ShownXRange().second, 2.0);
+
+  // A drag too short for a box is a click.
+  m.MousePress(plot.left + 10, plot.top + 10);
+  EXPECT_EQ(m.MouseRelease(plot.left + 12, plot.top + 10).back(), notify::kClicked);
+  EXPECT_EQ(m.GetInteger(p::kZoomed), 1);
+}
+
+TEST(ChartHotSpots, KindsAndIndexesWhereTheUserClicks) {
+  ChartModel m = Stacked();
+  const Rect plot = m.GetPlotRect();
+  // A point of subset 4 (panel 2): the cursor moves onto it.
+  int px = 0, py = 0;
+  double x = 1.0, y = charttest::StackedValue(4, 100);
+  ASSERT_TRUE(m.Convert(4, px, py, x, y, kDataToPixel));
+  EXPECT_EQ(m.Click(px + 1, py), Codes({notify::kCursorMoved, notify::kClicked}));
+  EXPECT_EQ(m.GetHotSpot().kind, hotspot::kDataPoint);
+  EXPECT_EQ(m.GetHotSpot().row, 4);
+  EXPECT_EQ(m.GetHotSpot().column, 100);
+  EXPECT_EQ(m.GetInteger(p::kCursorSubset), 4);
+  EXPECT_EQ(m.GetInteger(p::kCursorPoint), 100);
+  EXPECT_EQ(m.GetMousePosition().x, px + 1);
+  EXPECT_EQ(m.GetArray(p::kMousePosition), (std::vector<double>{double(px + 1), double(py)}));
+  EXPECT_EQ(m.GetArray(p::kHotSpot)[4], hotspot::kDataPoint);
+  EXPECT_EQ(m.GetArray(p::kPlotRect)[0], plot.left);
+
+  struct Case {
+    int x, y, kind, row, column;
+  };
+  const int panel2 = plot.bottom - 20;
+  const Case cases[] = {
+      {plot.left - 10, panel2, hotspot::kYAxis, 3, 0},         // axis 3: nearest band of panel 2
+      {plot.left - 60, panel2, hotspot::kYAxis, 4, 0},         // axis 4: the next band out
+      {plot.left - 10, plot.top + 20, hotspot::kYAxis, 0, 0},  // axis 0 on panel 0
+      {plot.left + 200, plot.bottom + 8, hotspot::kXAxis, 0, 0},
+      {plot.left + 200, plot.bottom + 24, hotspot::kXAxisTitle, 0, 0},
+      {plot.left + 12 * 6 + 4 + 10 * 6 + 4 + 5, plot.top - 20, hotspot::kTableCell, 1, 2},
+      {plot.left + 5, plot.top - 36, hotspot::kTableCell, 0, 0},
+  };
+  for (const Case& c : cases) {
+    m.Click(c.x, c.y);
+    const HotSpot h = m.GetHotSpot();
+    EXPECT_EQ(h.kind, c.kind) << c.x << "," << c.y;
+    EXPECT_EQ(h.row, c.row) << c.x << "," << c.y;
+    EXPECT_EQ(h.column, c.column) << c.x << "," << c.y;
+  }
+  // Away from every curve the plot itself.
+  m.SetInteger(p::kWorkingAxis, 0);
+  m.SetInteger(p::kAxisScaleMode, 3);
+  const double lo = 1000, hi = 2000;
+  m.SetArray(p::kAxisManualMin, &lo, 1);
+  m.SetArray(p::kAxisManualMax, &hi, 1);
+  const double vis[5] = {1, 0, 1, 1, 1};
+  m.SetArray(p::kSubsetVisible, vis, 5);
+  EXPECT_EQ(m.Click(plot.left + 50, plot.top + 30), Codes({notify::kClicked}));
+  EXPECT_EQ(m.GetHotSpot().kind, hotspot::kPlotArea);
+
+  // Once cells are marked as clickable, only those are.
+  m.SetInteger(p::kWorkingTable, 0);
+  m.SetCell(p::kTableCellHot, 1, 0, 1.0);
+  m.Click(plot.left + 5, plot.top - 36);
+  EXPECT_NE(m.GetHotSpot().kind, hotspot::kTableCell);
+  m.Click(plot.left + 5, plot.top - 20);
+  EXPECT_EQ(m.GetHotSpot().kind, hotspot::kTableCell);
+  EXPECT_EQ(m.GetHotSpot().row, 1);
+}
+
+TEST(ChartCursor, ArrowKeysStepPointsAndVisibleSubsets) {
+  ChartModel m = Stacked(50, false);
+  const double vis[5] = {1, 0, 1, 1, 1};
+  m.SetArray(p::kSubsetVisible, vis, 5);
+  EXPECT_EQ(m.ArrowKey(1, 0), Codes({notify::kCursorMoved}));  // no cursor yet: the first point
+  EXPECT_EQ(m.GetInteger(p::kCursorSubset), 0);
+  EXPECT_EQ(m.GetInteger(p::kCursorPoint), 0);
+  m.ArrowKey(1, 0);
+  m.ArrowKey(0, 1);  // skips the hidden subset 1
+  EXPECT_EQ(m.GetInteger(p::kCursorSubset), 2);
+  EXPECT_EQ(m.GetInteger(p::kCursorPoint), 1);
+  m.SetInteger(p::kCursorPoint, 49);
+  EXPECT_EQ(m.ArrowKey(1, 0), Codes({}));  // the last point stays
+  m.ArrowKey(0, -1);
+  EXPECT_EQ(m.GetInteger(p::kCursorSubset), 0);
+  EXPECT_FALSE(m.BuildScene().cursor.empty());
+
+  EXPECT_EQ(m.UserSetsBackground(0xFF000000), Codes({notify::kUserSetting}));
+  EXPECT_EQ(std::uint32_t(m.GetInteger(p::kBackground)), 0xFF000000u);
+}
+
+TEST(ChartScatter, UnorderedXIsRasterAndKeepsItsKeyUntilTheDataChanges) {
+  ChartModel m(kGraph);
+  m.SetSize(500, 400);
+  m.SetArray(p::kNullValue, &kNull, 1);
+  m.SetArray(p::kNullValueX, &kNull, 1);
+  m.SetInteger(p::kPoints, 1000);
+  m.SetInteger(p::kPlottingMethod, 3);
+  std::vector<float> x(1000), y(1000);
+  for (int i = 0; i < 1000; ++i) {
+    x[std::size_t(i)] = float((i * 7919) % 1000);
+    y[std::size_t(i)] = float(i % 37);
+  }
+  x[5] = float(kNull);  // filtered out
+  m.SetDataBlock(p::kXData, 0, 1000, x.data());
+  m.SetDataBlock(p::kYData, 0, 1000, y.data());
+  for (int i = 0; i < 1000; ++i) m.SetCell(p::kPointColors, 0, i, double(0xFF000000u | std::uint32_t(i)));
+  const Scene a = m.BuildScene();
+  ASSERT_EQ(a.traces.size(), 1u);
+  EXPECT_TRUE(a.traces[0].raster);
+  std::vector<SceneDot> dots;
+  std::vector<std::vector<ScenePoint>> runs;
+  m.RasterTrace(a.traces[0], dots, runs);
+  EXPECT_EQ(dots.size(), 999u);
+  EXPECT_EQ(dots[5].color, 0xFF000000u | 6u);
+  m.SetInteger(p::kCursorPoint, 3);  // the cursor does not redraw the dots
+  EXPECT_EQ(m.BuildScene().rasterKey, a.rasterKey);
+  m.SetCell(p::kYData, 0, 3, 5.0);
+  EXPECT_NE(m.BuildScene().rasterKey, a.rasterKey);
+}

@@ -1,0 +1,294 @@
+// The chart window: creation by object type, notifications as a signal from
+// mouse and keys, rendered pixels of long series, and screenshots.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "chart/chart_test_support.h"
+#include "platform/chart/chartwnd.h"
+#include "platform/qt/controlid.h"
+
+using namespace orv::chart;
+using charttest::kNull;
+namespace p = orv::chart::prop;
+
+namespace {
+
+QImage Render(CChartWnd& chart) {
+  QImage img(chart.size(), QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&img);
+  chart.Paint(painter);
+  return img;
+}
+
+bool Reddish(QRgb c) { return qRed(c) > 150 && qRed(c) - qGreen(c) > 50 && qRed(c) - qBlue(c) > 50; }
+
+// Reddish pixels of column x between rows y0 and y1.
+int RedInColumn(const QImage& img, int x, int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y) n += Reddish(img.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+void SaveShot(const QImage& img, const char* name) {
+  QDir().mkpath(QStringLiteral(CHART_SCREENSHOT_DIR));
+  const QString path = QStringLiteral(CHART_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
+  ASSERT_TRUE(img.save(path)) << path.toStdString();
+}
+
+struct Recorder {
+  std::vector<int> codes;
+  std::vector<int> ids;
+  void Attach(CChartWnd* chart) {
+    QObject::connect(chart, &CChartWnd::notification, [this](int id, int code) {
+      ids.push_back(id);
+      codes.push_back(code);
+    });
+  }
+  bool Has(int code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+};
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+std::unique_ptr<QWidget> Host(int w, int h) {
+  auto host = std::make_unique<QWidget>();
+  host->resize(w, h);
+  return host;
+}
+
+}  // namespace
+
+TEST(ChartWindow, CreatedForKnownTypesWithItsControlId) {
+  auto host = Host(400, 300);
+  EXPECT_EQ(CChartWnd::Create(312, host.get(), QRect(0, 0, 400, 300)), nullptr);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 400, 300));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(orv::ControlId(chart), kChartControlId);
+  EXPECT_EQ(chart->Model().ObjectType(), kGraph);
+  EXPECT_EQ(chart->GetPlotRect().right, 400 - 14);
+  CChartWnd* strip = CChartWnd::Create(kScrollingChart, host.get(), QRect(0, 0, 400, 300), 77);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->ControlId(), 77);
+  CChartWnd::Destroy(strip);
+  EXPECT_EQ(strip, nullptr);
+}
+
+TEST(ChartWindow, MouseAndKeysReachTheHostAsNotifications) {
+  auto host = Host(800, 600);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 800, 600));
+  charttest::SetUpStacked(*chart, 400);
+  Recorder rec;
+  rec.Attach(chart);
+  const Rect plot = chart->GetPlotRect();
+  const QPoint a(plot.left + 100, plot.top + 40), b(plot.left + 400, plot.top + 40);
+  Mouse(chart, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  Mouse(chart, QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+  Mouse(chart, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(rec.codes, (std::vector<int>{notify::kMouseMoved, notify::kModeChanged, notify::kModeChanged,
+                                         notify::kZoomEnded}));
+  EXPECT_EQ(chart->GetInteger(p::kZoomed), 1);
+  const QImage zoomed = Render(*chart);
+
+  rec.codes.clear();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(chart, &right);
+  EXPECT_EQ(rec.codes, (std::vector<int>{notify::kCursorMoved}));
+  chart->SendCommand(kCommandUndoZoom);
+  EXPECT_TRUE(rec.Has(notify::kZoomUndone));
+  for (int id : rec.ids) EXPECT_EQ(id, kChartControlId);
+  SaveShot(zoomed, "chart_zoomed.png");
+
+  // A host may destroy the chart from its own notification.
+  CChartWnd* doomed = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 800, 600));
+  charttest::SetUpStacked(*doomed, 100, false);
+  QObject::connect(doomed, &CChartWnd::notification, [&doomed](int, int) { CChartWnd::Destroy(doomed); });
+  const Rect dplot = doomed->GetPlotRect();
+  CChartWnd* raw = doomed;
+  Mouse(raw, QEvent::MouseMove, QPoint(dplot.left + 5, dplot.top + 5), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(doomed, nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A million samples: the pixel column of a single spike reaches it; a run of
+// null values leaves the background.
+TEST(ChartWindow, LongSeriesKeepsSpikesAndGaps) {
+  auto host = Host(900, 400);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 900, 400));
+  constexpr int n = 1'000'000;
+  chart->SetInteger(p::kPoints, n);
+  chart->SetArray(p::kNullValue, &kNull, 1);
+  const std::uint32_t red = 0xFF0000FF;
+  chart->SetArray(p::kSubsetColors, &red, 1);
+  std::vector<float> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    x[std::size_t(i)] = float(i) * 0.001f;
+    y[std::size_t(i)] = float(std::sin(i * 0.0001));
+  }
+  y[500'001] = 100.0f;
+  for (int i = 200'000; i < 300'000; ++i) y[std::size_t(i)] = float(kNull);
+  chart->SetDataBlock(p::kXData, 0, n, x.data());
+  chart->SetDataBlock(p::kYData, 0, n, y.data());
+  const QImage img = Render(*chart);
+  const Rect plot = chart->GetPlotRect();
+
+  int spikeX = 0, spikeY = 0, zeroY = 0;
+  double dx = x[500'001], dy = 100;
+  ASSERT_TRUE(chart->Convert(0, spikeX, spikeY, dx, dy, kDataToPixel));
+  dy = 1;
+  ASSERT_TRUE(chart->Convert(0, spikeX, zeroY, dx, dy, kDataToPixel));
+  // The spike's column is red from near the spike down to the curve's band.
+  int column = -1;
+  for (int c = spikeX - 1; c <= spikeX + 1; ++c)
+    if (RedInColumn(img, c, spikeY - 1, spikeY + 3) > 0) column = c;
+  ASSERT_GE(column, 0) << "no trace at the spike";
+  EXPECT_GT(RedInColumn(img, column, spikeY, zeroY), (zeroY - spikeY) * 9 / 10);
+  // Columns well inside the gap hold no trace at all.
+  int gx0 = 0, gx1 = 0, gy = 0;
+  double g0 = 210.0, g1 = 290.0, gv = 0;
+  chart->Convert(0, gx0, gy, g0, gv, kDataToPixel);
+  chart->Convert(0, gx1, gy, g1, gv, kDataToPixel);
+  ASSERT_GT(gx1 - gx0, 20);
+  for (int c = gx0; c <= gx1; ++c) EXPECT_EQ(RedInColumn(img, c, plot.top, plot.bottom), 0) << c;
+  // Either side of the gap the curve is drawn.
+  EXPECT_GT(RedInColumn(img, gx0 - 15, plot.top, plot.bottom), 0);
+  EXPECT_GT(RedInColumn(img, gx1 + 15, plot.top, plot.bottom), 0);
+}
+
+TEST(ChartWindow, ManualAxisWithEqualLimitsDraws) {
+  auto host = Host(500, 300);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 500, 300));
+  chart->SetInteger(p::kPoints, 100);
+  const std::uint32_t red = 0xFF0000FF;
+  chart->SetArray(p::kSubsetColors, &red, 1);
+  std::vector<float> y(100);
+  for (int i = 0; i < 100; ++i) y[std::size_t(i)] = 5.0f + float(i % 2) * 0.5f;
+  y[10] = std::numeric_limits<float>::infinity();
+  y[11] = -std::numeric_limits<float>::max();
+  chart->SetDataBlock(p::kYData, 0, 100, y.data());
+  chart->SetInteger(p::kWorkingAxis, 0);
+  chart->SetInteger(p::kAxisScaleMode, 3);
+  const double five = 5.0;
+  chart->SetArray(p::kAxisManualMin, &five, 1);
+  chart->SetArray(p::kAxisManualMax, &five, 1);
+  const QImage img = Render(*chart);
+  const Rect plot = chart->GetPlotRect();
+  int red_ = 0;
+  for (int c = plot.left + 1; c < plot.right; c += 3) red_ += RedInColumn(img, c, plot.top, plot.bottom);
+  EXPECT_GT(red_, 50);
+}
+
+// Pictures for a look by eye.
+TEST(ChartScreenshots, StackedPanelsReadoutAndCursor) {
+  auto host = Host(1000, 640);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 1000, 640));
+  charttest::SetUpStacked(*chart, 3000);
+  chart->SetInteger(p::kWorkingTable, 0);
+  chart->SetCell(p::kTableText, 1, 0, std::string_view("AFR Average"));
+  chart->SetCell(p::kTableText, 1, 1, std::string_view("42.61"));
+  chart->SetCell(p::kTableText, 1, 5, std::string_view("12.34 sec"));
+  chart->SetInteger(p::kCursorSubset, 2);
+  chart->SetInteger(p::kCursorPoint, 1234);
+  const QImage img = Render(*chart);
+  SaveShot(img, "chart_stacked_readout_cursor.png");
+  // The cursor line crosses every panel.
+  int cx = 0, cy = 0;
+  double x = 12.34, y = charttest::StackedValue(2, 1234);
+  ASSERT_TRUE(chart->Convert(2, cx, cy, x, y, kDataToPixel));
+  const Rect plot = chart->GetPlotRect();
+  EXPECT_NE(img.pixel(cx, plot.top + 3), img.pixel(cx + 4, plot.top + 3));
+}
+
+TEST(ChartScreenshots, ColouredScatter) {
+  auto host = Host(700, 500);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 55, 700, 445));
+  constexpr int n = 20000;
+  chart->SetInteger(p::kSubsets, 1);
+  chart->SetInteger(p::kPoints, n);
+  chart->SetArray(p::kNullValue, &kNull, 1);
+  chart->SetArray(p::kNullValueX, &kNull, 1);
+  chart->SetInteger(p::kPlottingMethod, 3);
+  chart->SetText(p::kXAxisTitle, "RPM");
+  chart->SetText(p::kAxisTitle, "MAP");
+  chart->SetElement(p::kSubsetLabels, 0, std::string_view("AFR Average"));
+  std::vector<float> x(n), y(n);
+  std::uint32_t seed = 1;
+  auto rnd = [&seed] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0; };
+  for (int i = 0; i < n; ++i) {
+    const double rpm = 800 + rnd() * 6200;
+    x[std::size_t(i)] = float(rpm);
+    y[std::size_t(i)] = float(20 + rpm / 70 + rnd() * 25);
+  }
+  chart->SetDataBlock(p::kXData, 0, n, x.data());
+  chart->SetDataBlock(p::kYData, 0, n, y.data());
+  for (int i = 0; i < n; ++i) {
+    // Red through yellow, green, cyan and blue to magenta with the RPM.
+    const double t = (x[std::size_t(i)] - 800) / 6200 * 5;
+    const int run = std::min(4, int(t));
+    const int up = int(std::lround((t - run) * 255));
+    const int rgb[5][3] = {{255, up, 0}, {255 - up, 255, 0}, {0, 255, up}, {0, 255 - up, 255}, {up, 0, 255}};
+    const auto* c = rgb[run];
+    chart->SetCell(p::kPointColors, 0, i, double(0xFF000000u | std::uint32_t(c[0]) | (c[1] << 8) | (c[2] << 16)));
+  }
+  const QImage img = Render(*chart);
+  SaveShot(img, "chart_scatter.png");
+  // The dots are drawn once per data change, not at every paint.
+  EXPECT_EQ(chart->RasterBuilds(), 1);
+  chart->SetInteger(p::kCursorSubset, 0);
+  chart->SetInteger(p::kCursorPoint, 10);
+  Render(*chart);
+  EXPECT_EQ(chart->RasterBuilds(), 1);
+  chart->SetCell(p::kPointColors, 0, 0, double(0xFF000000u));
+  Render(*chart);
+  EXPECT_EQ(chart->RasterBuilds(), 2);
+  // A dot drawn in its own colour.
+  int px = 0, py = 0;
+  double dx = x[0], dy = y[0];
+  ASSERT_TRUE(chart->Convert(0, px, py, dx, dy, kDataToPixel));
+  EXPECT_NE(img.pixel(px, py), qRgb(255, 255, 255));
+}
+
+TEST(ChartScreenshots, ScrollingStripChart) {
+  auto host = Host(800, 400);
+  CChartWnd* chart = CChartWnd::Create(kScrollingChart, host.get(), QRect(0, 0, 800, 400));
+  chart->SetInteger(p::kSubsets, 3);
+  chart->SetInteger(p::kPoints, 1000);
+  const double nul = -99999.0;
+  chart->SetArray(p::kNullValue, &nul, 1);
+  chart->SetText(p::kXAxisTitle, "Time (seconds)");
+  const int perAxis[3] = {1, 1, 1};
+  chart->SetArray(p::kSubsetsPerAxis, perAxis, 3);
+  const int perPanel[2] = {2, 1};
+  chart->SetArray(p::kAxisPerPanel, perPanel, 2);
+  const char* names[3] = {"RPM", "MAP", "Coolant"};
+  for (int s = 0; s < 3; ++s) {
+    chart->SetInteger(p::kWorkingAxis, s);
+    chart->SetText(p::kAxisTitle, names[s]);
+    chart->SetElement(p::kSubsetLabels, s, names[s]);
+  }
+  std::vector<float> clear(3 * 300, -99999.0f);
+  chart->SetArray(p::kYData, clear.data(), int(clear.size()));
+  chart->SetInteger(p::kPointsShown, 300);
+  for (int i = 0; i < 450; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%.2f", i * 0.05);
+    chart->SetTextArray(p::kAppendLabels, {label});
+    const float v[3] = {float(3000 + 1500 * std::sin(i * 0.03)), float(100 + 40 * std::sin(i * 0.05)),
+                        i % 90 < 10 ? -99999.0f : float(85 + i * 0.01)};
+    chart->SetArray(p::kAppendY, v, 3);
+  }
+  const QImage img = Render(*chart);
+  SaveShot(img, "chart_strip.png");
+  EXPECT_EQ(chart->GetCell(p::kYData, 0, 999).number, double(float(3000 + 1500 * std::sin(449 * 0.03))));
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Shared by the live display tests: a folder on a link whose live frame the
+// test fills, preferences in a temporary ini, drags routed through the drag
+// events a desktop drag sends, mouse helpers and the screenshot folder.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "app/core/prefs.h"
+#include "configdoc/recording_link.h"
+#include "configdoc/test_folder.h"
+#include "live/channeldrag.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_documents.h"
+
+namespace livetest {
+
+class LiveTest : public testing::Test {
+ protected:
+  LiveTest() {
+    folder.doc.SetLink(link);
+    prefs.Load(dir.File("OrvaneEFI.ini"));
+    previous = InstallPrefs(&prefs);
+  }
+  ~LiveTest() override { InstallPrefs(previous); }
+  CConfigDoc& doc() { return folder.doc; }
+
+  orvtest::ScriptedPrompts prompts;
+  orvtest::TempDir dir;
+  CPrefs prefs;
+  CPrefs* previous = nullptr;
+  orvtest::RecordingLink link;
+  TestFolder folder;
+};
+
+// Every drag a list starts is dropped on the target the test names, through
+// enter, move, then drop or leave, as the desktop's drag would send them.
+class ScriptedDrag {
+ public:
+  ScriptedDrag() : m_saved(channeldrag::DragRunner()) {
+    channeldrag::DragRunner() = [this](QWidget*, std::unique_ptr<QMimeData> data, Qt::DropActions allowed) {
+      ++drags;
+      return Deliver(*data, allowed);
+    };
+  }
+  ~ScriptedDrag() { channeldrag::DragRunner() = m_saved; }
+
+  void DropOn(QListWidget* list, int row) {
+    m_target = list->viewport();
+    m_point = list->visualItemRect(list->item(row)).center();
+  }
+
+  int drags = 0;
+  Qt::DropAction lastResult = Qt::IgnoreAction;
+
+ private:
+  Qt::DropAction Deliver(QMimeData& data, Qt::DropActions allowed) {
+    lastResult = Qt::IgnoreAction;
+    if (!m_target) return lastResult;
+    QDragEnterEvent enter(m_point, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_target, &enter);
+    QDragMoveEvent move(m_point, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_target, &move);
+    if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction || !(allowed & move.dropAction())) {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(m_target, &leave);
+      return lastResult;
+    }
+    QDropEvent drop(QPointF(m_point), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(move.dropAction());
+    QApplication::sendEvent(m_target, &drop);
+    if (drop.isAccepted()) lastResult = drop.dropAction();
+    return lastResult;
+  }
+
+  channeldrag::Runner m_saved;
+  QWidget* m_target = nullptr;
+  QPoint m_point;
+};
+
+inline void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// Presses on item `row` of `from` and moves the mouse off it, which starts
+// the drag (the scripted drag drops it where the test said).
+inline void DragItem(QListWidget* from, int row) {
+  QWidget* vp = from->viewport();
+  const QRect r = from->visualItemRect(from->item(row));
+  Mouse(vp, QEvent::MouseButtonPress, r.center(), Qt::LeftButton, Qt::LeftButton);
+  Mouse(vp, QEvent::MouseMove, r.center() + QPoint(0, r.height() + 2), Qt::NoButton, Qt::LeftButton);
+  Mouse(vp, QEvent::MouseButtonRelease, r.center() + QPoint(0, r.height() + 2), Qt::LeftButton, Qt::NoButton);
+}
+
+inline void SaveScreenshot(QWidget* w, const char* name) {
+  QDir().mkpath(QStringLiteral(LIVE_SCREENSHOT_DIR));
+  const QString path = QStringLiteral(LIVE_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
+  EXPECT_TRUE(w->grab().save(path)) << path.toStdString();
+}
+
+}  // namespace livetest
