@@ -56,6 +56,8 @@ TEST_F(PcLogFull, AFullDiskStopsLoggingAndKeepsTheWholeRecords) {
   link.QueueLiveFrame(&doc);
   ASSERT_TRUE(link.ToggleLogging());
   const std::string path = link.PcLogPath();
+  // The live request in flight first, then the snapshot request behind it.
+  Receive(linktest::Frame(65, 0, 0, LiveFrame(0, 0.0f)));
   Receive(linktest::Frame(64, 0, 0, Bytes(kLogIoSnapshotSize, 3)));
   for (std::uint32_t t = 1; t <= 3; ++t) Receive(linktest::Frame(65, 0, 0, LiveFrame(t, static_cast<float>(t))));
   ASSERT_EQ(link.PcLogRecordCount(), 3);
