@@ -1,7 +1,9 @@
 // Arbitrary axes, values, sizes, operation texts and drag pixels through the
 // curve graphs' arithmetic, in the order the graph runs it: no value that
 // is not finite or lies outside the limits is stored, no index leaves the
-// points, and every loop ends.
+// points, and every loop ends. The same bytes also drive the index rules of
+// the segmented, multi-curve and shift graphs and the range gauge's scale,
+// hit and drag arithmetic.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "controls/widgets/graph/model/curvemodel.h"
+#include "controls/widgets/graph/model/curvesets.h"
+#include "controls/widgets/graph/model/gears.h"
+#include "controls/widgets/graph/model/needlemodel.h"
 #include "platform/core/numbers.h"
 
 using namespace curvegraph;
@@ -56,6 +61,74 @@ void CheckValues(std::span<const CurvePoint> points, double lo, double hi) {
   }
 }
 
+bool Ordered(const needlegauge::Ranges& r) {
+  return r.cautionMin <= r.normalMin && r.normalMin <= r.normalMax && r.normalMax <= r.cautionMax;
+}
+
+// One gauge step: new ranges or a drag of a mark to a cursor pixel.
+void GaugeStep(Input& in, needlegauge::Ranges& gauge) {
+  using namespace needlegauge;
+  if (in.Take<uint8_t>() & 1) {
+    double v[8];
+    for (double& d : v) d = in.Take<double>();
+    gauge = ClampRanges(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  }
+  const double radius = in.Take<uint8_t>();
+  const double x = in.Take<int16_t>(), y = in.Take<int16_t>();
+  const Mark hit = HitTest(gauge, radius, radius, radius, x, y);
+  if (!HasScale(gauge)) {
+    Check(hit == Mark::None && DotValues(gauge).empty() && NumberValues(gauge).empty());
+    return;
+  }
+  const std::vector<double> dots = DotValues(gauge), numbers = NumberValues(gauge);
+  Check(dots.size() == static_cast<size_t>(kDotSteps) + 1 && numbers.size() == static_cast<size_t>(kNumberSteps) + 1);
+  for (double v : numbers) {
+    Check(std::isfinite(AngleOf(gauge, v)));
+    (void)PlaceNumber(AngleOf(gauge, v));
+    (void)NumberText(v, ScaleMultiplier(gauge));
+  }
+  (void)UnitText(in.Text(), ScaleMultiplier(gauge));
+  const double value = CursorValue(gauge, x - radius, y - radius);
+  Check(std::isfinite(value) && value >= gauge.displayMin && value <= gauge.displayMax);
+  const bool ordered = Ordered(gauge);
+  const Mark dragged = hit != Mark::None ? hit : kHitOrder[in.Take<uint8_t>() % 4];
+  DragMark(gauge, dragged, value);
+  if (ordered) Check(Ordered(gauge));
+  (void)TipText(gauge, dragged);
+  const PointF at = MarkHitPoint(gauge, dragged, radius, radius, radius);
+  Check(std::isfinite(at.x) && std::isfinite(at.y));
+}
+
+// The variants' index rules on arbitrary counts and indexes.
+void IndexStep(Input& in, std::span<const CurvePoint> curve) {
+  const int count = in.Take<int32_t>(), index = in.Take<int32_t>();
+  const int segments = ClampSegmentCount(count);
+  Check(segments >= 1 && segments <= kMaxSegments);
+  const int curves = ClampCurveCount(count, kMaxShiftCurves);
+  Check(curves >= 1 && curves <= kMaxShiftCurves);
+  const int c = ClampCurveIndex(index, curves);
+  Check(c >= 0 && c < curves);
+  std::vector<int> selected, active;
+  const int pair = SelectGearPair(index, curves, selected, active);
+  Check(static_cast<int>(selected.size()) == curves && static_cast<int>(active.size()) == curves);
+  Check(pair == -1 || (pair == 2 * index && pair < curves));
+  for (int k = 0; k < curves; ++k)
+    if (selected[static_cast<size_t>(k)]) Check(pair >= 0 && (k == pair || k == pair + 1));
+  (void)ShiftCurveColor(index, pair);
+  (void)orv::GearName(index);
+  // A set of curves made of copies of the curve: the hit stays inside it.
+  std::vector<CurvePoint> set;
+  for (int k = 0; k < 4; ++k) set.insert(set.end(), curve.begin(), curve.end());
+  const CurveHit hit = HitTestCurves(std::span<const CurvePoint>(set), curves, 16, 16, in.Take<float>(),
+                                     in.Take<float>(), 8, [&](int k) { return k % 2 == 0 || index > 0; });
+  Check(hit.curve == -1 || (hit.curve >= 0 && hit.curve < 4 && hit.point >= 0 && hit.point < 16));
+  std::pair<float, float> at;
+  if (SegmentLivePosition(set, segments, index, in.Take<float>(), at)) {
+    Check(index >= 0 && index < std::min(segments, 4));
+    Check(std::isfinite(at.first) && std::isfinite(at.second));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,11 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   update();
 
   int active = -1;
+  needlegauge::Ranges gauge;
   float peak = kNoPeak;
   int hold = kPeakHoldUpdates;
   for (int round = 0; round < 64 && in.size > 0; ++round) {
     const uint8_t op = in.Take<uint8_t>();
-    switch (op % 10) {
+    switch (op % 12) {
       case 0: ApplyOperation(points, in.Text(), lo, hi); break;
       case 1: {  // a drag step of point d to pixel row y, smoothing on
         const int d = SelectPoint(points, in.Take<uint8_t>() % 20, true);
@@ -136,6 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(std::isfinite(LivePosition(points, peak).first));
         break;
       }
+      case 10: GaugeStep(in, gauge); break;
+      case 11: IndexStep(in, points); break;
       default: {
         const float step = KeyStep(in.Text());
         ApplyOperation(points, orv::FormatC("%s%f", (op & 16) ? "-" : "", static_cast<double>(step)), lo, hi);

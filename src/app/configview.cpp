@@ -21,6 +21,10 @@
 #include "controls/grid/gridctrl.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelbase.h"
+#include "pages/system_io/system_io_pages.h"
+#include "pages/fuel_spark_idle_sensors/cfgfuelaccelenrich.h"
+#include "pages/fuel_spark_idle_sensors/cfgfuelstartupenrich.h"
+#include "pages/fuel_spark_idle_sensors/cfgsparkmodifiers.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
@@ -63,18 +67,18 @@ const ConfigPageEntry kPages[] = {
     {1017, 1017, 133, "Fuel Learning", 0, false, MakeBlank},                  // CCfgFuelLearnTable
     {1018, 1018, 134, "Fuel Target A/F Ratio", 0, false, MakeBlank},          // CCfgFuelTAFR
     {1019, 1019, 135, "Alpha-N Idle Fuel", 0, false, MakeBlank},              // CCfgFuelAlpha
-    {1020, 1020, 136, "Fuel Acceleration Enrichment", 0, false, MakeBlank},   // CCfgFuelAccelEnrich
+    {1020, 1020, 136, "Fuel Acceleration Enrichment", 0, false, Make<CCfgFuelAccelEnrich>},
     {1021, 1021, 137, "Fuel Modifiers", 0, false, MakeBlank},                 // CCfgFuelModifiers
-    {1022, 1022, 138, "Fuel Startup Enrichment", 0, false, MakeBlank},        // CCfgFuelStartupEnrich
+    {1022, 1022, 138, "Fuel Startup Enrichment", 0, false, Make<CCfgFuelStartupEnrich>},
     {1025, 1025, 140, "Spark Base Timing", 0, false, MakeBlank},              // CCfgSparkBase
     {1026, 1026, 141, "Spark Base Timing Graph", 0, true, MakeBlank},         // CCfgSparkGraph
     {1027, 1027, 142, "Spark ESC Parameters", 0, false, MakeBlank},           // CCfgSparkESC
-    {1028, 1028, 143, "Spark Modifiers", 0, false, MakeBlank},                // CCfgSparkModifiers
+    {1028, 1028, 143, "Spark Modifiers", 0, false, Make<CCfgSparkModifiers>},
     {1031, 1031, 151, "Idle Settings", 0, false, MakeBlank},                  // CCfgIdleSettings
     {1032, 1032, 153, "Idle Inputs/Outputs", 0, false, MakeBlank},            // CCfgIdleIO
-    {1040, 1040, 220, "Inputs", 0, false, MakeBlank},                         // CCfgInput
-    {1041, 1041, 222, "Outputs", 0, false, MakeBlank},                        // CCfgOutput
-    {1042, 1042, 224, "I/O Inputs/Outputs", 0, false, MakeBlank},             // CCfgIOIO
+    {1040, 1040, 220, "Inputs", 0, false, Make<CCfgInput>},
+    {1041, 1041, 222, "Outputs", 0, false, Make<CCfgOutput>},
+    {1042, 1042, 224, "I/O Inputs/Outputs", 0, false, Make<CCfgIOIO>},
     {1050, 1050, 160, "Boost Setup", 0, false, MakeBlank},                    // CCfgBoostSetup
     {1051, 1051, 163, "Boost Dome Control Setup", 0, false, MakeBlank},       // CCfgBoostSetupDome
     {1052, 1052, 162, "Boost MAP Control Setup", 0, false, MakeBlank},        // CCfgBoostSetupManifold
@@ -121,8 +125,7 @@ const ConfigPageEntry kPages[] = {
     {1111, 1111, 232, "Drive By Wire Inputs/Outputs", 0, false, MakeBlank},         // CCfgDBWIO
     // CCfgInputConfig: SetInputIndex(id - 3100).
     {3100, 3179, 221, "Input #%i Settings", 3099, false, MakeBlank},
-    // CCfgOutputConfig: SetOutputIndex(id - 3200).
-    {3200, 3261, 223, "Output #%i Settings", 3199, false, MakeBlank},
+    {3200, 3261, 223, "Output #%i Settings", 3199, false, CCfgOutputConfig::Create},  // SetOutputIndex(id - 3200)
     {3344, 3344, 240, "", 0, false, MakeBlank},                                     // CCfgBlank
     {4248, 4248, 317, "Traction Settings", 0, false, MakeBlank},                    // CCfgTraction
     {4249, 4249, 320, "Traction Nitrous", 0, false, MakeBlank},                     // CCfgTractionNitrous

@@ -235,19 +235,26 @@ using ConstInputRecord = BasicInputRecord<const std::uint8_t>;
 // OutputRecord (1452 bytes)
 namespace output_record {
 inline constexpr std::size_t kSwitchedCount = 68;
-inline constexpr std::size_t kSwitchedSetting = 72;
-inline constexpr std::size_t kSwitchedIds = 76;  // i32[10]
+inline constexpr std::size_t kSwitchedSetting = 72;    // 0 "Single", 1 "All"
+inline constexpr std::size_t kSwitchedIds = 76;        // i32[5] source ids
+inline constexpr std::size_t kSwitchedStates = 96;     // i32[5] 0 "Disabled", 1 "Enabled"
 inline constexpr std::size_t kSensorCount = 116;
 inline constexpr std::size_t kSensorSetting = 120;
-inline constexpr std::size_t kSensorBlock = 124;  // ids at 124 + 4 j, then thresholds and modes
+inline constexpr std::size_t kSensorBlock = 124;       // the sensor triggers, five of each field:
+inline constexpr std::size_t kSensorIds = 124;         //   i32[5] source ids
+inline constexpr std::size_t kSensorDirections = 144;  //   i32[5] 0 "Above", 1 "Below"
+inline constexpr std::size_t kSensorOn = 164;          //   float[5] activation points
+inline constexpr std::size_t kSensorSecondary = 184;   //   i32[5] secondary deactivation on
+inline constexpr std::size_t kSensorOff = 204;         //   float[5] deactivation points
 inline constexpr std::size_t kSensorBlockSize = 100;
 inline constexpr std::size_t kLinkedCount = 224;
 inline constexpr std::size_t kLinkedSetting = 228;
-inline constexpr std::size_t kLinkedIds = 232;  // i32[10]
-inline constexpr std::size_t kPwmFloat = 272;
-inline constexpr std::size_t kPwm276 = 276;
-inline constexpr std::size_t kPwm280 = 280;
-inline constexpr std::size_t kPwm284 = 284;
+inline constexpr std::size_t kLinkedIds = 232;     // i32[5] source ids
+inline constexpr std::size_t kLinkedStates = 252;  // i32[5] 0 "Disabled", 1 "Enabled"
+inline constexpr std::size_t kPwmType = 272;       // 0 "RPM Derived", 1 "Fixed"
+inline constexpr std::size_t kPwmFrequency = 276;  // 1..1000
+inline constexpr std::size_t kPwmMultiplier = 280; // 1..10
+inline constexpr std::size_t kPwmDivider = 284;    // 1..240
 inline constexpr std::size_t kPwmUnit = 288;  // 0 milliseconds, non-zero duty per cent
 inline constexpr std::size_t kPwmXSource = 292;
 inline constexpr std::size_t kPwmYSource = 296;
@@ -255,11 +262,15 @@ inline constexpr std::size_t kPwmTable = 300;  // float[16][16]
 inline constexpr std::size_t kPwmXAxis = 1324;  // float[16]
 inline constexpr std::size_t kPwmYAxis = 1388;  // float[16]
 inline constexpr std::size_t kSize = 1452;
-inline constexpr int kListCapacity = 10;  // entries of each trigger / linked list
+// Entries of each trigger and linked list; a count read from data is held
+// to 0..5, so the words after the ids (the states) are never read as ids.
+inline constexpr int kListCapacity = 5;
 static_assert(io_item::kSize == kSwitchedCount);
-static_assert(kSwitchedIds + 4 * kListCapacity == kSensorCount);
-static_assert(kSensorBlock + kSensorBlockSize == kLinkedCount);
-static_assert(kLinkedIds + 4 * kListCapacity == kPwmFloat);
+static_assert(kSwitchedIds + 4 * kListCapacity == kSwitchedStates && kSwitchedStates + 4 * kListCapacity == kSensorCount);
+static_assert(kSensorIds + 4 * kListCapacity == kSensorDirections && kSensorDirections + 4 * kListCapacity == kSensorOn);
+static_assert(kSensorOn + 4 * kListCapacity == kSensorSecondary && kSensorSecondary + 4 * kListCapacity == kSensorOff);
+static_assert(kSensorBlock + kSensorBlockSize == kLinkedCount && kSensorOff + 4 * kListCapacity == kLinkedCount);
+static_assert(kLinkedIds + 4 * kListCapacity == kLinkedStates && kLinkedStates + 4 * kListCapacity == kPwmType);
 static_assert(kPwmTable + 4 * 256 == kPwmXAxis && kPwmXAxis + 64 == kPwmYAxis && kPwmYAxis + 64 == kSize);
 }  // namespace output_record
 
@@ -276,14 +287,28 @@ class BasicOutputRecord : public BasicIoItemHeader<Byte> {
   using Base::Bytes;
   BasicIoItemHeader<Byte> Header() const { return Base(Bytes()); }
 
-  // The counts of the three id lists come from files and the ECU: they read
-  // clamped to 0..10 so that the first `count` ids can always be read.
+  // The counts of the three lists come from files and the ECU: they read
+  // clamped to 0..5 so that the first `count` entries can always be read.
   int SwitchedTriggerCount() const { return Clamp(Bytes().I32(output_record::kSwitchedCount)); }
   int SensorTriggerCount() const { return Clamp(Bytes().I32(output_record::kSensorCount)); }
   int LinkedOutputCount() const { return Clamp(Bytes().I32(output_record::kLinkedCount)); }
   std::int32_t SwitchedTrigger(int j) const { return ListId(output_record::kSwitchedIds, j); }
   std::int32_t SensorTrigger(int j) const { return ListId(output_record::kSensorBlock, j); }
   std::int32_t LinkedOutput(int j) const { return ListId(output_record::kLinkedIds, j); }
+  std::int32_t SwitchedState(int j) const { return ListId(output_record::kSwitchedStates, j); }
+  std::int32_t LinkedState(int j) const { return ListId(output_record::kLinkedStates, j); }
+  std::int32_t SensorDirection(int j) const { return ListId(output_record::kSensorDirections, j); }
+  std::int32_t SensorSecondary(int j) const { return ListId(output_record::kSensorSecondary, j); }
+  float SensorOn(int j) const { return ListFloat(output_record::kSensorOn, j); }
+  float SensorOff(int j) const { return ListFloat(output_record::kSensorOff, j); }
+  // The raw words of the counts and combinations as stored (unclamped).
+  std::int32_t StoredSwitchedCount() const { return Bytes().I32(output_record::kSwitchedCount); }
+  std::int32_t StoredSensorCount() const { return Bytes().I32(output_record::kSensorCount); }
+  std::int32_t StoredLinkedCount() const { return Bytes().I32(output_record::kLinkedCount); }
+  std::int32_t PwmType() const { return Bytes().I32(output_record::kPwmType); }
+  std::int32_t PwmFrequency() const { return Bytes().I32(output_record::kPwmFrequency); }
+  std::int32_t PwmMultiplier() const { return Bytes().I32(output_record::kPwmMultiplier); }
+  std::int32_t PwmDivider() const { return Bytes().I32(output_record::kPwmDivider); }
   std::int32_t PwmUnit() const { return Bytes().I32(output_record::kPwmUnit); }
   std::int32_t PwmXSource() const { return Bytes().I32(output_record::kPwmXSource); }
   std::int32_t PwmYSource() const { return Bytes().I32(output_record::kPwmYSource); }
@@ -300,6 +325,20 @@ class BasicOutputRecord : public BasicIoItemHeader<Byte> {
   void SetSwitchedTrigger(int j, std::int32_t id) const { SetListId(output_record::kSwitchedIds, j, id); }
   void SetSensorTrigger(int j, std::int32_t id) const { SetListId(output_record::kSensorBlock, j, id); }
   void SetLinkedOutput(int j, std::int32_t id) const { SetListId(output_record::kLinkedIds, j, id); }
+  void SetSwitchedState(int j, std::int32_t v) const { SetListId(output_record::kSwitchedStates, j, v); }
+  void SetLinkedState(int j, std::int32_t v) const { SetListId(output_record::kLinkedStates, j, v); }
+  void SetSensorDirection(int j, std::int32_t v) const { SetListId(output_record::kSensorDirections, j, v); }
+  void SetSensorSecondary(int j, std::int32_t v) const { SetListId(output_record::kSensorSecondary, j, v); }
+  void SetSensorOn(int j, float v) const { SetListFloat(output_record::kSensorOn, j, v); }
+  void SetSensorOff(int j, float v) const { SetListFloat(output_record::kSensorOff, j, v); }
+  void SetPwmType(std::int32_t v) const { Bytes().SetI32(output_record::kPwmType, v); }
+  void SetPwmFrequency(std::int32_t v) const { Bytes().SetI32(output_record::kPwmFrequency, v); }
+  void SetPwmMultiplier(std::int32_t v) const { Bytes().SetI32(output_record::kPwmMultiplier, v); }
+  void SetPwmDivider(std::int32_t v) const { Bytes().SetI32(output_record::kPwmDivider, v); }
+  void SetPwmCell(int row, int col, float v) const {
+    if (row >= 0 && row <= 15 && col >= 0 && col <= 15)
+      Bytes().SetF32(output_record::kPwmTable + 4 * static_cast<std::size_t>(row * 16 + col), v);
+  }
   void SetPwmUnit(std::int32_t v) const { Bytes().SetI32(output_record::kPwmUnit, v); }
   void SetPwmXSource(std::int32_t v) const { Bytes().SetI32(output_record::kPwmXSource, v); }
   void SetPwmYSource(std::int32_t v) const { Bytes().SetI32(output_record::kPwmYSource, v); }
@@ -315,6 +354,14 @@ class BasicOutputRecord : public BasicIoItemHeader<Byte> {
   void SetListId(std::size_t base, int j, std::int32_t id) const {
     if (j < 0 || j >= output_record::kListCapacity) return;
     Bytes().SetI32(base + 4 * static_cast<std::size_t>(j), id);
+  }
+  float ListFloat(std::size_t base, int j) const {
+    if (j < 0 || j >= output_record::kListCapacity) return 0.0f;
+    return Bytes().F32(base + 4 * static_cast<std::size_t>(j));
+  }
+  void SetListFloat(std::size_t base, int j, float v) const {
+    if (j < 0 || j >= output_record::kListCapacity) return;
+    Bytes().SetF32(base + 4 * static_cast<std::size_t>(j), v);
   }
   float Axis(std::size_t base, int i) const {
     return (i < 0 || i > 15) ? 0.0f : Bytes().F32(base + 4 * static_cast<std::size_t>(i));

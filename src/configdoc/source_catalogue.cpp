@@ -141,7 +141,9 @@ std::string RemovalText(Use use, const std::string& icf, const std::string& name
 
 // Every reference to source `s` in the document, in the order the guards
 // report them; `report` gets each use and the output's name (empty for the
-// other uses). The first PWM axis reference ends the scan of outputs.
+// other uses). The first PWM axis reference ends the scan of outputs. The
+// record's counts read held to its five entries, so the state words after
+// each list are never taken for source ids.
 template <typename Report>
 void ScanReferences(CConfigDoc& doc, std::int32_t s, bool outputs, Report report) {
   if (outputs && doc.IsIcfPresent(IcfType::InputsOutputs)) {

@@ -175,6 +175,31 @@ TEST(InUse, EveryReferenceIsReportedAndTheFirstAxisEndsTheOutputScan) {
   EXPECT_TRUE(prompts.Messages().empty());
 }
 
+TEST(InUse, StoredCountsBeyondFiveNeverReadStatesAsSourceIds) {
+  orvtest::ScriptedPrompts prompts;
+  prompts.AnswerAnyWith(orv::IDOK);
+  Folder f({IcfType::InputsOutputs, IcfType::System});
+  OutputRecord fan = f.Output(0, "Fan");
+  // Counts of 8 and states of 1 ("Enabled") after each list of five ids.
+  for (std::size_t count : {output_record::kSwitchedCount, output_record::kSensorCount, output_record::kLinkedCount})
+    fan.Bytes().SetI32(count, 8);
+  for (int j = 0; j < 5; ++j) {
+    fan.SetSwitchedTrigger(j, 214);
+    fan.SetSwitchedState(j, 1);
+    fan.SetSensorTrigger(j, 214);
+    fan.SetSensorDirection(j, 1);
+    fan.SetLinkedOutput(j, 214);
+    fan.SetLinkedState(j, 1);
+  }
+  // Source 1 is "Rev Limiter #1": neither the in-use check nor the removal
+  // check takes a state word for it.
+  EXPECT_FALSE(f.io().IsSourceInUse(1, "Rev Limiter #1"));
+  EXPECT_TRUE(f.io().CanRemoveIcfIo(1, "Rev Limiter #1", "System", true));
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_TRUE(f.io().IsSourceInUse(214, "TPS"));
+  EXPECT_EQ(prompts.Messages().size(), 3u);
+}
+
 TEST(InUse, SwitchedWarningAndCautionCounts) {
   Folder f({IcfType::InputsOutputs});
   f.doc.Input(0).SetSwitchedWarning(1);

@@ -64,20 +64,54 @@ TEST(IoItemHeader, PinWords) {
   }
 }
 
-TEST(OutputRecord, ListCountsFromDataAreClamped) {
+TEST(OutputRecord, ListCountsFromDataAreClampedToTheFiveEntries) {
   CConfigDoc doc;
   OutputRecord out = doc.Output(0);
   out.Bytes().SetI32(output_record::kSwitchedCount, 1000);
   out.Bytes().SetI32(output_record::kSensorCount, -5);
   out.Bytes().SetI32(output_record::kLinkedCount, 3);
-  EXPECT_EQ(out.SwitchedTriggerCount(), 10);
+  EXPECT_EQ(out.SwitchedTriggerCount(), 5);
   EXPECT_EQ(out.SensorTriggerCount(), 0);
   EXPECT_EQ(out.LinkedOutputCount(), 3);
   out.SetLinkedOutput(2, 160);
-  out.SetLinkedOutput(10, 999);  // past the list: ignored
+  out.SetLinkedOutput(5, 999);  // past the list: ignored, the states stay
   EXPECT_EQ(out.LinkedOutput(2), 160);
-  EXPECT_EQ(out.Bytes().I32(output_record::kLinkedIds + 40), 0);
-  EXPECT_EQ(out.LinkedOutput(10), 0);
+  EXPECT_EQ(out.Bytes().I32(output_record::kLinkedStates), 0);
+  EXPECT_EQ(out.LinkedOutput(5), 0);
+}
+
+TEST(OutputRecord, FieldsSitWhereTheEcuReadsThem) {
+  CConfigDoc doc;
+  OutputRecord out = doc.Output(3);
+  out.SetSwitchedTrigger(4, 72);
+  out.SetSwitchedState(0, 1);
+  out.SetSensorTrigger(1, 214);
+  out.SetSensorDirection(2, 1);
+  out.SetSensorOn(3, 80.5f);
+  out.SetSensorSecondary(4, 1);
+  out.SetSensorOff(0, 70.0f);
+  out.SetLinkedOutput(0, 153);
+  out.SetLinkedState(4, 1);
+  out.SetPwmType(1);
+  out.SetPwmFrequency(250);
+  out.SetPwmMultiplier(2);
+  out.SetPwmDivider(3);
+  out.SetPwmCell(15, 1, 9.5f);
+  const orv::cfg::ImageView b = out.Bytes();
+  EXPECT_EQ(b.I32(76 + 16), 72);
+  EXPECT_EQ(b.I32(96), 1);
+  EXPECT_EQ(b.I32(124 + 4), 214);
+  EXPECT_EQ(b.I32(144 + 8), 1);
+  EXPECT_FLOAT_EQ(b.F32(164 + 12), 80.5f);
+  EXPECT_EQ(b.I32(184 + 16), 1);
+  EXPECT_FLOAT_EQ(b.F32(204), 70.0f);
+  EXPECT_EQ(b.I32(232), 153);
+  EXPECT_EQ(b.I32(252 + 16), 1);
+  EXPECT_EQ(b.I32(272), 1);
+  EXPECT_EQ(b.I32(276), 250);
+  EXPECT_EQ(b.I32(280), 2);
+  EXPECT_EQ(b.I32(284), 3);
+  EXPECT_FLOAT_EQ(b.F32(300 + 64 * 15 + 4), 9.5f);
 }
 
 TEST(IoIcf, RecordsSitAtTheirPlacesAndOutOfRangeIsEmpty) {

@@ -16,27 +16,15 @@
 #include "pages/fuel_spark_idle_sensors/basetable.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelbase.h"
 #include "page_fixture.h"
+#include "program_fixture.h"
 
 namespace {
 
-class FuelBaseProgram : public shelltest::Shell {
- protected:
-  void Save(const char* name) {
-    Pump();
-    QDir().mkpath(QStringLiteral(PAGES_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(PAGES_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-    ASSERT_TRUE(frame->grab().save(path)) << path.toStdString();
-  }
-};
+class FuelBaseProgram : public pagetest::PageProgram {};
 
 TEST_F(FuelBaseProgram, FuelPaneButtonOpensThePageAndEditsReachTheFolder) {
-  Start();
-  frame->showNormal();
-  frame->setGeometry(0, 0, 1500, 1060);
-  auto* doc = dynamic_cast<CConfigDoc*>(app.ConfigTemplate()->OpenDocumentFile(std::string(), true));
+  CConfigDoc* doc = StartWithNewFolder();
   ASSERT_NE(doc, nullptr);
-  for (IcfType t : {IcfType::Fuel, IcfType::Spark, IcfType::Idle, IcfType::System, IcfType::Sensor})
-    doc->Global().SetPresent(t, true);
   // Eight 30 lb/hr injectors: cells above 240 lb/hr show red.
   pagetest::SetMultiportInjectors(*doc, 8, 30.0f);
   // A 16 x 16 table of rising values.

@@ -21,6 +21,14 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1040, "Inputs"},
+    {1041, "Outputs"},
+    {1042, "SwitchedOutputs"},
+    {3200, "OutputConfig1"},
+    {3261, "OutputConfig62"},
+    {1020, "AccelEnrich"},
+    {1022, "StartupEnrich"},
+    {1028, "SparkModifiers"},
 };
 
 enum class Fill { Zeros, Ones, Random };

@@ -27,12 +27,7 @@ class HostFrame : public CGDIPFrame, public CCfgViewButtonHost, public CNavPageH
   void ShowPage(int, int) override {}
 };
 
-QString ScreenshotFolder() {
-  QDir dir(QCoreApplication::applicationDirPath());
-  while (!dir.exists(QStringLiteral("CMakeCache.txt")))
-    if (!dir.cdUp()) return QDir::tempPath();
-  return dir.filePath(QStringLiteral("screenshots"));
-}
+using wt::ScreenshotFolder;
 
 template <class T>
 T* Add(QLayout* layout, T* w) {

@@ -22,43 +22,17 @@
 #include "controls/widgets/graph/gdip_graph.h"
 #include "controls/widgets/graph/model/graphowner.h"
 #include "support/scripted_prompts.h"
+#include "graph_test_util.h"
 #include "widget_test_util.h"
 
 namespace {
 
 constexpr int kGraphId = 907;
 
-// A page stand-in: the graph's parent, its undo owner, and a second control
-// to take the focus.
-class OwnerPage : public QWidget, public IGraphUndoOwner {
- public:
-  void GraphUndoLast(int id) override { undone.push_back(id); }
-  int GraphCanUndo(int id) override {
-    asked.push_back(id);
-    return canUndo;
-  }
-  std::vector<int> undone, asked;
-  int canUndo = 0;
-};
-
-QString ScreenshotFolder() {
-  QDir dir(QCoreApplication::applicationDirPath());
-  while (!dir.exists(QStringLiteral("CMakeCache.txt")))
-    if (!dir.cdUp()) return QDir::tempPath();
-  return dir.filePath(QStringLiteral("screenshots"));
-}
-
-void Mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  QMouseEvent ev(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
-  QCoreApplication::sendEvent(w, &ev);
-}
-
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, key, mods);
-  QCoreApplication::sendEvent(w, &press);
-}
+using wt::Key;
+using wt::Mouse;
+using wt::ScreenshotFolder;
+using wt::OwnerPage;
 
 template <class Graph>
 class GraphFixture : public ::testing::Test {

@@ -2,7 +2,9 @@
 // Rendering and input helpers of the widget tests.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
@@ -58,6 +60,27 @@ inline void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
   QCoreApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &release);
+}
+
+// A mouse event of `type` at `at` (a move carries no button).
+inline void Mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent ev(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
+  QCoreApplication::sendEvent(w, &ev);
+}
+
+inline void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QCoreApplication::sendEvent(w, &press);
+}
+
+// The build's screenshots folder (beside CMakeCache.txt).
+inline QString ScreenshotFolder() {
+  QDir dir(QCoreApplication::applicationDirPath());
+  while (!dir.exists(QStringLiteral("CMakeCache.txt")))
+    if (!dir.cdUp()) return QDir::tempPath();
+  return dir.filePath(QStringLiteral("screenshots"));
 }
 
 inline void Enter(QWidget* w, QPoint at = QPoint(2, 2)) {

@@ -70,6 +70,46 @@ QImage MakeAboutBackground() {
   return img;
 }
 
+// The range gauge's face: a dark dial in a brushed steel bezel with a faint
+// inner ring where the scale dots sit.
+QImage MakeGaugeFace() {
+  QImage img(235, 235, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c(117.5, 117.5);
+  QLinearGradient bezel(0, 0, 235, 235);
+  bezel.setColorAt(0, QColor(0xD8, 0xD8, 0xDC));
+  bezel.setColorAt(0.5, QColor(0x50, 0x50, 0x56));
+  bezel.setColorAt(1, QColor(0xB0, 0xB0, 0xB6));
+  p.setPen(Qt::NoPen);
+  p.setBrush(bezel);
+  p.drawEllipse(c, 116, 116);
+  QLinearGradient inner(235, 235, 0, 0);
+  inner.setColorAt(0, QColor(0xC8, 0xC8, 0xCC));
+  inner.setColorAt(1, QColor(0x30, 0x30, 0x34));
+  p.setBrush(inner);
+  p.drawEllipse(c, 108, 108);
+  QRadialGradient dial(QPointF(100, 90), 130);
+  dial.setColorAt(0, QColor(0x34, 0x34, 0x3A));
+  dial.setColorAt(0.7, QColor(0x14, 0x14, 0x18));
+  dial.setColorAt(1, QColor(0x06, 0x06, 0x08));
+  p.setBrush(dial);
+  p.drawEllipse(c, 103, 103);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+  p.drawEllipse(c, 72, 72);
+  p.drawEllipse(c, 62, 62);
+  // A hub at the centre.
+  QRadialGradient hub(QPointF(114, 114), 14);
+  hub.setColorAt(0, QColor(0x90, 0x90, 0x96));
+  hub.setColorAt(1, QColor(0x20, 0x20, 0x24));
+  p.setPen(Qt::NoPen);
+  p.setBrush(hub);
+  p.drawEllipse(c, 9, 9);
+  return img;
+}
+
 struct Registry {
   std::map<int, std::function<QImage()>> makers;
   std::map<int, QImage> made;
@@ -81,6 +121,7 @@ Registry& Images() {
     reg.makers[kBitmapPageBackground] = MakePageBackground;
     reg.makers[kBitmapNavBackground] = MakeNavBackground;
     reg.makers[kBitmapAboutBackground] = MakeAboutBackground;
+    reg.makers[kBitmapGaugeFace] = MakeGaugeFace;
     return reg;
   }();
   return r;

@@ -10,6 +10,8 @@ namespace orv {
 inline constexpr int kBitmapAboutBackground = 295;
 inline constexpr int kBitmapNavBackground = 822;
 inline constexpr int kBitmapPageBackground = 823;
+// The range gauge's dial face (235 x 235).
+inline constexpr int kBitmapGaugeFace = 607;
 
 // The picture of a resource id (made once, then shared); a null image for an
 // id that has none.

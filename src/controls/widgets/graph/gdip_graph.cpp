@@ -38,11 +38,7 @@ std::string Trim(const std::string& s) {
   return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-QPen Pen(orv::ARGB colour, double width) {
-  QPen pen(orv::FromArgb(colour), width);
-  pen.setCapStyle(Qt::FlatCap);
-  return pen;
-}
+QPen Pen(orv::ARGB colour, double width) { return curvepaint::Pen(colour, width); }
 
 constexpr Qt::Alignment kCentredTop = Qt::AlignHCenter | Qt::AlignTop;
 
@@ -51,6 +47,12 @@ constexpr Qt::Alignment kCentredTop = Qt::AlignHCenter | Qt::AlignTop;
 // ---------------------------------------------------------------- painting pieces
 
 namespace curvepaint {
+
+QPen Pen(orv::ARGB colour, double width) {
+  QPen pen(orv::FromArgb(colour), width);
+  pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
 
 QFont ArialFont(double points, bool bold) {
   QFont f;
@@ -135,7 +137,7 @@ void CGDIPGraph::SetXValues(const float* x) {
   }
   XLabelDivisor = LabelDivisor(Points[static_cast<std::size_t>(last)].X);
   UpdatePoints();
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::SetXAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
@@ -187,7 +189,7 @@ void CGDIPGraph::SetYValues(const float* values, bool clearSelection, bool rebui
     ResetBuffers();
   }
   UpdatePoints();
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::GetYValues(float* out) const {
@@ -197,7 +199,7 @@ void CGDIPGraph::GetYValues(float* out) const {
 void CGDIPGraph::SetTitle(const std::string& title) {
   Title = title;
   ResetBuffers();
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::EnablePointTips() { TipCreated = true; }
@@ -206,13 +208,13 @@ void CGDIPGraph::SetLiveValue(float x) {
   LiveValue = x;
   LiveShown = true;
   if (PeakHold) UpdatePeak(x, PeakValue, PeakHoldCount);
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::HideLiveValue() {
   if (!LiveShown) return;
   LiveShown = false;
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::SetEditable(bool editable) {
@@ -224,7 +226,37 @@ void CGDIPGraph::Rebuild() {
   LayoutValid = false;
   ResetBuffers();
   UpdatePoints();
-  update();
+  Redraw();
+}
+
+void CGDIPGraph::Redraw() {
+  if (ImmediateRepaint) repaint();
+  else update();
+}
+
+// ---------------------------------------------------------------- curves
+
+std::span<CurvePoint> CGDIPGraph::Curve(int curve) {
+  const std::span<CurvePoint> all(Points);
+  const std::size_t first = static_cast<std::size_t>(std::max(0, curve)) * static_cast<std::size_t>(CurveStride);
+  if (first >= all.size()) return {};
+  return all.subspan(first, std::min(all.size() - first, static_cast<std::size_t>(std::max(0, PointCount))));
+}
+
+std::span<const CurvePoint> CGDIPGraph::Curve(int curve) const { return const_cast<CGDIPGraph*>(this)->Curve(curve); }
+
+std::span<CurvePoint> CGDIPGraph::PointsInUse() {
+  const std::size_t n =
+      static_cast<std::size_t>(std::max(0, CurvesInUse() - 1)) * static_cast<std::size_t>(CurveStride) +
+      static_cast<std::size_t>(std::max(0, PointCount));
+  return std::span<CurvePoint>(Points).first(std::min(n, Points.size()));
+}
+
+std::span<const CurvePoint> CGDIPGraph::PointsInUse() const { return const_cast<CGDIPGraph*>(this)->PointsInUse(); }
+
+curvegraph::CurveHit CGDIPGraph::HitPoint(float x, float y, bool forGrab) const {
+  return HitTestCurves(std::span<const CurvePoint>(Points), CurvesInUse(), CurveStride, PointCount, x, y, HitRadius,
+                       [&](int c) { return forGrab ? CanGrab(c) : IsDrawn(c); });
 }
 
 // ---------------------------------------------------------------- geometry
@@ -245,11 +277,11 @@ void CGDIPGraph::CalcLayout() {
 void CGDIPGraph::UpdateLayoutAndRange() {
   CalcLayout();
   if (AutoRange) {
-    const auto [lo, hi] = AutoRangeY(Points, YLimitMin, YLimitMax, KeepSpan, SpanLow, SpanHigh);
+    const auto [lo, hi] = AutoRangeY(PointsInUse(), YLimitMin, YLimitMax, KeepSpan, SpanLow, SpanHigh);
     const bool changed = lo != YMin || hi != YMax;
     YMin = lo;
     YMax = hi;
-    YLabelDivisor = LabelDivisor(YMax);
+    if (UseYLabelDivisor) YLabelDivisor = LabelDivisor(YMax);
     if (changed) ResetBuffers();
   }
 }
@@ -264,78 +296,108 @@ void CGDIPGraph::UpdatePoints() {
   MapScreenY();
 }
 
-int CGDIPGraph::HitTest(float x, float y) const { return curvegraph::HitTest(Points, x, y, 8.0f); }
 
 // ---------------------------------------------------------------- edits
 
 void CGDIPGraph::NotifyChanged() { emit graphChanged(ControlId()); }
 
-void CGDIPGraph::SelectPoint(int index, bool exclusive) { ActiveIndex = curvegraph::SelectPoint(Points, index, exclusive); }
+void CGDIPGraph::SelectPoint(int curve, int index, bool exclusive) {
+  const int c = ClampCurveIndex(curve, CurvesInUse());
+  if (exclusive)
+    for (CurvePoint& p : Points) p.Selected = 0;
+  const int i = curvegraph::SelectPoint(Curve(c), index, false);
+  if (i < 0) return;
+  ActiveIndex = i;
+  ActiveCurve = c;
+}
 
-int CGDIPGraph::GetSelectedCount() const { return SelectedCount(Points); }
+int CGDIPGraph::GetSelectedCount() const { return SelectedCount(PointsInUse()); }
 
 void CGDIPGraph::ApplyOperation(const std::string& text) {
-  if (curvegraph::ApplyOperation(Points, text, YLimitMin, YLimitMax) == OperationResult::DivisionByZero) {
+  if (curvegraph::ApplyOperation(PointsInUse(), text, YLimitMin, YLimitMax) == OperationResult::DivisionByZero) {
     orv::AfxMessageBox(kDivisionByZero, orv::MB_OK | orv::MB_ICONEXCLAMATION);
     return;
   }
   MapScreenY();
   if (AutoRange) UpdatePoints();
   if (!Dragging) NotifyChanged();
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::DragTo(int x, int y) {
   (void)x;
-  if (Dragging && DragIndex >= 0 && DragIndex < PointCount) {
+  const std::span<CurvePoint> curve = Curve(DragCurve);
+  if (Dragging && DragIndex >= 0 && DragIndex < static_cast<int>(curve.size())) {
     const double v = ValueAtPixelY(static_cast<float>(y), YMin, YMax, PlotRect);
-    ApplyOperation(orv::FormatC("%f", v - Points[static_cast<std::size_t>(DragIndex)].Y));
+    ApplyOperation(orv::FormatC("%f", v - curve[static_cast<std::size_t>(DragIndex)].Y));
     if (SmoothWhenDragging && GetSelectedCount() == 1) SmoothFromDragPoint();
     if (AutoRange) UpdatePoints();
   }
-  update();
+  Redraw();
   if (!Dragging) NotifyChanged();
 }
 
 void CGDIPGraph::SelectInBand(bool replace) {
-  if (curvegraph::SelectInBand(Points, BandStart, BandEnd, replace, ActiveIndex)) update();
+  bool changed = false;
+  for (int c = 0; c < CurvesInUse(); ++c) {
+    const std::span<CurvePoint> curve = Curve(c);
+    if (!CanGrab(c)) {
+      // The band replaces the selection: points it cannot take let go too.
+      if (replace && (BandStart.x != BandEnd.x || BandStart.y != BandEnd.y))
+        for (CurvePoint& p : curve) p.Selected = 0;
+      continue;
+    }
+    int active = -1;
+    changed |= curvegraph::SelectInBand(curve, BandStart, BandEnd, replace, active);
+    if (active >= 0) {
+      ActiveIndex = active;
+      ActiveCurve = c;
+    }
+  }
+  if (changed) Redraw();
 }
 
 void CGDIPGraph::SmoothAll() {
-  curvegraph::SmoothAll(Points);
+  for (int c = 0; c < CurvesInUse(); ++c) curvegraph::SmoothAll(Curve(c));
   MapScreenY();
-  update();
+  Redraw();
   NotifyChanged();
 }
 
 void CGDIPGraph::SmoothFromDragPoint() {
-  curvegraph::SmoothFromDragPoint(Points, DragIndex);
+  curvegraph::SmoothFromDragPoint(Curve(DragCurve), DragIndex);
   MapScreenY();
 }
 
 void CGDIPGraph::SmoothPoint(int index) {
-  curvegraph::SmoothPoint(Points, index, DragIndex);
+  curvegraph::SmoothPoint(Curve(DragCurve), index, DragIndex);
   MapScreenY();
 }
 
 void CGDIPGraph::Interpolate() {
-  if (!curvegraph::Interpolate(Points)) return;
+  const int c = OperationCurve();
+  if (c < 0 || c >= CurvesInUse() || !curvegraph::Interpolate(Curve(c))) return;
   MapScreenY();
   NotifyChanged();
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::ReverseOrder() {
-  if (!curvegraph::ReverseOrder(Points)) return;
+  const int c = OperationCurve();
+  if (c < 0 || c >= CurvesInUse() || !curvegraph::ReverseOrder(Curve(c))) return;
   NotifyChanged();
-  update();
+  Redraw();
 }
 
-void CGDIPGraph::UpdatePointTip(int index) {
-  if (index < 0 || index >= PointCount) return;
-  const CurvePoint& p = Points[static_cast<std::size_t>(index)];
-  const std::string text = YName + ": " + Format(YValueFormat, static_cast<float>(p.Y)) + " " + YUnits + " @ " +
-                           XName + ": " + Format(XValueFormat, static_cast<float>(p.X)) + XUnits;
+std::string CGDIPGraph::PointTipText(int curve, int index) const {
+  const CurvePoint& p = Curve(curve)[static_cast<std::size_t>(index)];
+  return YName + ": " + Format(YValueFormat, static_cast<float>(p.Y)) + " " + YUnits + " @ " + XName + ": " +
+         Format(XValueFormat, static_cast<float>(p.X)) + XUnits;
+}
+
+void CGDIPGraph::UpdatePointTip(int curve, int index) {
+  if (curve < 0 || curve >= CurvesInUse() || index < 0 || index >= static_cast<int>(Curve(curve).size())) return;
+  const std::string text = PointTipText(curve, index);
   if (text == TipText) return;
   TipText = text;
   if (TipCreated && isVisible()) QToolTip::showText(QCursor::pos(), Text(TipText), this);
@@ -416,7 +478,7 @@ void CGDIPGraph::OnPopupCommand(int id) {
     case ID_GRAPH_SHOW_LABELS:
       ShowLabels = !ShowLabels;
       Prefs().SetGraphShowLabels(ShowLabels);
-      update();
+      Redraw();
       break;
     default: break;
   }
@@ -438,7 +500,7 @@ void CGDIPGraph::resizeEvent(QResizeEvent* event) {
   CGDIPBuffer::resizeEvent(event);
   LayoutValid = false;
   UpdatePoints();
-  update();
+  Redraw();
 }
 
 void CGDIPGraph::mousePressEvent(QMouseEvent* event) {
@@ -447,13 +509,16 @@ void CGDIPGraph::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPointF pos = event->position();
-  const int hit = HitTest(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
-  if (hit >= 0) {
-    DragIndex = hit;
+  const CurveHit hit = HitPoint(static_cast<float>(pos.x()), static_cast<float>(pos.y()), true);
+  if (hit.curve >= 0) {
+    DragIndex = hit.point;
+    DragCurve = hit.curve;
     Dragging = true;
     MouseDown = true;
-    const bool keep = (event->modifiers() & Qt::ShiftModifier) || Points[static_cast<std::size_t>(hit)].Selected;
-    SelectPoint(hit, !keep);
+    const bool keep =
+        (event->modifiers() & Qt::ShiftModifier) || Curve(hit.curve)[static_cast<std::size_t>(hit.point)].Selected;
+    SelectPoint(hit.curve, hit.point, !keep);
+    PointGrabbed(hit.curve);
     setFocus(Qt::MouseFocusReason);
     DragTo(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
   } else {
@@ -470,18 +535,18 @@ void CGDIPGraph::mouseMoveEvent(QMouseEvent* event) {
   }
   const QPointF pos = event->position();
   const int x = static_cast<int>(pos.x()), y = static_cast<int>(pos.y());
-  const int hit = HitTest(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
-  if (hit >= 0) setCursor(Qt::PointingHandCursor);
+  if (HitTest(static_cast<float>(pos.x()), static_cast<float>(pos.y())) >= 0) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
   if (Dragging) {
     DragTo(x, y);
   } else if (BandActive) {
     BandEnd = {x, y};
     SelectInBand(false);
-    update();
+    Redraw();
   } else if (ShowTips && !MouseDown) {
-    if (hit >= 0) {
-      UpdatePointTip(hit);
+    const CurveHit hover = HitPoint(static_cast<float>(pos.x()), static_cast<float>(pos.y()), false);
+    if (hover.curve >= 0) {
+      UpdatePointTip(hover.curve, hover.point);
     } else {
       TipText.clear();
       QToolTip::hideText();
@@ -505,12 +570,13 @@ void CGDIPGraph::mouseReleaseEvent(QMouseEvent* event) {
     Dragging = false;
     DragTo(x, y);
     DragIndex = -1;
+    DragCurve = -1;
   }
   if (BandActive) {
     BandEnd = {x, y};
     BandActive = false;
     SelectInBand(!(event->modifiers() & Qt::ShiftModifier));
-    update();
+    Redraw();
   }
   MouseDown = false;
 }
@@ -528,12 +594,12 @@ void CGDIPGraph::keyPressEvent(QKeyEvent* event) {
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   switch (event->key()) {
     case Qt::Key_Left:
-      SelectPoint(ActiveIndex - 1, !shift);
-      update();
+      SelectPoint(ActiveCurve, ActiveIndex - 1, !shift);
+      Redraw();
       break;
     case Qt::Key_Right:
-      SelectPoint(ActiveIndex + 1, !shift);
-      update();
+      SelectPoint(ActiveCurve, ActiveIndex + 1, !shift);
+      Redraw();
       break;
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -556,8 +622,10 @@ void CGDIPGraph::focusInEvent(QFocusEvent* event) {
     return;
   }
   CGDIPBuffer::focusInEvent(event);
-  if (ActiveIndex < 0 || ActiveIndex >= PointCount || !Points[static_cast<std::size_t>(ActiveIndex)].Selected)
-    SelectPoint(0, true);
+  const bool activeSelected = ActiveCurve >= 0 && ActiveCurve < CurvesInUse() && ActiveIndex >= 0 &&
+                              ActiveIndex < static_cast<int>(Curve(ActiveCurve).size()) &&
+                              Curve(ActiveCurve)[static_cast<std::size_t>(ActiveIndex)].Selected;
+  if (!activeSelected && FocusCurve() >= 0) SelectPoint(FocusCurve(), 0, true);
   update();
 }
 
@@ -574,7 +642,19 @@ CGDIPGraph::Fonts CGDIPGraph::GraphFonts() const {
 
 QColor CGDIPGraph::TextColor() const { return orv::FromArgb(Editable ? 0xFFFFFFFFu : 0xFF969696u); }
 
-void CGDIPGraph::DrawBackground(QPainter& g) { DrawBackgroundLayers(g, GraphFonts()); }
+void CGDIPGraph::DrawXTitle(QPainter& g, const QFont& font, const QColor& text) {
+  g.setPen(text);
+  g.setFont(font);
+  g.drawText(QRectF(PlotRect.X, rect().bottom() + 1 - 20, PlotRect.Width, 20), kCentredTop,
+             Text(AxisTitle(XName, XUnits, XLabelDivisor, ShowXLabels)));
+}
+
+void CGDIPGraph::DrawPlotOverlay(QPainter& g, const QRectF& plot) {
+  if (!ShowHundredLine) return;
+  g.setPen(Pen(0xFF000000u, 3));
+  const double y = MapY(100.0, YMin, YMax, PlotRect);
+  g.drawLine(QPointF(plot.x(), y), QPointF(plot.right(), y));
+}
 
 void CGDIPGraph::DrawXTickLabels(QPainter& g, const QFont& font, const QColor& text) {
   const QRectF plot(PlotRect.X, PlotRect.Y, PlotRect.Width, PlotRect.Height);
@@ -592,7 +672,8 @@ void CGDIPGraph::DrawXTickLabels(QPainter& g, const QFont& font, const QColor& t
   }
 }
 
-void CGDIPGraph::DrawBackgroundLayers(QPainter& g, const Fonts& fonts) {
+void CGDIPGraph::DrawBackground(QPainter& g) {
+  const Fonts fonts = GraphFonts();
   CalcLayout();
   g.save();
   g.setRenderHint(QPainter::Antialiasing);
@@ -613,11 +694,7 @@ void CGDIPGraph::DrawBackgroundLayers(QPainter& g, const Fonts& fonts) {
     g.drawText(QRectF(0, 0, client.width(), 30), kCentredTop, Text(Title));
   }
   // 3. X title.
-  if (ShowXName) {
-    g.setFont(fonts.axisTitle);
-    g.drawText(QRectF(plot.x(), client.bottom() + 1 - 20, plot.width(), 20), kCentredTop,
-               Text(AxisTitle(XName, XUnits, XLabelDivisor, ShowXLabels)));
-  }
+  if (ShowXName) DrawXTitle(g, fonts.axisTitle, text);
   // 4. X tick labels.
   if (ShowXLabels) DrawXTickLabels(g, fonts.tick, text);
   // 5. Y title, reading upwards along the left edge.
@@ -630,7 +707,7 @@ void CGDIPGraph::DrawBackgroundLayers(QPainter& g, const Fonts& fonts) {
     g.drawText(QRectF(0, 0, client.height(), 20), kCentredTop, Text(AxisTitle(YName, YUnits, YLabelDivisor, true)));
     g.restore();
   }
-  const double step = YGridStep(YMin, YMax);
+  const double step = YGridStep(YMin, YMax, GridSteps());
   // 6. Y tick labels.
   if (ShowYLabels) {
     const std::string format = AutoRange ? AutoRangeLabelFormat(step) : YLabelFormat;
@@ -659,25 +736,21 @@ void CGDIPGraph::DrawBackgroundLayers(QPainter& g, const Fonts& fonts) {
       g.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     for (double v : YGridValues(YMin, YMax, step, false)) g.drawLine(QPointF(plot.x(), yOf(v)), QPointF(plot.right(), yOf(v)));
-    // 10. The line at 100.
-    if (ShowHundredLine) {
-      g.setPen(Pen(0xFF000000u, 3));
-      const double y = MapY(100.0, YMin, YMax, PlotRect);
-      g.drawLine(QPointF(plot.x(), y), QPointF(plot.right(), y));
-    }
+    // 10. The line at 100 (or what a variant lays over the grid).
+    DrawPlotOverlay(g, plot);
   }
   g.restore();
 }
 
-void CGDIPGraph::DrawForeground(QPainter& g) {
-  DrawForegroundLayers(g, [this](QPainter& painter, int i) { DrawPoint(painter, Points[static_cast<std::size_t>(i)]); });
+void CGDIPGraph::DrawCurves(QPainter& g) {
+  FillCurveArea(g);
+  for (const CurvePoint& p : Curve(0)) DrawPoint(g, p);
 }
 
-void CGDIPGraph::DrawForegroundLayers(QPainter& g, const std::function<void(QPainter&, int)>& marker) {
+void CGDIPGraph::DrawForeground(QPainter& g) {
   g.save();
   g.setRenderHint(QPainter::Antialiasing);
-  FillCurveArea(g);
-  for (int i = 0; i < PointCount; ++i) marker(g, i);
+  DrawCurves(g);
   if (BandActive) {
     const QRectF band = QRectF(QPointF(BandStart.x, BandStart.y), QPointF(BandEnd.x, BandEnd.y)).normalized();
     g.setPen(Pen(0xDC149614u, 3));
@@ -696,12 +769,13 @@ void CGDIPGraph::DrawForegroundLayers(QPainter& g, const std::function<void(QPai
 }
 
 void CGDIPGraph::FillCurveArea(QPainter& g) {
-  if (Points.empty()) return;
+  const std::span<const CurvePoint> curve = Curve(0);
+  if (curve.empty()) return;
   const float bottom = PlotRect.Bottom(), right = PlotRect.Right();
   QPolygonF area;
-  area << QPointF(Points.front().ScreenX, bottom);
-  for (const CurvePoint& p : Points) area << QPointF(p.ScreenX, p.ScreenY);
-  area << QPointF(right, Points.back().ScreenY) << QPointF(right, bottom);
+  area << QPointF(curve.front().ScreenX, bottom);
+  for (const CurvePoint& p : curve) area << QPointF(p.ScreenX, p.ScreenY);
+  area << QPointF(right, curve.back().ScreenY) << QPointF(right, bottom);
   g.setPen(Qt::NoPen);
   g.setBrush(orv::FromArgb(0xBE287CF4u));
   g.drawPolygon(area);
@@ -719,17 +793,21 @@ void CGDIPGraph::DrawPoint(QPainter& g, const CurvePoint& point) {
 void CGDIPGraph::DrawPointLabels(QPainter& g) {
   g.setRenderHint(QPainter::TextAntialiasing);
   const QFont font = orv::ArialBlackFont(8, false);
-  for (const CurvePoint& p : Points) {
-    const QString text = Text(" " + Format(YValueFormat, static_cast<float>(p.Y)));
-    curvepaint::DrawValueLabel(g, text, font, p.ScreenX, p.ScreenY, p.ScreenY - PlotRect.Y > 24, 10);
+  for (int c = 0; c < CurvesInUse(); ++c) {
+    if (!IsDrawn(c)) continue;
+    for (const CurvePoint& p : Curve(c)) {
+      const QString text = Text(" " + Format(YValueFormat, static_cast<float>(p.Y)));
+      curvepaint::DrawValueLabel(g, text, font, p.ScreenX, p.ScreenY, p.ScreenY - PlotRect.Y > LabelFlipDepth,
+                                 LabelGap);
+    }
   }
 }
 
 void CGDIPGraph::DrawLiveMarker(QPainter& g) {
-  const auto [x, y] = LivePosition(Points, LiveValue);
+  const auto [x, y] = LivePosition(Curve(0), LiveValue);
   curvepaint::DrawLiveBall(g, x, y, 18);
   if (PeakHold) {
-    const float peakX = LivePosition(Points, PeakValue).first;
+    const float peakX = LivePosition(Curve(0), PeakValue).first;
     g.setPen(Pen(0xFFF00A0Au, 4));
     g.drawLine(QPointF(peakX, PlotRect.Y), QPointF(peakX, PlotRect.Bottom()));
   }
@@ -780,8 +858,6 @@ CGDIPGraph::Fonts CGDIPGraphBoostMAP::GraphFonts() const {
   return {curvepaint::ArialFont(10, false), curvepaint::ArialFont(8, true), curvepaint::ArialFont(8, false)};
 }
 
-void CGDIPGraphBoostMAP::DrawBackground(QPainter& g) { DrawBackgroundLayers(g, GraphFonts()); }
-
 void CGDIPGraphBoostMAP::DrawXTickLabels(QPainter& g, const QFont& font, const QColor& text) {
   const QRectF plot(PlotRect.X, PlotRect.Y, PlotRect.Width, PlotRect.Height);
   g.setFont(font);
@@ -795,8 +871,9 @@ void CGDIPGraphBoostMAP::DrawXTickLabels(QPainter& g, const QFont& font, const Q
   }
 }
 
-void CGDIPGraphBoostMAP::DrawForeground(QPainter& g) {
-  DrawForegroundLayers(g, [this](QPainter& painter, int i) { DrawMarker(painter, i); });
+void CGDIPGraphBoostMAP::DrawCurves(QPainter& g) {
+  FillCurveArea(g);
+  for (int i = 0; i < PointCount; ++i) DrawMarker(g, i);
 }
 
 void CGDIPGraphBoostMAP::DrawMarker(QPainter& g, int index) {

@@ -11,18 +11,26 @@
 //
 // CGDIPGraphBoostMAP: the boost control pages' variant, in a plain smaller
 // font, with eight X tick labels, small markers and a highlighted point.
+//
+// The editor is written for one or more curves of the same length held one
+// after the other in Points; the segmented, multi-curve and shift-curve
+// graphs (gdip_graph_variants.h) are it with more curves or a longer one and
+// their own drawing.
 
 #include <QPointF>
 #include <QFont>
+#include <QPen>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/uiprompts.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/graph/model/curvemodel.h"
+#include "controls/widgets/graph/model/curvesets.h"
 
 class IGraphUndoOwner;
 class QMenu;
@@ -42,6 +50,8 @@ inline constexpr int ID_GRAPH_SMOOTH_ALL = 32793;
 
 // The painting pieces every curve graph shares (ARGB colours).
 namespace curvepaint {
+// A pen of an ARGB colour with flat ends.
+QPen Pen(orv::ARGB colour, double width);
 // "Arial" of a size in points (where missing, a metric-compatible sans).
 QFont ArialFont(double points, bool bold);
 // The point marker: the triangle (x, y - d), (x + d, y + d), (x - d, y + d)
@@ -78,6 +88,13 @@ class CGDIPGraph : public CGDIPBuffer {
   virtual void SetXAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
                         const std::string& labelFormat, double min, double max, bool showName, bool showLabels,
                         const float* x = nullptr);
+  // The same with the third axis flag some pages pass; it has no effect.
+  void SetXAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
+                const std::string& labelFormat, double min, double max, bool showName, bool showLabels,
+                bool unusedFlag, const float* x = nullptr) {
+    (void)unusedFlag;
+    SetXAxis(name, units, valueFormat, labelFormat, min, max, showName, showLabels, x);
+  }
   // Shown range and limits; no recomputation and no repaint (pages follow
   // with SetYValues with the rebuild flag).
   void SetYAxis(const std::string& name, const std::string& units, const std::string& valueFormat,
@@ -116,7 +133,10 @@ class CGDIPGraph : public CGDIPBuffer {
   // ---- operations ----
   void CalcLayout();
   virtual void UpdatePoints();
-  void SelectPoint(int index, bool exclusive);
+  void SelectPoint(int index, bool exclusive) { SelectPoint(0, index, exclusive); }
+  // Point `index` of curve `curve` (both held inside the curves in use);
+  // exclusive clears the selection of every curve first.
+  void SelectPoint(int curve, int index, bool exclusive);
   int GetSelectedCount() const;
   // One typed operation on the selected points; "/" by 0 is refused with a
   // message. Reports the change unless a drag is in progress.
@@ -128,16 +148,32 @@ class CGDIPGraph : public CGDIPBuffer {
   void SmoothPoint(int index);
   void Interpolate();
   void ReverseOrder();
-  void UpdatePointTip(int index);
-  // The point under (x, y), or -1.
-  int HitTest(float x, float y) const;
+  void UpdatePointTip(int index) { UpdatePointTip(0, index); }
+  void UpdatePointTip(int curve, int index);
+  // The point under (x, y) that a click would grab, or -1.
+  int HitTest(float x, float y) const { return HitPoint(x, y, true).point; }
+  // The point under (x, y) on the curves a click may grab (`forGrab`) or on
+  // every drawn curve.
+  curvegraph::CurveHit HitPoint(float x, float y, bool forGrab) const;
+
+  // ---- curves ----
+  // Curve c is Points[c * CurveStride, c * CurveStride + PointCount).
+  virtual int CurvesInUse() const { return 1; }
+  std::span<CurvePoint> Curve(int curve);
+  std::span<const CurvePoint> Curve(int curve) const;
+  // The points of every curve in use, one after the other.
+  std::span<CurvePoint> PointsInUse();
+  std::span<const CurvePoint> PointsInUse() const;
 
   // ---- state (named as the pages and the derived graphs use them) ----
   int PointCount = 16;
   std::vector<CurvePoint> Points;
+  int CurveStride = 16;
   bool Dragging = false;
   int DragIndex = -1;
+  int DragCurve = -1;
   int ActiveIndex = -1;
+  int ActiveCurve = -1;
   bool BandActive = false;
   curvegraph::PixelPoint BandStart;
   curvegraph::PixelPoint BandEnd;
@@ -186,18 +222,47 @@ class CGDIPGraph : public CGDIPBuffer {
   };
   virtual Fonts GraphFonts() const;
 
+  // The background steps in order, with GraphFonts(): the X title through
+  // DrawXTitle, the X tick labels through DrawXTickLabels, the Y grid by
+  // GridSteps(), then DrawPlotOverlay over the grid.
   void DrawBackground(QPainter& g) override;
+  // The foreground steps in order: DrawCurves, band, focus frame, value
+  // labels, live marker.
   void DrawForeground(QPainter& g) override;
-  // The background steps in order, with `fonts`; the X tick labels through
-  // DrawXTickLabels.
-  void DrawBackgroundLayers(QPainter& g, const Fonts& fonts);
+  virtual void DrawXTitle(QPainter& g, const QFont& font, const QColor& text);
   virtual void DrawXTickLabels(QPainter& g, const QFont& font, const QColor& text);
-  // The foreground steps in order, each marker through `marker`.
-  void DrawForegroundLayers(QPainter& g, const std::function<void(QPainter&, int)>& marker);
+  virtual std::span<const double> GridSteps() const { return curvegraph::kYGridSteps; }
+  // What lies on the plot above its grid: the line at 100 here.
+  virtual void DrawPlotOverlay(QPainter& g, const QRectF& plot);
+  // The curve area and every point marker.
+  virtual void DrawCurves(QPainter& g);
   virtual void DrawPoint(QPainter& g, const CurvePoint& point);
   void FillCurveArea(QPainter& g);
-  void DrawPointLabels(QPainter& g);
-  void DrawLiveMarker(QPainter& g);
+  virtual void DrawPointLabels(QPainter& g);
+  virtual void DrawLiveMarker(QPainter& g);
+
+  // ---- what the graphs of more curves change ----
+  // Curves whose points a click, the band and the hand cursor take.
+  virtual bool CanGrab(int curve) const { (void)curve; return true; }
+  // Curves drawn (their points show tooltips and labels).
+  virtual bool IsDrawn(int curve) const { (void)curve; return true; }
+  // The curve Interpolate and Reverse Order work on; -1 for none.
+  virtual int OperationCurve() const { return 0; }
+  // The curve whose point 0 the focus selects when no selected point is
+  // active; -1 for none.
+  virtual int FocusCurve() const { return 0; }
+  // A click grabbed a point of `curve` (before the first drag step).
+  virtual void PointGrabbed(int curve) { (void)curve; }
+  virtual std::string PointTipText(int curve, int index) const;
+  // A repaint now or at the next paint cycle, as the graph asks.
+  void Redraw();
+  bool ImmediateRepaint = false;
+  bool UseYLabelDivisor = true;
+  float HitRadius = 8.0f;
+  // Value labels sit above a point lower than this below the plot top, by
+  // their height + the gap, else the gap below it.
+  float LabelFlipDepth = 24.0f;
+  float LabelGap = 10.0f;
 
   // Layout when invalid and the automatic range; then ScreenY of every point.
   void UpdateLayoutAndRange();
@@ -247,8 +312,7 @@ class CGDIPGraphBoostMAP : public CGDIPGraph {
 
  protected:
   Fonts GraphFonts() const override;
-  void DrawBackground(QPainter& g) override;
-  void DrawForeground(QPainter& g) override;
+  void DrawCurves(QPainter& g) override;
   void DrawXTickLabels(QPainter& g, const QFont& font, const QColor& text) override;
   void DrawMarker(QPainter& g, int index);
 };

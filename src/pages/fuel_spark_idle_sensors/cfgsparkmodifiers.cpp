@@ -1,0 +1,31 @@
+#include "pages/fuel_spark_idle_sensors/cfgsparkmodifiers.h"
+
+using namespace curvepage;
+
+namespace {
+
+// Every other control takes the anchor of the view shown.
+constexpr HelpAnchor kAnchors[] = {
+    {1138, "#TimingVsCoolant"},
+    {1139, "#TimingVsMAT"},
+};
+
+constexpr CurveView TimingCurve(int id, const char* caption, std::size_t offset, const char* xName, double xMax,
+                                std::size_t scale, int channel, const char* anchor) {
+  return {id,    caption, offset, xName, kDegreesF, -40,   xMax,  scale, "Timing", "\xB0", "%.0f", "%.0f",
+          -20,   20,      false,  1,     false,     0,     0,     false, false,    CellFormat::Whole, -20,
+          "Timing (degrees)", false, channel, anchor};
+}
+
+constexpr CurveView kViews[] = {
+    TimingCurve(1138, "Timing vs Coolant Temperature", 4392, "Coolant Temperature", 260, kCoolantScale, 32,
+                "#TimingVsCoolant"),
+    TimingCurve(1139, "Timing vs Manifold Air Temperature", 4456, "Manifold Air Temperature", 275, kAirTempScale, 31,
+                "#TimingVsMAT"),
+};
+
+}  // namespace
+
+CCfgSparkModifiers::CCfgSparkModifiers(QWidget* parent)
+    : CCfgCurvePage(kDialogId, {IcfType::Spark, kPageId, kViews},
+                    {"tuning/spark/spark_modifiers.htm", "definitions/spark/spark_modifiers.htm", kAnchors}, parent) {}
