@@ -21,20 +21,11 @@
 #include "configdoc/icf_file.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "../fuzz_support.h"
 
 namespace {
 
-class QuietPrompts : public orv::IPromptService {
- public:
-  int MessageBox(const std::string&, const std::string&, unsigned flags) override {
-    flip = !flip;  // both answers of every question get their turn
-    if ((flags & orv::MB_TYPEMASK) == orv::MB_YESNO) return flip ? orv::IDYES : orv::IDNO;
-    return orv::IDOK;
-  }
-  std::optional<std::string> ChooseFile(const orv::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  bool flip = false;
-};
+using orvfuzz::QuietPrompts;
 
 constexpr const char* kFolder = "/mem/F";
 

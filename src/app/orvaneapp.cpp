@@ -19,6 +19,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
 #include "configdoc/ui/configdoc_dialogs.h"
+#include "logs/datalogdoc.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -105,6 +106,7 @@ COrvaneApp::~COrvaneApp() {
   SetDataLogProvider({});
   if (m_frame) {
     CloseAllDocuments(true);
+    CDataLogDoc::SetActiveDocumentProvider(nullptr);
     m_ecuOps.reset();
     m_pMainWnd = nullptr;
     m_frame.reset();
@@ -136,7 +138,7 @@ void COrvaneApp::AddTemplates() {
   m_configTemplate = AddDocTemplate(
       std::make_unique<CConfigDocTemplate>(kConfigDocString, [] { return new CConfigDoc(); }, configFrames));
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      127, kDataLogDocString, [] { return new CViewerPlaceholderDoc("Data log viewer"); }, mdiFrames()));
+      127, kDataLogDocString, [] { return new CDataLogDoc(); }, mdiFrames()));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
   m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
@@ -161,11 +163,8 @@ bool COrvaneApp::InitInstance() {
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
-  // Pages read the open data log through its source interface; a log
-  // document that is no such source (none yet) gives the pages no log.
-  SetDataLogProvider([this]() -> const IDataLogSource* {
-    return dynamic_cast<const IDataLogSource*>(GetDataLogDocument());
-  });
+  // Pages read the open data log through its source interface.
+  SetDataLogProvider([this]() -> const IDataLogSource* { return GetDataLogSource(); });
 
   // The folder tree first, so that a fresh machine can keep its preferences.
   orv::EnsureProgramFolders();
@@ -174,6 +173,8 @@ bool COrvaneApp::InitInstance() {
 
   m_frame = CreateMainFrame();
   if (!m_frame) return false;
+  // The data log tells the active Global Folder where its cursor and range are.
+  CDataLogDoc::SetActiveDocumentProvider([this]() -> CDocument* { return m_frame ? m_frame->GetActiveDocument() : nullptr; });
   InstallEcuOperations();
   m_pMainWnd = m_frame.get();
   LoadAcceleratorTable(m_frame->Accelerators());
@@ -212,6 +213,7 @@ void COrvaneApp::CarryOutOpeningChoice(int code, int recentIndex) {
 int COrvaneApp::ExitInstance() {
   if (m_frame) {
     CloseAllDocuments(true);
+    CDataLogDoc::SetActiveDocumentProvider(nullptr);
     m_ecuOps.reset();
     m_pMainWnd = nullptr;
     m_frame.reset();  // the link goes with it and closes the port
@@ -321,8 +323,34 @@ CDocument* COrvaneApp::OpenDataLogFile(const std::string& path) {
   return m_dataLogTemplate ? m_dataLogTemplate->OpenDocumentFile(path, true) : nullptr;
 }
 
-CDocument* COrvaneApp::GetDataLogDocument() const {
-  return m_dataLogTemplate ? m_dataLogTemplate->GetFirstDocument() : nullptr;
+CDataLogDoc* COrvaneApp::GetDataLogDocument() const {
+  return m_dataLogTemplate ? dynamic_cast<CDataLogDoc*>(m_dataLogTemplate->GetFirstDocument()) : nullptr;
+}
+
+namespace {
+
+// The open data-log document as the pages' read-only source.
+class CDataLogDocSource final : public IDataLogSource {
+ public:
+  const CDataLogDoc* doc = nullptr;
+  int SampleCount() const override { return doc->GetDisplayLength(); }
+  int CursorSample() const override { return doc->GetCursorSample(); }
+  int FirstZoomSample() const override { return doc->GetZoomStart(); }
+  int LastZoomSample() const override { return doc->GetZoomEnd(); }
+  std::span<const float> ChannelSamples(int channel) const override {
+    const std::span<const float> values = doc->Log().Values(channel);
+    return values.first(std::min(values.size(), static_cast<std::size_t>(std::max(0, SampleCount()))));
+  }
+};
+
+}  // namespace
+
+const IDataLogSource* COrvaneApp::GetDataLogSource() const {
+  const CDataLogDoc* doc = GetDataLogDocument();
+  if (!doc || !doc->Log().IsLoaded()) return nullptr;
+  static CDataLogDocSource source;
+  source.doc = doc;
+  return &source;
 }
 
 CConfigDoc* COrvaneApp::DownloadEcuConfig(bool* retrieved) {

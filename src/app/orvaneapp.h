@@ -14,6 +14,8 @@
 
 class CAcceleratorTable;
 class CConfigDoc;
+class CDataLogDoc;
+class IDataLogSource;
 class CMainFrame;
 class CEcuOperations;
 
@@ -66,7 +68,10 @@ class COrvaneApp : public CWinApp {
   // Opens a ".dl" or ".dlz" file in the data-log viewer, visible.
   CDocument* OpenDataLogFile(const std::string& path);
   // The open data log, or null.
-  CDocument* GetDataLogDocument() const;
+  CDataLogDoc* GetDataLogDocument() const;
+  // The open data log as the Global Folder's pages read it (cursor sample,
+  // shown range, a channel's series), or null without a loaded log.
+  const IDataLogSource* GetDataLogSource() const;
   // A new Global Folder with default contents in a visible window, filled
   // from the ECU by the retrieve-all dialog. The document is answered
   // whatever the retrieve's outcome; `retrieved` tells whether it succeeded.

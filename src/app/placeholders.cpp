@@ -5,6 +5,8 @@
 
 #include "app/commandids.h"
 #include "configdoc/configdoc.h"
+#include "logs/datalogdoc.h"
+#include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/core/docmanager.h"
 #include "platform/framework/ui/wnd.h"
@@ -29,6 +31,10 @@ void CPlaceholderView::paintEvent(QPaintEvent*) {
     text = orvfw::ToQt(doc->GetTitle());
     if (auto* viewer = dynamic_cast<CViewerPlaceholderDoc*>(doc))
       text += QStringLiteral("\n\n") + QString::fromLatin1(viewer->Kind().c_str());
+    else if (auto* log = dynamic_cast<CDataLogDoc*>(doc))
+      text += QStringLiteral("\n\n") +
+              QString::fromStdString(orv::FormatC("Data log viewer\n%s\nData Points: %i", log->GetStartTimeText().c_str(),
+                                                  log->Log().Count()));
     else if (auto* folder = dynamic_cast<CConfigDoc*>(doc))
       text += QStringLiteral("\n\n") + orvfw::ToQt(folder->Global().Description());
   }

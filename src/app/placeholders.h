@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the windows other parts of the program provide: the Global
-// Folder window, the data-log and system-log viewers and the strip chart.
+// Folder window, the data-log viewer's frame and views, the system-log viewer
+// and the strip chart.
 // Each template of the application points at these until the real document,
 // frame and view take their places.
 

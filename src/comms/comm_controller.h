@@ -24,6 +24,7 @@
 #include "comms/message_queue.h"
 #include "configdoc/ecu_link.h"  // kLiveFrameSize
 #include "configdoc/icf_types.h"
+#include "logs/datalog_format.h"
 
 // Sizes of the records that ECU replies fill.
 constexpr std::size_t kEcuLogStatusSize = 88;
@@ -31,13 +32,14 @@ constexpr std::size_t kEcuLogFileInfoSize = 28;
 constexpr std::size_t kEcuIdentitySize = 16;
 constexpr std::size_t kEcuControllerInfoSize = 64;
 constexpr std::size_t kEcuExtendedInfoSize = 2348;
-constexpr std::size_t kLogIoSnapshotSize = 111828;
+// The data-log layout the PC logger writes (logs/datalog_format.h).
+constexpr std::size_t kLogIoSnapshotSize = datalog::kSnapshotSize;
 constexpr std::size_t kDownloadChunkMax = 32768;
 constexpr std::size_t kPasswordRecordSize = 36;
 constexpr std::size_t kEcuLogNameSize = 24;
 constexpr std::size_t kDownloadRequestSize = 32;
 constexpr std::size_t kBootGreetingSize = 16;
-constexpr std::size_t kDataLogHeaderSize = 7712;
+constexpr std::size_t kDataLogHeaderSize = datalog::kHeaderSize;
 // Bytes one read of the transport takes at most.
 constexpr std::size_t kReadBufferSize = 131070;
 
@@ -183,10 +185,14 @@ class CCommController {
   bool StartPcLog();
   // Closes the file and offers "Save As"; Cancel deletes the recording.
   void StopPcLog();
-  // Appends the latest live frame while records are enabled.
+  // Appends the latest live frame while records are enabled. Every write is
+  // checked: a failed one (full disk, removed medium) stops logging with the
+  // "Logfile Error" message, keeping the whole records written so far.
   void WritePcLogRecord();
   // The snapshot arrived: header and snapshot again at the start, records on.
   void RewritePcLogHeader();
+  // Records written to the open PC log.
+  std::int64_t PcLogRecordCount() const { return m_pcLogRecords; }
   const std::string& PcLogPath() const { return m_pcLogPath; }
   bool IsPcLogOpen() const { return m_pcLogFile != nullptr; }
   bool AreRecordsEnabled() const { return m_recordsEnabled; }
@@ -281,6 +287,7 @@ class CCommController {
   void InitPcLogHeader();
   void ClosePcLogFile();
   bool WritePcLogStart();
+  void PcLogWriteFailed();
 
   // Services.
   ILinkTransport* m_transport = nullptr;
@@ -370,6 +377,7 @@ class CCommController {
 
   // PC data log.
   std::FILE* m_pcLogFile = nullptr;
+  std::int64_t m_pcLogRecords = 0;
   std::string m_pcLogPath;
   bool m_recordsEnabled = false;
   std::array<std::uint8_t, kDataLogHeaderSize> m_pcLogHeader{};

@@ -1,6 +1,7 @@
 // Live data around the link: the gauge panel and strip chart it feeds, and
 // the PC data log (".dl": header, I/O snapshot, one live frame per record).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,16 +15,6 @@
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
-
-namespace {
-
-constexpr std::uint32_t kDataLogMagic = 0x0085F41F;
-
-void PutU32(std::uint8_t* at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
 
 // ---- Live windows ----------------------------------------------------------------
 
@@ -57,16 +48,7 @@ std::string CCommController::FormatTime(std::int64_t time, const char* format) {
   return std::string(text, n);
 }
 
-void CCommController::InitPcLogHeader() {
-  m_pcLogHeader.fill(0);
-  std::uint8_t* h = m_pcLogHeader.data();
-  PutU32(h + 0, kDataLogMagic);
-  PutU32(h + 8, 3);  // version
-  PutU32(h + 12, 3);  // the program's version 3.0 Build 4
-  PutU32(h + 16, 0);
-  PutU32(h + 20, 4);
-  PutU32(h + 24, static_cast<std::uint32_t>(kDataLogHeaderSize));
-}
+void CCommController::InitPcLogHeader() { m_pcLogHeader = datalog::NewHeader(); }
 
 void CCommController::ClosePcLogFile() {
   if (!m_pcLogFile) return;
@@ -94,10 +76,14 @@ bool CCommController::StartPcLog() {
   }
   bool ok = m_pcLogFile != nullptr;
   if (ok) {
+    // Unbuffered: every write reaches the file at once, so a failed one is
+    // seen at that write and leaves nothing behind to be written later.
+    std::setvbuf(m_pcLogFile, nullptr, _IONBF, 0);
+    m_pcLogRecords = 0;
     const std::uint8_t* info = m_controllerInfo.data();
-    std::memcpy(m_pcLogHeader.data() + 800, info + 4, 4);   // date code
-    std::memcpy(m_pcLogHeader.data() + 1064, info + 8, 4);  // firmware version
-    std::memcpy(m_pcLogHeader.data() + 1068, info + 0, 4);  // ECU id
+    std::memcpy(m_pcLogHeader.data() + datalog::header::kDateCode, info + 4, 4);
+    std::memcpy(m_pcLogHeader.data() + datalog::header::kFirmware, info + 8, 4);
+    std::memcpy(m_pcLogHeader.data() + datalog::header::kEcuId, info + 0, 4);
     ok = WritePcLogStart();
     if (!ok) {
       ClosePcLogFile();
@@ -116,15 +102,36 @@ bool CCommController::StartPcLog() {
 
 void CCommController::RewritePcLogHeader() {
   if (!m_pcLogFile) return;
-  m_recordsEnabled = true;
   const long at = std::ftell(m_pcLogFile);
-  WritePcLogStart();
-  std::fseek(m_pcLogFile, at, SEEK_SET);
+  if (at < 0 || !WritePcLogStart() || std::fseek(m_pcLogFile, at, SEEK_SET) != 0) {
+    PcLogWriteFailed();
+    return;
+  }
+  m_recordsEnabled = true;
 }
 
 void CCommController::WritePcLogRecord() {
   if (!m_pcLogFile || !m_recordsEnabled) return;
-  std::fwrite(m_liveFrame.data(), 1, m_liveFrame.size(), m_pcLogFile);
+  if (std::fwrite(m_liveFrame.data(), 1, m_liveFrame.size(), m_pcLogFile) != m_liveFrame.size()) {
+    PcLogWriteFailed();
+    return;
+  }
+  ++m_pcLogRecords;
+}
+
+void CCommController::PcLogWriteFailed() {
+  // The file keeps header, snapshot and the whole records written so far:
+  // a part of a record that reached the disk is cut off again.
+  const auto whole = static_cast<off_t>(datalog::kRecordsOffset + static_cast<std::size_t>(m_pcLogRecords) *
+                                                                      datalog::kRecordSize);
+  if (::ftruncate(fileno(m_pcLogFile), whole) != 0) {
+    // Nothing more can be done for the file; the reader ignores a partial record.
+  }
+  m_recordsEnabled = false;
+  Message(kMsgLogfileError, "Logfile Error", orv::MB_ICONEXCLAMATION);
+  // Logging stops as by the Datalog command (with its Save As step).
+  if (m_pcLogging) ToggleLogging();
+  else ClosePcLogFile();
 }
 
 void CCommController::StopPcLog() {

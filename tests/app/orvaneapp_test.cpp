@@ -11,6 +11,8 @@
 #include "platform/qt/clipformats.h"
 #include "app/dlgopenoptions.h"
 #include "controls/widgets/gdip_buttons.h"
+#include "logs/datalog_format.h"
+#include "logs/datalogdoc.h"
 #include "platform/framework/ui/accelerators.h"
 #include "platform/qt/controlid.h"
 #include "shell_fixture.h"
@@ -28,7 +30,10 @@ void WriteRecent(const std::string& settings, const std::vector<std::string>& ne
 
 TEST_F(Shell, RememberedRecentFileOpensWithoutTheDialog) {
   const std::string log = docs.Root() + "/run.dl";
-  ASSERT_TRUE(orv::WriteFileAtomic(log, "log bytes"));
+  const auto header = datalog::NewHeader();  // a log without records
+  std::string bytes(reinterpret_cast<const char*>(header.data()), header.size());
+  bytes.resize(datalog::kRecordsOffset, '\0');
+  ASSERT_TRUE(orv::WriteFileAtomic(log, bytes));
   const std::string older = docs.Root() + "/old.sl";
   WriteRecent(RecentFile(), {log, older});
   Start(OpeningCommand::kRecentFile);

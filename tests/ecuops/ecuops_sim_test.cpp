@@ -239,10 +239,9 @@ TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
   Open();
   ASSERT_EQ(Dlg().List()->rowCount(), 3);
   EXPECT_EQ(Dlg().List()->item(0, 0)->text().toStdString(), "log1.dl");
-  EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "70,000 bytes");
-  // 137 + 2 + 9 blocks of 512 used of 4096.
+  EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "162,580 bytes");
   EXPECT_EQ(Dlg().FilesLabel()->text().toStdString(),
-            "Number of Files:3\tSpace:74 KB used/1.92 MB free [96.4% Free]");
+            "Number of Files:3\tSpace:182.50 KB used/1.82 MB free [91.1% Free]");
 
   sim.Model().ClearTranscript();
   Select({0, 2});
@@ -260,9 +259,9 @@ TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
     chunks.push_back(ReadBigEndian32(r.payload.data() + 28));
     EXPECT_EQ(r.header.offset, offsets.back());
   }
-  EXPECT_EQ(chunks, (std::vector<std::uint32_t>{32768, 32768, 4464, 4464}));
-  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 32768, 65536, 0}));
-  EXPECT_EQ(names, (std::vector<std::string>{"log1.dl", "log1.dl", "log1.dl", "run3.sl"}));
+  EXPECT_EQ(chunks, (std::vector<std::uint32_t>{32768, 32768, 32768, 32768, 31508, 4464}));
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 32768, 65536, 98304, 131072, 0}));
+  EXPECT_EQ(names, (std::vector<std::string>{"log1.dl", "log1.dl", "log1.dl", "log1.dl", "log1.dl", "run3.sl"}));
 
   for (int i : {0, 2}) {
     const ecusim::LogFile& f = sim.Model().Logs()[static_cast<std::size_t>(i)];
@@ -270,7 +269,7 @@ TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
     ASSERT_TRUE(orv::ReadWholeFile(LogPath(f.name), got));
     EXPECT_TRUE(got == std::string(f.data.begin(), f.data.end())) << f.name;
   }
-  EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "70,000 bytes - Download Complete");
+  EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "162,580 bytes - Download Complete");
   EXPECT_EQ(Dlg().List()->item(2, 1)->text().toStdString(), "4,464 bytes - Download Complete");
   EXPECT_EQ(opened, std::vector<std::string>{LogPath("log1.dl")});  // the .sl is not opened
 }

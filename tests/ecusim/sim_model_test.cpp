@@ -290,13 +290,13 @@ TEST_F(Model, StoredLogs) {
 
   const Reply info = AskOne({38, 0, 0, 0});
   EXPECT_STREQ(reinterpret_cast<const char*>(info.payload.data()), "log1.dl");  // natural order on the wire
-  EXPECT_EQ(ecusim::GetU32BE(info.payload.data() + 24), 70000u);
+  EXPECT_EQ(ecusim::GetU32BE(info.payload.data() + 24), 162580u);  // a data log of 20 records
   EXPECT_TRUE(AskOne({38, 0, 3, 0}).IsError());
 
-  // Download of 70000 bytes in pieces of at most 32768; word-reversed back, they are the file.
+  // Download of 162580 bytes in pieces of at most 32768; word-reversed back, they are the file.
   Bytes file;
   std::vector<uint32_t> pieces;
-  while (file.size() < 70000) {
+  while (file.size() < 162580) {
     Bytes req(24, 0);
     std::memcpy(req.data(), "log1.dl", 7);
     ecusim::PutU32BE(req, uint32_t(file.size()));
@@ -308,7 +308,7 @@ TEST_F(Model, StoredLogs) {
     const Bytes host = ecusim::Reversed(r.payload.data(), r.payload.size());
     file.insert(file.end(), host.begin(), host.end());
   }
-  EXPECT_EQ(pieces, (std::vector<uint32_t>{32768, 32768, 4464}));
+  EXPECT_EQ(pieces, (std::vector<uint32_t>{32768, 32768, 32768, 32768, 31508}));
   EXPECT_EQ(file, m_.Logs()[0].data);
 
   Bytes name(24, 0);

@@ -108,10 +108,10 @@ TEST_F(SyncSim, UnaskedNoticeWhileARetrieveIsInFlightEndsNothing) {
 
 TEST_F(SyncSim, LateSecondChunkOfALogDownloadLandsOnlyAtItsPlace) {
   Downloads d(link);
-  const ecusim::LogFile& log = sim.Model().Logs()[0];  // 70000 bytes: three chunks
-  ASSERT_EQ(log.data.size(), 70000u);
+  const ecusim::LogFile& log = sim.Model().Logs()[0];  // 162580 bytes: five chunks
+  ASSERT_EQ(log.data.size(), 162580u);
   sim.Model().SetFault(kEcuLogDownload, 2, ecusim::Fault::Late(450));
-  ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 70000));
+  ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 162580));
   ASSERT_TRUE(Idle());
   Settle(200);
   EXPECT_TRUE(d.errors.errors.empty());
@@ -123,9 +123,9 @@ TEST_F(SyncSim, ADownloadCutShortIsReportedAndKeepsNoFile) {
   const ecusim::LogFile& log = sim.Model().Logs()[0];
   std::filesystem::remove(Downloads::Path(log.name));
   // The ECU's file is shorter than it announced: the last chunk comes short every time.
-  for (int attempt = 3; attempt <= 5; ++attempt)
+  for (int attempt = 5; attempt <= 7; ++attempt)
     sim.Model().SetFault(kEcuLogDownload, attempt, ecusim::Fault::WrongLength(-4));
-  ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 70000));
+  ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 162580));
   ASSERT_TRUE(Idle());
   EXPECT_EQ(d.errors.errors, std::vector<std::uint32_t>{kEcuLogDownload});
   EXPECT_FALSE(orv::FileExists(Downloads::Path(log.name)));
@@ -175,7 +175,7 @@ TEST_F(FaultSoak, DISABLED_PagesAndLogsEqualTheEcusOrTheUserWasTold) {
   for (int k = 0; k < ecusim::RandomFaults::kKindCount; ++k) EXPECT_GT(counts[static_cast<std::size_t>(k)], 0u) << k;
   std::printf("pages: %d equal, %d reported, %zu silent\n", equal, told, silent.size());
 
-  // A 70000-byte log downloaded again and again, some of its chunks late or short.
+  // A 162580-byte log downloaded again and again, some of its chunks late or short.
   Downloads d(link);
   const ecusim::LogFile log = sim.Model().Logs()[0];
   sim.Model().SetRandomFaults({kSeed + 1, 0.06, 140});
@@ -183,7 +183,7 @@ TEST_F(FaultSoak, DISABLED_PagesAndLogsEqualTheEcusOrTheUserWasTold) {
   for (int i = 0; i < 30; ++i) {
     std::remove(Downloads::Path(log.name).c_str());
     d.errors.errors.clear();
-    ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 70000));
+    ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, static_cast<std::uint32_t>(log.data.size())));
     ASSERT_TRUE(Idle(20000)) << i;
     if (!d.errors.errors.empty())
       orv::FileExists(Downloads::Path(log.name)) ? ++wrong : ++failed;  // told, and no partial file

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -125,6 +126,104 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
   return WriteFilesAtomic({FileToWrite{path, data}}, error);
 }
 
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+bool AtomicFileWriter::Fail(const std::string& what) {
+  const int saved = errno;
+  m_failed = true;
+  m_error = what + ": " + std::strerror(saved);
+  return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& path) {
+  Abort();
+  m_path = path;
+  m_failed = false;
+  m_error.clear();
+  if (DirectoryExists(path)) {
+    errno = EISDIR;
+    return Fail("cannot replace " + path);
+  }
+  m_temp = path + kTempSuffix + "XXXXXX";
+  m_fd = ::mkstemp(m_temp.data());
+  if (m_fd < 0) {
+    m_temp.clear();
+    return Fail("cannot create a file beside " + path);
+  }
+  m_buffer.reserve(1 << 20);
+  return true;
+}
+
+bool AtomicFileWriter::WriteAll(const char* p, std::size_t left) {
+  while (left > 0) {
+    const ssize_t n = ::write(m_fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail("cannot write " + m_path);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Flush() {
+  const bool ok = WriteAll(m_buffer.data(), m_buffer.size());
+  m_buffer.clear();
+  return ok;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t size) {
+  if (m_fd < 0 || m_failed) return false;
+  const char* p = static_cast<const char*>(data);
+  const std::size_t capacity = m_buffer.capacity();
+  if (m_buffer.size() + size > capacity && !Flush()) return false;
+  if (size >= capacity) return WriteAll(p, size);
+  m_buffer.insert(m_buffer.end(), p, p + size);
+  return true;
+}
+
+bool AtomicFileWriter::Finish() {
+  if (m_finished) return !m_failed;
+  if (m_fd < 0 || m_failed) return false;
+  if (!Flush()) return false;
+  struct stat st{};
+  mode_t mode = 0666;
+  if (::stat(m_path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(m_fd, mode);
+  const int fd = m_fd;
+  m_fd = -1;
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return Fail("cannot write " + m_path);
+  }
+  if (::close(fd) != 0) return Fail("cannot write " + m_path);
+  m_finished = true;
+  return true;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (!Finish()) return false;
+  if (::rename(m_temp.c_str(), m_path.c_str()) != 0) return Fail("cannot replace " + m_path);
+  m_temp.clear();
+  m_finished = false;
+  return true;
+}
+
+void AtomicFileWriter::Abort() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+  m_temp.clear();
+  m_finished = false;
+  m_buffer.clear();
+}
+
 bool IsAtomicWriteTemp(std::string_view name) {
   const std::size_t suffix = std::char_traits<char>::length(kTempSuffix) + 6;
   if (name.size() <= suffix || name.substr(name.size() - suffix, suffix - 6) != kTempSuffix) return false;
@@ -150,72 +249,23 @@ std::size_t RemoveAtomicWriteTemps(const std::string& folder) {
 }
 
 bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error, std::size_t* failed) {
-  struct Temp {
-    std::string path;
-    int fd = -1;
-  };
-  std::vector<Temp> temps;
-  temps.reserve(files.size());
-  auto cleanUp = [&] {
-    for (Temp& t : temps) {
-      if (t.fd >= 0) ::close(t.fd);
-      ::unlink(t.path.c_str());
-    }
-  };
-  auto fail = [&](std::size_t index, const std::string& what) {
-    int saved = errno;
-    cleanUp();
+  // Every file is written and flushed beside its target before any rename.
+  std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+  auto fail = [&](std::size_t index) {
     if (failed) *failed = index;
-    if (error) *error = what + ": " + std::strerror(saved);
-    return false;
+    if (error) *error = writers.empty() ? std::string() : writers.back()->Error();
+    return false;  // the writers remove what they made
   };
-  // Write every file beside its target, keeping each open until it is flushed.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& path = files[i].path;
-    if (DirectoryExists(path)) {
-      errno = EISDIR;
-      return fail(i, "cannot replace " + path);
-    }
-    Temp t{path + kTempSuffix + "XXXXXX"};
-    t.fd = ::mkstemp(t.path.data());
-    if (t.fd < 0) return fail(i, "cannot create a file beside " + path);
-    temps.push_back(t);
-    const char* p = files[i].data.data();
-    std::size_t left = files[i].data.size();
-    while (left > 0) {
-      ssize_t n = ::write(temps.back().fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return fail(i, "cannot write " + path);
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    struct stat st{};
-    mode_t mode = 0666;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    else {
-      mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(temps.back().fd, mode);
+    writers.push_back(std::make_unique<AtomicFileWriter>());
+    AtomicFileWriter& w = *writers.back();
+    if (!w.Open(files[i].path) || !w.Write(files[i].data) || !w.Finish()) return fail(i);
   }
-  // Flushed together: the file system commits them in as few steps as it can.
-  for (std::size_t i = 0; i < temps.size(); ++i) {
-    int fd = temps[i].fd;
-    temps[i].fd = -1;
-    if (::fsync(fd) != 0) {
-      ::close(fd);
-      return fail(i, "cannot write " + files[i].path);
-    }
-    if (::close(fd) != 0) return fail(i, "cannot write " + files[i].path);
-  }
-  for (std::size_t i = 0; i < temps.size(); ++i) {
-    if (::rename(temps[i].path.c_str(), files[i].path.c_str()) != 0) {
-      // Only files after this one are left to clean up.
-      temps.erase(temps.begin(), temps.begin() + static_cast<std::ptrdiff_t>(i));
-      return fail(i, "cannot replace " + files[i].path);
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    if (!writers[i]->Commit()) {
+      if (failed) *failed = i;
+      if (error) *error = writers[i]->Error();
+      return false;
     }
   }
   return true;

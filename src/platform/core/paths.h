@@ -49,6 +49,47 @@ struct FileToWrite {
 bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error = nullptr,
                       std::size_t* failed = nullptr);
 
+// The same for a file written piece by piece (a file too large to build in
+// memory first): Open makes the temporary file beside `path`, Write appends
+// (buffered), Commit flushes it to disk and renames it over `path`. Until
+// Commit succeeds the old file stays as it was; an object dropped without
+// Commit removes its temporary file.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool Open(const std::string& path);
+  // False once any write failed; later writes do nothing.
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view data) { return Write(data.data(), data.size()); }
+  // Flushes, syncs and closes the temporary file (first step of Commit).
+  bool Finish();
+  // Finish (when not done yet), then the rename.
+  bool Commit();
+  // Drops the temporary file; the old file stays.
+  void Abort();
+  bool IsOpen() const { return m_fd >= 0 || m_finished; }
+  bool Failed() const { return m_failed; }
+  const std::string& Error() const { return m_error; }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  bool Flush();
+  bool WriteAll(const char* data, std::size_t size);
+  bool Fail(const std::string& what);
+
+  std::string m_path;
+  std::string m_temp;
+  int m_fd = -1;
+  bool m_finished = false;
+  bool m_failed = false;
+  std::string m_error;
+  std::vector<char> m_buffer;
+};
+
 // Whether `name` is one of the temporary files these writers make beside a
 // target ("<target>.tmp-" and six letters or digits), as an interrupted
 // write leaves it behind.

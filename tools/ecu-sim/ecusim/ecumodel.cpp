@@ -53,6 +53,76 @@ Bytes Pattern(size_t n, uint32_t seed) {
   return b;
 }
 
+void PutLE32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A data log as the ECU stores it: the 7712-byte header, the 111828-byte
+// I/O snapshot and `records` live frames of 2152 bytes, 0.1 s apart.
+Bytes StoredDataLog(const Identity& id, int records, float rpmStart) {
+  constexpr size_t kHeader = 7712, kSnapshot = 111828, kRecord = 2152;
+  Bytes b(kHeader + kSnapshot + size_t(records) * kRecord, 0);
+  PutLE32(b, 0, 0x0085F41F);
+  PutLE32(b, 8, 3);
+  PutLE32(b, 12, 3);
+  PutLE32(b, 20, 4);
+  PutLE32(b, 24, uint32_t(kHeader));
+  const std::string notes = "Logged by the simulated ECU";
+  std::memcpy(b.data() + 28, notes.data(), notes.size());
+  PutLE32(b, 800, id.dateCode);
+  PutLE32(b, 1064, id.firmware);
+  PutLE32(b, 1068, id.ecuId);
+  // Snapshot: boost on with its first selector, input 1 an enabled sensor.
+  const size_t snap = kHeader;
+  PutLE32(b, snap + 0, 1);
+  PutLE32(b, snap + 112, 1);
+  const size_t input1 = snap + 284;
+  const std::string name = "Oil Press";
+  std::memcpy(b.data() + input1 + 4, name.data(), name.size());
+  PutLE32(b, input1 + 48, 1);
+  PutLE32(b, input1 + 60, 1);
+  std::memcpy(b.data() + input1 + 104, "psi", 3);
+  std::memcpy(b.data() + input1 + 110, "%.1f", 4);
+  for (int i = 0; i < records; ++i) {
+    const size_t at = kHeader + kSnapshot + size_t(i) * kRecord;
+    const uint64_t time = 360000 + 10 * uint64_t(i);
+    for (int k = 0; k < 8; ++k) b[at + size_t(k)] = uint8_t(time >> (8 * k));
+    for (int ch = 2; ch <= 269; ++ch) {
+      float v = float(ch) + 0.25f * float(i);
+      if (ch == 2) v = rpmStart + 40.0f * float(i);
+      if (ch == 29) v = 35.0f + float(i);
+      PutLE32(b, at + 8 + 8 * size_t(ch - 2), FloatBits(v));
+    }
+  }
+  return b;
+}
+
+// The ".dlz" form: the bytes as reversed 32-bit words, run-length coded
+// (0xFF, count, value for runs of four or more and for every 0xFF), then
+// reversed word by word again.
+Bytes CompressedLog(const Bytes& dl) {
+  auto reverseWords = [](const Bytes& in) {
+    Bytes out(in.size() / 4 * 4);
+    for (size_t i = 0; i < out.size(); i += 4)
+      for (size_t j = 0; j < 4; ++j) out[i + j] = in[i + 3 - j];
+    return out;
+  };
+  const Bytes flipped = reverseWords(dl);
+  Bytes coded;
+  for (size_t i = 0; i < flipped.size();) {
+    size_t run = 1;
+    while (i + run < flipped.size() && flipped[i + run] == flipped[i] && run < 255) ++run;
+    if (run >= 4 || flipped[i] == 0xFF) {
+      coded.insert(coded.end(), {0xFF, uint8_t(run), flipped[i]});
+    } else {
+      coded.insert(coded.end(), flipped.begin() + long(i), flipped.begin() + long(i + run));
+    }
+    i += run;
+  }
+  while (coded.size() % 4) coded.insert(coded.end(), {0xFF, 0, 0});  // empty runs fill the last word
+  return reverseWords(coded);
+}
+
 void SetText(Bytes& image, size_t off, size_t field, const std::string& s) {
   std::fill(image.begin() + long(off), image.begin() + long(off + field), 0);
   std::memcpy(image.data() + off, s.data(), std::min(s.size(), field - 1));
@@ -120,8 +190,8 @@ const BootData& SimBootData() {
 
 EcuModel::EcuModel() : engineering_(kEngineeringSize) {
   ResetPages();
-  logs_.push_back({"log1.dl", Pattern(70000, 1)});
-  logs_.push_back({"log2.dlz", Pattern(1000, 2)});
+  logs_.push_back({"log1.dl", StoredDataLog(ident_, 20, 900.0f)});
+  logs_.push_back({"log2.dlz", CompressedLog(StoredDataLog(ident_, 12, 2500.0f))});
   logs_.push_back({"run3.sl", Pattern(4464, 3)});
   KeyOn();
 }

@@ -1,0 +1,493 @@
+#include "logs/datalogdoc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <unistd.h>
+
+#include "app/core/prefs.h"
+#include "logs/datalog_dlz.h"
+#include "platform/core/numbers.h"
+#include "platform/core/paths.h"
+#include "platform/core/prompts.h"
+
+namespace {
+
+IDataLogSettingsFile*& SettingsFile() {
+  static IDataLogSettingsFile* file = nullptr;
+  return file;
+}
+std::function<CDocument*()>& ActiveDocument() {
+  static std::function<CDocument*()> provider;
+  return provider;
+}
+std::function<IDataLogWindow*(CDataLogDoc&, bool)>& SheetFactory() {
+  static std::function<IDataLogWindow*(CDataLogDoc&, bool)> f;
+  return f;
+}
+CDataLogDoc::WindowFactory& ScatterFactory() {
+  static CDataLogDoc::WindowFactory f;
+  return f;
+}
+
+constexpr float kMissing = datalog::kMissing;
+
+}  // namespace
+
+void CDataLogDoc::SetSettingsFile(IDataLogSettingsFile* file) { SettingsFile() = file; }
+void CDataLogDoc::SetActiveDocumentProvider(std::function<CDocument*()> provider) {
+  ActiveDocument() = std::move(provider);
+}
+void CDataLogDoc::SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLogDoc&, bool)> factory) {
+  SheetFactory() = std::move(factory);
+}
+void CDataLogDoc::SetScatterPlotFactory(WindowFactory factory) { ScatterFactory() = std::move(factory); }
+
+void CDataLogDoc::NotifyActiveConfigDocument(std::intptr_t hint) {
+  if (!ActiveDocument()) return;
+  // The log's own window may be the active child while the viewer lives in
+  // the main window; its views get the log's own hints instead.
+  if (CDocument* doc = ActiveDocument()(); doc && !dynamic_cast<CDataLogDoc*>(doc)) doc->UpdateAllViews(nullptr, hint);
+}
+
+// ---- Construction and lifecycle ---------------------------------------------------
+
+CDataLogDoc::CDataLogDoc() {
+  for (int v = 0; v < DataLogViewSettings::kViewCount; ++v) {
+    DataLogViewSettings::View& view = m_settings.views[static_cast<std::size_t>(v)];
+    view.name = orv::FormatC("View #%i", v + 1);
+    for (int s = 0; s < DataLogViewSettings::kSlotCount; ++s)
+      view.entries[static_cast<std::size_t>(s)] = {16 * v + s + 1, true, true, 0, 0};
+  }
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    DataLogViewSettings::Axis& axis = m_settings.axes[static_cast<std::size_t>(id - 1)];
+    axis.autoscale = !HasDefaultAxisRange(id);
+    axis.min = GetDefaultAxisMin(id);
+    axis.max = GetDefaultAxisMax(id);
+  }
+  LoadViewSettings(Prefs().GetLastDataLogConfig());
+}
+
+CDataLogDoc::~CDataLogDoc() { CloseWindows(); }
+
+void CDataLogDoc::CloseWindows() {
+  // Each window clears its reference while it goes.
+  if (IDataLogWindow* w = m_propertySheet) {
+    m_propertySheet = nullptr;
+    w->Close();
+  }
+  if (IDataLogWindow* w = m_scatterPlot) {
+    m_scatterPlot = nullptr;
+    w->Close();
+  }
+}
+
+void CDataLogDoc::DeleteContents() {
+  m_log.Clear();
+  m_comparison.Clear();
+  m_comparisonLoaded = false;
+  m_comparisonModified = false;
+  m_comparisonPath.clear();
+  m_cursorSample = -1;
+  m_cursorSlot = -1;
+  m_cursorOnComparison = false;
+  m_displayLength = 0;
+  m_zoomStart = 0;
+  m_zoomEnd = 0;
+}
+
+bool CDataLogDoc::OnNewDocument() {
+  CloseWindows();
+  m_unpackedPath.clear();
+  return CDocument::OnNewDocument();
+}
+
+bool CDataLogDoc::OnOpenDocument(const std::string& path) {
+  std::string file = path;
+  m_unpackedPath.clear();
+  if (datalog::HasExtension(path, ".dlz")) {
+    file = datalog::UnpackDlz(path);
+    if (file.empty()) {
+      // Not silent: the compressed log could not be read or unpacked beside itself.
+      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    }
+    m_unpackedPath = file;
+  }
+  CloseWindows();
+  m_converted = false;
+  // The comparison goes first (it may ask to be saved), then the old log.
+  CloseComparison();
+  CDocument::OnOpenDocument(file);
+  if (!Serialize(file, false)) {
+    DeleteContents();
+    SetModifiedFlag(false);
+    return false;
+  }
+  SetModifiedFlag(m_converted);
+  SetPathName(file, true);
+  NotifyActiveConfigDocument(kConfigHintOverlay);
+  return true;
+}
+
+void CDataLogDoc::SetPathName(const std::string& path, bool addToMru) {
+  if (!m_unpackedPath.empty() && datalog::HasExtension(path, ".dlz") &&
+      datalog::ReplaceExtension(path, ".dlz", ".dl") == m_unpackedPath) {
+    CDocument::SetPathName(m_unpackedPath, addToMru && GetPathName() != m_unpackedPath);
+    return;
+  }
+  CDocument::SetPathName(path, addToMru);
+}
+
+bool CDataLogDoc::OnSaveDocument(const std::string& path) {
+  if (!Serialize(path, true)) return false;
+  SetModifiedFlag(false);
+  return true;
+}
+
+void CDataLogDoc::OnCloseDocument() {
+  CloseWindows();
+  CloseComparison();
+  SaveViewSettings();
+  CDocument::OnCloseDocument();  // may delete this
+  NotifyActiveConfigDocument(kConfigHintOverlay);
+}
+
+bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
+  if (storing) {
+    std::string error;
+    if (!m_log.Save(path, &error)) {
+      orv::AfxMessageBox(kMsgCannotSave, orv::MB_ICONEXCLAMATION);
+      return false;
+    }
+    return true;
+  }
+  datalog::ReadInfo info;
+  m_log.SetSeriesToPrepare(CurrentViewChannels());
+  const datalog::ReadResult result = m_log.ReadFile(path, true, info);
+  switch (result) {
+    case datalog::ReadResult::Ok: break;
+    case datalog::ReadResult::BadMagic: orv::MessageBox(kMsgBadMagic, "", orv::MB_OK); return false;
+    case datalog::ReadResult::TooShort:
+      orv::MessageBox(kMsgTooShort, kCaptionInvalidLogfile, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    case datalog::ReadResult::CannotOpen:
+      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    default: return false;  // no memory for the log: nothing is kept
+  }
+  if (info.converted) {
+    m_converted = true;
+    if (Prefs().GetLogfileVersionWarning())
+      orv::MessageBox(kMsgOldVersion, info.version == 1 ? "V1 Logfile" : "V2 Logfile", orv::MB_OK);
+  } else if (info.unrecognised) {
+    orv::MessageBox(kMsgUnrecognisedVersion, kCaptionUnrecognisedVersion, orv::MB_OK);
+  }
+  UpdateDisplayLength();
+  // Math channels and statistics of the whole log are computed here once
+  // the math channels are part of the viewer.
+  ResetZoom();
+  return true;
+}
+
+// ---- Comparison log ---------------------------------------------------------------
+
+bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
+  std::string file = path;
+  if (datalog::HasExtension(path, ".dlz")) {
+    file = datalog::UnpackDlz(path);
+    if (file.empty()) {
+      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
+  if (!orv::FileExists(file) || ::access(file.c_str(), R_OK) != 0) {
+    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
+    return false;
+  }
+  CloseComparison();
+  m_comparisonPath = file;
+  m_comparisonModified = false;
+  datalog::ReadInfo info;
+  m_comparison.SetSeriesToPrepare(CurrentViewChannels());
+  switch (m_comparison.ReadFile(file, false, info)) {
+    case datalog::ReadResult::Ok: break;
+    case datalog::ReadResult::BadMagic:
+      orv::MessageBox(kMsgBadMagic, kCaptionInvalidLogfile, orv::MB_OK);
+      return false;
+    case datalog::ReadResult::WrongVersion: orv::MessageBox(kMsgNotV3, kCaptionNotV3, orv::MB_OK); return false;
+    case datalog::ReadResult::TooShort:
+      orv::MessageBox(kMsgTooShort, kCaptionInvalidLogfile, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    case datalog::ReadResult::CannotOpen: orv::AfxMessageBox(kMsgOpenError, orv::MB_OK); return false;
+    default: return false;
+  }
+  m_comparisonLoaded = true;
+  UpdateDisplayLength();
+  ResetZoom();
+  return true;
+}
+
+void CDataLogDoc::CloseComparison() {
+  if (m_comparisonLoaded) {
+    if (IDataLogWindow* w = m_comparisonSheet) {
+      m_comparisonSheet = nullptr;
+      w->Close();
+    }
+    if (m_comparisonModified &&
+        orv::MessageBox(kMsgSaveComparison, kCaptionSaveComparison, orv::MB_YESNO) == orv::IDYES)
+      SaveComparison();
+  }
+  m_comparison.Clear();
+  m_comparisonLoaded = false;
+  m_comparisonModified = false;
+  m_cursorOnComparison = false;
+  UpdateDisplayLength();
+  if (m_cursorSample >= m_displayLength) {
+    m_cursorSample = -1;
+    m_cursorSlot = -1;
+  }
+  if (m_log.IsLoaded()) ResetZoom();
+}
+
+int CDataLogDoc::SaveComparison() {
+  if (!m_comparisonLoaded || m_comparisonPath.empty()) return 1;
+  if (!m_comparison.Save(m_comparisonPath)) {
+    orv::AfxMessageBox(kMsgCannotSave, orv::MB_ICONEXCLAMATION);
+    return 1;
+  }
+  m_comparisonModified = false;
+  return 0;
+}
+
+void CDataLogDoc::UpdateDisplayLength() {
+  int length = m_log.Count();
+  if (m_comparisonLoaded) length = std::max(length, m_comparison.Count());
+  m_log.SetLength(length);
+  if (m_comparisonLoaded) m_comparison.SetLength(length);
+  m_displayLength = m_log.IsLoaded() || m_comparisonLoaded ? length : 0;
+}
+
+// ---- Time edits -------------------------------------------------------------------
+
+std::optional<float> CDataLogDoc::CursorTime() const {
+  const bool comparison = m_comparisonLoaded && m_cursorOnComparison;
+  const datalog::DataLogData& data = comparison ? m_comparison : m_log;
+  if (m_cursorSample < 0 || m_cursorSample >= data.Count()) return std::nullopt;
+  const float x = data.Value(channel_id::kClock, m_cursorSample);
+  if (x == kMissing || !std::isfinite(x)) return std::nullopt;
+  return x;
+}
+
+namespace {
+// Moves every time of a log by `delta`; the padding stays missing.
+void ShiftTimes(datalog::DataLogData& data, float delta) {
+  for (float& t : data.MutableTimes())
+    if (t != kMissing) t += delta;
+}
+}  // namespace
+
+void CDataLogDoc::ApplyZeroTime(datalog::DataLogData& data, float x) {
+  std::span<float> times = data.MutableTimes();
+  if (times.empty()) return;
+  data.SetZeroTime(x - times[0]);
+  ShiftTimes(data, -x);
+}
+
+void CDataLogDoc::AfterCut() {
+  m_cursorSample = -1;
+  m_cursorSlot = -1;
+  m_cursorOnComparison = false;
+  UpdateDisplayLength();
+  ResetZoom();
+  SetModifiedFlag(true);
+}
+
+void CDataLogDoc::SetZeroTime() {
+  const std::optional<float> x = CursorTime();
+  if (!x || m_log.Count() == 0) return;
+  ApplyZeroTime(m_log, *x);
+  SetModifiedFlag(true);
+  ResetZoom();
+}
+
+void CDataLogDoc::SetComparisonZeroTime() {
+  const std::optional<float> x = CursorTime();
+  if (!x || !m_comparisonLoaded || m_comparison.Count() == 0) return;
+  ApplyZeroTime(m_comparison, *x);
+  m_comparisonModified = true;
+  ResetZoom();
+}
+
+void CDataLogDoc::NudgeComparison(int steps) {
+  if (!m_comparisonLoaded) return;
+  const float x = static_cast<float>(steps) * 0.1f;
+  m_comparison.SetZeroTime(m_comparison.ZeroTime() - x);
+  ShiftTimes(m_comparison, x);
+  m_comparisonModified = true;
+  UpdateAllViews(nullptr, kDataLogHintData);
+}
+
+void CDataLogDoc::SetStartPoint() {
+  const int c = m_cursorSample;
+  if (m_cursorOnComparison || c < 0 || c >= m_log.Count()) return;
+  std::span<float> times = m_log.MutableTimes();
+  const float x = times[static_cast<std::size_t>(c)];
+  const double shift = (static_cast<double>(x) - times[0]) * 100.0;
+  if (!std::isfinite(shift) || std::fabs(shift) > 9.0e18) return;
+  m_log.SetStartTime(m_log.StartTime() + static_cast<std::int64_t>(shift));
+  m_log.SetZeroTime(0.0f);
+  m_log.DropFront(c);
+  ShiftTimes(m_log, -x);
+  AfterCut();
+}
+
+void CDataLogDoc::SetEndPoint() {
+  const int c = m_cursorSample;
+  if (m_cursorOnComparison || c < 0 || c >= m_log.Count()) return;
+  m_log.KeepUpTo(c);
+  AfterCut();
+}
+
+void CDataLogDoc::AutoZeroIn(const datalog::DataLogData& data, ChannelId channel, int mode, float threshold,
+                             bool comparison) {
+  const std::span<const float> values = data.Values(channel);
+  const std::size_t own = std::min(values.size(), static_cast<std::size_t>(data.Count()));
+  for (std::size_t i = 0; i < own; ++i) {
+    const float v = values[i];
+    if (v == kMissing) continue;
+    if (mode == 0 ? v < threshold : v > threshold) {
+      m_cursorSample = static_cast<int>(i);
+      m_cursorOnComparison = comparison;
+      if (comparison) SetComparisonZeroTime();
+      else SetZeroTime();
+      return;
+    }
+  }
+  orv::MessageBox(kMsgConditionNotFound, comparison ? kCaptionComparisonAutoZeroFailed : kCaptionAutoZeroFailed,
+                  orv::MB_OK);
+}
+
+void CDataLogDoc::AutoZero(ChannelId channel, int mode, float threshold) {
+  AutoZeroIn(m_log, channel, mode, threshold, false);
+}
+
+void CDataLogDoc::AutoZeroComparison(ChannelId channel, int mode, float threshold) {
+  if (!m_comparisonLoaded) return;
+  AutoZeroIn(m_comparison, channel, mode, threshold, true);
+}
+
+// ---- Zoom, cursor, views ----------------------------------------------------------
+
+void CDataLogDoc::SetZoom(int first, int last) {
+  m_zoomStart = first;
+  m_zoomEnd = last;
+  NotifyActiveConfigDocument(kConfigHintOverlay);
+}
+
+void CDataLogDoc::ResetZoom() {
+  // Both logs whole: with a longer comparison the display length is its count.
+  m_zoomStart = 0;
+  m_zoomEnd = m_displayLength - 1;
+  UpdateAllViews(nullptr, kDataLogHintRange);
+  NotifyActiveConfigDocument(kConfigHintOverlay);
+}
+
+void CDataLogDoc::SetCursor(int sample, int slot, bool onComparison, CViewBase* sender) {
+  m_cursorSample = sample;
+  m_cursorSlot = slot;
+  m_cursorOnComparison = onComparison && m_comparisonLoaded;
+  UpdateAllViews(sender, kDataLogHintCursor);
+  NotifyActiveConfigDocument(kConfigHintCursor);
+}
+
+int CDataLogDoc::NextView(int step) {
+  int view = m_currentView;
+  for (int tries = 0; tries < DataLogViewSettings::kViewCount; ++tries) {
+    view += step;
+    if (view < 0) view = DataLogViewSettings::kViewCount - 1;
+    if (view >= DataLogViewSettings::kViewCount) view = 0;
+    if (view == 0) break;
+    const auto& entries = m_settings.views[static_cast<std::size_t>(view)].entries;
+    if (std::any_of(entries.begin(), entries.end(), [](const auto& s) { return s.channel >= 1; })) break;
+  }
+  m_currentView = view;
+  return view;
+}
+
+std::vector<ChannelId> CDataLogDoc::CurrentViewChannels() const {
+  std::vector<ChannelId> ids;
+  for (const auto& slot : m_settings.views[static_cast<std::size_t>(std::clamp(m_currentView, 0, 7))].entries)
+    ids.push_back(slot.channel);
+  return ids;
+}
+
+int CDataLogDoc::CountPanelSlots(int panel) const {
+  const auto& entries = m_settings.views[static_cast<std::size_t>(std::clamp(m_currentView, 0, 7))].entries;
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const auto& s) { return s.panel == panel; }));
+}
+
+int CDataLogDoc::GetPanelOrder(std::array<int, DataLogViewSettings::kSlotCount>& order) const {
+  order.fill(-1);
+  const auto& entries = m_settings.views[static_cast<std::size_t>(std::clamp(m_currentView, 0, 7))].entries;
+  int n = 0;
+  for (int panel = 0; panel < DataLogViewSettings::kPanelCount; ++panel)
+    for (int s = 0; s < DataLogViewSettings::kSlotCount; ++s)
+      if (entries[static_cast<std::size_t>(s)].panel == panel) order[static_cast<std::size_t>(n++)] = s;
+  return n;
+}
+
+// ---- Start times ------------------------------------------------------------------
+
+namespace {
+std::string TimeOfDayText(std::int64_t hundredths) {
+  std::int64_t seconds = hundredths / 100;
+  std::int64_t rest = hundredths % 100;
+  if (rest < 0) {
+    rest += 100;
+    --seconds;
+  }
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return {};
+  return orv::FormatC("%02d:%02d:%02d.%02d", tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(rest));
+}
+}  // namespace
+
+std::string CDataLogDoc::GetStartTimeText() const {
+  return "Start Time: " + TimeOfDayText(m_log.StartTime());
+}
+
+std::string CDataLogDoc::GetComparisonStartTimeText() const {
+  return "Comparison: " + TimeOfDayText(m_comparison.StartTime());
+}
+
+// ---- Modeless windows ---------------------------------------------------------------
+
+void CDataLogDoc::ShowProperties() {
+  if (m_propertySheet) m_propertySheet->BringToFront();
+  else if (SheetFactory()) m_propertySheet = SheetFactory()(*this, false);
+}
+
+void CDataLogDoc::ShowComparisonProperties() {
+  if (!m_comparisonLoaded) return;
+  if (m_comparisonSheet) m_comparisonSheet->BringToFront();
+  else if (SheetFactory()) m_comparisonSheet = SheetFactory()(*this, true);
+}
+
+void CDataLogDoc::ShowScatterPlot() {
+  if (m_scatterPlot) m_scatterPlot->BringToFront();
+  else if (ScatterFactory()) m_scatterPlot = ScatterFactory()(*this);
+}
+
+// ---- View settings ------------------------------------------------------------------
+
+bool CDataLogDoc::LoadViewSettings(const std::string& path) {
+  IDataLogSettingsFile* file = SettingsFile();
+  return file && file->Load(path, m_settings);
+}
+
+bool CDataLogDoc::SaveViewSettings() {
+  IDataLogSettingsFile* file = SettingsFile();
+  return file && file->Save(Prefs().GetLastDataLogConfig(), m_settings);
+}

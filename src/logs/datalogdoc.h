@@ -1,0 +1,204 @@
+#pragma once
+// The data-log viewer's document: one opened log and, optionally, a second
+// log for comparison (each a DataLogData), the viewer's view settings, the
+// zoom range and the cursor. Its views are the values view and the chart
+// view; the Global Folder's table pages read it too (cursor sample, shown
+// range and a channel's series) for the data-log overlay.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "configdoc/channel_tables.h"
+#include "logs/datalog_data.h"
+#include "logs/datalog_settings.h"
+#include "platform/framework/core/document.h"
+
+// View-update hints of the data-log document.
+enum DataLogUpdateHint : std::intptr_t {
+  kDataLogHintCursor = 0,       // the chart view placed the cursor
+  kDataLogHintData = 1,         // math channels, view settings, current view, axis setup, nudge
+  kDataLogHintSlotDisplay = 2,  // a value panel changed a slot's display setting
+  kDataLogHintRange = 3,        // zoom reset, logs opened or closed, statistics updated
+};
+
+// One of the viewer's modeless windows (the property sheets of the log and
+// of the comparison, the scatter plot), as the document sees it.
+class IDataLogWindow {
+ public:
+  virtual ~IDataLogWindow() = default;
+  virtual void BringToFront() = 0;
+  // Destroys the window; it calls the document's On...Closed on its way.
+  virtual void Close() = 0;
+};
+
+class CDataLogDoc : public CDocument {
+ public:
+  // Messages and captions.
+  static constexpr const char* kMsgBadMagic = "Magic Number does not match";
+  static constexpr const char* kMsgTooShort =
+      "This file is too short to be a data log: it does not hold a whole header and I/O snapshot.";
+  static constexpr const char* kCaptionInvalidLogfile = "Invalid Logfile";
+  static constexpr const char* kMsgOldVersion =
+      "This logfile is from an older log viewer version.  When opened, it is being converted for use with the "
+      "current version.   To retain this conversion, you must perform a save or save as.  If when saved, the same "
+      "logfile name is used, it will not be able to be viewed with older software.\n\nThis warning may be turned "
+      "off in the preferences window.";
+  static constexpr const char* kMsgUnrecognisedVersion =
+      "This logfile appears to be a version the software does not recognize and may not display correctly. Please "
+      "upgrade your software.";
+  static constexpr const char* kCaptionUnrecognisedVersion = "Logfile Version Unrecognized";
+  static constexpr const char* kMsgOpenError = "There was an error opening the file";
+  static constexpr const char* kMsgNotV3 =
+      "This does not appear to be a V3 logfile. Please convert it before using as a comparison.";
+  static constexpr const char* kCaptionNotV3 = "Invalid Logfile Version";
+  static constexpr const char* kMsgSaveComparison =
+      "The current comparison logfile has changed, would you like to save the changes?";
+  static constexpr const char* kCaptionSaveComparison = "Comparison Logfile Edited";
+  static constexpr const char* kMsgConditionNotFound = "The condition was not found.";
+  static constexpr const char* kCaptionAutoZeroFailed = "Auto Zero Failed";
+  static constexpr const char* kCaptionComparisonAutoZeroFailed = "Comparison Auto Zero Failed";
+  static constexpr const char* kMsgCannotSave = "Failed to save document.";
+
+  // Hints sent to the active Global Folder.
+  static constexpr std::intptr_t kConfigHintOverlay = 4;
+  static constexpr std::intptr_t kConfigHintCursor = 5;
+
+  CDataLogDoc();
+  ~CDataLogDoc() override;
+
+  // ---- Installed by the application (the document is core code) ----
+  // The ".graph" reader and writer of the view settings.
+  static void SetSettingsFile(IDataLogSettingsFile* file);
+  // The document of the main window's active child window, or null.
+  static void SetActiveDocumentProvider(std::function<CDocument*()> provider);
+  // Makers of the modeless windows; without one the command does nothing.
+  using WindowFactory = std::function<IDataLogWindow*(CDataLogDoc& doc)>;
+  static void SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLogDoc& doc, bool comparison)> factory);
+  static void SetScatterPlotFactory(WindowFactory factory);
+
+  // ---- Framework ----
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const std::string& path) override;
+  bool OnSaveDocument(const std::string& path) override;
+  void OnCloseDocument() override;
+  void DeleteContents() override;
+  // A ".dlz" path given by the template stands for the ".dl" it was
+  // unpacked to.
+  void SetPathName(const std::string& path, bool addToMru = true) override;
+  // Reads the log at `path` (loading) or writes it there (storing).
+  bool Serialize(const std::string& path, bool storing);
+
+  // ---- Comparison log ----
+  bool LoadComparisonLog(const std::string& path);
+  void CloseComparison();
+  // 0 on success, 1 on failure.
+  int SaveComparison();
+
+  // ---- Time edits (at the cursor sample; nothing without one) ----
+  void SetZeroTime();
+  void SetComparisonZeroTime();
+  void SetStartPoint();
+  void SetEndPoint();
+  // mode 0: the first sample below `threshold`, mode 1: the first above it.
+  void AutoZero(ChannelId channel, int mode, float threshold);
+  void AutoZeroComparison(ChannelId channel, int mode, float threshold);
+  void NudgeComparison(int steps);
+
+  // ---- Zoom, cursor, views ----
+  void SetZoom(int first, int last);
+  void ResetZoom();
+  // Places the cursor (sample -1: none) and tells the views (hint 0, not
+  // to `sender`) and the active Global Folder (hint 5).
+  void SetCursor(int sample, int slot, bool onComparison, CViewBase* sender = nullptr);
+  int NextView(int step);
+  int CountPanelSlots(int panel) const;
+  // The channels of the current view's slots (built while a log is read).
+  std::vector<ChannelId> CurrentViewChannels() const;
+  // Writes the slot indices of the current view ordered by panel (0-4), then
+  // slot index; slots on another panel are left out. Answers their count.
+  int GetPanelOrder(std::array<int, DataLogViewSettings::kSlotCount>& order) const;
+
+  // ---- Channels ----
+  std::string GetChannelName(ChannelId id) const;
+  std::string FormatChannelValue(ChannelId id) const;
+  std::string GetChannelUnits(ChannelId id) const;
+  bool IsChannelValid(ChannelId id) const;
+  bool IsComparisonChannelValid(ChannelId id) const;
+  float GetDefaultAxisMin(ChannelId id) const;
+  float GetDefaultAxisMax(ChannelId id) const;
+  static bool HasDefaultAxisRange(ChannelId id);
+  std::string GetStartTimeText() const;
+  std::string GetComparisonStartTimeText() const;
+
+  // ---- Modeless windows ----
+  void ShowProperties();
+  void ShowComparisonProperties();
+  void ShowScatterPlot();
+  void OnPropertySheetClosed() { m_propertySheet = nullptr; }
+  void OnComparisonSheetClosed() { m_comparisonSheet = nullptr; }
+  void OnScatterPlotClosed() { m_scatterPlot = nullptr; }
+
+  // ---- View settings (".graph") ----
+  bool LoadViewSettings(const std::string& path);
+  bool SaveViewSettings();
+
+  // Sends `hint` to the active Global Folder, if there is one.
+  static void NotifyActiveConfigDocument(std::intptr_t hint);
+
+  // ---- Data ----
+  datalog::DataLogData& Log() { return m_log; }
+  const datalog::DataLogData& Log() const { return m_log; }
+  datalog::DataLogData& Comparison() { return m_comparison; }
+  const datalog::DataLogData& Comparison() const { return m_comparison; }
+  DataLogViewSettings& Settings() { return m_settings; }
+  const DataLogViewSettings& Settings() const { return m_settings; }
+
+  int GetCurrentView() const { return m_currentView; }
+  int GetCursorSample() const { return m_cursorSample; }
+  int GetCursorSlot() const { return m_cursorSlot; }
+  bool IsCursorOnComparison() const { return m_cursorOnComparison; }
+  int GetDisplayLength() const { return m_displayLength; }
+  bool IsComparisonLoaded() const { return m_comparisonLoaded; }
+  int GetZoomStart() const { return m_zoomStart; }
+  int GetZoomEnd() const { return m_zoomEnd; }
+  bool IsConverted() const { return m_converted; }
+  const std::string& GetComparisonPath() const { return m_comparisonPath; }
+  bool IsComparisonModified() const { return m_comparisonModified; }
+  void SetComparisonModified(bool modified = true) { m_comparisonModified = modified; }
+
+ private:
+  void CloseWindows();
+  void UpdateDisplayLength();
+  // The time at the cursor of the log it stands on, when the cursor is on
+  // one of that log's own samples.
+  std::optional<float> CursorTime() const;
+  void ApplyZeroTime(datalog::DataLogData& data, float x);
+  // After a start or end point: no cursor, new length, zoom reset, modified.
+  void AfterCut();
+  void AutoZeroIn(const datalog::DataLogData& data, ChannelId channel, int mode, float threshold, bool comparison);
+  bool IsChannelValidIn(const datalog::DataLogData& data, ChannelId id) const;
+
+  int m_currentView = 0;
+  int m_cursorSample = -1;
+  int m_cursorSlot = -1;
+  bool m_cursorOnComparison = false;
+  int m_displayLength = 0;
+  bool m_comparisonLoaded = false;
+  datalog::DataLogData m_log;
+  std::string m_comparisonPath;
+  bool m_comparisonModified = false;
+  datalog::DataLogData m_comparison;
+  int m_zoomStart = 0;
+  int m_zoomEnd = 0;
+  bool m_converted = false;
+  std::string m_unpackedPath;  // the ".dl" a ".dlz" was unpacked to
+  IDataLogWindow* m_propertySheet = nullptr;
+  IDataLogWindow* m_comparisonSheet = nullptr;
+  IDataLogWindow* m_scatterPlot = nullptr;
+  DataLogViewSettings m_settings;
+};

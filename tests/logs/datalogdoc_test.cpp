@@ -1,0 +1,363 @@
+// The data-log document: opening and its messages, the comparison log, the
+// time edits, saving, channels and the reads of the Global Folder's pages.
+#include <gtest/gtest.h>
+
+#include "app/core/prefs.h"
+#include "log_builder.h"
+#include "logs/datalogdoc.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_documents.h"
+
+namespace {
+
+using namespace logtest;
+
+// Records every hint a document's views get.
+struct HintLog : CViewBase {
+  std::vector<std::intptr_t> hints;
+  void OnUpdate(CViewBase*, std::intptr_t hint, CObject*) override { hints.push_back(hint); }
+};
+
+class LogDoc : public ::testing::Test {
+ protected:
+  LogDoc() {
+    orv::EnsureProgramFolders();  // the preferences file lives there
+    Prefs().Load();
+    doc.SetAutoDelete(false);
+    doc.AddView(&views);
+    folder.AddView(&folderViews);
+    CDataLogDoc::SetActiveDocumentProvider([this] { return &folder; });
+  }
+  ~LogDoc() override {
+    CDataLogDoc::SetActiveDocumentProvider(nullptr);
+    Prefs().SetLogfileVersionWarning(true);
+  }
+  std::string Write(const std::string& name, const LogBuilder& b) {
+    const std::string path = dir.File(name);
+    EXPECT_TRUE(b.Write(path));
+    return path;
+  }
+  // A log of n records, 10 ms apart; channel k of sample i holds k + i.
+  std::string Ramp(const std::string& name, int n) { return Write(name, LogBuilder().Ramp(n)); }
+  std::vector<float> Times(const datalog::DataLogData& d) { return {d.Values(1).begin(), d.Values(1).end()}; }
+
+  orvtest::TempDir dir;
+  orvtest::ScriptedPrompts prompts;
+  CDataLogDoc doc;
+  HintLog views;
+  CDocument folder;
+  HintLog folderViews;
+};
+
+TEST_F(LogDoc, OpensWithTheReadersMessages) {
+  // Wrong magic: the file is refused with an empty caption.
+  LogBuilder bad;
+  bad.Header()[0] = 0;
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgBadMagic);
+  EXPECT_FALSE(doc.OnOpenDocument(Write("bad.dl", bad)));
+  EXPECT_EQ(prompts.Messages().back().caption, "");
+  EXPECT_FALSE(doc.Log().IsLoaded());
+
+  // Shorter than header and snapshot: a clear refusal.
+  Bytes shortFile = LogBuilder().Build();
+  shortFile.resize(5000);
+  ASSERT_TRUE(orv::WriteFileAtomic(dir.File("short.dl"), std::string(shortFile.begin(), shortFile.end())));
+  prompts.Answer(orv::IDOK, "too short");
+  EXPECT_FALSE(doc.OnOpenDocument(dir.File("short.dl")));
+  EXPECT_EQ(prompts.Messages().back().caption, CDataLogDoc::kCaptionInvalidLogfile);
+
+  // An unknown version is read as version 3 after its message.
+  prompts.Answer(orv::IDOK, "does not recognize");
+  ASSERT_TRUE(doc.OnOpenDocument(Write("v9.dl", LogBuilder(9).Ramp(4))));
+  EXPECT_EQ(prompts.Messages().back().caption, CDataLogDoc::kCaptionUnrecognisedVersion);
+  EXPECT_EQ(doc.Log().Count(), 4);
+  EXPECT_FALSE(doc.IsModified());
+
+  // A converted log warns (when the preference says so) and is modified.
+  Prefs().SetLogfileVersionWarning(true);
+  prompts.Answer(orv::IDOK, "This warning may be turned off in the preferences window.");
+  ASSERT_TRUE(doc.OnOpenDocument(Write("v1.dl", LogBuilder(1).Ramp(2))));
+  EXPECT_EQ(prompts.Messages().back().caption, "V1 Logfile");
+  EXPECT_TRUE(doc.IsConverted());
+  EXPECT_TRUE(doc.IsModified());
+  Prefs().SetLogfileVersionWarning(false);
+  doc.SetModifiedFlag(false);
+  ASSERT_TRUE(doc.OnOpenDocument(Write("v2.dl", LogBuilder(2).Ramp(2))));
+  EXPECT_EQ(prompts.Messages().size(), 4u);
+  // Every open tells the active Global Folder (overlay hint 4).
+  EXPECT_EQ(folderViews.hints.back(), CDataLogDoc::kConfigHintOverlay);
+  EXPECT_EQ(views.hints.back(), kDataLogHintRange);
+}
+
+TEST_F(LogDoc, AVersion2LogAfterAFilledVersion3ShowsZerosWhereItCarriesNothing) {
+  LogBuilder full;
+  for (std::size_t i = 800; i < datalog::kHeaderSize; ++i) full.Header()[i] = 0x5A;
+  ASSERT_TRUE(doc.OnOpenDocument(Write("full.dl", full.Ramp(2))));
+  Prefs().SetLogfileVersionWarning(false);
+  LogBuilder v2(2);
+  PutU32(v2.Header(), 536, 0x20240102);  // date code
+  ASSERT_TRUE(doc.OnOpenDocument(Write("v2.dl", v2.Ramp(2))));
+  const auto h = doc.Log().Header();
+  EXPECT_EQ(h.U32(datalog::header::kDateCode), 0x20240102u);
+  EXPECT_EQ(h.U32(datalog::header::kTrack + 100), 0u);    // beyond the 68 bytes version 2 carries
+  EXPECT_EQ(h.U32(datalog::header::kMisc1), 0u);          // an area version 2 does not carry
+  EXPECT_EQ(h.U32(datalog::kHeaderSize - 4), 0u);
+}
+
+TEST_F(LogDoc, DlzOpensAsTheDlBesideIt) {
+  const Bytes dlz = EncodeDlz(LogBuilder().Ramp(12).Build());
+  const std::string path = dir.File("Track Day.DLZ");
+  ASSERT_TRUE(orv::WriteFileAtomic(path, std::string(dlz.begin(), dlz.end())));
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  doc.SetPathName(path);  // as the template does after the open
+  EXPECT_EQ(doc.GetPathName(), dir.File("Track Day.dl"));
+  EXPECT_EQ(doc.Log().Count(), 12);
+  EXPECT_TRUE(orv::FileExists(dir.File("Track Day.dl")));
+  // A ".dlz" that cannot be read is not passed over in silence.
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
+  EXPECT_FALSE(doc.OnOpenDocument(dir.File("gone.dlz")));
+}
+
+TEST_F(LogDoc, ComparisonRefusalsPaddingAndClosing) {
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 5)));
+  // Not version 3: refused, no comparison stays.
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgNotV3);
+  EXPECT_FALSE(doc.LoadComparisonLog(Write("old.dl", LogBuilder(2).Ramp(3))));
+  EXPECT_EQ(prompts.Messages().back().caption, CDataLogDoc::kCaptionNotV3);
+  EXPECT_FALSE(doc.IsComparisonLoaded());
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
+  EXPECT_FALSE(doc.LoadComparisonLog(dir.File("missing.dl")));
+
+  // A longer comparison pads the log with the missing value.
+  ASSERT_TRUE(doc.LoadComparisonLog(Ramp("cmp.dl", 8)));
+  EXPECT_EQ(doc.GetDisplayLength(), 8);
+  EXPECT_EQ(doc.GetZoomEnd(), 7);
+  for (ChannelId k : {1, 2, 269}) {
+    ASSERT_EQ(doc.Log().Values(k).size(), 8u);
+    EXPECT_EQ(doc.Log().Values(k)[4], static_cast<float>(k == 1 ? 0.04 : k + 4)) << k;
+    EXPECT_EQ(doc.Log().Values(k)[5], datalog::kMissing) << k;
+    EXPECT_EQ(doc.Log().Statuses(k)[7], -999999) << k;
+  }
+  EXPECT_EQ(doc.Comparison().Values(2)[7], 9.0f);
+
+  // Time edits on the padding do nothing.
+  doc.SetCursor(6, 0, false);
+  doc.SetZeroTime();
+  EXPECT_FALSE(doc.IsModified());
+
+  // Closing a modified comparison asks; the display length returns and a
+  // cursor beyond it goes.
+  doc.NudgeComparison(3);
+  EXPECT_NEAR(doc.Comparison().Values(1)[1], 0.31f, 1e-6);
+  prompts.Answer(orv::IDNO, CDataLogDoc::kMsgSaveComparison);
+  doc.CloseComparison();
+  EXPECT_EQ(prompts.Messages().back().caption, CDataLogDoc::kCaptionSaveComparison);
+  EXPECT_EQ(doc.GetDisplayLength(), 5);
+  EXPECT_EQ(doc.Log().Values(30).size(), 5u);
+  EXPECT_EQ(doc.GetCursorSample(), -1);
+
+  // Saved on Yes, to its own path.
+  ASSERT_TRUE(doc.LoadComparisonLog(dir.File("cmp.dl")));
+  doc.SetCursor(2, 0, true);
+  doc.SetComparisonZeroTime();
+  EXPECT_TRUE(doc.IsComparisonModified());
+  prompts.Answer(orv::IDYES, CDataLogDoc::kMsgSaveComparison);
+  doc.CloseComparison();
+  datalog::DataLogData saved;
+  datalog::ReadInfo info;
+  ASSERT_EQ(saved.ReadFile(dir.File("cmp.dl"), false, info), datalog::ReadResult::Ok);
+  EXPECT_NEAR(saved.ZeroTime(), 0.02f, 1e-6);
+  // ECU times are written truncated to hundredths of single-precision seconds.
+  EXPECT_NEAR(saved.Values(1)[2], 0.0f, 0.0101);
+}
+
+TEST_F(LogDoc, ZeroTimeStartPointAndEndPoint) {
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 10)));
+  doc.SetCursor(4, 0, false);
+  EXPECT_EQ(folderViews.hints.back(), CDataLogDoc::kConfigHintCursor);
+  doc.SetZeroTime();
+  const float zero = doc.Log().ZeroTime();
+  EXPECT_NEAR(zero, 0.04f, 1e-6);
+  EXPECT_NEAR(doc.Log().Values(1)[4], 0.0f, 1e-6);
+  EXPECT_TRUE(doc.IsModified());
+  // Twice at the same sample: unchanged.
+  doc.SetZeroTime();
+  EXPECT_EQ(doc.Log().ZeroTime(), zero);
+  EXPECT_NEAR(doc.Log().Values(1)[0], -0.04f, 1e-6);
+
+  // End point at c keeps c + 1 samples.
+  doc.SetCursor(7, 0, false);
+  doc.SetEndPoint();
+  EXPECT_EQ(doc.Log().Count(), 8);
+  EXPECT_EQ(doc.GetDisplayLength(), 8);
+  EXPECT_EQ(doc.GetCursorSample(), -1);
+  EXPECT_EQ(doc.Log().Value(2, 7), 9.0f);
+
+  // Start point at c: c becomes the first sample, at time 0.
+  doc.SetCursor(3, 0, false);
+  doc.SetStartPoint();
+  EXPECT_EQ(doc.Log().Count(), 5);
+  EXPECT_EQ(doc.Log().Value(2, 0), 5.0f);
+  EXPECT_EQ(doc.Log().Value(1, 0), 0.0f);
+  EXPECT_NEAR(doc.Log().Value(1, 4), 0.04f, 1e-6);
+  EXPECT_EQ(doc.Log().ZeroTime(), 0.0f);
+  EXPECT_NEAR(static_cast<double>(doc.Log().StartTime()), 500003.0, 1.0);
+  EXPECT_EQ(doc.GetZoomEnd(), 4);
+
+  // Saved and opened again: the cut log with its times.
+  ASSERT_TRUE(doc.OnSaveDocument(dir.File("cut.dl")));
+  EXPECT_FALSE(doc.IsModified());
+  CDataLogDoc again;
+  again.SetAutoDelete(false);
+  ASSERT_TRUE(again.OnOpenDocument(dir.File("cut.dl")));
+  EXPECT_EQ(again.Log().Count(), 5);
+  EXPECT_EQ(again.Log().Value(2, 0), 5.0f);
+  EXPECT_NEAR(again.Log().Value(1, 4), 0.04f, 0.0101);
+
+  // A cursor-less edit does nothing.
+  doc.SetCursor(-1, -1, false);
+  doc.SetStartPoint();
+  doc.SetEndPoint();
+  EXPECT_EQ(doc.Log().Count(), 5);
+}
+
+TEST_F(LogDoc, AutoZeroFindsTheConditionOrSaysSo) {
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 10)));
+  doc.AutoZero(2, 1, 7.5f);  // first RPM above 7.5: sample 6 (value 8)
+  EXPECT_EQ(doc.GetCursorSample(), 6);
+  EXPECT_NEAR(doc.Log().Value(1, 6), 0.0f, 1e-6);
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgConditionNotFound);
+  doc.AutoZero(2, 0, 0.0f);
+  EXPECT_EQ(prompts.Messages().back().caption, CDataLogDoc::kCaptionAutoZeroFailed);
+}
+
+TEST_F(LogDoc, AFailedSaveSaysSoAndKeepsTheEdits) {
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 3)));
+  doc.SetCursor(1, 0, false);
+  doc.SetZeroTime();
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgCannotSave);
+  EXPECT_FALSE(doc.DoSave(dir.File("no such folder/log.dl")));
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(LogDoc, DefaultAxesFormatsUnitsAndAvailability) {
+  LogBuilder b;
+  b.Add(Record{100}.Value(2, 10000.0f).Value(29, 300.0f));
+  ASSERT_TRUE(doc.OnOpenDocument(Write("a.dl", b)));
+  EXPECT_EQ(doc.GetDefaultAxisMax(2), 10000.0f);
+  EXPECT_EQ(doc.GetDefaultAxisMax(29), 300.0f);
+  LogBuilder high;
+  high.Add(Record{100}.Value(2, 10000.5f).Value(29, 301.0f));
+  ASSERT_TRUE(doc.OnOpenDocument(Write("b.dl", high)));
+  EXPECT_EQ(doc.GetDefaultAxisMax(2), 15000.0f);
+  EXPECT_EQ(doc.GetDefaultAxisMax(57), 520.0f);
+  for (ChannelId on : {38, 44, 50}) {
+    EXPECT_EQ(doc.GetDefaultAxisMin(on), 0.0f);
+    EXPECT_EQ(doc.GetDefaultAxisMax(on), 1.0f);
+  }
+  EXPECT_EQ(doc.GetDefaultAxisMin(1), -1000000.0f);
+  EXPECT_EQ(doc.GetDefaultAxisMin(200), -10000.0f);
+  EXPECT_EQ(doc.FormatChannelValue(69), "%.1f%%");
+  EXPECT_EQ(doc.FormatChannelValue(2), std::string(ChannelDisplayFormats[1]));
+  EXPECT_EQ(doc.GetChannelName(0), "--------------");
+  EXPECT_EQ(doc.GetChannelName(130), "Input #3");
+  EXPECT_EQ(doc.GetChannelName(210), "Output #3");
+  EXPECT_EQ(doc.GetChannelName(300), "Unknown Channel 300");
+  EXPECT_EQ(doc.FormatChannelValue(300), "");
+
+  // Formats and names of inputs and outputs come from the snapshot.
+  LogBuilder io;
+  Bytes& s = io.Snapshot();
+  auto input = [&](int n) { return datalog::snapshot::kInputs + static_cast<std::size_t>(n - 1) * 268; };
+  auto output = [&](int n) { return datalog::snapshot::kOutputs + static_cast<std::size_t>(n - 1) * 1452; };
+  PutText(s, input(1) + 4, "Fuel Press");
+  PutText(s, input(1) + 104, "%");
+  PutText(s, input(1) + 110, "%.2f");
+  PutU32(s, input(1) + 48, 1);
+  PutText(s, input(2) + 110, "%s");  // not a number format
+  PutText(s, input(2) + 104, "psi");
+  PutU32(s, input(3) + 60, 16);  // a switch input
+  PutU32(s, output(1) + 60, 512);
+  PutU32(s, output(1) + 288, 1);
+  PutU32(s, output(2) + 60, 1024);
+  PutU32(s, output(3) + 48, 1);
+  ASSERT_TRUE(doc.OnOpenDocument(Write("io.dl", io.Ramp(1))));
+  const struct {
+    ChannelId id;
+    const char* format;
+    const char* units;
+  } formats[] = {{128, "%.2f%%", "%"},   {129, "%.1fpsi", "psi"},  {130, "%.0f", ""},
+                 {208, "%.1f%%", "%"},   {209, "%.2f msec", "msec"}, {210, "%.0f", ""}};
+  for (const auto& f : formats) {
+    EXPECT_EQ(doc.FormatChannelValue(f.id), f.format) << f.id;
+    EXPECT_EQ(doc.GetChannelUnits(f.id), f.units) << f.id;
+  }
+  EXPECT_EQ(doc.GetChannelName(128), "Fuel Press");
+  EXPECT_TRUE(doc.IsChannelValid(128));
+  EXPECT_FALSE(doc.IsChannelValid(129));
+  EXPECT_TRUE(doc.IsChannelValid(210));
+  EXPECT_FALSE(doc.IsChannelValid(209));
+}
+
+TEST_F(LogDoc, AvailabilityByFeatureWords) {
+  struct Case {
+    std::vector<std::pair<std::size_t, std::int32_t>> words;
+    std::vector<ChannelId> on, off;
+  };
+  const Case cases[] = {
+      {{}, {1, 2, 22, 37, 49, 50, 116, 127}, {0, 8, 24, 26, 39, 48, 55, 69, 90, 96, 106, 115, 128, 208, 270}},
+      {{{0, 1}, {112, 4}, {124, 1}}, {56, 57, 59, 60, 62, 67}, {55, 58, 61}},
+      {{{0, 1}, {112, 3}}, {58}, {55, 56, 59}},
+      {{{4, 1}, {168, 1}}, {69, 71, 72}, {70}},
+      {{{8, 1}, {192, 1}}, {76, 90, 91}, {75, 77}},
+      {{{12, 1}}, {48, 96, 103}, {}},
+      {{{80, 1}}, {48}, {96}},
+      {{{20, 1}, {264, 1}}, {106, 110, 113, 114}, {}},
+      {{{20, 1}}, {109, 112}, {110, 111, 113}},
+      {{{40, 1}}, {}, {8, 9}},
+      {{{40, 2}, {48, 1}, {92, 1}}, {8, 9, 40, 24, 25}, {39, 41}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    LogBuilder b;
+    for (auto [at, v] : c.words) PutU32(b.Snapshot(), at, static_cast<std::uint32_t>(v));
+    ASSERT_TRUE(doc.OnOpenDocument(Write("f" + std::to_string(n++) + ".dl", b.Ramp(1))));
+    for (ChannelId id : c.on) EXPECT_TRUE(doc.IsChannelValid(id)) << "case " << n << " id " << id;
+    for (ChannelId id : c.off) EXPECT_FALSE(doc.IsChannelValid(id)) << "case " << n << " id " << id;
+  }
+}
+
+TEST_F(LogDoc, ViewsPanelsAndStartTimes) {
+  EXPECT_EQ(doc.Settings().views[2].name, "View #3");
+  EXPECT_EQ(doc.Settings().views[2].entries[0].channel, 33);
+  EXPECT_FALSE(doc.Settings().axes[1].autoscale);  // RPM has a fixed default range
+  EXPECT_TRUE(doc.Settings().axes[0].autoscale);
+  EXPECT_EQ(doc.NextView(1), 1);
+  EXPECT_EQ(doc.NextView(-1), 0);
+  EXPECT_EQ(doc.NextView(-1), 7);
+  for (int v = 1; v < 8; ++v)
+    for (auto& s : doc.Settings().views[static_cast<std::size_t>(v)].entries) s.channel = 0;
+  doc.NextView(1);
+  EXPECT_EQ(doc.GetCurrentView(), 0);
+  EXPECT_EQ(doc.NextView(1), 0);  // passes over the empty views 1-7
+
+  auto& view0 = doc.Settings().views[0].entries;
+  view0[3].panel = 4;
+  view0[5].panel = 2;
+  view0[9].panel = 7;  // outside 0-4: left out
+  std::array<int, 16> order;
+  EXPECT_EQ(doc.GetPanelOrder(order), 15);
+  EXPECT_EQ(order[12], 15);
+  EXPECT_EQ(order[13], 5);
+  EXPECT_EQ(order[14], 3);
+  EXPECT_EQ(order[15], -1);
+  EXPECT_EQ(doc.CountPanelSlots(0), 13);
+  EXPECT_EQ(doc.CountPanelSlots(4), 1);
+
+  LogBuilder b;
+  b.Add(Record{0}).Add(Record{(13 * 3600 + 5 * 60 + 9) * 100LL + 86400LL * 100 * 20000 + 7});
+  ASSERT_TRUE(doc.OnOpenDocument(Write("t.dl", b)));
+  EXPECT_EQ(doc.GetStartTimeText(), "Start Time: 13:05:09.07");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The data-log viewer in the running program: "Open Data Log" opens the
+// logs the simulated ECU stores, a ".dlz" unpacked beside itself.
+#include <QDir>
+
+#include "app/shell_fixture.h"
+#include "app/workspace/datalogsource.h"
+#include "ecusim/ecumodel.h"
+#include "logs/datalogdoc.h"
+
+namespace {
+
+using shelltest::Shell;
+
+TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
+  Start(0x7FFF);  // no opening choice
+  ecusim::EcuModel ecu;
+  ASSERT_EQ(ecu.Logs().size(), 3u);
+  const std::string folder = CPrefs::GetDataLogsPath();
+  // Downloaded logs are written as the ECU delivers them.
+  for (int i : {0, 1}) {
+    const ecusim::LogFile& f = ecu.Logs()[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(orv::WriteFileAtomic(orv::JoinPath(folder, f.name), std::string(f.data.begin(), f.data.end())));
+  }
+
+  prompts.ChooseFile(orv::JoinPath(folder, "log2.dlz"));
+  app.OnOpenDataLog();
+  CDataLogDoc* doc = app.GetDataLogDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetPathName(), orv::JoinPath(folder, "log2.dl"));
+  EXPECT_EQ(doc->Log().Count(), 12);
+  EXPECT_EQ(doc->Log().Value(2, 0), 2500.0f);
+  EXPECT_EQ(doc->GetChannelName(128), "Oil Press");
+  EXPECT_EQ(doc->FormatChannelValue(128), "%.1fpsi");
+  EXPECT_FALSE(doc->IsModified());
+  // The pages read it through their data-log source, every index checked.
+  const IDataLogSource* source = GetOpenDataLog();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->SampleCount(), 12);
+  doc->SetZoom(-5, 99);
+  const std::optional<DataLogRange> range = DataLogZoomRange(*source);
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->first, 0);
+  EXPECT_EQ(range->last, 11);
+  doc->SetCursor(3, 0, false);
+  EXPECT_EQ(source->CursorSample(), 3);
+  EXPECT_EQ(DataLogValue(*source, 29, 3), 38.0f);
+  EXPECT_EQ(DataLogValue(*source, 29, 12), std::nullopt);
+  EXPECT_EQ(DataLogValue(*source, 270, 1), std::nullopt);
+  EXPECT_EQ(source->ChannelSamples(2).size(), 12u);
+  Pump();
+  QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
+  EXPECT_TRUE(frame->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/datalog_dlz_opened.png")));
+
+  // A second log replaces the first in the same document.
+  prompts.ChooseFile(orv::JoinPath(folder, "log1.dl"));
+  app.OnOpenDataLog();
+  EXPECT_EQ(app.GetDataLogDocument(), doc);
+  EXPECT_EQ(doc->Log().Count(), 20);
+  EXPECT_NEAR(doc->Log().Value(1, 19), 1.9f, 1e-5);
+  EXPECT_EQ(doc->GetStartTimeText(), "Start Time: 01:00:00.00");
+  // Without a loaded log the pages have none.
+  doc->OnNewDocument();
+  EXPECT_EQ(GetOpenDataLog(), nullptr);
+  Pump();
+}
+
+}  // namespace
