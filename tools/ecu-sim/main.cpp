@@ -157,12 +157,12 @@ int main(int argc, char** argv) {
   }
   if (!link.empty()) {
     ::unlink(link.c_str());
-    if (::symlink(sim.DevicePath().c_str(), link.c_str()) != 0) {
+    if (::symlink(sim.TerminalPath().c_str(), link.c_str()) != 0) {
       std::fprintf(stderr, "ecu-sim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
       return 1;
     }
   }
-  std::printf("%s\n", sim.DevicePath().c_str());
+  std::printf("%s\n", sim.TerminalPath().c_str());
   std::fflush(stdout);
 
   std::signal(SIGINT, [](int) { g_stop = 1; });

@@ -1,6 +1,7 @@
 #include "ecusim/ecusim.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cerrno>
 #include <chrono>
@@ -19,8 +20,28 @@ int64_t SteadyUs() {
 EcuSim::EcuSim() : clock_(SteadyUs) {}
 EcuSim::~EcuSim() { Stop(); }
 
-bool EcuSim::Start(std::string* error) { return pty_.Open(error); }
-void EcuSim::Stop() { pty_.Close(); }
+// The device is reached through a link of a name no other simulator uses.
+// The serial layer locks a port by the name it was opened under, and the
+// kernel hands a pseudo-terminal number out again as soon as its master is
+// closed: a port still held open by another test under "pts/N" would make
+// a new simulator's "pts/N" look busy.
+bool EcuSim::Start(std::string* error) {
+  if (!pty_.Open(error)) return false;
+  static std::atomic<unsigned> counter{0};
+  std::string link = "/tmp/orvane-ecusim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  ::unlink(link.c_str());
+  if (::symlink(pty_.SlavePath().c_str(), link.c_str()) == 0)
+    devicePath_ = std::move(link);
+  else
+    devicePath_ = pty_.SlavePath();
+  return true;
+}
+
+void EcuSim::Stop() {
+  if (!devicePath_.empty() && devicePath_ != pty_.SlavePath()) ::unlink(devicePath_.c_str());
+  devicePath_.clear();
+  pty_.Close();
+}
 
 double EcuSim::PerByteUs() const {
   const uint32_t baud = pace_ == kPaceLine ? pty_.Line().baud : pace_;

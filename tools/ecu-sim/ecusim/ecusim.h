@@ -30,8 +30,11 @@ class EcuSim {
   bool Start(std::string* error = nullptr);
   void Stop();
   bool Running() const { return pty_.MasterFd() >= 0; }
-  // The device path the program opens.
-  const std::string& DevicePath() const { return pty_.SlavePath(); }
+  // The device path the program opens: a link to the pseudo-terminal's
+  // device under a name of this simulator's own.
+  const std::string& DevicePath() const { return devicePath_; }
+  // The pseudo-terminal's own device ("/dev/pts/N").
+  const std::string& TerminalPath() const { return pty_.SlavePath(); }
   int Fd() const { return pty_.MasterFd(); }
   LineSettings Line() const { return pty_.Line(); }
 
@@ -67,6 +70,7 @@ class EcuSim {
   double PerByteUs() const;
 
   Pty pty_;
+  std::string devicePath_;
   EcuModel model_;
   std::function<int64_t()> clock_;
   uint32_t pace_ = kPaceOff;
