@@ -21,6 +21,9 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1019, "AlphaN"},
+    {1021, "FuelModifiers"},
+    {1027, "SparkESC"},
 };
 
 enum class Fill { Zeros, Ones, Random };
