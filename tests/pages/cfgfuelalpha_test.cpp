@@ -2,13 +2,14 @@
 // into the image (and when that counts as a change), the table's edits,
 // undo, the live point on RPM and TPS, transfers and help.
 
+#include "pages/fuel_spark_idle_sensors/cfgfuelalpha.h"
+
 #include <cmath>
 
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "page_fixture.h"
-#include "pages/fuel_spark_idle_sensors/cfgfuelalpha.h"
 #include "platform/qt/controlid.h"
 
 namespace {
@@ -170,8 +171,8 @@ TEST_F(FuelAlpha, LivePointFollowsRpmAndTpsWhateverTheLoadSensing) {
   EXPECT_TRUE(changed.contains(expected)) << changed.x() << "," << changed.y();
   QRect cell;
   Grid().GetCellRectangle(3, 3, cell);  // between 1500 and 2000, between TPS 4 and 6
-  EXPECT_TRUE(cell.adjusted(-cell.width() / 2, -cell.height() / 2, cell.width() / 2, cell.height() / 2)
-                  .contains(expected));
+  EXPECT_TRUE(
+      cell.adjusted(-cell.width() / 2, -cell.height() / 2, cell.width() / 2, cell.height() / 2).contains(expected));
   Notify(cfgpage::kHintOffline);
   EXPECT_FALSE(Grid().IsTracePointShown());
 

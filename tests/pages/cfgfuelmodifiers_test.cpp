@@ -3,6 +3,8 @@
 // the fuel control fields, the two undo stacks, view switches, the live
 // and logged marks, transfers by view, the CTS axis pop-up and help.
 
+#include "pages/fuel_spark_idle_sensors/cfgfuelmodifiers.h"
+
 #include <QMenu>
 #include <cmath>
 
@@ -14,7 +16,6 @@
 #include "controls/widgets/graph/gdip_graph.h"
 #include "controls/widgets/numeric_edit.h"
 #include "page_fixture.h"
-#include "pages/fuel_spark_idle_sensors/cfgfuelmodifiers.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
@@ -177,8 +178,11 @@ TEST_F(FuelModifiers, PsiShowsGaugeBreakpointsAndStoresOnlyMovedPointsInKpa) {
   Type(Map(), 7 - 3, 0, "0.5");
   EXPECT_NEAR(Fuel().F32(Page::kMapPoints + 12), PsigToKpa(0.5f), 1e-3);
   const Bytes after = ImageBytes(IcfType::Fuel);
-  for (std::size_t i = 0; i < after.size(); ++i)
-    if (i < Page::kMapPoints + 12 || i >= Page::kMapPoints + 16) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (i < Page::kMapPoints + 12 || i >= Page::kMapPoints + 16) {
+      ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    }
+  }
   EXPECT_EQ(Map().GetCellText(4, 0), "0.5");
   EXPECT_EQ(Offset().GetCellText(4, 0), "0.5");
   // Typed past breakpoint 4: that one is respaced and written in kPa too;
@@ -324,8 +328,10 @@ TEST_F(FuelModifiers, DecelEnableGreysItsFieldsAndEditsStoreTheirValues) {
     int id;
     double value;
     std::size_t offset;
-  } cases[] = {{2819, 4.2, Page::kDecelWait}, {2820, 650, Page::kRpmAdded},
-               {4500, 20.5, Page::kTpsBlanking}, {4501, 3.3, Page::kMapBlanking}};
+  } cases[] = {{2819, 4.2, Page::kDecelWait},
+               {2820, 650, Page::kRpmAdded},
+               {4500, 20.5, Page::kTpsBlanking},
+               {4501, 3.3, Page::kMapBlanking}};
   for (const Case& c : cases) {
     Control<CNumericEdit>(c.id)->SetValue(c.value, true);
     EXPECT_FLOAT_EQ(Fuel().F32(c.offset), static_cast<float>(c.value)) << c.id;
@@ -340,8 +346,9 @@ TEST_F(FuelModifiers, DecelEnableGreysItsFieldsAndEditsStoreTheirValues) {
 
 TEST_F(FuelModifiers, TransferSendsTheCurrentViewsBlock) {
   OpenPage();
-  for (auto [viewId, offset, length] : {std::tuple{Page::kCoolantView, 8324u, 1056u}, std::tuple{Page::kAirView, 9892u, 64u},
-                                        std::tuple{Page::kControlView, 9956u, 44u}}) {
+  for (auto [viewId, offset, length] :
+       {std::tuple{Page::kCoolantView, 8324u, 1056u}, std::tuple{Page::kAirView, 9892u, 64u},
+        std::tuple{Page::kControlView, 9956u, 44u}}) {
     Switch(viewId);
     link.queued.clear();
     page->TransferPage(0);

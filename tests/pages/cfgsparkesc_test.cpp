@@ -2,6 +2,8 @@
 // scales (read, never written), its edits and undo, the two whole-degree
 // fields, the axis pop-ups, the live point in psi, transfers and help.
 
+#include "pages/fuel_spark_idle_sensors/cfgsparkesc.h"
+
 #include <QMenu>
 #include <cmath>
 
@@ -10,7 +12,6 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "page_fixture.h"
-#include "pages/fuel_spark_idle_sensors/cfgsparkesc.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 

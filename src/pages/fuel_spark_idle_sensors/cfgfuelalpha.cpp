@@ -14,25 +14,19 @@
 
 using pagevalues::CellNumber;
 using pagevalues::Limited;
+using pagevalues::PlaceControl;
 using pagevalues::ReadFloats;
 
 namespace {
 
 constexpr HelpAnchor kAnchors[] = {
-    {900, "#Table"},           {1003, "#XAxis"},          {1005, "#YAxis"},          {1520, "#PulseWidth"},
-    {2260, "#RPMActivation"},  {2262, "#RPMActivation"},  {2261, "#TPSActivation"},  {2263, "#TPSActivation"},
-    {2264, "#Activation"},
+    {900, "#Table"},          {1003, "#XAxis"},         {1005, "#YAxis"},
+    {1520, "#PulseWidth"},    {2260, "#RPMActivation"}, {2262, "#RPMActivation"},
+    {2261, "#TPSActivation"}, {2263, "#TPSActivation"}, {2264, "#Activation"},
 };
 
 constexpr float kCellMax = 999.0f;
 constexpr QRect kTablePlace(48, 160, 7 * 62, 7 * 28);
-
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 }  // namespace
 
@@ -41,18 +35,20 @@ CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kAnchors);
   resize(540, 420);
 
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
-  m_activationFrame =
-      Control(new CGDIPFrame(this, QStringLiteral("ACTIVATION VALUES")), kActivationFrameId, QRect(10, 8, 520, 112));
+  m_frame = PlaceControl(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
+  m_activationFrame = PlaceControl(new CGDIPFrame(this, QStringLiteral("ACTIVATION VALUES")), kActivationFrameId,
+                                   QRect(10, 8, 520, 112));
   m_tableFrame =
-      Control(new CGDIPFrame(this, QStringLiteral("FUEL FLOW (lb/hr)")), kTableFrameId, QRect(10, 128, 520, 280));
-  m_tpsLabel = Control(new CGDIPGlowLabel(this, QStringLiteral("TPS Activation")), kTpsLabelId, QRect(24, 34, 160, 22));
-  m_rpmLabel = Control(new CGDIPGlowLabel(this, QStringLiteral("RPM Activation")), kRpmLabelId, QRect(24, 62, 160, 22));
-  m_tpsEdit = Control(new CNumericEdit(this, kTpsEditId), kTpsEditId, QRect(192, 32, 130, 26));
-  m_rpmEdit = Control(new CNumericEdit(this, kRpmEditId), kRpmEditId, QRect(192, 60, 130, 26));
-  m_info = Control(new CGDIPGlowLabel(this, QStringLiteral("Info")), kInfoId, QRect(24, 90, 496, 22));
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 160, 24, 7 * 28));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(48, 360, 7 * 62, 22));
+      PlaceControl(new CGDIPFrame(this, QStringLiteral("FUEL FLOW (lb/hr)")), kTableFrameId, QRect(10, 128, 520, 280));
+  m_tpsLabel =
+      PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("TPS Activation")), kTpsLabelId, QRect(24, 34, 160, 22));
+  m_rpmLabel =
+      PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("RPM Activation")), kRpmLabelId, QRect(24, 62, 160, 22));
+  m_tpsEdit = PlaceControl(new CNumericEdit(this, kTpsEditId), kTpsEditId, QRect(192, 32, 130, 26));
+  m_rpmEdit = PlaceControl(new CNumericEdit(this, kRpmEditId), kRpmEditId, QRect(192, 60, 130, 26));
+  m_info = PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("Info")), kInfoId, QRect(24, 90, 496, 22));
+  m_yLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 160, 24, 7 * 28));
+  m_xLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(48, 360, 7 * 62, 22));
   m_tableFrame->lower();
   m_activationFrame->lower();
   m_frame->lower();
@@ -147,9 +143,7 @@ void CCfgFuelAlpha::SaveUndoState(int) {
   if (!doc) return;
   const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
   UndoSnapshot snapshot;
-  for (int t = 0; t < kPoints; ++t)
-    for (int n = 0; n < kPoints; ++n)
-      snapshot.words[static_cast<std::size_t>(62 + 31 * t + n)] = fuel.U32(Cell(t, n));
+  pagevalues::SaveTableRows(fuel, kTable, kPoints, kPoints, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
@@ -157,9 +151,7 @@ void CCfgFuelAlpha::UndoLast(int) {
   CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
   if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
-  for (int t = 0; t < kPoints; ++t)
-    for (int n = 0; n < kPoints; ++n) fuel.SetU32(Cell(t, n), snapshot.words[static_cast<std::size_t>(62 + 31 * t + n)]);
+  pagevalues::RestoreTableRows(doc->Image(IcfType::Fuel), kTable, kPoints, kPoints, snapshot);
   RefreshTable();
   OnChanged(kPageId);
 }

@@ -43,9 +43,7 @@ class CCfgFuelAlpha : public CConfigDlg {
   static constexpr std::size_t kRpmAxis = 11432;        // float[6]
   static constexpr std::size_t kTpsAxis = 11456;        // float[6]
   static constexpr int kPoints = 6;
-  static constexpr std::size_t Cell(int t, int n) {
-    return kTable + 4 * static_cast<std::size_t>(kPoints * t + n);
-  }
+  static constexpr std::size_t Cell(int t, int n) { return kTable + 4 * static_cast<std::size_t>(kPoints * t + n); }
 
   explicit CCfgFuelAlpha(QWidget* parent = nullptr);
   ~CCfgFuelAlpha() override;

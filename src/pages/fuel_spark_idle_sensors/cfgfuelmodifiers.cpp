@@ -1,6 +1,7 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelmodifiers.h"
 
 #include <QCursor>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -19,25 +20,42 @@
 #include "platform/qt/controlid.h"
 
 using pagevalues::CellNumber;
+using pagevalues::PlaceControl;
 using pagevalues::ReadFloats;
 
 namespace {
 
 // Heading 1001 names the coolant table in view 1127 and the air
 // temperature enrichment elsewhere; the rest is the same in every view.
-#define FUEL_MOD_COMMON_ANCHORS                                                                              \
-  {901, "#AFRRatioOffset"}, {1002, "#AFRRatioOffset"}, {1012, "#AFRRatioOffset"}, {1013, "#AFRRatioOffset"}, \
-      {902, "#AirTempEnrichmentYAxis"}, {903, "#CoolantTempEnrichment"}, {904, "#CoolantTempEnrichment"},    \
-      {1010, "#CoolantTempEnrichment"}, {1011, "#CoolantTempEnrichment"}, {1127, "#CoolantTempEnrichment"},  \
-      {907, "#AirTempEnrichmentGraph"}, {1129, "#AirTempEnrichment"}, {2816, "#FuelControl"},                \
-      {2817, "#FuelControl"}, {4490, "#FuelControl"}, {2818, "#FuelControlDecelCutoff"},                     \
-      {2819, "#FuelControlDecelWaitTime"}, {2821, "#FuelControlDecelWaitTime"},                              \
-      {2820, "#FuelControlRPMAdded"}, {2822, "#FuelControlRPMAdded"}, {4500, "#TPSBlanking"},                \
-      {4503, "#TPSBlanking"}, {4501, "#MAPBlanking"}, {4502, "#MAPBlanking"}
-
-constexpr HelpAnchor kCoolantAnchors[] = {FUEL_MOD_COMMON_ANCHORS, {1001, "#CoolantTempEnrichment"}};
-constexpr HelpAnchor kOtherAnchors[] = {FUEL_MOD_COMMON_ANCHORS, {1001, "#AirTempEnrichment"}};
-#undef FUEL_MOD_COMMON_ANCHORS
+constexpr std::array<HelpAnchor, 25> AnchorsWithHeading(const char* heading) {
+  return {{{1001, heading},
+           {901, "#AFRRatioOffset"},
+           {1002, "#AFRRatioOffset"},
+           {1012, "#AFRRatioOffset"},
+           {1013, "#AFRRatioOffset"},
+           {902, "#AirTempEnrichmentYAxis"},
+           {903, "#CoolantTempEnrichment"},
+           {904, "#CoolantTempEnrichment"},
+           {1010, "#CoolantTempEnrichment"},
+           {1011, "#CoolantTempEnrichment"},
+           {1127, "#CoolantTempEnrichment"},
+           {907, "#AirTempEnrichmentGraph"},
+           {1129, "#AirTempEnrichment"},
+           {2816, "#FuelControl"},
+           {2817, "#FuelControl"},
+           {4490, "#FuelControl"},
+           {2818, "#FuelControlDecelCutoff"},
+           {2819, "#FuelControlDecelWaitTime"},
+           {2821, "#FuelControlDecelWaitTime"},
+           {2820, "#FuelControlRPMAdded"},
+           {2822, "#FuelControlRPMAdded"},
+           {4500, "#TPSBlanking"},
+           {4503, "#TPSBlanking"},
+           {4501, "#MAPBlanking"},
+           {4502, "#MAPBlanking"}}};
+}
+constexpr auto kCoolantAnchors = AnchorsWithHeading("#CoolantTempEnrichment");
+constexpr auto kOtherAnchors = AnchorsWithHeading("#AirTempEnrichment");
 
 constexpr const char* kDefinitionsTopic = "definitions/fuel/fuel_mod.htm";
 constexpr int kViews[] = {CCfgFuelModifiers::kCoolantView, CCfgFuelModifiers::kAirView,
@@ -55,13 +73,6 @@ constexpr QRect kEnrichPlace(34, 74, 54 + 16 * kCellW, 9 * kCellH);
 constexpr QRect kOffsetPlace(34, 336, 54 + 16 * kCellW, 9 * kCellH);
 constexpr QRect kAirRowPlace(10, 74, 740, kCellH);
 
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
-
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
@@ -72,41 +83,44 @@ CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, pa
   m_nViewId = kCoolantView;
   resize(760, 580);
 
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 756, 574));
+  m_frame = PlaceControl(new CBGFrame(this), kFrameId, QRect(2, 2, 756, 574));
   const char* captions[] = {"Coolant Temp Enrichment", "Air Temp Enrichment", "Fuel Control"};
   for (int v = 0; v < 3; ++v) {
-    auto* button = Control(new CGDIPCfgButton(this, QString::fromLatin1(captions[v])), kViews[v],
-                           QRect(10 + 196 * v, 8, 190, 26));
+    auto* button = PlaceControl(new CGDIPCfgButton(this, QString::fromLatin1(captions[v])), kViews[v],
+                                QRect(10 + 196 * v, 8, 190, 26));
     button->SetControlId(kViews[v]);
     connect(button, &CGDIPCfgButton::command, this, [this](int id) { OnViewButton(id); });
     m_viewButtons[static_cast<std::size_t>(v)] = button;
   }
-  m_heading1 = Control(new CGDIPGlowLabel(this), kHeading1Id, QRect(10, 42, 740, 26));
-  m_heading2 = Control(new CGDIPGlowLabel(this), kHeading2Id, QRect(10, 304, 740, 26));
-  m_enrichY = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kEnrichYLabelId, QRect(8, 74, 24, 8 * kCellH));
-  m_enrichX = Control(new CGDIPLabel(this, QStringLiteral("X axis")), kEnrichXLabelId,
-                      QRect(88, 74 + 9 * kCellH + 2, 16 * kCellW, 20));
-  m_offsetY = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kOffsetYLabelId, QRect(8, 336, 24, 8 * kCellH));
-  m_offsetX = Control(new CGDIPLabel(this, QStringLiteral("X axis")), kOffsetXLabelId,
-                      QRect(88, 336 + 9 * kCellH + 2, 16 * kCellW, 20));
-  m_graph = Control(new CGDIPGraph(this), kGraphId, QRect(10, 100, 740, 340));
+  m_heading1 = PlaceControl(new CGDIPGlowLabel(this), kHeading1Id, QRect(10, 42, 740, 26));
+  m_heading2 = PlaceControl(new CGDIPGlowLabel(this), kHeading2Id, QRect(10, 304, 740, 26));
+  m_enrichY =
+      PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kEnrichYLabelId, QRect(8, 74, 24, 8 * kCellH));
+  m_enrichX = PlaceControl(new CGDIPLabel(this, QStringLiteral("X axis")), kEnrichXLabelId,
+                           QRect(88, 74 + 9 * kCellH + 2, 16 * kCellW, 20));
+  m_offsetY =
+      PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kOffsetYLabelId, QRect(8, 336, 24, 8 * kCellH));
+  m_offsetX = PlaceControl(new CGDIPLabel(this, QStringLiteral("X axis")), kOffsetXLabelId,
+                           QRect(88, 336 + 9 * kCellH + 2, 16 * kCellW, 20));
+  m_graph = PlaceControl(new CGDIPGraph(this), kGraphId, QRect(10, 100, 740, 340));
   connect(m_graph, &CGDIPGraph::graphChanged, this, &CCfgFuelModifiers::OnGraphChanged);
 
   m_decelFrame =
-      Control(new CGDIPFrame(this, QStringLiteral("DECEL FUEL CUTOFF")), kDecelFrameId, QRect(10, 42, 364, 156));
+      PlaceControl(new CGDIPFrame(this, QStringLiteral("DECEL FUEL CUTOFF")), kDecelFrameId, QRect(10, 42, 364, 156));
   m_accelFrame =
-      Control(new CGDIPFrame(this, QStringLiteral("ACCEL ENRICHMENT")), kAccelFrameId, QRect(386, 42, 364, 156));
-  m_decelEnable = Control(new CGDIPCheckbox(this, QStringLiteral("Enable")), kDecelEnableId, QRect(26, 68, 120, 22));
+      PlaceControl(new CGDIPFrame(this, QStringLiteral("ACCEL ENRICHMENT")), kAccelFrameId, QRect(386, 42, 364, 156));
+  m_decelEnable =
+      PlaceControl(new CGDIPCheckbox(this, QStringLiteral("Enable")), kDecelEnableId, QRect(26, 68, 120, 22));
   m_decelEnable->SetControlId(kDecelEnableId);
   connect(m_decelEnable, &CGDIPCheckbox::command, this, [this] { OnDecelEnable(); });
-  m_decelWaitLabel = Control(new CGDIPGlowLabel(this), kDecelWaitLabelId, QRect(20, 98, 178, 22));
-  m_rpmAddedLabel = Control(new CGDIPGlowLabel(this), kRpmAddedLabelId, QRect(20, 130, 178, 40));
-  m_decelWait = Control(new CNumericEdit(this, kDecelWaitId), kDecelWaitId, QRect(206, 96, 150, 26));
-  m_rpmAdded = Control(new CNumericEdit(this, kRpmAddedId), kRpmAddedId, QRect(206, 136, 150, 26));
-  m_tpsBlankingLabel = Control(new CGDIPGlowLabel(this), kTpsBlankingLabelId, QRect(396, 70, 170, 40));
-  m_mapBlankingLabel = Control(new CGDIPGlowLabel(this), kMapBlankingLabelId, QRect(396, 122, 170, 40));
-  m_tpsBlanking = Control(new CNumericEdit(this, kTpsBlankingId), kTpsBlankingId, QRect(580, 76, 150, 26));
-  m_mapBlanking = Control(new CNumericEdit(this, kMapBlankingId), kMapBlankingId, QRect(580, 128, 150, 26));
+  m_decelWaitLabel = PlaceControl(new CGDIPGlowLabel(this), kDecelWaitLabelId, QRect(20, 98, 178, 22));
+  m_rpmAddedLabel = PlaceControl(new CGDIPGlowLabel(this), kRpmAddedLabelId, QRect(20, 130, 178, 40));
+  m_decelWait = PlaceControl(new CNumericEdit(this, kDecelWaitId), kDecelWaitId, QRect(206, 96, 150, 26));
+  m_rpmAdded = PlaceControl(new CNumericEdit(this, kRpmAddedId), kRpmAddedId, QRect(206, 136, 150, 26));
+  m_tpsBlankingLabel = PlaceControl(new CGDIPGlowLabel(this), kTpsBlankingLabelId, QRect(396, 70, 170, 40));
+  m_mapBlankingLabel = PlaceControl(new CGDIPGlowLabel(this), kMapBlankingLabelId, QRect(396, 122, 170, 40));
+  m_tpsBlanking = PlaceControl(new CNumericEdit(this, kTpsBlankingId), kTpsBlankingId, QRect(580, 76, 150, 26));
+  m_mapBlanking = PlaceControl(new CNumericEdit(this, kMapBlankingId), kMapBlankingId, QRect(580, 128, 150, 26));
   for (CNumericEdit* edit : {m_decelWait, m_rpmAdded, m_tpsBlanking, m_mapBlanking})
     connect(edit, &CNumericEdit::nenChanged, this, &CCfgFuelModifiers::OnEditChanged);
   m_decelFrame->lower();
@@ -171,7 +185,10 @@ void CCfgFuelModifiers::CreateGrids() {
 
 void CCfgFuelModifiers::SetUpGraph() {
   const std::vector<float> mat = MatAxis();
-  m_graph->SetXAxis("Manifold Air Temperature", "\xB0" "F", "%.0f", "%.0f", -40, 275, true, true, mat.data());
+  m_graph->SetXAxis("Manifold Air Temperature",
+                    "\xB0"
+                    "F",
+                    "%.0f", "%.0f", -40, 275, true, true, mat.data());
   m_graph->SetYAxis("Enrichment", "%", "%.1f", "%.0f", 0, 300, true, true, false, 1);
   m_graph->SetTitle("");
 }
@@ -212,9 +229,9 @@ void CCfgFuelModifiers::ShowViewControls() {
     if (w) w->setVisible(coolant);
   for (QWidget* w : std::initializer_list<QWidget*>{m_graph, m_airRow.data()})
     if (w) w->setVisible(air);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           m_decelFrame, m_accelFrame, m_decelEnable, m_decelWait, m_rpmAdded, m_decelWaitLabel, m_rpmAddedLabel,
-           m_tpsBlanking, m_mapBlanking, m_tpsBlankingLabel, m_mapBlankingLabel})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_decelFrame, m_accelFrame, m_decelEnable, m_decelWait, m_rpmAdded,
+                                                    m_decelWaitLabel, m_rpmAddedLabel, m_tpsBlanking, m_mapBlanking,
+                                                    m_tpsBlankingLabel, m_mapBlankingLabel})
     w->setVisible(control);
   m_heading1->setVisible(!control);
 }
@@ -273,8 +290,9 @@ int CCfgFuelModifiers::OnConfigNotify(int hint) {
       return 1;
     case cfgpage::kHintLogCursor: ShowDataLogCursor(); return 1;
     case cfgpage::kHintOffline:
-      for (CGridCtrlORVX* g : {static_cast<CGridCtrlORVX*>(m_enrich.data()), static_cast<CGridCtrlORVX*>(m_airRow.data()),
-                               static_cast<CGridCtrlORVX*>(m_offset.data())})
+      for (CGridCtrlORVX* g :
+           {static_cast<CGridCtrlORVX*>(m_enrich.data()), static_cast<CGridCtrlORVX*>(m_airRow.data()),
+            static_cast<CGridCtrlORVX*>(m_offset.data())})
         if (g) g->HideTracePoint();
       m_graph->HideLiveValue();
       return 1;
@@ -312,7 +330,7 @@ void CCfgFuelModifiers::SaveUndoState(int controlId) {
   const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
   UndoSnapshot snapshot;
   auto copy = [&](std::size_t offset, int count, std::size_t word) {
-    for (int k = 0; k < count; ++k) snapshot.words[word + static_cast<std::size_t>(k)] = fuel.U32(offset + 4 * k);
+    pagevalues::SaveWords(fuel, offset, count, snapshot, word);
   };
   if (m_nViewId == kCoolantView) {
     if (controlId == kOffsetGridId) {
@@ -335,7 +353,7 @@ void CCfgFuelModifiers::UndoLast(int controlId) {
   if (!doc || m_nViewId == kControlView || !PopUndoSnapshot(StackOf(controlId), snapshot)) return;
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   auto restore = [&](std::size_t offset, int count, std::size_t word) {
-    for (int k = 0; k < count; ++k) fuel.SetU32(offset + 4 * k, snapshot.words[word + static_cast<std::size_t>(k)]);
+    pagevalues::RestoreWords(fuel, offset, count, snapshot, word);
   };
   if (m_nViewId == kCoolantView) {
     if (controlId == kOffsetGridId) {
@@ -435,7 +453,8 @@ long CCfgFuelModifiers::OnGridEvent(const GridNotifyInfo& info) {
     case NM_RCLICK:
       if ((id == kOffsetGridId || id == kEnrichGridId) && info.row == 8) {
         auto* grid = static_cast<CGridCtrlORVX*>(id == kOffsetGridId ? m_offset.data() : m_enrich.data());
-        if (grid && ShowFixedAxisPopup(*grid, QCursor::pos(), QString::fromLatin1(kCtsSourceText)) == ID_EDIT_AXIS_SCALE)
+        if (grid &&
+            ShowFixedAxisPopup(*grid, QCursor::pos(), QString::fromLatin1(kCtsSourceText)) == ID_EDIT_AXIS_SCALE)
           GoToPage(kSystemIcfCommand, kSensorScalingPage, kCtsScaleView);
       }
       break;

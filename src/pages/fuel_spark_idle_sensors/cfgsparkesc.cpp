@@ -15,24 +15,18 @@
 
 using pagevalues::CellNumber;
 using pagevalues::Limited;
+using pagevalues::PlaceControl;
 
 namespace {
 
 constexpr HelpAnchor kAnchors[] = {
-    {900, "#MaxTimingRetard"},  {1003, "#MaxTimingRetard"},      {1005, "#MaxTimingRetard"},
-    {2255, "#MaxTimingRetard"}, {2253, "#ESCRetardPerRing"},     {2256, "#ESCRetardPerRing"},
+    {900, "#MaxTimingRetard"},       {1003, "#MaxTimingRetard"},      {1005, "#MaxTimingRetard"},
+    {2255, "#MaxTimingRetard"},      {2253, "#ESCRetardPerRing"},     {2256, "#ESCRetardPerRing"},
     {2254, "#ESCTimingRestoreRate"}, {2258, "#ESCTimingRestoreRate"}, {2257, "#ESC"},
 };
 
 constexpr float kRetardMax = 50.0f;
 constexpr QRect kTablePlace(48, 176, 9 * 58, 9 * 26);
-
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 }  // namespace
 
@@ -41,19 +35,20 @@ CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kAnchors);
   resize(600, 480);
 
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
-  m_escFrame = Control(new CGDIPFrame(this, QStringLiteral("ESC PARAMETERS")), kEscFrameId, QRect(10, 8, 580, 110));
+  m_frame = PlaceControl(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
+  m_escFrame =
+      PlaceControl(new CGDIPFrame(this, QStringLiteral("ESC PARAMETERS")), kEscFrameId, QRect(10, 8, 580, 110));
   m_tableFrame =
-      Control(new CGDIPFrame(this, QStringLiteral("MAX TIMING RETARD")), kTableFrameId, QRect(10, 126, 580, 340));
+      PlaceControl(new CGDIPFrame(this, QStringLiteral("MAX TIMING RETARD")), kTableFrameId, QRect(10, 126, 580, 340));
   m_retardLabel =
-      Control(new CGDIPGlowLabel(this, QStringLiteral("Retard Per Ring")), kRetardLabelId, QRect(24, 34, 200, 22));
-  m_restoreLabel = Control(new CGDIPGlowLabel(this, QStringLiteral("Timing Restore Rate\n(Degrees per Second)")),
-                           kRestoreLabelId, QRect(24, 64, 200, 40));
-  m_retard = Control(new CNumericEdit(this, kRetardEditId), kRetardEditId, QRect(236, 32, 120, 26));
-  m_restore = Control(new CNumericEdit(this, kRestoreEditId), kRestoreEditId, QRect(236, 70, 120, 26));
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 176, 24, 8 * 26));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
-                     QRect(48 + 58, 176 + 9 * 26 + 4, 8 * 58, 22));
+      PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("Retard Per Ring")), kRetardLabelId, QRect(24, 34, 200, 22));
+  m_restoreLabel = PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("Timing Restore Rate\n(Degrees per Second)")),
+                                kRestoreLabelId, QRect(24, 64, 200, 40));
+  m_retard = PlaceControl(new CNumericEdit(this, kRetardEditId), kRetardEditId, QRect(236, 32, 120, 26));
+  m_restore = PlaceControl(new CNumericEdit(this, kRestoreEditId), kRestoreEditId, QRect(236, 70, 120, 26));
+  m_yLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 176, 24, 8 * 26));
+  m_xLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
+                          QRect(48 + 58, 176 + 9 * 26 + 4, 8 * 58, 22));
   m_tableFrame->lower();
   m_escFrame->lower();
   m_frame->lower();
@@ -140,9 +135,7 @@ void CCfgSparkESC::SaveUndoState(int) {
   if (!doc) return;
   const orv::cfg::ImageView spark = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark);
   UndoSnapshot snapshot;
-  for (int k = 0; k < kPoints; ++k)
-    for (int c = 0; c < kPoints; ++c)
-      snapshot.words[static_cast<std::size_t>(62 + 31 * k + c)] = spark.U32(Cell(k, c));
+  pagevalues::SaveTableRows(spark, kTable, kPoints, kPoints, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
@@ -150,9 +143,7 @@ void CCfgSparkESC::UndoLast(int) {
   CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
   if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
-  for (int k = 0; k < kPoints; ++k)
-    for (int c = 0; c < kPoints; ++c) spark.SetU32(Cell(k, c), snapshot.words[static_cast<std::size_t>(62 + 31 * k + c)]);
+  pagevalues::RestoreTableRows(doc->Image(IcfType::Spark), kTable, kPoints, kPoints, snapshot);
   RefreshTable();
   OnChanged(kPageId);
 }
