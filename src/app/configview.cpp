@@ -29,6 +29,9 @@
 #include "pages/fuel_spark_idle_sensors/cfgfueltafr.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkbase.h"
 #include "pages/power_drivetrain/pdpages.h"
+#include "pages/fuel_spark_idle_sensors/cfgfuelalpha.h"
+#include "pages/fuel_spark_idle_sensors/cfgfuelmodifiers.h"
+#include "pages/fuel_spark_idle_sensors/cfgsparkesc.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
@@ -70,13 +73,13 @@ const ConfigPageEntry kPages[] = {
     {1016, 1016, 132, "Base Fuel Graph", 0, true, MakeBlank},
     {1017, 1017, 133, "Fuel Learning", 0, false, Make<CCfgFuelLearnTable>},
     {1018, 1018, 134, "Fuel Target A/F Ratio", 0, false, Make<CCfgFuelTAFR>},
-    {1019, 1019, 135, "Alpha-N Idle Fuel", 0, false, MakeBlank},              // CCfgFuelAlpha
+    {1019, 1019, 135, "Alpha-N Idle Fuel", 0, false, Make<CCfgFuelAlpha>},
     {1020, 1020, 136, "Fuel Acceleration Enrichment", 0, false, Make<CCfgFuelAccelEnrich>},
-    {1021, 1021, 137, "Fuel Modifiers", 0, false, MakeBlank},                 // CCfgFuelModifiers
+    {1021, 1021, 137, "Fuel Modifiers", 0, false, Make<CCfgFuelModifiers>},
     {1022, 1022, 138, "Fuel Startup Enrichment", 0, false, Make<CCfgFuelStartupEnrich>},
     {1025, 1025, 140, "Spark Base Timing", 0, false, Make<CCfgSparkBase>},
     {1026, 1026, 141, "Spark Base Timing Graph", 0, true, MakeBlank},         // CCfgSparkGraph
-    {1027, 1027, 142, "Spark ESC Parameters", 0, false, MakeBlank},           // CCfgSparkESC
+    {1027, 1027, 142, "Spark ESC Parameters", 0, false, Make<CCfgSparkESC>},
     {1028, 1028, 143, "Spark Modifiers", 0, false, Make<CCfgSparkModifiers>},
     {1031, 1031, 151, "Idle Settings", 0, false, MakeBlank},                  // CCfgIdleSettings
     {1032, 1032, 153, "Idle Inputs/Outputs", 0, false, MakeBlank},            // CCfgIdleIO

@@ -35,6 +35,9 @@ const HostilePage kHostilePages[] = {
     {1050, "BoostSetup"},
     {1058, "BoostBuilder"},
     {1059, "BoostIO"},
+    {1019, "AlphaN"},
+    {1021, "FuelModifiers"},
+    {1027, "SparkESC"},
 };
 
 enum class Fill { Zeros, Ones, Random };

@@ -1,0 +1,165 @@
+#pragma once
+// The "Fuel Modifiers" page (1021) of the Fuel image, in three views chosen
+// by the buttons at its top: the coolant temperature enrichment and its A/F
+// ratio offset over coolant temperature and MAP (1127), the air temperature
+// enrichment over manifold air temperature as a curve and a value row
+// (1129), and the deceleration fuel cut-off with the acceleration
+// enrichment blanking thresholds (2816). The temperature axes are the
+// System image's CTS and MAT sensor-scale breakpoints, which the page only
+// reads.
+
+#include <QPointer>
+#include <array>
+#include <vector>
+
+#include "app/workspace/configdlg.h"
+
+class CBGFrame;
+class CGDIPCfgButton;
+class CGDIPFrame;
+class CGDIPGraph;
+class CGDIPLabel;
+#include "controls/grid/gridctrl3d.h"
+#include "controls/grid/gridctrlfixedaxis.h"
+
+class CCfgFuelModifiers : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1021;
+  static constexpr int kDialogId = 137;
+  // Views (the ids of their buttons).
+  static constexpr int kCoolantView = 1127;
+  static constexpr int kAirView = 1129;
+  static constexpr int kControlView = 2816;
+  // Control ids.
+  static constexpr int kFrameId = 3500;
+  static constexpr int kHeading1Id = 1001;
+  static constexpr int kHeading2Id = 1002;
+  static constexpr int kEnrichYLabelId = 1010;
+  static constexpr int kEnrichXLabelId = 1011;
+  static constexpr int kOffsetYLabelId = 1012;
+  static constexpr int kOffsetXLabelId = 1013;
+  static constexpr int kOffsetGridId = 901;
+  static constexpr int kAirRowGridId = 902;
+  static constexpr int kEnrichGridId = 903;
+  static constexpr int kMapGridId = 904;
+  static constexpr int kGraphId = 907;
+  static constexpr int kDecelFrameId = 2817;
+  static constexpr int kDecelEnableId = 2818;
+  static constexpr int kDecelWaitId = 2819;
+  static constexpr int kRpmAddedId = 2820;
+  static constexpr int kDecelWaitLabelId = 2821;
+  static constexpr int kRpmAddedLabelId = 2822;
+  static constexpr int kAccelFrameId = 4490;
+  static constexpr int kTpsBlankingId = 4500;
+  static constexpr int kMapBlankingId = 4501;
+  static constexpr int kMapBlankingLabelId = 4502;
+  static constexpr int kTpsBlankingLabelId = 4503;
+  static constexpr int kPlaceEnrich = 1120;
+  static constexpr int kPlaceAirRow = 1121;
+  static constexpr int kPlaceOffset = 1122;
+  static constexpr int kPlaceMap = 1123;
+  // Where the CTS axis pop-up leads: the System pane's sensor scaling page.
+  static constexpr int kSystemIcfCommand = 32796;
+  static constexpr int kSensorScalingPage = 1103;
+  static constexpr int kCtsScaleView = 2393;
+  static constexpr const char* kCtsSourceText = "View X Axis Source [System - Sensor Scaling - CTS]";
+
+  // Blocks of the Fuel image.
+  static constexpr std::size_t kMapPoints = 8324;      // float[8], kPa, ascending
+  static constexpr std::size_t kEnrichment = 8356;     // float[8][16] %, [map][cts]
+  static constexpr std::size_t kAfrOffset = 8868;      // float[8][16]
+  static constexpr std::size_t kAirEnrichment = 9892;  // float[16] %
+  static constexpr std::size_t kDecelEnable = 9956;    // i32, 1 on
+  static constexpr std::size_t kDecelWait = 9960;      // float, s
+  static constexpr std::size_t kRpmAdded = 9964;       // float, rpm
+  static constexpr std::size_t kTpsBlanking = 9968;    // float
+  static constexpr std::size_t kMapBlanking = 9972;    // float
+  static constexpr std::uint32_t kCoolantBlock = 8324, kCoolantBlockSize = 1056;
+  static constexpr std::uint32_t kAirBlock = 9892, kAirBlockSize = 64;
+  static constexpr std::uint32_t kControlBlock = 9956, kControlBlockSize = 44;
+  static constexpr std::size_t EnrichCell(int k, int c) {
+    return kEnrichment + 4 * static_cast<std::size_t>(16 * k + c);
+  }
+  static constexpr std::size_t OffsetCell(int k, int c) {
+    return kAfrOffset + 4 * static_cast<std::size_t>(16 * k + c);
+  }
+  // The System image's sensor scales.
+  static constexpr std::size_t kSystemCtsScale = 1544;
+  static constexpr std::size_t kSystemMatScale = 1680;
+
+  explicit CCfgFuelModifiers(QWidget* parent = nullptr);
+  ~CCfgFuelModifiers() override;
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+  void SaveUndoState(int controlId) override;
+  void UndoLast(int controlId) override;
+  int CanUndo(int controlId) override;
+  void EnableUndoCapture(int controlId) override;
+  void DisableUndoCapture(int controlId) override;
+
+  // Handlers of the page's controls.
+  void OnViewButton(int viewId);
+  void OnDecelEnable();
+  void OnEditChanged(int controlId, double value);
+  void OnGraphChanged(int controlId);
+  bool ShowDataLogTrace();
+  void ShowDataLogCursor();
+
+  int CurrentView() const { return m_nViewId; }
+  CGridCtrlFixedAxis* EnrichGrid() const { return m_enrich; }
+  CGridCtrlFixedAxis* OffsetGrid() const { return m_offset; }
+  CGridCtrl3D* MapGrid() const { return m_map; }
+  CGridCtrl3D* AirRowGrid() const { return m_airRow; }
+  CGDIPGraph* Graph() const { return m_graph; }
+
+ protected:
+  bool OnInitDialog() override;
+  long OnGridEvent(const GridNotifyInfo& info) override;
+
+ private:
+  CConfigDoc* Doc() const { return GetDocument(); }
+  static int StackOf(int controlId) { return controlId == kOffsetGridId ? 1 : 0; }
+  void CreateGrids();
+  void SetUpGraph();
+  void ShowViewControls();
+  void RefillGrids();
+  void UpdateDecelControls(bool enabled);
+  void ShowLiveMarks(float cts, float map, float mat);
+  long OnCellEdited(int controlId, int row, int column);
+  void EditMapPoint(int row);
+  std::vector<float> CtsAxis() const;
+  std::vector<float> MatAxis() const;
+  std::vector<float> MapAxis() const;
+  std::string MapFormat() const;
+  float MapShown(float kpa) const;
+
+  bool m_bLoading = true;
+  bool m_bCaptureOffset = true;
+  CBGFrame* m_frame = nullptr;
+  std::array<CGDIPCfgButton*, 3> m_viewButtons{};
+  CGDIPGlowLabel* m_heading1 = nullptr;
+  CGDIPGlowLabel* m_heading2 = nullptr;
+  CGDIPLabel* m_enrichY = nullptr;
+  CGDIPLabel* m_enrichX = nullptr;
+  CGDIPLabel* m_offsetY = nullptr;
+  CGDIPLabel* m_offsetX = nullptr;
+  CGDIPGraph* m_graph = nullptr;
+  CGDIPFrame* m_decelFrame = nullptr;
+  CGDIPFrame* m_accelFrame = nullptr;
+  CGDIPCheckbox* m_decelEnable = nullptr;
+  CNumericEdit* m_decelWait = nullptr;
+  CNumericEdit* m_rpmAdded = nullptr;
+  CNumericEdit* m_tpsBlanking = nullptr;
+  CNumericEdit* m_mapBlanking = nullptr;
+  CGDIPGlowLabel* m_decelWaitLabel = nullptr;
+  CGDIPGlowLabel* m_rpmAddedLabel = nullptr;
+  CGDIPGlowLabel* m_tpsBlankingLabel = nullptr;
+  CGDIPGlowLabel* m_mapBlankingLabel = nullptr;
+  QPointer<CGridCtrlFixedAxis> m_enrich;
+  QPointer<CGridCtrl3D> m_map;
+  QPointer<CGridCtrlFixedAxis> m_offset;
+  QPointer<CGridCtrl3D> m_airRow;
+};

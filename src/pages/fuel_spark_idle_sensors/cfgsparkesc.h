@@ -1,0 +1,94 @@
+#pragma once
+// The "Spark ESC Parameters" page (1027): the knock control settings of the
+// Spark image. The retard per knock event, the rate at which timing comes
+// back, and an 8 x 8 table of the largest retard over engine speed and MAP.
+// The table's axes are every second breakpoint of the System image's RPM
+// and MAP sensor scales, which the page only reads; a right click on an
+// axis opens that scale's page.
+
+#include <QPointer>
+#include <vector>
+
+#include "app/workspace/configdlg.h"
+
+class CBGFrame;
+class CGDIPFrame;
+class CGDIPLabel;
+#include "controls/grid/gridctrlfixedaxis.h"
+
+class CCfgSparkESC : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1027;
+  static constexpr int kDialogId = 142;
+  // Control ids.
+  static constexpr int kFrameId = 3500;
+  static constexpr int kEscFrameId = 2257;
+  static constexpr int kTableFrameId = 2255;
+  static constexpr int kRetardEditId = 2253;
+  static constexpr int kRestoreEditId = 2254;
+  static constexpr int kRetardLabelId = 2256;
+  static constexpr int kRestoreLabelId = 2258;
+  static constexpr int kYLabelId = 1005;
+  static constexpr int kXLabelId = 1003;
+  static constexpr int kGridId = 900;
+  static constexpr int kPlaceTable = 1120;
+  // Where the axis pop-up leads: the System pane's sensor scaling page.
+  static constexpr int kSystemIcfCommand = 32796;
+  static constexpr int kSensorScalingPage = 1103;
+  static constexpr int kMapScaleView = 2392;
+  static constexpr int kRpmScaleView = 2396;
+  static constexpr const char* kRpmSourceText = "View X Axis Source [System - Sensor Scaling - RPM]";
+  static constexpr const char* kMapSourceText = "View Y Axis Source [System - Sensor Scaling - MAP]";
+
+  // The ESC block of the Spark image.
+  static constexpr std::uint32_t kBlock = 4096;
+  static constexpr std::uint32_t kBlockSize = 296;
+  static constexpr std::size_t kRetardPerRing = 4096;  // u32, degrees
+  static constexpr std::size_t kRestoreRate = 4100;    // u32, degrees per second
+  static constexpr std::size_t kTable = 4104;          // float[8][8], [map][rpm]
+  static constexpr int kPoints = 8;
+  static constexpr std::size_t Cell(int k, int c) { return kTable + 4 * static_cast<std::size_t>(kPoints * k + c); }
+  // The System image's sensor scales: every second breakpoint is an axis point.
+  static constexpr std::size_t kSystemMapScale = 1464;
+  static constexpr std::size_t kSystemRpmScale = 1896;
+
+  explicit CCfgSparkESC(QWidget* parent = nullptr);
+  ~CCfgSparkESC() override;
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+  void SaveUndoState(int controlId) override;
+  void UndoLast(int controlId) override;
+
+  void OnEditChanged(int controlId, double value);
+  bool ShowDataLogTrace();
+  bool ShowDataLogCursor();
+
+  CGridCtrlFixedAxis* Grid() const { return m_grid; }
+
+ protected:
+  bool OnInitDialog() override;
+  long OnGridEvent(const GridNotifyInfo& info) override;
+
+ private:
+  CConfigDoc* Doc() const { return GetDocument(); }
+  void RefreshTable();
+  long OnCellEdited(int row, int column);
+  void OnRightClick(int row, int column);
+  std::vector<float> RpmAxis() const;
+  std::vector<float> MapAxis() const;
+
+  bool m_bLoading = true;
+  CBGFrame* m_frame = nullptr;
+  CGDIPFrame* m_escFrame = nullptr;
+  CGDIPFrame* m_tableFrame = nullptr;
+  CNumericEdit* m_retard = nullptr;
+  CNumericEdit* m_restore = nullptr;
+  CGDIPGlowLabel* m_retardLabel = nullptr;
+  CGDIPGlowLabel* m_restoreLabel = nullptr;
+  CGDIPLabel* m_yLabel = nullptr;
+  CGDIPLabel* m_xLabel = nullptr;
+  QPointer<CGridCtrlFixedAxis> m_grid;
+};

@@ -1,0 +1,89 @@
+#include "pages/fuel_spark_idle_sensors/pagevalues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/workspace/configdlg.h"
+#include "app/workspace/datalogsource.h"
+#include "platform/core/numbers.h"
+
+namespace pagevalues {
+
+float CellNumber(const std::string& text, float lo, float hi) {
+  const double v = orv::ParseDouble(text);
+  if (std::isnan(v)) return lo;
+  return static_cast<float>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+}
+
+float Limited(float value, float lo, float hi) { return std::isnan(value) ? lo : std::clamp(value, lo, hi); }
+
+std::vector<float> ReadFloats(orv::cfg::ImageView image, std::size_t offset, int count, std::size_t stride) {
+  std::vector<float> values;
+  for (int k = 0; k < count; ++k) values.push_back(image.F32(offset + stride * static_cast<std::size_t>(k)));
+  return values;
+}
+
+bool StoreIfChanged(orv::cfg::ImageRef image, std::size_t offset, float value) {
+  if (!std::isfinite(value)) return false;
+  const float stored = image.F32(offset);
+  if (std::memcmp(&stored, &value, sizeof value) == 0) return false;
+  image.SetF32(offset, value);
+  return true;
+}
+
+void SaveWords(orv::cfg::ImageView image, std::size_t offset, int count, UndoSnapshot& snapshot,
+               std::size_t firstWord) {
+  for (int k = 0; k < count && firstWord + k < snapshot.words.size(); ++k)
+    snapshot.words[firstWord + static_cast<std::size_t>(k)] = image.U32(offset + 4 * static_cast<std::size_t>(k));
+}
+
+void RestoreWords(orv::cfg::ImageRef image, std::size_t offset, int count, const UndoSnapshot& snapshot,
+                  std::size_t firstWord) {
+  for (int k = 0; k < count && firstWord + k < snapshot.words.size(); ++k)
+    image.SetU32(offset + 4 * static_cast<std::size_t>(k), snapshot.words[firstWord + static_cast<std::size_t>(k)]);
+}
+
+namespace {
+constexpr std::size_t kTableWord = 62;  // byte 248
+constexpr std::size_t kRowWords = 31;   // 124 bytes
+}  // namespace
+
+void SaveTableRows(orv::cfg::ImageView image, std::size_t offset, int rows, int columns, UndoSnapshot& snapshot) {
+  for (int r = 0; r < rows; ++r)
+    SaveWords(image, offset + 4 * static_cast<std::size_t>(r * columns), columns, snapshot,
+              kTableWord + kRowWords * static_cast<std::size_t>(r));
+}
+
+void RestoreTableRows(orv::cfg::ImageRef image, std::size_t offset, int rows, int columns,
+                      const UndoSnapshot& snapshot) {
+  for (int r = 0; r < rows; ++r)
+    RestoreWords(image, offset + 4 * static_cast<std::size_t>(r * columns), columns, snapshot,
+                 kTableWord + kRowWords * static_cast<std::size_t>(r));
+}
+
+bool LoggedPath(const IDataLogSource& log, int xChannel, int yChannel, std::vector<float>& xs, std::vector<float>& ys) {
+  xs.clear();
+  ys.clear();
+  const std::optional<DataLogRange> range = DataLogZoomRange(log);
+  if (!range) return false;
+  for (int s = range->first; s <= range->last; ++s) {
+    const std::optional<float> x = DataLogValue(log, xChannel, s);
+    const std::optional<float> y = DataLogValue(log, yChannel, s);
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
+    xs.push_back(*x);
+    ys.push_back(*y);
+  }
+  return !xs.empty();
+}
+
+std::optional<std::pair<float, float>> LoggedCursorPoint(const IDataLogSource& log, int xChannel, int yChannel) {
+  const int s = log.CursorSample();
+  if (s == -1) return std::nullopt;
+  const std::optional<float> x = DataLogValue(log, xChannel, s);
+  const std::optional<float> y = DataLogValue(log, yChannel, s);
+  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return std::nullopt;
+  return std::pair{*x, *y};
+}
+
+}  // namespace pagevalues

@@ -1,0 +1,59 @@
+#pragma once
+// Small pieces the table pages of this library share: reading a typed cell
+// as a number inside a field's range, a stored value limited for display,
+// runs of floats out of an image, byte-exact stores, and the data log's
+// path and cursor point on two channels.
+
+#include <QRect>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "configdoc/le_bytes.h"
+#include "platform/qt/controlid.h"
+
+class IDataLogSource;
+struct UndoSnapshot;
+
+namespace pagevalues {
+
+// The text of a typed cell as a number (read without the locale; text that
+// is no number, "nan" or "inf" reads as 0) clamped to [lo, hi].
+float CellNumber(const std::string& text, float lo, float hi);
+// A stored value limited to [lo, hi] for display; one that is no number
+// shows as lo.
+float Limited(float value, float lo, float hi);
+// `count` floats from `offset`, `stride` bytes apart.
+std::vector<float> ReadFloats(orv::cfg::ImageView image, std::size_t offset, int count, std::size_t stride = 4);
+// Stores `value` at `offset` when it is finite and its bytes differ from
+// the stored ones; true when the image changed.
+bool StoreIfChanged(orv::cfg::ImageRef image, std::size_t offset, float value);
+
+// Undo snapshots: `count` words of the image from `offset` to the
+// snapshot's words from `firstWord`, and back.
+void SaveWords(orv::cfg::ImageView image, std::size_t offset, int count, UndoSnapshot& snapshot, std::size_t firstWord);
+void RestoreWords(orv::cfg::ImageRef image, std::size_t offset, int count, const UndoSnapshot& snapshot,
+                  std::size_t firstWord);
+// A table of rows x columns floats from `offset` (row after row) in the
+// snapshot's table layout: row r at byte 248 + 124 r.
+void SaveTableRows(orv::cfg::ImageView image, std::size_t offset, int rows, int columns, UndoSnapshot& snapshot);
+void RestoreTableRows(orv::cfg::ImageRef image, std::size_t offset, int rows, int columns,
+                      const UndoSnapshot& snapshot);
+
+// Gives a page's control its id and place; answers it.
+template <class W>
+W* PlaceControl(W* widget, int id, const QRect& rect) {
+  orv::SetControlId(widget, id);
+  widget->setGeometry(rect);
+  return widget;
+}
+
+// The logged points of the log's zoom range on (xChannel, yChannel), pairs
+// where either is no finite number left out; false when none remains.
+bool LoggedPath(const IDataLogSource& log, int xChannel, int yChannel, std::vector<float>& xs, std::vector<float>& ys);
+// The logged point at the log's cursor; nothing when the cursor is -1 or
+// outside the log, or a value is not finite.
+std::optional<std::pair<float, float>> LoggedCursorPoint(const IDataLogSource& log, int xChannel, int yChannel);
+
+}  // namespace pagevalues
