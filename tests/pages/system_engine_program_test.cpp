@@ -42,7 +42,16 @@ class SystemEngineProgram : public shelltest::Shell {
     sys.SetF32(4, 350.0f);
     sys.SetI32(20, 2);
     injector_presets::ApplyTbiKitPreset(sys, 1);
-    sys.SetI32(584, 4);
+    sys.SetI32(584, 6);
+    sys.SetF32(592, 40.0f);
+    sys.SetF32(596, 12.0f);
+    // A 60-2 crank and a single-pulse cam, both magnetic.
+    sys.SetI32(600, 2);
+    sys.SetI32(604, 2);
+    sys.SetF32(736, 0.35f);
+    sys.SetI32(612, 1);
+    sys.SetI32(616, 2);
+    sys.SetF32(740, 0.35f);
     sys.SetI32(0, 8);
     for (int k = 0; k < 8; ++k) sys.SetI32(628 + 4 * static_cast<std::size_t>(k), (k * 3) % 8 + 1);
     sys.SetF32(680, 6500.0f);

@@ -7,6 +7,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "controls/grid/gridctrlfixedaxis.h"
+#include "controls/grid/gridtableparts.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
@@ -151,10 +152,12 @@ std::string EditFormat(float step) { return step < 0.05f ? "%.2f" : step < 0.5f 
 
 // Geometry: two columns of label + control inside each group.
 constexpr int kRowH = 28;
-constexpr int kLeftX = 10, kLeftW = 300;
-constexpr int kRightX = 320, kRightW = 694;
-constexpr int kColA = 330, kColB = 670;
-constexpr int kLabelW = 120, kCtrlW = 180;
+constexpr int kLeftX = 10, kLeftW = 256;
+constexpr int kRightX = 276, kRightW = 738;
+constexpr int kColA = 286, kColB = 650;
+constexpr int kLabelW = 140, kCtrlW = 170;
+// Left column: label and control.
+constexpr int kLeftLabelX = 16, kLeftLabelW = 110, kLeftCtrlX = 130, kLeftCtrlW = 126;
 constexpr int kSetTop[3] = {222, 396, 570};
 constexpr int kSetH = 168;
 
@@ -199,29 +202,29 @@ CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, pare
 
   // Left column.
   frame(1751, "ENGINE", QRect(kLeftX, 10, kLeftW, 92));
-  label(1229, "Number of\nCylinders", QRect(16, 34, 130, kRowH));
-  auto* cylinders = combo(kCylindersId, QRect(150, 36, 150, 22), {"4", "6", "8", "10"});
-  label(1231, "Engine\nDisplacement", QRect(16, 66, 130, kRowH));
-  edit(kDisplacementId, QRect(150, 68, 150, 22));
+  label(1229, "Number of\nCylinders", QRect(kLeftLabelX, 34, kLeftLabelW, kRowH));
+  auto* cylinders = combo(kCylindersId, QRect(kLeftCtrlX, 36, kLeftCtrlW, 22), {"4", "6", "8", "10"});
+  label(1231, "Engine\nDisplacement", QRect(kLeftLabelX, 66, kLeftLabelW, kRowH));
+  edit(kDisplacementId, QRect(kLeftCtrlX, 68, kLeftCtrlW, 22));
   frame(1317, "LOAD SENSING", QRect(kLeftX, 108, kLeftW, 58));
-  auto* sensing = combo(kLoadSensingId, QRect(20, 134, 280, 22), {"Speed Density", "Alpha-N", "Combo", "VE Based"});
+  auto* sensing = combo(kLoadSensingId, QRect(20, 134, kLeftW - 20, 22), {"Speed Density", "Alpha-N", "Combo", "VE Based"});
   frame(2975, "FUEL TYPE", QRect(kLeftX, 172, kLeftW, 58));
-  label(2977, "Fuel", QRect(16, 195, 130, kRowH));
-  auto* fuel = combo(kFuelTypeId, QRect(150, 198, 150, 22), {"Gasoline", "E85", "Methanol"});
+  label(2977, "Fuel", QRect(kLeftLabelX, 195, kLeftLabelW, kRowH));
+  auto* fuel = combo(kFuelTypeId, QRect(kLeftCtrlX, 198, kLeftCtrlW, 22), {"Gasoline", "E85", "Methanol"});
   frame(2265, "WIDEBAND O2 SENSOR", QRect(kLeftX, 236, kLeftW, 122));
-  label(2269, "Sensor Type", QRect(16, 259, 130, kRowH));
-  auto* sensorType = combo(kSensorTypeId, QRect(150, 262, 150, 22), {"NTK", "Bosch"});
-  label(2270, "Number of Sensors", QRect(16, 291, 130, kRowH));
-  auto* sensors = combo(kSensorCountId, QRect(150, 294, 150, 22), {"1", "2"});
-  label(kAveragingLabelId, "Sensor Averaging", QRect(16, 323, 130, kRowH));
-  auto* averaging = combo(kAveragingId, QRect(150, 326, 150, 22),
+  label(2269, "Sensor Type", QRect(kLeftLabelX, 259, kLeftLabelW, kRowH));
+  auto* sensorType = combo(kSensorTypeId, QRect(kLeftCtrlX, 262, kLeftCtrlW, 22), {"NTK", "Bosch"});
+  label(2270, "Number of Sensors", QRect(kLeftLabelX, 291, kLeftLabelW, kRowH));
+  auto* sensors = combo(kSensorCountId, QRect(kLeftCtrlX, 294, kLeftCtrlW, 22), {"1", "2"});
+  label(kAveragingLabelId, "Sensor Averaging", QRect(kLeftLabelX, 323, kLeftLabelW, kRowH));
+  auto* averaging = combo(kAveragingId, QRect(kLeftCtrlX, 326, kLeftCtrlW, 22),
                           {"Average", "Left Only", "Right Only", "Leanest", "Richest"});
   m_startupBox = frame(1318, "STARTUP SETTINGS", QRect(kLeftX, 364, kLeftW, 122));
-  label(1252, "Clear Flood TPS", QRect(16, 387, 130, kRowH));
-  edit(kClearFloodId, QRect(150, 390, 150, 22));
-  auto* prime = check(kPrimeEnableId, "Enable Fuel Prime", QRect(22, 422, 270, 20));
-  label(kPrimePercentLabelId, "Fuel Prime\nPercent", QRect(16, 447, 130, kRowH));
-  edit(kPrimePercentId, QRect(150, 450, 150, 22));
+  label(1252, "Clear Flood TPS", QRect(kLeftLabelX, 387, kLeftLabelW, kRowH));
+  edit(kClearFloodId, QRect(kLeftCtrlX, 390, kLeftCtrlW, 22));
+  auto* prime = check(kPrimeEnableId, "Enable Fuel Prime", QRect(22, 422, kLeftW - 30, 20));
+  label(kPrimePercentLabelId, "Fuel Prime\nPercent", QRect(kLeftLabelX, 447, kLeftLabelW, kRowH));
+  edit(kPrimePercentId, QRect(kLeftCtrlX, 450, kLeftCtrlW, 22));
 
   // Fuel system.
   frame(1316, "FUEL SYSTEM", QRect(kRightX, 10, kRightW, 122));
@@ -289,7 +292,7 @@ CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, pare
       edit(kDutyIds[s - 1], ControlAt(kColB, top + 78));
     }
     label(kOffTimeLabelIds[s], "Injector Off Time", QRect(kColA + 8, top + 104, 200, 18));
-    SetPlaceholderRect(kPlaceholders[s], QRect(kColA + 8, top + 122, kRightW - 36, 44));
+    SetPlaceholderRect(kPlaceholders[s], QRect(kRightX + 12, top + 122, kRightW - 24, 44));
   }
   m_frame->lower();
 
@@ -379,6 +382,9 @@ void CCfgSystemEngine::CreateVoltageOffsetGrids() {
     g = new CGridCtrlFixedAxis(this);
     g->CreateTable(this, PlaceholderRect(kPlaceholders[k]), 2, 16, kGridIds[k]);
     g->m_fClearValue = 0.0f;
+    // The voltage row in a smaller type, so that "12.8 V" fits a column.
+    const QFont axisFont = TableGridFont(11);
+    g->GetDefaultCell(true, false)->SetFont(&axisFont);
   }
 }
 
