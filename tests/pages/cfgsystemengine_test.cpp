@@ -132,6 +132,30 @@ TEST_F(SystemEngine, LoadReplacesAnUnknownCylinderCountAndLeavesAGoodImageAlone)
   EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_F(SystemEngine, OneWidebandSensorIsRefusedWhileTheRightBankIsUsed) {
+  Sys().SetI32(20, 2);
+  OutputRecord out = doc.Output(3);
+  out.SetName("Lean Light");
+  out.SetEnable(1);
+  out.SetStyle(IO_STYLE_GROUND);
+  out.SetSensorTriggerCount(1);
+  out.SetSensorTrigger(0, 221);  // "Right AFR"
+  OpenEngine();
+  EXPECT_TRUE(Shown(E::kAveragingId));
+  prompts.AnswerAnyWith(orv::IDOK);
+  const Bytes before = ImageBytes(IcfType::System);
+  PickIndex(Control<QComboBox>(E::kSensorCountId), 0);
+  EXPECT_EQ(ImageBytes(IcfType::System), before);
+  EXPECT_EQ(Control<QComboBox>(E::kSensorCountId)->currentIndex(), 1);
+  EXPECT_FALSE(prompts.Messages().empty());
+  out.SetSensorTrigger(0, 214);
+  prompts.Clear();
+  PickIndex(Control<QComboBox>(E::kSensorCountId), 0);
+  EXPECT_EQ(Sys().I32(20), 1);
+  EXPECT_FALSE(Shown(E::kAveragingId));
+  EXPECT_TRUE(prompts.Messages().empty());
+}
+
 TEST_F(SystemEngine, ManyInjectorsPerUnitClearDualTbi) {
   Sys().SetI32(264, 1);
   OpenEngine();

@@ -187,6 +187,25 @@ TEST_F(Ignition, RevLimiterEnableWritesTheItemToo) {
   EXPECT_FALSE(Control<CGDIPGlowLabel>(1347)->m_bEnabledLook);
 }
 
+TEST_F(Ignition, ARevLimiterInUseStaysEnabled) {
+  Sys().SetI32(688, 1);
+  IoItemAt(Sys(), 4240).SetEnable(1);
+  OutputRecord out = doc.Output(0);
+  out.SetName("Shift Light");
+  out.SetEnable(1);
+  out.SetStyle(IO_STYLE_GROUND);
+  out.SetSwitchedTriggerCount(1);
+  out.SetSwitchedTrigger(0, 1);  // "Rev Limiter #1"
+  Open<I>(I::kPageId);
+  prompts.AnswerAnyWith(orv::IDOK);
+  const Bytes before = ImageBytes(IcfType::System);
+  Control<CGDIPCheckbox>(I::kEnable1Id)->click();
+  EXPECT_EQ(ImageBytes(IcfType::System), before);
+  EXPECT_TRUE(Control<CGDIPCheckbox>(I::kEnable1Id)->GetCheck());
+  EXPECT_FALSE(prompts.Messages().empty());
+  EXPECT_FALSE(doc.IsModified());
+}
+
 TEST_F(Ignition, KnockTypeNeedsASensor) {
   Open<I>(I::kPageId);
   EXPECT_TRUE(Control<QComboBox>(I::kKnockTypeId)->isEnabled());

@@ -228,6 +228,12 @@ CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent) : CCfgSystemIgnitionBase
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 530));
 }
 
+CCfgSystemIgnition::~CCfgSystemIgnition() {
+  // The list goes with the page's children: it must not report to a page
+  // that is already half gone.
+  if (m_list) m_list->removeEventFilter(this);
+}
+
 bool CCfgSystemIgnition::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   auto frame = [this](int id, const char* caption, const QRect& r) {

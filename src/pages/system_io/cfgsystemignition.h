@@ -91,6 +91,7 @@ class CCfgSystemIgnition : public CCfgSystemIgnitionBase {
   static constexpr int kCrankToRunId = 1308;
 
   explicit CCfgSystemIgnition(QWidget* parent = nullptr);
+  ~CCfgSystemIgnition() override;
 
   int LoadPage() override;
   void OnClosePage() override;
