@@ -388,9 +388,7 @@ void CCfgSystemEngine::CreateVoltageOffsetGrids() {
   }
 }
 
-std::size_t CCfgSystemEngine::TableOffset(int grid) const {
-  return kOffTime[std::clamp(grid - kGridIds[0], 0, 2)];
-}
+std::size_t CCfgSystemEngine::TableOffset(int grid) const { return kOffTime[UndoIndex(grid)]; }
 
 void CCfgSystemEngine::FillVoltageOffsetGrids() {
   const orv::cfg::ImageRef sys = Sys();
@@ -502,10 +500,14 @@ void CCfgSystemEngine::LoadTbiControls() {
     orv::FindControl<CNumericEdit>(this, id)->SetValue(F32(FieldOf(id)->offset), false);
   const bool progressive = I32(kProgressive) != 0;
   orv::FindControl<CGDIPCheckbox>(this, kProgressiveId)->SetCheck(progressive);
-  auto* switchLabel = orv::FindControl<CGDIPGlowLabel>(this, kSwitchLabelId);
-  switchLabel->m_bEnabledLook = progressive;
-  switchLabel->SetText(switchLabel->GetText());
-  orv::FindControl<CNumericEdit>(this, kSwitchId)->Enable(progressive);
+  ShowSwitchPoint(progressive);
+}
+
+void CCfgSystemEngine::ShowSwitchPoint(bool enabled) {
+  auto* label = orv::FindControl<CGDIPGlowLabel>(this, kSwitchLabelId);
+  label->m_bEnabledLook = enabled;
+  label->SetText(label->GetText());
+  orv::FindControl<CNumericEdit>(this, kSwitchId)->Enable(enabled);
 }
 
 void CCfgSystemEngine::FillInjectionStrategyList() {
@@ -715,10 +717,7 @@ void CCfgSystemEngine::OnPrimeEnable() {
 void CCfgSystemEngine::OnProgressive() {
   const bool on = orv::FindControl<CGDIPCheckbox>(this, kProgressiveId)->GetCheck() != 0;
   Sys().SetI32(kProgressive, on ? 1 : 0);
-  auto* label = orv::FindControl<CGDIPGlowLabel>(this, kSwitchLabelId);
-  label->m_bEnabledLook = on;
-  label->SetText(label->GetText());
-  orv::FindControl<CNumericEdit>(this, kSwitchId)->Enable(on);
+  ShowSwitchPoint(on);
   OnChanged(kPageId);
 }
 
@@ -884,30 +883,27 @@ void CCfgSystemEngine::SaveUndoState(int controlId) {
   if (!sys.Fits(at, 64)) return;
   UndoSnapshot snapshot;
   std::memcpy(snapshot.Bytes(), sys.data() + at, 64);
-  PushUndoSnapshot(std::clamp(controlId - kGridIds[0], 0, 2), snapshot);
+  PushUndoSnapshot(UndoIndex(controlId), snapshot);
 }
 
 void CCfgSystemEngine::UndoLast(int controlId) {
   orv::cfg::ImageRef sys = Sys();
   const std::size_t at = TableOffset(controlId);
   UndoSnapshot snapshot;
-  if (!sys.Fits(at, 64) || !PopUndoSnapshot(std::clamp(controlId - kGridIds[0], 0, 2), snapshot)) return;
+  if (!sys.Fits(at, 64) || !PopUndoSnapshot(UndoIndex(controlId), snapshot)) return;
   std::memcpy(sys.data() + at, snapshot.Bytes(), 64);
   FillVoltageOffsetGrids();
   OnChanged(kPageId);
 }
 
-int CCfgSystemEngine::CanUndo(int controlId) {
-  const int k = controlId >= kGridIds[0] && controlId <= kGridIds[2] ? controlId - kGridIds[0] : 0;
-  return UndoCount(k) > 0 ? 1 : 0;
+int CCfgSystemEngine::UndoIndex(int controlId) {
+  return controlId >= kGridIds[0] && controlId <= kGridIds[2] ? controlId - kGridIds[0] : 0;
 }
 
-void CCfgSystemEngine::EnableUndoCapture(int controlId) {
-  const int k = controlId >= kGridIds[0] && controlId <= kGridIds[2] ? controlId - kGridIds[0] : 0;
-  m_capture[static_cast<std::size_t>(k)] = true;
-}
+int CCfgSystemEngine::CanUndo(int controlId) { return UndoCount(UndoIndex(controlId)) > 0 ? 1 : 0; }
+
+void CCfgSystemEngine::EnableUndoCapture(int controlId) { m_capture[static_cast<std::size_t>(UndoIndex(controlId))] = true; }
 
 void CCfgSystemEngine::DisableUndoCapture(int controlId) {
-  const int k = controlId >= kGridIds[0] && controlId <= kGridIds[2] ? controlId - kGridIds[0] : 0;
-  m_capture[static_cast<std::size_t>(k)] = false;
+  m_capture[static_cast<std::size_t>(UndoIndex(controlId))] = false;
 }

@@ -120,7 +120,11 @@ class CCfgSystemEngine : public CConfigDlg {
   void SetLabel(int id, const QString& text);
   void SelectCylinders(std::int32_t count);
   bool InjectorCountAllowed(int type, int cylinders, int count, bool dual) const;
+  // The table, undo stack and capture flag of a grid: 900 to 902 give 0 to
+  // 2, any other id counts as 900.
+  static int UndoIndex(int controlId);
   std::size_t TableOffset(int grid) const;
+  void ShowSwitchPoint(bool enabled);
 
   // Handlers.
   void OnNumericChanged(int controlId, double value);
