@@ -118,9 +118,9 @@ const ConfigPageEntry kPages[] = {
     {1095, 1095, 210, "MAT Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id
     {1096, 1096, 210, "Fuel Pressure Sensor", 0, false, MakeBlankWithViewId},    // CCfgSensors, m_nViewId = id
     {1097, 1097, 210, "Oil Pressure Sensor", 0, false, MakeBlankWithViewId},     // CCfgSensors, m_nViewId = id
-    {1100, 1100, 190, "System Engine", 0, false, MakeBlank},                     // CCfgSystemEngine
-    {1101, 1101, 191, "System Ignition", 0, false, MakeBlank},                   // CCfgSystemIgnition
-    {1102, 1102, 192, "System Custom Ignition", 0, false, MakeBlank},            // CCfgSystemIgnitionCustom
+    {1100, 1100, 190, "System Engine", 0, false, Make<CCfgSystemEngine>},
+    {1101, 1101, 191, "System Ignition", 0, false, Make<CCfgSystemIgnition>},
+    {1102, 1102, 192, "System Custom Ignition", 0, false, Make<CCfgSystemIgnitionCustom>},
     {1103, 1103, 194, "System Sensor Scaling", 0, false, MakeBlank},             // CCfgSystemSensorScaling
     {1104, 1104, 193, "System Basic I/O", 0, false, MakeBlank},                  // CCfgSystemBasicIO
     {1105, 1105, 195, "System Closed Loop", 0, false, MakeBlank},                // CCfgSystemClosedLoop

@@ -38,9 +38,19 @@ const HostilePage kHostilePages[] = {
     {1019, "AlphaN"},
     {1021, "FuelModifiers"},
     {1027, "SparkESC"},
+    {1100, "SystemEngine"},
+    {1101, "SystemIgnition"},
+    {1102, "SystemIgnitionCustom"},
 };
 
 enum class Fill { Zeros, Ones, Random };
+
+// The System image's twelve injector-driver items hold names, pin words and
+// flags (the I/O manager names and binds them whenever the engine's
+// injection setup is shown): no float lives there.
+bool IsIoItemText(IcfType type, std::size_t at) {
+  return type == IcfType::System && at >= system_icf::kDriverItems && at < system_icf::kDriverItems + 12 * 68;
+}
 
 std::vector<std::uint8_t> Pattern(Fill fill, std::size_t size, std::mt19937& random) {
   std::vector<std::uint8_t> bytes(size, fill == Fill::Ones ? 0xFF : 0x00);
@@ -109,6 +119,7 @@ TEST_P(HostileImage, OpensAndHearsItsHintsWithoutStoringANonFiniteValue) {
   for (std::size_t i = 0; i < after.size(); ++i)
     for (std::size_t at = 0; at + 4 <= after[i].size(); at += 4) {
       if (std::memcmp(&after[i][at], &before[i][at], 4) == 0) continue;
+      if (IsIoItemText(kIcfTypes[i], at)) continue;
       float value;
       std::memcpy(&value, &after[i][at], 4);
       ASSERT_TRUE(std::isfinite(value)) << page.name << ": image " << static_cast<int>(kIcfTypes[i]) << " +" << at;

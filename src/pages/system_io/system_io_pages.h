@@ -5,3 +5,4 @@
 #include "pages/system_io/cfgioio.h"
 #include "pages/system_io/cfgoutputconfig.h"
 #include "pages/system_io/iolist.h"
+#include "pages/system_io/system_pages.h"

@@ -1,0 +1,154 @@
+#pragma once
+// The "System Engine" page (1100): the engine and fuel-system block of the
+// System image (offsets 0 to 583): cylinders, displacement, load sensing,
+// fuel, wideband sensors, start-up settings and the injectors, set up as a
+// throttle-body system or as a multiport system of one to three injector
+// sets, each with its off-time table over battery voltage. Every change of
+// the injector count is checked against the ECU's injector drivers, and
+// the injector data can be filled from the preset lists.
+
+#include <QPointer>
+#include <array>
+
+#include "app/workspace/configdlg.h"
+#include "configdoc/le_bytes.h"
+#include "controls/grid/gridctrlfixedaxis.h"
+
+class CBGFrame;
+class CGDIPFrame;
+class CGDIPLabel;
+class QComboBox;
+
+class CCfgSystemEngine : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1100;
+  static constexpr int kDialogId = 190;
+  static constexpr int kSystemIcfCommand = 32796;
+
+  // Controls.
+  static constexpr int kFrameId = 3500;
+  static constexpr int kCylindersId = 1227;
+  static constexpr int kDisplacementId = 1236;
+  static constexpr int kClearFloodId = 1253;
+  static constexpr int kLoadSensingId = 4180;
+  static constexpr int kSensorTypeId = 2267;
+  static constexpr int kSensorCountId = 2268;
+  static constexpr int kAveragingId = 3354;
+  static constexpr int kAveragingLabelId = 3355;
+  static constexpr int kFuelTypeId = 2976;
+  static constexpr int kPrimeEnableId = 4487;
+  static constexpr int kPrimePercentId = 4488;
+  static constexpr int kPrimePercentLabelId = 4489;
+  static constexpr int kInjectionTypeId = 2172;
+  static constexpr int kTbiKitId = 2174;
+  static constexpr int kInjectorPresetId = 2180;
+  static constexpr int kPumpPrimeId = 1238;
+  static constexpr int kSystemPressureId = 1310;
+  static constexpr int kMinimumOpeningId = 2803;
+  static constexpr int kTotalFlowId = 3000;
+  static constexpr int kInjectorBoxId = 2274;
+  static constexpr int kTbiTypeId = 2271;
+  static constexpr int kPerUnitId = 2176;
+  static constexpr int kTbiFlowId = 1268;
+  static constexpr int kTbiPressureId = 1309;
+  static constexpr int kDualId = 2273;
+  static constexpr int kProgressiveId = 2757;
+  static constexpr int kSwitchLabelId = 1259;
+  static constexpr int kSwitchId = 1260;
+  static constexpr int kSetsId = 2182;
+  static constexpr int kEndAngleId = 2205;
+  static constexpr int kStrategyId = 2755;
+  static constexpr int kSetBoxIds[3] = {2197, 2212, 2227};
+  static constexpr int kWiringIds[3] = {2278, 2279, 2280};
+  static constexpr int kSetTypeIds[3] = {2198, 2214, 2229};
+  static constexpr int kSetFlowIds[3] = {2200, 2216, 2231};
+  static constexpr int kSetPressureIds[3] = {2201, 2220, 2235};
+  static constexpr int kSetTotalIds[3] = {3002, 3004, 3005};
+  static constexpr int kDutyIds[2] = {2242, 2243};
+  static constexpr int kDutyLabelIds[2] = {2245, 2244};
+  static constexpr int kOffTimeLabelIds[3] = {3308, 3309, 3310};
+  static constexpr int kGridIds[3] = {900, 901, 902};
+  static constexpr int kPlaceholders[3] = {1120, 1121, 1122};
+
+  static constexpr const char* kFiringOrderText =
+      "The Firing Order has been updated to account for the change in the number of cylinders.";
+  static constexpr const char* kFiringOrderCaption = "Firing Order Updated";
+  static constexpr const char* kLoadSensingText =
+      "The Fuel and Spark Base Tables Y Axis has been updated to account for the change in the load sensing.";
+  static constexpr const char* kLoadSensingCaption = "Fuel And Spark Changes";
+  static constexpr const char* kTwoSetsText =
+      "You may not have 3 injector sets with 10 cylinders, you are limited to 2 sets.";
+  static constexpr const char* kTwoSetsCaption = "Only 2 Injector Sets Allowed";
+
+  explicit CCfgSystemEngine(QWidget* parent = nullptr);
+  ~CCfgSystemEngine() override;
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+  void SaveUndoState(int controlId) override;
+  void UndoLast(int controlId) override;
+  int CanUndo(int controlId) override;
+  void EnableUndoCapture(int controlId) override;
+  void DisableUndoCapture(int controlId) override;
+
+  // Page operations.
+  void CreateVoltageOffsetGrids();
+  void FillVoltageOffsetGrids();
+  void FillInjectionStrategyList();
+  void UpdateInjectorSetWiring();
+  void LoadTbiControls();
+  void ShowTbiControls(bool show);
+  void ShowMultiportControls(bool show);
+  void UpdateFlowLabels();
+  void RefreshFuelSystem();
+
+  CGridCtrlFixedAxis* Grid(int k) const { return k >= 0 && k < 3 ? m_grids[static_cast<std::size_t>(k)].data() : nullptr; }
+
+ protected:
+  bool OnInitDialog() override;
+  long OnGridEvent(const GridNotifyInfo& info) override;
+
+ private:
+  orv::cfg::ImageRef Sys() const;
+  std::int32_t I32(std::size_t at) const { return Sys().I32(at); }
+  float F32(std::size_t at) const { return Sys().F32(at); }
+  // Writes only when the bytes differ; while loading such a write counts as
+  // an automatic change of the page's block.
+  void Correct(std::size_t at, std::int32_t value);
+  void SetLabel(int id, const QString& text);
+  void SelectCylinders(std::int32_t count);
+  bool InjectorCountAllowed(int type, int cylinders, int count, bool dual) const;
+  // The table, undo stack and capture flag of a grid: 900 to 902 give 0 to
+  // 2, any other id counts as 900.
+  static int UndoIndex(int controlId);
+  std::size_t TableOffset(int grid) const;
+  void ShowSwitchPoint(bool enabled);
+
+  // Handlers.
+  void OnNumericChanged(int controlId, double value);
+  void OnCylinders();
+  void OnLoadSensing();
+  void OnIndexCombo(int controlId);
+  void OnSensorCount();
+  void OnPrimeEnable();
+  void OnProgressive();
+  void OnPerUnit();
+  void OnDual();
+  void OnInjectionType();
+  void OnSets();
+  void OnStrategy();
+  void OnSetType(int set);
+  void OnPreset(bool tbi);
+  void OnCellEdited(int controlId, int row, int column);
+
+  CBGFrame* m_frame = nullptr;
+  CGDIPFrame* m_injectorBox = nullptr;
+  CGDIPFrame* m_startupBox = nullptr;
+  std::array<CGDIPFrame*, 3> m_setBoxes{};
+  std::array<QPointer<CGridCtrlFixedAxis>, 3> m_grids;
+  std::array<bool, 3> m_capture{true, true, true};
+  bool m_bLoading = false;
+  bool m_bAutoChanged = false;
+};
