@@ -19,6 +19,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
 #include "configdoc/ui/configdoc_dialogs.h"
+#include "pages/system_io/dlgpinmap.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -161,6 +162,7 @@ bool COrvaneApp::InitInstance() {
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
+  CConfigFrame::Dialogs().pinMap = RunPinMapDialog;
   // Pages read the open data log through its source interface; a log
   // document that is no such source (none yet) gives the pages no log.
   SetDataLogProvider([this]() -> const IDataLogSource* {
