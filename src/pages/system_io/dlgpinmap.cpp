@@ -386,6 +386,9 @@ Qt::DropAction CDlgPinMap::RunItemDrag(QWidget* source, ConstIoItemHeader item) 
   m_dragData = data.get();
   const Qt::DropAction effect = pinmap::DragRunner()(source, std::move(data), Qt::MoveAction);
   m_dragData = nullptr;
+  // Whatever the desktop said last, no row stays marked once the drag is over.
+  m_lcdList->SetDropHighlight(-1);
+  for (CListCtrlPinConnector* list : m_pinLists) list->SetDropHighlight(-1);
   return effect;
 }
 
