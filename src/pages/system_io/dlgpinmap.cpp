@@ -199,7 +199,7 @@ void CDlgPinMap::OnInitDialog() {
   m_lcdList->SetColumns(pinColumns);
   for (CListCtrlFixedPinConnector* list : m_fixedLists)
     list->SetColumns({{QStringLiteral("Pin"), 35}, {QStringLiteral("Name"), 410}});
-  m_available->SetColumnWidth(m_available->viewport()->width() / 6);
+  m_available->SetColumnWidth(m_available->contentsRect().width() / 6);
   m_hint->SetTextAndStyle(QStringLiteral("Drag and Drop I/O to Available Pins"), 10, 0xFFFFFFFFu, false,
                           orv::StringAlignmentNear, 0xFFFF0000u);
   for (std::size_t c = 0; c < 4; ++c) m_savedFrames[c] = m_frames[c]->geometry();
