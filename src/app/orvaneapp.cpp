@@ -20,6 +20,7 @@
 #include "configdoc/library_export.h"
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "logs/datalogdoc.h"
+#include "pages/system_io/dlgpinmap.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -163,6 +164,7 @@ bool COrvaneApp::InitInstance() {
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
+  CConfigFrame::Dialogs().pinMap = RunPinMapDialog;
   // Pages read the open data log through its source interface.
   SetDataLogProvider([this]() -> const IDataLogSource* { return GetDataLogSource(); });
 

@@ -596,7 +596,7 @@ TEST_F(FolderWindow, CommandStatesFollowTheLink) {
       {ID_IMPORT_610, {true, true, false, true}},
       {ID_REMOVE_WM, {true, true, false, false}},
       {ID_REMOVE_BOOST, {false, false, false, false}},  // no Boost ICF
-      {ID_PIN_MAP, {false, false, false, false}},       // the pin map is not installed
+      {ID_PIN_MAP, {true, true, false, false}},
       {ID_SETUP_ECU_LOGGING, {true, true, true, true}},
       {ID_RETRIEVE_ALL, {false, true, true, true}},
       {ID_SEND_ALL, {false, true, true, true}},

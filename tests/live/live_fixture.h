@@ -19,6 +19,7 @@
 #include "configdoc/recording_link.h"
 #include "configdoc/test_folder.h"
 #include "live/channeldrag.h"
+#include "support/scripted_drag.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 
@@ -44,52 +45,14 @@ class LiveTest : public testing::Test {
 
 // Every drag a list starts is dropped on the target the test names, through
 // enter, move, then drop or leave, as the desktop's drag would send them.
-class ScriptedDrag {
+class ScriptedDrag : public orvtest::ScriptedDrag {
  public:
-  ScriptedDrag() : m_saved(channeldrag::DragRunner()) {
-    channeldrag::DragRunner() = [this](QWidget*, std::unique_ptr<QMimeData> data, Qt::DropActions allowed) {
-      ++drags;
-      return Deliver(*data, allowed);
-    };
-  }
-  ~ScriptedDrag() { channeldrag::DragRunner() = m_saved; }
-
-  void DropOn(QListWidget* list, int row) {
-    m_target = list->viewport();
-    m_point = list->visualItemRect(list->item(row)).center();
-  }
-
-  int drags = 0;
-  Qt::DropAction lastResult = Qt::IgnoreAction;
-
- private:
-  Qt::DropAction Deliver(QMimeData& data, Qt::DropActions allowed) {
-    lastResult = Qt::IgnoreAction;
-    if (!m_target) return lastResult;
-    QDragEnterEvent enter(m_point, allowed, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_target, &enter);
-    QDragMoveEvent move(m_point, allowed, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_target, &move);
-    if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction || !(allowed & move.dropAction())) {
-      QDragLeaveEvent leave;
-      QApplication::sendEvent(m_target, &leave);
-      return lastResult;
-    }
-    QDropEvent drop(QPointF(m_point), allowed, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.setDropAction(move.dropAction());
-    QApplication::sendEvent(m_target, &drop);
-    if (drop.isAccepted()) lastResult = drop.dropAction();
-    return lastResult;
-  }
-
-  channeldrag::Runner m_saved;
-  QWidget* m_target = nullptr;
-  QPoint m_point;
+  ScriptedDrag() : orvtest::ScriptedDrag(channeldrag::DragRunner()) {}
+  void DropOn(QListWidget* list, int row) { DropAt(list->viewport(), list->visualItemRect(list->item(row)).center()); }
 };
 
 inline void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
+  orvtest::SendMouse(w, type, p, button, held);
 }
 
 // Presses on item `row` of `from` and moves the mouse off it, which starts
