@@ -29,6 +29,8 @@ const HostilePage kHostilePages[] = {
     {1020, "AccelEnrich"},
     {1022, "StartupEnrich"},
     {1028, "SparkModifiers"},
+    {1031, "IdleSettings"},
+    {1032, "IdleIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };
