@@ -42,12 +42,9 @@ TEST_F(IdlePagesProgram, PaneButtonsAndAltIOpenTheIdlePages) {
   IEcuLink& link = doc->Link();
   doc->SetLink(live);
 
-  auto frames = app.ConfigTemplate()->GetFrames(doc);
-  ASSERT_FALSE(frames.empty());
-  auto* folder = dynamic_cast<CConfigFrame*>(frames.front());
+  CConfigFrame* folder = ShowFolder(doc);
   ASSERT_NE(folder, nullptr);
-  folder->showMaximized();
-  auto* nav = dynamic_cast<CNavView*>(folder->GetNavViewPane());
+  CNavView* nav = NavOf(*folder);
   ASSERT_NE(nav, nullptr);
   CConfigView* view = folder->GetConfigViewPane();
 

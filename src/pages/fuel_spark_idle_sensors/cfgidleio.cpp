@@ -7,7 +7,10 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/cfgidlesettings.h"
+#include "pages/system_io/place.h"
 #include "platform/qt/controlid.h"
+
+using system_io::Place;
 
 namespace {
 
@@ -27,31 +30,14 @@ CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/idle/idle_IO.htm";
   SetDefinitionsHelp("definitions/idle/idle_IO.htm", kAnchors);
   resize(1024, 768);
-  struct Item {
-    QWidget* widget;
-    int id;
-    QRect rect;
-  };
-  m_frame = new CBGFrame(this);
-  m_group = new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS"));
-  for (auto*& h : m_headings) h = new CGDIPGlowLabel(this);
-  m_name = new CGDIPGlowLabel(this);
-  m_pin = new CGDIPGlowLabel(this);
-  m_type = new CComboBoxNoScroll(this);
-  const Item items[] = {
-      {m_frame, kFrameId, QRect(2, 2, 620, 116)},
-      {m_group, kGroupId, QRect(10, 10, 604, 100)},
-      {m_headings[0], kFunctionHeadingId, QRect(24, 36, 200, 20)},
-      {m_headings[1], kPinHeadingId, QRect(234, 36, 160, 20)},
-      {m_headings[2], kTypeHeadingId, QRect(404, 36, 180, 20)},
-      {m_name, kNameId, QRect(24, 64, 200, 24)},
-      {m_pin, kPinId, QRect(234, 64, 160, 24)},
-      {m_type, kTypeId, QRect(404, 64, 180, 24)},
-  };
-  for (const Item& i : items) {
-    orv::SetControlId(i.widget, i.id);
-    i.widget->setGeometry(i.rect);
-  }
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
+  m_group = Place(new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS")), kGroupId, QRect(10, 10, 604, 100));
+  m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));
+  m_headings[1] = Place(new CGDIPGlowLabel(this), kPinHeadingId, QRect(234, 36, 160, 20));
+  m_headings[2] = Place(new CGDIPGlowLabel(this), kTypeHeadingId, QRect(404, 36, 180, 20));
+  m_name = Place(new CGDIPGlowLabel(this), kNameId, QRect(24, 64, 200, 24));
+  m_pin = Place(new CGDIPGlowLabel(this), kPinId, QRect(234, 64, 160, 24));
+  m_type = Place(new CComboBoxNoScroll(this), kTypeId, QRect(404, 64, 180, 24));
   connect(m_type, &QComboBox::activated, this, [this] { OnTypeChanged(); });
   m_frame->lower();
 }

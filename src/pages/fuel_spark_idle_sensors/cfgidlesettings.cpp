@@ -13,10 +13,12 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
+#include "pages/system_io/place.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
 using namespace curvepage;
+using system_io::Place;
 
 namespace {
 
@@ -169,20 +171,13 @@ constexpr HelpAnchor kAnchors[] = {
     {3451, "#IACDBlankingWindow"},
 };
 
-template <class W>
-W* WithId(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
-
 }  // namespace
 
 CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/idle/idle_settings.htm";
   SetDefinitionsHelp("definitions/idle/idle_settings.htm", kAnchors);
   resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
-  m_frame = WithId(new CBGFrame(this), kFrameId, kPageArea);
+  m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
   m_editor = new CCurveEditor(*this, {IcfType::Idle, kPageId, kViews}, kPageArea);
 
   // Three view buttons in a row: the parameters first, then the curves.
@@ -194,20 +189,20 @@ CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, pare
   const int ids[3] = {kParamsView, kSpeedView, kParkedView};
   for (int i = 0; i < 3; ++i) {
     QWidget* button = i == 0 ? m_paramsButton : m_editor->Button(ids[i]);
-    WithId(button, ids[i], QRect(left + i * (buttonWidth + kGap), kButtonTop, buttonWidth, kButtonHeight));
+    Place(button, ids[i], QRect(left + i * (buttonWidth + kGap), kButtonTop, buttonWidth, kButtonHeight));
   }
 
   for (std::size_t g = 0; g < m_groups.size(); ++g)
     m_groups[g].frame =
-        WithId(new CGDIPFrame(this, QString::fromLatin1(kGroups[g].caption)), kGroups[g].id, kGroups[g].rect);
+        Place(new CGDIPFrame(this, QString::fromLatin1(kGroups[g].caption)), kGroups[g].id, kGroups[g].rect);
   auto addLabel = [this](int id, const char* text, int group, int row) {
-    auto* label = WithId(new CGDIPGlowLabel(this, QString::fromLatin1(text)), id, LabelRect(group, row));
+    auto* label = Place(new CGDIPGlowLabel(this, QString::fromLatin1(text)), id, LabelRect(group, row));
     m_labels.push_back(label);
     m_groups[static_cast<std::size_t>(group)].controls.push_back(label);
     return label;
   };
   auto addControl = [this](QWidget* control, int id, int group, int row) {
-    WithId(control, id, ControlRect(group, row));
+    Place(control, id, ControlRect(group, row));
     m_groups[static_cast<std::size_t>(group)].controls.push_back(control);
   };
 
