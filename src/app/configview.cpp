@@ -32,6 +32,7 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelalpha.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelmodifiers.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkesc.h"
+#include "pages/fuel_spark_idle_sensors/idle_pages.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
@@ -81,8 +82,8 @@ const ConfigPageEntry kPages[] = {
     {1026, 1026, 141, "Spark Base Timing Graph", 0, true, MakeBlank},         // CCfgSparkGraph
     {1027, 1027, 142, "Spark ESC Parameters", 0, false, Make<CCfgSparkESC>},
     {1028, 1028, 143, "Spark Modifiers", 0, false, Make<CCfgSparkModifiers>},
-    {1031, 1031, 151, "Idle Settings", 0, false, MakeBlank},                  // CCfgIdleSettings
-    {1032, 1032, 153, "Idle Inputs/Outputs", 0, false, MakeBlank},            // CCfgIdleIO
+    {1031, 1031, 151, "Idle Settings", 0, false, Make<CCfgIdleSettings>},
+    {1032, 1032, 153, "Idle Inputs/Outputs", 0, false, Make<CCfgIdleIO>},
     {1040, 1040, 220, "Inputs", 0, false, Make<CCfgInput>},
     {1041, 1041, 222, "Outputs", 0, false, Make<CCfgOutput>},
     {1042, 1042, 224, "I/O Inputs/Outputs", 0, false, Make<CCfgIOIO>},

@@ -43,12 +43,9 @@ TEST_F(CurvePagesProgram, PaneButtonsOpenTheCurvePagesWithTheLiveValueMarked) {
   IEcuLink& link = doc->Link();
   doc->SetLink(live);
 
-  auto frames = app.ConfigTemplate()->GetFrames(doc);
-  ASSERT_FALSE(frames.empty());
-  auto* folder = dynamic_cast<CConfigFrame*>(frames.front());
+  CConfigFrame* folder = ShowFolder(doc);
   ASSERT_NE(folder, nullptr);
-  folder->showMaximized();
-  auto* nav = dynamic_cast<CNavView*>(folder->GetNavViewPane());
+  CNavView* nav = NavOf(*folder);
   ASSERT_NE(nav, nullptr);
 
   struct Case {

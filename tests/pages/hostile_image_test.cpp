@@ -41,6 +41,8 @@ const HostilePage kHostilePages[] = {
     {1100, "SystemEngine"},
     {1101, "SystemIgnition"},
     {1102, "SystemIgnitionCustom"},
+    {1031, "IdleSettings"},
+    {1032, "IdleIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };

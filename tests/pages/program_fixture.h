@@ -6,6 +6,8 @@
 #include <QDir>
 #include <string>
 
+#include "app/configframe.h"
+#include "app/nav/navview.h"
 #include "app/shell_fixture.h"
 #include "configdoc/configdoc.h"
 
@@ -24,6 +26,14 @@ class PageProgram : public shelltest::Shell {
         doc->Global().SetPresent(t, true);
     return doc;
   }
+  // The folder's window, shown maximized, or null.
+  CConfigFrame* ShowFolder(CConfigDoc* doc) {
+    auto frames = app.ConfigTemplate()->GetFrames(doc);
+    auto* folder = frames.empty() ? nullptr : dynamic_cast<CConfigFrame*>(frames.front());
+    if (folder) folder->showMaximized();
+    return folder;
+  }
+  static CNavView* NavOf(CConfigFrame& folder) { return dynamic_cast<CNavView*>(folder.GetNavViewPane()); }
   // Writes the main window as <build>/screenshots/<name>.
   void Save(const char* name) {
     Pump();

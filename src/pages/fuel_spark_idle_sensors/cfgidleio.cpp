@@ -1,0 +1,94 @@
+#include "pages/fuel_spark_idle_sensors/cfgidleio.h"
+
+#include <QComboBox>
+
+#include "app/dialogs/combodata.h"
+#include "configdoc/configdoc.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/fuel_spark_idle_sensors/cfgidlesettings.h"
+#include "pages/system_io/place.h"
+#include "platform/qt/controlid.h"
+
+using system_io::Place;
+
+namespace {
+
+constexpr HelpAnchor kAnchors[] = {
+    {1526, "#Outputs"},
+    {1529, "#OutputsFunction"},
+    {1530, "#OutputsECUPin"},
+    {1534, "#OutputsType"},
+    {2382, "#OutputsTypeIACPWM"},
+    {2383, "#OutputsFunctionIACPWM"},
+    {2384, "#OutputsECUPinIACPWM"},
+};
+
+}  // namespace
+
+CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+  m_strHelpTopic = "tuning/idle/idle_IO.htm";
+  SetDefinitionsHelp("definitions/idle/idle_IO.htm", kAnchors);
+  resize(1024, 768);
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
+  m_group = Place(new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS")), kGroupId, QRect(10, 10, 604, 100));
+  m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));
+  m_headings[1] = Place(new CGDIPGlowLabel(this), kPinHeadingId, QRect(234, 36, 160, 20));
+  m_headings[2] = Place(new CGDIPGlowLabel(this), kTypeHeadingId, QRect(404, 36, 180, 20));
+  m_name = Place(new CGDIPGlowLabel(this), kNameId, QRect(24, 64, 200, 24));
+  m_pin = Place(new CGDIPGlowLabel(this), kPinId, QRect(234, 64, 160, 24));
+  m_type = Place(new CComboBoxNoScroll(this), kTypeId, QRect(404, 64, 180, 24));
+  connect(m_type, &QComboBox::activated, this, [this] { OnTypeChanged(); });
+  m_frame->lower();
+}
+
+bool CCfgIdleIO::OnInitDialog() {
+  CConfigDlg::OnInitDialog();
+  SetupHeadingLabel(*m_headings[0], QStringLiteral("FUNCTION"), orv::StringAlignmentNear);
+  SetupHeadingLabel(*m_headings[1], QStringLiteral("ECU PIN"), orv::StringAlignmentNear);
+  SetupHeadingLabel(*m_headings[2], QStringLiteral("OUTPUT TYPE"), orv::StringAlignmentNear);
+  SetupTextLabel(*m_name, QString(), orv::StringAlignmentNear);
+  SetupTextLabel(*m_pin, QString(), orv::StringAlignmentNear);
+  FillOutputTypeCombo(m_type, false);
+  m_type->setCurrentIndex(-1);
+  LoadPage();
+  return true;
+}
+
+IoItemHeader CCfgIdleIO::Output() const {
+  CConfigDoc* doc = GetDocument();
+  if (!doc) return IoItemHeader({});
+  return IoItemAt(doc->Image(IcfType::Idle), CCfgIdleSettings::kIoBlock);
+}
+
+int CCfgIdleIO::LoadPage() {
+  CConfigDoc* doc = GetDocument();
+  if (!doc) return 1;
+  const bool pwm = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Idle).U32(CCfgIdleSettings::kIacType) ==
+                   CCfgIdleSettings::kIacTypePwm;
+  const ConstIoItemHeader item = Output();
+  setupIO(pwm, *m_name, *m_pin, m_type, item);
+  if (SelectComboItemByData(m_type, item.Style()) < 0) m_type->setCurrentIndex(-1);
+  return 1;
+}
+
+int CCfgIdleIO::OnConfigNotify(int hint) {
+  if (hint == cfgpage::kHintPinMap || hint == static_cast<int>(IcfKind(IcfType::Idle).retrieve)) return LoadPage();
+  return 0;
+}
+
+int CCfgIdleIO::TransferPage(int retrieve) {
+  QueueIcfRange(IcfType::Idle, retrieve, CCfgIdleSettings::kIoBlock, CCfgIdleSettings::kIoBlockBytes);
+  return 1;
+}
+
+void CCfgIdleIO::OnTypeChanged() {
+  IoItemHeader item = Output();
+  if (!item.IsValid()) return;
+  if (!ApplyIoTypeCombo(m_type, item)) {
+    // A stored style the list does not hold: nothing stays selected.
+    if (GetComboSelectedData(m_type) != item.Style()) m_type->setCurrentIndex(-1);
+    return;
+  }
+  OnChanged(kPageId);
+}

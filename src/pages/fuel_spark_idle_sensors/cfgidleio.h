@@ -1,0 +1,46 @@
+#pragma once
+// The "Idle Inputs/Outputs" page (1032): the one output of the idle
+// control, "IAC PWM", with its ECU pin and its output type. The row is
+// usable only while the idle settings page's IAC type is PWM.
+
+#include "app/workspace/configdlg.h"
+
+class CBGFrame;
+class CGDIPFrame;
+class QComboBox;
+
+class CCfgIdleIO : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1032;
+  static constexpr int kDialogId = 153;
+  static constexpr int kFrameId = 3500;
+  static constexpr int kGroupId = 1526;
+  static constexpr int kFunctionHeadingId = 1529;
+  static constexpr int kPinHeadingId = 1530;
+  static constexpr int kTypeHeadingId = 1534;
+  static constexpr int kTypeId = 2382;
+  static constexpr int kNameId = 2383;
+  static constexpr int kPinId = 2384;
+
+  explicit CCfgIdleIO(QWidget* parent = nullptr);
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+
+  void OnTypeChanged();
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  IoItemHeader Output() const;
+
+  CBGFrame* m_frame = nullptr;
+  CGDIPFrame* m_group = nullptr;
+  CGDIPGlowLabel* m_headings[3] = {};
+  CGDIPGlowLabel* m_name = nullptr;
+  CGDIPGlowLabel* m_pin = nullptr;
+  QComboBox* m_type = nullptr;
+};
