@@ -145,8 +145,16 @@ QImage MakeCells(int cellWidth, int cellHeight, const char* glyphs, int count, Q
   f.setBold(true);
   p.setFont(f);
   p.setPen(colour);
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
+    if (glyphs[i] == '.') {
+      // The point sits in the narrow gap the strip leaves it (6 or 3 px),
+      // at the left of its cell, on the baseline.
+      const int dot = cellWidth >= 17 ? 4 : 3;
+      p.fillRect(QRect(i * cellWidth + 1, cellHeight - dot - 2, dot, dot), colour);
+      continue;
+    }
     p.drawText(QRect(i * cellWidth, 0, cellWidth, cellHeight), Qt::AlignCenter, QString(QChar::fromLatin1(glyphs[i])));
+  }
   return img;
 }
 
