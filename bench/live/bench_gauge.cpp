@@ -1,7 +1,8 @@
 // The gauge panel, offscreen.
-//   refresh / rebuild:   one RefreshGaugePanel (side panels, work layer and
-//                        the band to the window) over a repaint that draws
-//                        the static layer again (goal at most 0.5);
+//   refresh / rebuild:   one RefreshGaugePanel and the paint it asks for
+//                        (side panels, work layer, the band to the window)
+//                        over a repaint that draws the static layer again
+//                        (goal at most 0.5);
 //   live frames:         the link's live-frame rate against the simulator at
 //                        921600 baud with the Global Folder's data monitor and
 //                        the gauge panel shown, over the same run with neither
@@ -69,6 +70,7 @@ void BM_GaugeRefresh(benchmark::State& state) {
   for (auto _ : state) {
     rig.link.Fill(++n % 600);
     rig.panel->RefreshGaugePanel();
+    QCoreApplication::processEvents();  // the band and the side panels reach the window
   }
 }
 

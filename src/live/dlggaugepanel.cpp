@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cstring>
 
 #include "app/core/prefs.h"
 #include "comms/comm_controller.h"
@@ -203,11 +204,11 @@ void CDlgGaugePanel::BuildStaticLayer() {
 }
 
 void CDlgGaugePanel::DrawWorkLayer(const CConfigDoc* doc) {
-  QPainter p(&m_work);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(0, 0, m_static);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // The two layers have one size and format: the static one is copied over
+  // whole, then the live drawing goes on top.
+  std::memcpy(m_work.bits(), m_static.constBits(), static_cast<std::size_t>(m_static.sizeInBytes()));
   if (!doc) return;
+  QPainter p(&m_work);
   for (int i = 0; i < gauge::kGaugeCount; ++i) {
     const GaugeConfig& g = m_gauges[static_cast<std::size_t>(i)];
     std::string text;
@@ -230,8 +231,10 @@ void CDlgGaugePanel::RefreshGaugePanel() {
   }
   if (m_static.isNull()) return;  // no live drawing before the first paint
   DrawWorkLayer(doc);
-  // The finished band goes to the window at once.
-  if (isVisible()) repaint(0, 0, width(), gauge::kPanelBandHeight);
+  // The finished band goes to the window in the paint that follows this
+  // frame's handling, which copies it and draws nothing. Painting it here
+  // would hold the link's next request back by the time the copy takes.
+  update(0, 0, width(), gauge::kPanelBandHeight);
 }
 
 void CDlgGaugePanel::BringToFront() {

@@ -98,10 +98,9 @@ void DrawSetupBackground(QImage& img, bool big) {
   DrawDial(p, QPoint(l.pivot.x, l.pivot.y), big);
 }
 
-QImage MakeNeedle(const gauge::NeedleArt& art) {
-  QImage img = Blank(art.width, art.height);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
+// The needle's outline in the coordinates of its picture (pointing up,
+// pivot at the picture's pivot), and its hub.
+QPainterPath NeedlePath(const gauge::NeedleArt& art) {
   const double cx = art.pivot.x + 0.5;
   QPainterPath path;
   path.moveTo(cx, 0);
@@ -110,10 +109,21 @@ QImage MakeNeedle(const gauge::NeedleArt& art) {
   path.lineTo(cx - 2.5, art.height - 1);
   path.lineTo(cx - 3, art.pivot.y);
   path.closeSubpath();
-  p.fillPath(path, QColor(235, 40, 20));
+  return path;
+}
+
+void PaintNeedle(QPainter& p, const gauge::NeedleArt& art) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillPath(NeedlePath(art), QColor(235, 40, 20));
   p.setBrush(QColor(60, 60, 60));
   p.setPen(QPen(QColor(170, 170, 170), 1));
-  p.drawEllipse(QPointF(cx, art.pivot.y), 3.8, 3.8);
+  p.drawEllipse(QPointF(art.pivot.x + 0.5, art.pivot.y), 3.8, 3.8);
+}
+
+QImage MakeNeedle(const gauge::NeedleArt& art) {
+  QImage img = Blank(art.width, art.height);
+  QPainter p(&img);
+  PaintNeedle(p, art);
   return img;
 }
 
@@ -251,8 +261,7 @@ void DrawValue(QPainter& p, const gauge::Layout& l, const GaugeConfig& g, const 
   const int colour = row ? row->colorIndex : 0;
   const QImage& lamps = Image(Art::Lamps);
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::TextAntialiasing);
   if (row && row->textFlag) {
     DrawCell(p, lamps, gauge::LampCell(colour), gauge::kLampCell, QPoint(l.flaggedLamp.x, l.flaggedLamp.y));
     QFont f = HeavyFont(l.big ? 12 : 10, false);
@@ -266,10 +275,13 @@ void DrawValue(QPainter& p, const gauge::Layout& l, const GaugeConfig& g, const 
   const gauge::Range range = gauge::DrawRange(g);
   const double angle = gauge::NeedleAngle(l.big, gauge::NeedleValue(text, range), range);
   const gauge::NeedleArt& art = l.big ? gauge::kBigNeedle : gauge::kSmallNeedle;
+  // The needle picture's own outline, turned about the pivot: drawn as a
+  // shape it keeps smooth edges at every angle without resampling a picture.
   p.save();
   p.translate(l.pivot.x, l.pivot.y);
   p.rotate(angle);
-  p.drawImage(QPoint(-art.pivot.x, -art.pivot.y), Image(l.big ? Art::BigNeedle : Art::SmallNeedle));
+  p.translate(-art.pivot.x - 0.5, -art.pivot.y);
+  PaintNeedle(p, art);
   p.restore();
   DrawCell(p, lamps, gauge::LampCell(colour), gauge::kLampCell, QPoint(l.needleLamp.x, l.needleLamp.y));
   const QImage& digits = Image(l.big ? Art::BigDigits : Art::SmallDigits);

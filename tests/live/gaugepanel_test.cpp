@@ -355,8 +355,17 @@ TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
   EXPECT_EQ(link.GaugePanel(), nullptr);
   EXPECT_TRUE(guard.isNull());
   EXPECT_TRUE(WaitFor([&] { return !link.IsReplyAwaited(); }));
-  EXPECT_FALSE(Prefs().GetIniString("Big Gauge 4", "ChannelID", "").empty());
+  EXPECT_EQ(Prefs().GetIniString("Big Gauge 4", "ChannelID", ""), "2");
+
+  // Quitting with the panel open stores the gauges as well.
+  frame->OnToggleOnline();
+  ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL));
+  panel = dynamic_cast<CDlgGaugePanel*>(link.GaugePanel());
+  ASSERT_NE(panel, nullptr);
+  panel->Gauge(6).max = 77.777f;
   doc->SetModifiedFlag(false);
+  run.app.reset();
+  EXPECT_EQ(run.prefs.GetIniString("Small Gauge 3", "Max", ""), "77.78");
 }
 
 }  // namespace
