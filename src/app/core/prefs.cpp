@@ -21,6 +21,12 @@ constexpr const char* kChassis = "Datalog-Chassis";
 constexpr std::size_t kStringBuffer = 260;  // the size of a path buffer
 constexpr int kLastGaugeChannel = 269;  // the highest channel id
 
+// A format from the file as its field holds it (cut to fit), checked after
+// the cut: what is no single floating conversion then becomes "%.1f".
+std::string CutFormat(const std::string& text, std::size_t field) {
+  return orv::SafeDoubleFormat(std::string_view(text).substr(0, field - 1));
+}
+
 CPrefs g_defaultPrefs;
 CPrefs* g_prefs = &g_defaultPrefs;
 
@@ -151,8 +157,9 @@ bool CPrefs::LoadGauge(GaugeConfig& g, const std::string& section, int defChanne
   g.channelId = (channel >= 0 && channel <= kLastGaugeChannel) ? channel : defChannel;
   std::string name = ReplaceAll(GetIniString(section, "DisplayName", defName), '|', '\n');
   ToWide(name, g.displayName, std::size(g.displayName));
-  ToWide(orv::SafeDoubleFormat(GetIniString(section, "Format", defFormat)), g.format, std::size(g.format));
-  ToWide(orv::SafeDoubleFormat(GetIniString(section, "TicFormat", defFormat)), g.ticFormat, std::size(g.ticFormat));
+  ToWide(CutFormat(GetIniString(section, "Format", defFormat), std::size(g.format)), g.format, std::size(g.format));
+  ToWide(CutFormat(GetIniString(section, "TicFormat", defFormat), std::size(g.ticFormat)), g.ticFormat,
+         std::size(g.ticFormat));
   g.factor = GetIniFloat(section, "Factor", defFactor);
   g.min = GetIniFloat(section, "Min", defMin);
   g.max = GetIniFloat(section, "Max", defMax);
