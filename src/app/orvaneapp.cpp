@@ -21,6 +21,7 @@
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "logs/datalogdoc.h"
 #include "pages/system_io/dlgpinmap.h"
+#include "live/dlggaugepanel.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -241,7 +242,32 @@ void COrvaneApp::InstallEcuOperations() {
   m_ecuOps->SetOpenLog([this](const std::string& path) { OpenDataLogFile(path); });
   LinkOperationHooks hooks = m_frame->Hooks();
   m_ecuOps->Install(hooks);
+  InstallGaugePanel(hooks);
   m_frame->SetOperationHooks(std::move(hooks));
+}
+
+void COrvaneApp::InstallGaugePanel(LinkOperationHooks& hooks) {
+  CCommController& link = m_frame->Link();
+  // The panel reads the one open Global Folder, whatever window is active.
+  CDlgGaugePanel::Source source;
+  source.document = [this]() -> CConfigDoc* {
+    if (!m_configTemplate) return nullptr;
+    for (CDocument* doc : m_configTemplate->GetDocuments())
+      if (auto* folder = dynamic_cast<CConfigDoc*>(doc)) return folder;
+    return nullptr;
+  };
+  source.documentOf = [this](ILinkDocument* linkDoc) -> CConfigDoc* {
+    return m_frame ? m_frame->EcuLink().DocumentOf(linkDoc) : nullptr;
+  };
+  link.SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
+    auto* panel = new CDlgGaugePanel(&owner, source);
+    panel->show();
+    return panel;
+  });
+  hooks.openGaugePanel = [&link] { link.OpenGaugePanel(); };
+  hooks.closeGaugePanel = [&link] {
+    if (ILiveGaugePanel* panel = link.GaugePanel()) panel->DestroyPanelWindow();
+  };
 }
 
 std::unique_ptr<CMainFrame> COrvaneApp::CreateMainFrame() {

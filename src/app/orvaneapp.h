@@ -18,6 +18,7 @@ class CDataLogDoc;
 class IDataLogSource;
 class CMainFrame;
 class CEcuOperations;
+struct LinkOperationHooks;
 
 // The codes of the opening choice (preference "RememberOpening" and the
 // opening dialog's results). Any other code opens nothing.
@@ -93,6 +94,8 @@ class COrvaneApp : public CWinApp {
   virtual std::unique_ptr<CMainFrame> CreateMainFrame();
   // Joins the firmware, ECU log and ECU settings operations to the frame's link and commands.
   virtual void InstallEcuOperations();
+  // The gauge panel: the link makes it, the main frame opens and closes it.
+  void InstallGaugePanel(LinkOperationHooks& hooks);
   // The opening dialog; its result, and the recent file chosen with "OPEN".
   virtual int RunOpeningDialog(int& recentIndex);
   // The Global Folder picker in open mode; nothing when cancelled.

@@ -74,7 +74,11 @@ CCommController::CCommController() : m_chunk(kDownloadChunkMax), m_ioSnapshot(kL
   InitPcLogHeader();
 }
 
-CCommController::~CCommController() { ClosePcLogFile(); }
+CCommController::~CCommController() {
+  // The gauge panel goes with the link (it stores its gauges as it goes).
+  if (m_gaugePanel) m_gaugePanel->DestroyPanelWindow();
+  ClosePcLogFile();
+}
 
 void CCommController::Message(const std::string& text, const std::string& caption, unsigned flags) {
   orv::MessageBox(text, caption, flags);

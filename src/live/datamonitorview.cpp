@@ -10,17 +10,12 @@
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/small_controls.h"
 #include "live/dlgdatamonitorsetup.h"
+#include "live/monitorrows.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
 
 namespace {
-
-constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
-constexpr orv::ARGB kGreyText = 0xFF969696u;
-constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
-constexpr orv::ARGB kEvenRow = 0xFF333333u;
-constexpr orv::ARGB kOddRow = 0xFF000000u;
 
 // The form in logical units (220 x 230).
 constexpr int kRowTop = 30;
@@ -105,17 +100,8 @@ void CDataMonitorView::resizeEvent(QResizeEvent* event) {
 }
 
 void CDataMonitorView::OnInitialUpdate() {
-  m_title->SetTextAndStyle(QString(), 9, kWhite, true, orv::StringAlignmentCenter, kGlowRed);
-  for (int r = 0; r < kRowCount; ++r) {
-    const orv::ARGB back = (r % 2 == 0) ? kEvenRow : kOddRow;
-    CGDIPGlowLabel* name = NameLabel(r);
-    name->m_crBackground = back;
-    name->SetTextAndStyle(QString(), 8, kWhite, false, orv::StringAlignmentFar, kGlowRed);
-    CGDIPDataMonitorValue* value = ValueBox(r);
-    value->m_bBold = false;
-    value->m_crBackground = back;
-    value->SetFont(8, kWhite, 0);
-  }
+  monitorrows::StyleTitle(m_title);
+  for (int r = 0; r < kRowCount; ++r) monitorrows::StyleRow(r, NameLabel(r), ValueBox(r));
   m_prev->m_bLeft = true;
   m_next->m_bLeft = false;
   LoadConfig(Prefs().GetLastDMConfig());
@@ -129,29 +115,7 @@ void CDataMonitorView::ShowView() {
   m_title->SetText(orv::FromAnsi(m_config.Name(m_view)));
   for (int r = 0; r < kRowCount; ++r) {
     const ChannelId c = m_config.Channel(m_view, r);
-    CGDIPGlowLabel* name = NameLabel(r);
-    CGDIPDataMonitorValue* value = ValueBox(r);
-    auto& flag = m_rowFlags[static_cast<std::size_t>(r)];
-    if (c < 1 || !doc) {
-      name->SetText(QString());
-      value->SetStatus(0, QString());
-      flag = 0;
-      continue;
-    }
-    // An id the folder does not know (a ".dm" may hold anything) names
-    // itself "Unknown Channel", is never available and never refreshed.
-    const bool available = doc->IsChannelAvailable(c);
-    name->m_crText = available ? kWhite : kGreyText;
-    name->SetText(orv::FromAnsi(doc->GetChannelName(c)));
-    name->show();
-    value->show();
-    if (available) {
-      flag = doc->IsChannelOnOff(c) ? 2 : 1;
-      value->SetStatus(0, QString());
-    } else {
-      value->SetStatus(0, QString::fromLatin1(kDisabledText));
-      flag = 0;
-    }
+    m_rowFlags[static_cast<std::size_t>(r)] = monitorrows::FillRow(doc, c, NameLabel(r), ValueBox(r));
   }
   OnUpdate(nullptr, cfgpage::kHintLiveFrameShown, nullptr);
 }

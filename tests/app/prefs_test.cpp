@@ -131,7 +131,9 @@ TEST_F(PrefsTest, DatalogSettings) {
 TEST_F(PrefsTest, GaugesKeepLineBreaksAndCutFields) {
   orv::WriteFileAtomic(Ini(),
                        "[Big Gauge 1]\r\nDisplayName=Engine|Speed\r\nFormat=%.1fxx\r\nTicFormat=%.0f12\r\n"
-                       "[Small Gauge 1]\r\nDisplayName=A name far longer than nineteen\r\n");
+                       "ChannelID=269\r\n"
+                       "[Small Gauge 1]\r\nDisplayName=A name far longer than nineteen\r\nChannelID=300\r\n"
+                       "Format=%10.3f\r\n");
   CPrefs p;
   p.Load();
   GaugeConfig g[8];
@@ -139,12 +141,13 @@ TEST_F(PrefsTest, GaugesKeepLineBreaksAndCutFields) {
   EXPECT_EQ(orv::WideFieldToAnsi(g[0].displayName, 20), "Engine\nSpeed");
   EXPECT_EQ(orv::WideFieldToAnsi(g[0].format, 5), "%.1f");
   EXPECT_EQ(orv::WideFieldToAnsi(g[0].ticFormat, 6), "%.0f1");
-  EXPECT_EQ(g[0].channelId, 3);
+  EXPECT_EQ(g[0].channelId, 269);  // a whole channel id
   EXPECT_EQ(g[0].max, 8000.0f);
-  ASSERT_TRUE(p.LoadSmallGauge(g, 0, 300, "MAP", "%.1f", 0.5f, 10.0f, 20.0f));
+  ASSERT_TRUE(p.LoadSmallGauge(g, 0, 29, "MAP", "%.1f", 0.5f, 10.0f, 20.0f));
   EXPECT_EQ(orv::WideFieldToAnsi(g[4].displayName, 20), "A name far longer t");
   EXPECT_EQ(orv::WideFieldToAnsi(g[4].ticFormat, 6), "%.1f");  // the format default
-  EXPECT_EQ(g[4].channelId, 300 & 0xFF);
+  EXPECT_EQ(g[4].channelId, 29);  // no channel has id 300: the default
+  EXPECT_EQ(orv::WideFieldToAnsi(g[4].format, 5), "%.1f");  // "%10." once cut: no format
   EXPECT_FALSE(p.LoadBigGauge(g, 4, 0, "", "", 0, 0, 0));
 
   p.SaveBigGauge(g, 0);
@@ -152,7 +155,7 @@ TEST_F(PrefsTest, GaugesKeepLineBreaksAndCutFields) {
   EXPECT_EQ(orv::GetPrivateProfileString("Big Gauge 1", "DisplayName", "", Ini()), "Engine|Speed");
   EXPECT_EQ(orv::GetPrivateProfileString("Big Gauge 1", "Max", "", Ini()), "8000.00");
   EXPECT_EQ(orv::GetPrivateProfileString("Small Gauge 1", "Factor", "", Ini()), "0.50");
-  EXPECT_EQ(orv::GetPrivateProfileString("Small Gauge 1", "ChannelID", "", Ini()), "44");
+  EXPECT_EQ(orv::GetPrivateProfileString("Small Gauge 1", "ChannelID", "", Ini()), "29");
 }
 
 TEST_F(PrefsTest, RunPropertiesRoundTripAndCut) {

@@ -1,5 +1,6 @@
 #include "app/core/prefs.h"
 
+#include "platform/core/double_format.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
@@ -18,6 +19,13 @@ constexpr const char* kGraph = "Graph";
 constexpr const char* kDatalog = "Datalog";
 constexpr const char* kChassis = "Datalog-Chassis";
 constexpr std::size_t kStringBuffer = 260;  // the size of a path buffer
+constexpr int kLastGaugeChannel = 269;  // the highest channel id
+
+// A format from the file as its field holds it (cut to fit), checked after
+// the cut: what is no single floating conversion then becomes "%.1f".
+std::string CutFormat(const std::string& text, std::size_t field) {
+  return orv::SafeDoubleFormat(std::string_view(text).substr(0, field - 1));
+}
 
 CPrefs g_defaultPrefs;
 CPrefs* g_prefs = &g_defaultPrefs;
@@ -143,11 +151,15 @@ void CPrefs::SaveAutozero(int channel, float triggerPoint, int lessThan) {
 
 bool CPrefs::LoadGauge(GaugeConfig& g, const std::string& section, int defChannel, const std::string& defName,
                        const std::string& defFormat, float defFactor, float defMin, float defMax) {
-  g.channelId = static_cast<std::uint8_t>(GetIniInt(section, "ChannelID", defChannel) & 0xFF);
+  // An id no channel has reads as the gauge's default; formats that are not
+  // one floating conversion read as "%.1f"; texts are cut to their fields.
+  const int channel = GetIniInt(section, "ChannelID", defChannel);
+  g.channelId = (channel >= 0 && channel <= kLastGaugeChannel) ? channel : defChannel;
   std::string name = ReplaceAll(GetIniString(section, "DisplayName", defName), '|', '\n');
   ToWide(name, g.displayName, std::size(g.displayName));
-  ToWide(GetIniString(section, "Format", defFormat), g.format, std::size(g.format));
-  ToWide(GetIniString(section, "TicFormat", defFormat), g.ticFormat, std::size(g.ticFormat));
+  ToWide(CutFormat(GetIniString(section, "Format", defFormat), std::size(g.format)), g.format, std::size(g.format));
+  ToWide(CutFormat(GetIniString(section, "TicFormat", defFormat), std::size(g.ticFormat)), g.ticFormat,
+         std::size(g.ticFormat));
   g.factor = GetIniFloat(section, "Factor", defFactor);
   g.min = GetIniFloat(section, "Min", defMin);
   g.max = GetIniFloat(section, "Max", defMax);

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <string>
 
-// One gauge of the gauge panel as the preferences store it.
+// One gauge of the gauge panel as the preferences store it. The channel is
+// a whole channel id (the setup offers ids up to 269).
 struct GaugeConfig {
-  std::uint8_t channelId = 0;
+  std::int32_t channelId = 0;
   char16_t displayName[20] = {};
   char16_t format[5] = {};
   char16_t ticFormat[6] = {};

@@ -1,0 +1,122 @@
+#pragma once
+// The link against the simulated ECU on a pseudo-terminal, the simulator
+// pacing both directions at 921600 baud (10 bits a byte) as a real line
+// would: the rig the link benchmarks share.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "comms/comm_controller.h"
+#include "comms/config_link.h"
+#include "comms/ecu_command.h"
+#include "comms/link_system.h"
+#include "comms/transport/link_ports.h"
+#include "configdoc/configdoc.h"
+#include "ecusim/ecusim.h"
+#include "platform/devices/serialdevices.h"
+
+namespace orvbench {
+
+constexpr double kBaud = 921600.0;
+constexpr double kBytesPerSecond = kBaud / 10.0;
+constexpr double kFrameOverhead = 24.0;  // sync, header and CRC of every frame
+
+struct RigShell final : ILinkShell {
+  ILinkDocument* active = nullptr;
+  void SetLinkStatusText(const std::string&) override {}
+  ILinkDocument* GetActiveLinkDocument() override { return active; }
+};
+
+// The simulator in a thread of its own, the link on the main thread's event loop.
+class Rig {
+ public:
+  Rig()
+      : m_replyTimer([this] { link.OnResponseTimeout(); }),
+        m_poll([this] { link.ReadPort(); }),
+        m_ports(m_devices, &m_poll),
+        m_docLink(m_doc) {
+    m_ok = m_sim.Start();
+    m_sim.SetPace(ecusim::EcuSim::kPaceLine);
+    m_sim.SetInputPaced(true);
+    orv::SerialDeviceInfo d;
+    d.node = QString::fromStdString(m_sim.DevicePath());
+    d.hasIds = true;
+    d.vendorId = 0x10C4;
+    d.productId = 0xEA60;
+    d.serialNumber = "02A0 1";
+    m_devices.devices = {d};
+    m_ports.Attach(link);
+    link.SetReplyTimer(&m_replyTimer);
+    link.SetMainFrame(&m_shell);
+    m_doc.OnNewDocument();
+    for (IcfType t : {IcfType::Fuel, IcfType::Sensor, IcfType::System, IcfType::Idle, IcfType::Spark})
+      m_doc.Global().SetPresent(t, true);
+    m_shell.active = &m_docLink;
+    // The simulator stands for the ECU's hardware: it polls without sleeping,
+    // so that its own millisecond waits add nothing to what is measured.
+    m_thread = std::thread([this] {
+      while (!m_stop) m_sim.Pump(0);
+    });
+    m_ok = m_ok && link.ChooseTransport();
+  }
+  ~Rig() {
+    link.ClosePort();
+    m_stop = true;
+    m_thread.join();
+  }
+  bool Ok() const { return m_ok; }
+  ILinkDocument* Doc() { return &m_docLink; }
+  CConfigDoc& Folder() { return m_doc; }
+
+  static void Run(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  bool Idle() { return link.Queue().GetCount() == 0 && !link.IsReplyAwaited(); }
+  bool WaitIdle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!Idle() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+    return Idle();
+  }
+
+  // Live frames per second over `ms` of the event loop (online, after a
+  // settling time).
+  double LiveFramesPerSecond(int ms) {
+    const std::int32_t before = link.GetLiveFrameCount();
+    QElapsedTimer t;
+    t.start();
+    Run(ms);
+    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    return seconds > 0 ? (link.GetLiveFrameCount() - before) / seconds : 0.0;
+  }
+
+  CCommController link;
+
+ private:
+  ecusim::EcuSim m_sim;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  orv::FakeSerialDeviceList m_devices;
+  QtReplyTimer m_replyTimer;
+  QtPollTimer m_poll;
+  CLinkPorts m_ports;
+  RigShell m_shell;
+  CConfigDoc m_doc{NullEcuLink()};
+  CConfigDocLink m_docLink;
+  bool m_ok = false;
+};
+
+// Live frames per second the line allows: a 24-byte request and a reply of
+// a whole live frame.
+inline double WireLiveFramesPerSecond() {
+  return kBytesPerSecond / (2.0 * kFrameOverhead + static_cast<double>(kLiveFrameSize));
+}
+
+}  // namespace orvbench
