@@ -35,6 +35,9 @@ const HostilePage kHostilePages[] = {
     {1050, "BoostSetup"},
     {1058, "BoostBuilder"},
     {1059, "BoostIO"},
+    {1080, "NitrousParameters"},
+    {1089, "NitrousPurge"},
+    {1090, "NitrousIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };
