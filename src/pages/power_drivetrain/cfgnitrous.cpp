@@ -168,8 +168,12 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
   column->addWidget(gpoFrame);
   column->addStretch(1);
 
-  for (CNumericEdit* e : findChildren<CNumericEdit*>())
+  for (CNumericEdit* e : findChildren<CNumericEdit*>()) {
+    // Edits keep their one-line height when a row shows or hides controls.
+    e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    e->setFixedHeight(28);
     connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+  }
   FitPageToLayout();
 }
 
