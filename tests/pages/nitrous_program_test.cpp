@@ -10,7 +10,6 @@
 #include "app/nav/navdialog.h"
 #include "app/nav/navids.h"
 #include "app/nav/navview.h"
-#include "app/shell_fixture.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/recording_link.h"
 #include "controls/widgets/gdip_buttons.h"
@@ -19,22 +18,19 @@
 #include "pages/power_drivetrain/model/nitrousicf.h"
 #include "pages/power_drivetrain/pdpages.h"
 #include "platform/qt/controlid.h"
+#include "program_fixture.h"
 
 namespace {
 
 using namespace nitrous_icf;
 using Request = orvtest::RecordingLink::Request;
 
-class NitrousProgram : public shelltest::Shell {};
+class NitrousProgram : public pagetest::PageProgram {};
 
 TEST_F(NitrousProgram, PaneButtonsOpenThePagesAndEditsReachTheImageAndTheEcu) {
-  Start();
-  frame->showNormal();
-  frame->setGeometry(0, 0, 1500, 1060);
-  auto* doc = dynamic_cast<CConfigDoc*>(app.ConfigTemplate()->OpenDocumentFile(std::string(), true));
+  CConfigDoc* doc = StartWithNewFolder();
   ASSERT_NE(doc, nullptr);
-  for (IcfType t : {IcfType::Fuel, IcfType::Spark, IcfType::Idle, IcfType::System, IcfType::Sensor, IcfType::Nitrous})
-    doc->Global().SetPresent(t, true);
+  doc->Global().SetPresent(IcfType::Nitrous, true);
   orvtest::RecordingLink link;
   link.open = true;
   link.online = true;
@@ -87,8 +83,7 @@ TEST_F(NitrousProgram, PaneButtonsOpenThePagesAndEditsReachTheImageAndTheEcu) {
   emit type->activated(rpm);
   EXPECT_EQ(n.I32(gpo::Type(0)), kGpoOnRpm);
   EXPECT_EQ(link.queued, (std::vector<Request>{send(kGpoRange), send(kIoRange)}));
-  Pump();
-  ASSERT_TRUE(folder->grab().save(QStringLiteral(PAGES_SCREENSHOT_DIR "/nitrous_parameters_program.png")));
+  Save("nitrous_parameters_program.png");
 
   // Nitrous Purge: "Activate".
   auto* purgePage = open(CCfgNitrousPurge::kPageId);
@@ -109,8 +104,7 @@ TEST_F(NitrousProgram, PaneButtonsOpenThePagesAndEditsReachTheImageAndTheEcu) {
   emit style->activated(minus);
   EXPECT_EQ(Item(n, kItemPurgeOut).Style(), IO_STYLE_PWM_MINUS);
   EXPECT_EQ(link.queued, (std::vector<Request>{send(kIoRange)}));
-  Pump();
-  ASSERT_TRUE(folder->grab().save(QStringLiteral(PAGES_SCREENSHOT_DIR "/nitrous_io_program.png")));
+  Save("nitrous_io_program.png");
   view->ShowPage(cfgpage::kNoPage);
   doc->SetLink(previous);
 }

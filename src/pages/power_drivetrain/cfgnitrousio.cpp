@@ -1,10 +1,5 @@
 #include "pages/power_drivetrain/cfgnitrousio.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
-#include "controls/widgets/gdip_labels.h"
-#include "controls/widgets/small_controls.h"
 #include "pages/power_drivetrain/model/nitrousicf.h"
 
 using namespace nitrous_icf;
@@ -53,30 +48,8 @@ CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
   m_strHelpTopic = "tuning/nitrous/nitrous_IO.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", kAnchors);
 
-  QVBoxLayout* column = MakeColumnPage();
-  const auto heading = [this](int id, const char* text) {
-    CGDIPGlowLabel* label = MakeLabel(id, "", 0);
-    SetupHeadingLabel(*label, QString::fromLatin1(text), 0);
-    label->setMinimumHeight(22);
-    return label;
-  };
-  CGDIPFrame* inputs = MakeGroup(1525, "NITROUS INPUTS");
-  auto* in = new QGridLayout(inputs);
-  in->addWidget(heading(1527, "FUNCTION"), 0, 0);
-  in->addWidget(heading(1528, "ECU PIN"), 0, 1);
-  in->addWidget(heading(1533, "INPUT TYPE"), 0, 2);
-  for (int k = 0; k <= kItemPurgeIn; ++k) AddIoRow(in, k + 1, kRows[k]);
-  column->addWidget(inputs);
-
-  CGDIPFrame* outputs = MakeGroup(1526, "NITROUS OUTPUTS");
-  auto* out = new QGridLayout(outputs);
-  out->addWidget(heading(1529, "FUNCTION"), 0, 0);
-  out->addWidget(heading(1530, "ECU PIN"), 0, 1);
-  out->addWidget(heading(1534, "OUTPUT TYPE"), 0, 2);
-  for (int k = kItemStage1Out; k < kItemCount; ++k) AddIoRow(out, k - kItemStage1Out + 1, kRows[k]);
-  column->addWidget(outputs);
-  column->addStretch(1);
-  FitPageToLayout();
+  const std::span<const IoRowDef> rows(kRows);
+  MakeIoGroups("NITROUS INPUTS", rows.first(kItemStage1Out), "NITROUS OUTPUTS", rows.subspan(kItemStage1Out));
 }
 
 bool CCfgNitrousIO::OnInitDialog() {
@@ -85,10 +58,7 @@ bool CCfgNitrousIO::OnInitDialog() {
 }
 
 int CCfgNitrousIO::LoadPage() {
-  if (!GetDocument()) return 1;
-  const orv::cfg::ImageView n = ConstImage();
-  for (int k = 0; k < kItemCount && k < static_cast<int>(IoRows().size()); ++k)
-    LoadIoRow(IoRows()[static_cast<std::size_t>(k)], ItemRule(n, k));
+  LoadIoRows(ItemRule);
   return 1;
 }
 
