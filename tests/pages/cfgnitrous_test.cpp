@@ -12,7 +12,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "page_fixture.h"
+#include "icfpage_fixture.h"
 #include "pages/power_drivetrain/cfgnitrous.h"
 #include "pages/power_drivetrain/cfgnitrousio.h"
 #include "pages/power_drivetrain/cfgnitrouspurge.h"
@@ -25,48 +25,12 @@ using namespace nitrous_icf;
 using pagetest::Bytes;
 using pagetest::Request;
 
-class NitrousPage : public pagetest::PageTest {
+class NitrousPage : public pagetest::IcfPageTest {
  protected:
-  NitrousPage() {
-    doc.Global().SetPresent(IcfType::Nitrous, true);
-    prompts.AnswerAnyWith(orv::IDOK);
-  }
+  NitrousPage() { doc.Global().SetPresent(IcfType::Nitrous, true); }
   orv::cfg::ImageRef N() { return doc.Image(IcfType::Nitrous); }
   std::int32_t Enable(int item) { return Item(N(), item).Enable(); }
-  // The item with `sourceId` switches an output of the Inputs/Outputs ICF:
-  // it is in use.
-  void UseAsTrigger(std::int32_t sourceId) {
-    doc.Global().SetPresent(IcfType::InputsOutputs, true);
-    OutputRecord out = doc.Output(0);
-    out.SetName("Fan Relay");
-    out.SetEnable(1);
-    out.SetSwitchedTriggerCount(1);
-    out.SetSwitchedTrigger(0, sourceId);
-  }
-  template <class T>
-  T* Control(int id) {
-    return orv::FindControl<T>(view.GetPage(), id);
-  }
-  void Pick(int id, int data) {
-    auto* combo = Control<QComboBox>(id);
-    ASSERT_NE(combo, nullptr) << id;
-    const int index = combo->findData(data);
-    ASSERT_GE(index, 0) << id << " has no " << data;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  void Click(int id) {
-    auto* w = orv::FindControl<QAbstractButton>(view.GetPage(), id);
-    ASSERT_NE(w, nullptr) << id;
-    w->click();
-  }
   void Type(int id, double value) { Control<CNumericEdit>(id)->SetValue(value, true); }
-  std::vector<int> ListData(int id) {
-    std::vector<int> data;
-    auto* combo = Control<QComboBox>(id);
-    for (int i = 0; combo && i < combo->count(); ++i) data.push_back(combo->itemData(i).toInt());
-    return data;
-  }
   std::vector<Request> Sends(std::initializer_list<ImageRange> ranges) {
     std::vector<Request> r;
     for (const ImageRange& range : ranges) r.push_back(Send(IcfType::Nitrous, range.offset, range.length));
@@ -225,7 +189,7 @@ TEST_F(NitrousPage, NotUsedIsRefusedWhileTheGpoOutputIsInUse) {
   Pick(1648, kGpoNotUsed);
   EXPECT_EQ(N().I32(gpo::Type(0)), kGpoAnyStage);
   EXPECT_EQ(Enable(kItemGpo1), 1);
-  EXPECT_EQ(GetComboSelectedData(Control<QComboBox>(1648)), kGpoAnyStage);
+  EXPECT_EQ(Selected(1648), kGpoAnyStage);
   EXPECT_FALSE(doc.IsModified());
 }
 
@@ -308,7 +272,7 @@ TEST_F(NitrousPage, IoPinMapHintShowsThePinAndAPwmOnlyPinRefusesPwmMinus) {
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(prompts.Messages()[0].text, CConfigDlg::kPinRefusesStyle);
   EXPECT_EQ(Item(N(), kItemStage1Out).Style(), IO_STYLE_PWM_PLUS);
-  EXPECT_EQ(GetComboSelectedData(Control<QComboBox>(1870)), IO_STYLE_PWM_PLUS);
+  EXPECT_EQ(Selected(1870), IO_STYLE_PWM_PLUS);
   EXPECT_FALSE(doc.IsModified());
 }
 
