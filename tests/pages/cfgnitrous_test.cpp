@@ -180,6 +180,19 @@ TEST_F(NitrousPage, GpoRowsShowTheFieldsOfTheirType) {
   EXPECT_TRUE(Control<QWidget>(1655)->isHidden());
 }
 
+TEST_F(NitrousPage, ARetrieveRefillsTheGpoValuesButKeepsTheShownControls) {
+  auto* page = Open<CCfgNitrous>(CCfgNitrous::kPageId);
+  page->ShowView(CCfgNitrous::kGpoView);
+  N().SetI32(gpo::Type(0), kGpoOnRpm);
+  N().SetF32(gpo::Record(0), 2500.0f);
+  Notify(static_cast<int>(IcfKind(IcfType::Nitrous).retrieve));
+  EXPECT_EQ(Selected(1648), kGpoOnRpm);
+  EXPECT_DOUBLE_EQ(Control<CNumericEdit>(1652)->GetValue(), 2500.0);
+  EXPECT_TRUE(Control<QWidget>(1652)->isHidden());
+  page->ShowView(CCfgNitrous::kGpoView);
+  EXPECT_FALSE(Control<QWidget>(1652)->isHidden());
+}
+
 TEST_F(NitrousPage, NotUsedIsRefusedWhileTheGpoOutputIsInUse) {
   N().SetI32(gpo::Type(0), kGpoAnyStage);
   Item(N(), kItemGpo1).SetEnable(1);
