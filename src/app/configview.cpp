@@ -107,13 +107,13 @@ const ConfigPageEntry kPages[] = {
     {1074, 1074, 203, "Transmission TCC", 0, false, MakeBlank},                   // CCfgTransmissionTCC
     {1075, 1075, 204, "Transmission Advanced", 0, false, MakeBlank},              // CCfgTransmissionAdvanced
     {1076, 1076, 206, "Transmission Inputs/Outputs", 0, false, MakeBlank},        // CCfgTransmissionIO
-    {1080, 1080, 180, "Nitrous Parameters", 0, false, MakeBlank},                 // CCfgNitrous
+    {1080, 1080, 180, "Nitrous Parameters", 0, false, Make<CCfgNitrous>},
     // CCfgNitrousStage: stage index id - 1081; m_nViewId = id.
     {1081, 1084, 181, "Nitrous Stage #%i", 1080, false, MakeBlankWithViewId},
     // CCfgNitrousStageRetard: stage index id - 1085; m_nViewId = id.
     {1085, 1088, 182, "Nitrous Stage #%i Retard", 1084, false, MakeBlankWithViewId},
-    {1089, 1089, 183, "Nitrous Purge", 0, false, MakeBlank},                     // CCfgNitrousPurge
-    {1090, 1090, 184, "Nitrous Inputs/Outputs", 0, false, MakeBlank},            // CCfgNitrousIO
+    {1089, 1089, 183, "Nitrous Purge", 0, false, Make<CCfgNitrousPurge>},
+    {1090, 1090, 184, "Nitrous Inputs/Outputs", 0, false, Make<CCfgNitrousIO>},
     {1093, 1093, 210, "MAP Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id
     {1094, 1094, 210, "CTS Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id
     {1095, 1095, 210, "MAT Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id

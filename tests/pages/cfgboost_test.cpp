@@ -11,7 +11,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "page_fixture.h"
+#include "icfpage_fixture.h"
 #include "pages/power_drivetrain/cfgboostbuilder.h"
 #include "pages/power_drivetrain/cfgboostio.h"
 #include "pages/power_drivetrain/cfgboostsetup.h"
@@ -24,51 +24,12 @@ using namespace boost_icf;
 using pagetest::Bytes;
 using pagetest::Request;
 
-class BoostPage : public pagetest::PageTest {
+class BoostPage : public pagetest::IcfPageTest {
  protected:
-  BoostPage() {
-    doc.Global().SetPresent(IcfType::Boost, true);
-    // The in-use check tells why it refuses; any message is acknowledged.
-    prompts.AnswerAnyWith(orv::IDOK);
-  }
+  BoostPage() { doc.Global().SetPresent(IcfType::Boost, true); }
   orv::cfg::ImageRef Boost() { return doc.Image(IcfType::Boost); }
   std::int32_t Word(std::size_t offset) { return Boost().I32(offset); }
   std::int32_t Enable(int item) { return Item(Boost(), item).Enable(); }
-  // An enabled output of the Inputs/Outputs ICF switched by `sourceId`: the
-  // item with that id is in use.
-  void UseAsTrigger(std::int32_t sourceId) {
-    doc.Global().SetPresent(IcfType::InputsOutputs, true);
-    OutputRecord out = doc.Output(0);
-    out.SetName("Fan Relay");
-    out.SetEnable(1);
-    out.SetSwitchedTriggerCount(1);
-    out.SetSwitchedTrigger(0, sourceId);
-  }
-  template <class T>
-  T* Control(int id) {
-    return orv::FindControl<T>(view.GetPage(), id);
-  }
-  // The user picks the entry with item data `data` in list `id`.
-  void Pick(int id, int data) {
-    auto* combo = Control<QComboBox>(id);
-    ASSERT_NE(combo, nullptr) << id;
-    const int index = combo->findData(data);
-    ASSERT_GE(index, 0) << id << " has no " << data;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  void Click(int id) {
-    auto* box = Control<CGDIPCheckbox>(id);
-    ASSERT_NE(box, nullptr) << id;
-    box->click();
-  }
-  std::vector<int> ListData(int id) {
-    std::vector<int> data;
-    auto* combo = Control<QComboBox>(id);
-    for (int i = 0; combo && i < combo->count(); ++i) data.push_back(combo->itemData(i).toInt());
-    return data;
-  }
-  int Selected(int id) { return GetComboSelectedData(Control<QComboBox>(id)); }
   std::vector<Request> Sends(std::initializer_list<ImageRange> ranges) {
     std::vector<Request> r;
     for (const ImageRange& range : ranges) r.push_back(Send(IcfType::Boost, range.offset, range.length));

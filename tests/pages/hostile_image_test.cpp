@@ -43,6 +43,9 @@ const HostilePage kHostilePages[] = {
     {1102, "SystemIgnitionCustom"},
     {1031, "IdleSettings"},
     {1032, "IdleIO"},
+    {1080, "NitrousParameters"},
+    {1089, "NitrousPurge"},
+    {1090, "NitrousIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };

@@ -1,10 +1,5 @@
 #include "pages/power_drivetrain/cfgboostio.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
-#include "controls/widgets/gdip_labels.h"
-#include "controls/widgets/small_controls.h"
 #include "pages/power_drivetrain/model/boosticf.h"
 
 using namespace boost_icf;
@@ -71,30 +66,8 @@ CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfT
   m_strHelpTopic = "tuning/boost/boost_IO.htm";
   SetDefinitionsHelp("definitions/boost/boost_IO.htm", kAnchors);
 
-  QVBoxLayout* column = MakeColumnPage();
-
-  const auto heading = [this](int id, const char* text) {
-    CGDIPGlowLabel* label = MakeLabel(id, "", 0);
-    SetupHeadingLabel(*label, QString::fromLatin1(text), 0);
-    label->setMinimumHeight(22);
-    return label;
-  };
-  CGDIPFrame* inputs = MakeGroup(1525, "BOOST INPUTS");
-  auto* in = new QGridLayout(inputs);
-  in->addWidget(heading(1527, "FUNCTION"), 0, 0);
-  in->addWidget(heading(1528, "ECU PIN"), 0, 1);
-  in->addWidget(heading(1533, "INPUT TYPE"), 0, 2);
-  for (int k = 0; k < 8; ++k) AddIoRow(in, k + 1, kRows[k]);
-  column->addWidget(inputs);
-
-  CGDIPFrame* outputs = MakeGroup(1526, "BOOST OUTPUTS");
-  auto* out = new QGridLayout(outputs);
-  out->addWidget(heading(1529, "FUNCTION"), 0, 0);
-  out->addWidget(heading(1530, "ECU PIN"), 0, 1);
-  out->addWidget(heading(1534, "OUTPUT TYPE"), 0, 2);
-  for (int k = 8; k < kItemCount; ++k) AddIoRow(out, k - 7, kRows[k]);
-  column->addWidget(outputs);
-  FitPageToLayout();
+  const std::span<const IoRowDef> rows(kRows);
+  MakeIoGroups("BOOST INPUTS", rows.first(8), "BOOST OUTPUTS", rows.subspan(8));
 }
 
 bool CCfgBoostIO::OnInitDialog() {
@@ -103,10 +76,7 @@ bool CCfgBoostIO::OnInitDialog() {
 }
 
 int CCfgBoostIO::LoadPage() {
-  if (!GetDocument()) return 1;
-  const orv::cfg::ImageView boost = ConstImage();
-  for (int k = 0; k < kItemCount && k < static_cast<int>(IoRows().size()); ++k)
-    LoadIoRow(IoRows()[static_cast<std::size_t>(k)], ItemRule(boost, k));
+  LoadIoRows(ItemRule);
   return 1;
 }
 

@@ -102,6 +102,12 @@ class CCfgIcfPage : public CConfigDlg {
   // item's enable word differs) with the item's type selected; a type the
   // list lacks selects nothing.
   void LoadIoRow(const IoRow& row, bool enabled);
+  // The body of an inputs/outputs page: a group of input rows (1525) and a
+  // group of output rows (1526), each under its three column headings.
+  void MakeIoGroups(const char* inputsCaption, std::span<const IoRowDef> inputs, const char* outputsCaption,
+                    std::span<const IoRowDef> outputs);
+  // Every row loaded, row k enabled by `rule(image, k)`.
+  void LoadIoRows(bool (*rule)(orv::cfg::ImageView, int));
   void OnIoTypeChanged(const IoRow& row);
 
  private:

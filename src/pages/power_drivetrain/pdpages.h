@@ -5,3 +5,6 @@
 #include "pages/power_drivetrain/cfgboostbuilder.h"
 #include "pages/power_drivetrain/cfgboostio.h"
 #include "pages/power_drivetrain/cfgboostsetup.h"
+#include "pages/power_drivetrain/cfgnitrous.h"
+#include "pages/power_drivetrain/cfgnitrousio.h"
+#include "pages/power_drivetrain/cfgnitrouspurge.h"
