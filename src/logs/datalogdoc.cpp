@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "app/core/prefs.h"
+#include "configdoc/io_records.h"
 #include "logs/datalog_dlz.h"
+#include "logs/formula/compiled_formula.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -184,8 +186,7 @@ bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
     orv::MessageBox(kMsgUnrecognisedVersion, kCaptionUnrecognisedVersion, orv::MB_OK);
   }
   UpdateDisplayLength();
-  // Math channels and statistics of the whole log are computed here once
-  // the math channels are part of the viewer.
+  ComputeMathChannels();
   ResetZoom();
   return true;
 }
@@ -224,6 +225,7 @@ bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
   }
   m_comparisonLoaded = true;
   UpdateDisplayLength();
+  ComputeMathChannels();
   ResetZoom();
   return true;
 }
@@ -490,4 +492,60 @@ bool CDataLogDoc::LoadViewSettings(const std::string& path) {
 bool CDataLogDoc::SaveViewSettings() {
   IDataLogSettingsFile* file = SettingsFile();
   return file && file->Save(Prefs().GetLastDataLogConfig(), m_settings);
+}
+
+// ---- Math channels ----------------------------------------------------------------
+
+void CDataLogDoc::ComputeMathChannels() {
+  if (m_log.IsLoaded()) ComputeMathChannelsOf(m_log);
+  if (m_comparisonLoaded && m_comparison.IsLoaded()) ComputeMathChannelsOf(m_comparison);
+}
+
+void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
+  constexpr int kFirstInput = 71;  // input number of math channel 0
+  auto input = [&data](int k) {
+    return InputRecord(data.Snapshot().Sub(
+        datalog::snapshot::kInputs + static_cast<std::size_t>(kFirstInput - 1 + k) * input_record::kSize,
+        input_record::kSize));
+  };
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
+    const InputRecord in = input(k);
+    in.SetName(orv::FormatC("%s #%i", "Input", kFirstInput + k));
+    in.SetUnits("");
+    in.SetFormat("");
+    in.SetEnable(0);
+  }
+  const int count = data.Count();
+  std::vector<double> values;
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
+    const DataLogViewSettings::MathChannel& math = m_settings.math[static_cast<std::size_t>(k)];
+    if (math.name.empty() || math.formula.empty()) continue;
+    const ChannelId id = DataLogViewSettings::kFirstMathChannel + k;
+    const InputRecord in = input(k);
+    in.SetEnable(1);
+    in.SetName(math.name);
+    in.SetFormat("%.4f");
+    in.SetUnits("");
+    in.SetStyle(0);
+    m_settings.axes[static_cast<std::size_t>(id - 1)].autoscale = true;
+
+    // Compiled once per pass: a sample costs only its number conversions.
+    const CompiledFormula formula(math.formula);
+    std::vector<std::span<const float>> inputs;
+    for (ChannelId ref : formula.Channels()) inputs.push_back(data.Values(ref));
+    values.resize(inputs.size());
+    std::vector<float> out(static_cast<std::size_t>(count), kMissing);
+    if (formula.IsValid()) {
+      for (int i = 0; i < count; ++i) {
+        for (std::size_t j = 0; j < inputs.size(); ++j)
+          values[j] = static_cast<std::size_t>(i) < inputs[j].size() ? inputs[j][static_cast<std::size_t>(i)] : kMissing;
+        double result = 0.0;
+        if (formula.Evaluate(values, result) && std::isfinite(result)) {
+          const float f = static_cast<float>(result);
+          out[static_cast<std::size_t>(i)] = std::isfinite(f) ? f : kMissing;
+        }
+      }
+    }
+    data.SetComputedSeries(id, std::move(out));
+  }
 }

@@ -93,6 +93,13 @@ class CDataLogDoc : public CDocument {
   // Reads the log at `path` (loading) or writes it there (storing).
   bool Serialize(const std::string& path, bool storing);
 
+  // ---- Math channels ----
+  // Recomputes the ten math channels of the log and, when one is loaded, of
+  // the comparison: inputs 71-80 of each snapshot are reset and the named
+  // formulas filled in; each formula is evaluated at every sample (a refused
+  // formula or a non-finite result is stored as the missing-sample value).
+  void ComputeMathChannels();
+
   // ---- Comparison log ----
   bool LoadComparisonLog(const std::string& path);
   void CloseComparison();
@@ -181,6 +188,7 @@ class CDataLogDoc : public CDocument {
   // After a start or end point: no cursor, new length, zoom reset, modified.
   void AfterCut();
   void AutoZeroIn(const datalog::DataLogData& data, ChannelId channel, int mode, float threshold, bool comparison);
+  void ComputeMathChannelsOf(datalog::DataLogData& data);
   bool IsChannelValidIn(const datalog::DataLogData& data, ChannelId id) const;
 
   int m_currentView = 0;

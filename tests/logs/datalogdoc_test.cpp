@@ -5,6 +5,7 @@
 #include "app/core/prefs.h"
 #include "log_builder.h"
 #include "logs/datalogdoc.h"
+#include "platform/core/numbers.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 
@@ -361,3 +362,65 @@ TEST_F(LogDoc, ViewsPanelsAndStartTimes) {
 }
 
 }  // namespace
+
+// ---- Math channels ----------------------------------------------------------------
+
+TEST_F(LogDoc, MathChannelsSubstituteEvaluateAndResetTheirInputs) {
+  LogBuilder b;
+  b.Add(Record().Value(2, 3500.0f).Value(5, -2.5f)).Add(Record().Value(2, 1200.0f).Value(5, 4.0f));
+  auto& math = doc.Settings().math;
+  math[0] = {"Krpm", "[002]/1000"};
+  math[1] = {"Same", "[2]/1000"};
+  math[3] = {"NoFormula", ""};
+  math[4] = {"", "[002]"};
+  math[5] = {"Open", "[002"};
+  math[6] = {"Range", "[270]+1"};
+  math[8] = {"Inf", "1/([005]+2.5)"};
+  math[9] = {"Neg", "-[005]"};
+  doc.Settings().axes[197].autoscale = false;
+  ASSERT_TRUE(doc.OnOpenDocument(Write("m.dl", b)));
+
+  EXPECT_FLOAT_EQ(doc.Log().Values(198)[0], 3.5f);
+  EXPECT_FLOAT_EQ(doc.Log().Values(198)[1], 1.2f);
+  EXPECT_EQ(doc.Log().Values(199)[0], doc.Log().Values(198)[0]);  // [2] and [002] name one channel
+  EXPECT_EQ(doc.Log().Statuses(198)[0], 0);
+  EXPECT_FLOAT_EQ(doc.Log().Values(207)[0], 2.5f);  // -2.5 enters as (-2.500000)
+  EXPECT_TRUE(doc.Settings().axes[197].autoscale);
+  EXPECT_EQ(doc.GetChannelName(198), "Krpm");
+  EXPECT_EQ(doc.FormatChannelValue(198), "%.4f");
+  EXPECT_TRUE(doc.IsChannelValid(198));
+  // A name without formula, or a formula without name: disabled, default name.
+  for (ChannelId id : {201, 202}) {
+    EXPECT_EQ(doc.GetChannelName(id), orv::FormatC("Input #%i", id - 127)) << id;
+    EXPECT_FALSE(doc.IsChannelValid(id)) << id;
+  }
+  // A "[" without "]", a reference beyond 269, a non-finite result: missing.
+  EXPECT_EQ(doc.Log().Values(203)[0], datalog::kMissing);
+  EXPECT_EQ(doc.Log().Values(204)[1], datalog::kMissing);
+  EXPECT_EQ(doc.Log().Values(206)[0], datalog::kMissing);
+  EXPECT_FLOAT_EQ(doc.Log().Values(206)[1], 1.0f / 6.5f);
+
+  // A math channel that was named before is reset once its name goes.
+  math[0] = {};
+  doc.ComputeMathChannels();
+  EXPECT_EQ(doc.GetChannelName(198), "Input #71");
+  EXPECT_FALSE(doc.IsChannelValid(198));
+}
+
+TEST_F(LogDoc, MathChannelsRunInOrderAndCoverTheComparison) {
+  // Channel 0 reads channel 7, which reads channel 0: 0 sees the previous pass.
+  auto& math = doc.Settings().math;
+  math[0] = {"A", "[205]"};
+  math[7] = {"B", "[198]+1"};
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 3)));
+  EXPECT_EQ(doc.Log().Values(198)[2], 207.0f);  // the recorded channel 205
+  EXPECT_EQ(doc.Log().Values(205)[2], 208.0f);
+  doc.ComputeMathChannels();
+  EXPECT_EQ(doc.Log().Values(198)[2], 208.0f);
+  EXPECT_EQ(doc.Log().Values(205)[2], 209.0f);
+
+  ASSERT_TRUE(doc.LoadComparisonLog(Ramp("cmp.dl", 4)));
+  EXPECT_EQ(doc.Comparison().Values(198)[3], 208.0f);
+  EXPECT_EQ(doc.Comparison().Values(205)[3], 209.0f);
+  EXPECT_TRUE(doc.IsComparisonChannelValid(205));
+}
