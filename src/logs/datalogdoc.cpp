@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <ctime>
 #include <unistd.h>
 
@@ -187,6 +189,7 @@ bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
   }
   UpdateDisplayLength();
   ComputeMathChannels();
+  UpdateStats(0);
   ResetZoom();
   return true;
 }
@@ -226,6 +229,7 @@ bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
   m_comparisonLoaded = true;
   UpdateDisplayLength();
   ComputeMathChannels();
+  UpdateStats(1);
   ResetZoom();
   return true;
 }
@@ -548,4 +552,138 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
     }
     data.SetComputedSeries(id, std::move(out));
   }
+  // The math channels' statistics follow their new values.
+  ChannelStatsTable all{};
+  ComputeStats(0, count, all, data);
+  ChannelStatsTable& stats = &data == &m_log ? m_stats : m_comparisonStats;
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
+    const auto at = static_cast<std::size_t>(DataLogViewSettings::kFirstMathChannel + k - 1);
+    stats[at] = all[at];
+  }
 }
+
+// ---- Statistics and values ----------------------------------------------------------
+
+void CDataLogDoc::ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data) {
+  first = std::max(first, 0);
+  end = std::min(end, data.Length());
+  const std::span<const float> times = data.Values(channel_id::kClock);
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    ChannelStats& st = stats[static_cast<std::size_t>(id - 1)];
+    st = ChannelStats{};
+    if (first >= end) continue;
+    const std::span<const float> v = data.Values(id);
+    float minimum = std::numeric_limits<float>::max();
+    float maximum = std::numeric_limits<float>::lowest();
+    float sum = 0.0f;
+    std::int32_t n = 0;
+    for (int i = first; i < end; ++i) {
+      const float x = v[static_cast<std::size_t>(i)];
+      if (x == kMissing) continue;
+      minimum = std::min(minimum, x);
+      maximum = std::max(maximum, x);
+      sum += x;
+      ++n;
+    }
+    if (n == 0) continue;
+    const float average = sum / static_cast<float>(n);
+    float squares = 0.0f;
+    for (int i = first; i < end; ++i) {
+      const float x = v[static_cast<std::size_t>(i)];
+      if (x != kMissing) squares += (x - average) * (x - average);
+    }
+    st.minimum = minimum;
+    st.maximum = maximum;
+    st.average = average;
+    st.deviation = std::sqrt(squares / static_cast<float>(n));
+    st.start = v[static_cast<std::size_t>(first)];
+    st.end = v[static_cast<std::size_t>(end - 1)];
+    st.delta = st.start - st.end;
+    st.count = n;
+    const float span = times[static_cast<std::size_t>(first)] - times[static_cast<std::size_t>(end - 1)];
+    st.slope = span != 0.0f ? st.delta / span : 0.0f;
+  }
+}
+
+void CDataLogDoc::UpdateStats(int which) {
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  ChannelStatsTable& stats = which == 0 ? m_stats : m_comparisonStats;
+  ComputeStats(0, data.IsLoaded() ? data.Count() : 0, stats, data);
+}
+
+void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
+                       std::span<const std::int32_t> statuses, float& value, std::int32_t& status) {
+  count = std::min({count, static_cast<int>(times.size()), static_cast<int>(values.size())});
+  auto statusAt = [&statuses](int i) {
+    return static_cast<std::size_t>(i) < statuses.size() ? statuses[static_cast<std::size_t>(i)] : 0;
+  };
+  value = kMissing;
+  status = 0;
+  if (count <= 0) return;
+  const auto last = static_cast<std::size_t>(count - 1);
+  if (time < times[0] || time > times[last]) return;
+  if (time == times[last]) {
+    value = values[last];
+    status = statusAt(count - 1);
+    return;
+  }
+  for (int i = 1; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (times[at] > time) {
+      const float t0 = times[at - 1];
+      const float fraction = (time - t0) / (times[at] - t0);
+      value = values[at - 1] + fraction * (values[at] - values[at - 1]);
+      status = statusAt(i - 1);
+      return;
+    }
+  }
+}
+
+namespace {
+
+int NearestIn(const datalog::DataLogData& data, float time) {
+  const int count = data.Count();
+  if (count <= 0) return 0;
+  const std::span<const float> t = data.Values(channel_id::kClock);
+  if (time < t[0]) return 0;
+  if (time >= t[static_cast<std::size_t>(count - 1)]) return count - 1;
+  int i = 1;
+  while (i < count - 1 && !(t[static_cast<std::size_t>(i)] > time)) ++i;
+  const float before = t[static_cast<std::size_t>(i - 1)];
+  const float after = t[static_cast<std::size_t>(i)];
+  return time - before > (after - before) / 2.0f ? i : i - 1;
+}
+
+std::string FormatFloat(const std::string& format, float value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format.c_str(), static_cast<double>(value));
+#pragma GCC diagnostic pop
+  return buffer;
+}
+
+}  // namespace
+
+int CDataLogDoc::NearestSample(float time) const { return NearestIn(m_log, time); }
+int CDataLogDoc::NearestComparisonSample(float time) const {
+  return m_comparisonLoaded ? NearestIn(m_comparison, time) : -1;
+}
+
+bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::string& text) const {
+  text.clear();
+  if (id <= 0 || id > channel_id::kLast) return false;
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  if (const std::optional<int> k = channel_id::InputIndex(id)) {
+    const ConstInputRecord in(data.Snapshot().Sub(
+        datalog::snapshot::kInputs + static_cast<std::size_t>(*k) * input_record::kSize, input_record::kSize));
+    if ((in.Style() & (IO_STYLE_PLUS12V | IO_STYLE_GROUND)) != 0) return true;
+  } else if (const std::optional<int> o = channel_id::OutputIndex(id)) {
+    const ConstOutputRecord out(data.Snapshot().Sub(
+        datalog::snapshot::kOutputs + static_cast<std::size_t>(*o) * output_record::kSize, output_record::kSize));
+    if ((out.Style() & (IO_STYLE_PWM_PLUS | IO_STYLE_PWM_MINUS)) == 0) return true;
+  }
+  text = value == kMissing ? std::string("-") : FormatFloat(FormatChannelValue(id), value);
+  return true;
+}
+

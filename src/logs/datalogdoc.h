@@ -36,6 +36,27 @@ class IDataLogWindow {
   virtual void Close() = 0;
 };
 
+// Statistics of one channel over a range of samples.
+struct ChannelStats {
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  float average = 0.0f;
+  float deviation = 0.0f;  // population standard deviation
+  float start = 0.0f;      // value at the range's first sample
+  float end = 0.0f;        // value at its last sample
+  float delta = 0.0f;      // start - end
+  std::int32_t count = 0;  // samples in the range that are not missing
+  float slope = 0.0f;      // delta / (time at first - time at last)
+};
+// Index id - 1 for channel id 1 to 269.
+using ChannelStatsTable = std::array<ChannelStats, channel_id::kLast>;
+
+// The value of a series at `time`, interpolated between the samples around
+// it (the status of the earlier one). Before the first or after the last
+// of `count` samples: the missing-sample value and status 0.
+void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
+                       std::span<const std::int32_t> statuses, float& value, std::int32_t& status);
+
 class CDataLogDoc : public CDocument {
  public:
   // Messages and captions.
@@ -99,6 +120,23 @@ class CDataLogDoc : public CDocument {
   // formulas filled in; each formula is evaluated at every sample (a refused
   // formula or a non-finite result is stored as the missing-sample value).
   void ComputeMathChannels();
+
+  // ---- Statistics and values ----
+  // Statistics of every channel of `data` over samples first ... end - 1;
+  // missing samples are left out, a range without samples gives all 0.
+  static void ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data);
+  // Statistics over all of the log's own samples (which 0) or the
+  // comparison's (which 1).
+  void UpdateStats(int which);
+  const ChannelStatsTable& Stats() const { return m_stats; }
+  const ChannelStatsTable& ComparisonStats() const { return m_comparisonStats; }
+  // The value panel text of `value` of channel `id` from the log (which 0)
+  // or the comparison (which 1); false (empty text) for ids outside 1-269.
+  bool FormatValueText(ChannelId id, float value, int which, std::string& text) const;
+  // The sample of the log (of the comparison: -1 without one) nearest to
+  // `time`, among that log's own samples.
+  int NearestSample(float time) const;
+  int NearestComparisonSample(float time) const;
 
   // ---- Comparison log ----
   bool LoadComparisonLog(const std::string& path);
@@ -209,4 +247,6 @@ class CDataLogDoc : public CDocument {
   IDataLogWindow* m_comparisonSheet = nullptr;
   IDataLogWindow* m_scatterPlot = nullptr;
   DataLogViewSettings m_settings;
+  ChannelStatsTable m_stats{};
+  ChannelStatsTable m_comparisonStats{};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/prefs.h"
+#include "configdoc/io_records.h"
 #include "log_builder.h"
 #include "logs/datalogdoc.h"
 #include "platform/core/numbers.h"
@@ -423,4 +424,95 @@ TEST_F(LogDoc, MathChannelsRunInOrderAndCoverTheComparison) {
   EXPECT_EQ(doc.Comparison().Values(198)[3], 208.0f);
   EXPECT_EQ(doc.Comparison().Values(205)[3], 209.0f);
   EXPECT_TRUE(doc.IsComparisonChannelValid(205));
+}
+
+// ---- Statistics, values at a time, nearest sample -------------------------------
+
+TEST_F(LogDoc, StatisticsLeaveOutMissingSamplesAndCoverTheZoomEnds) {
+  // Channel 3 all negative, channel 4 rising; channel 6 missing at sample 1.
+  LogBuilder b;
+  const float c3[] = {-5.0f, -2.0f, -9.0f, -4.0f};
+  for (int i = 0; i < 4; ++i)
+    b.Add(Record{500000 + i * 10}.Value(3, c3[i]).Value(4, 10.0f * i).Value(6, i == 1 ? datalog::kMissing : 2.0f));
+  ASSERT_TRUE(doc.OnOpenDocument(Write("s.dl", b)));
+  const ChannelStatsTable& st = doc.Stats();
+  EXPECT_EQ(st[2].maximum, -2.0f);
+  EXPECT_EQ(st[2].minimum, -9.0f);
+  EXPECT_EQ(st[2].average, -5.0f);
+  EXPECT_FLOAT_EQ(st[2].deviation, std::sqrt(6.5f));
+  EXPECT_EQ(st[3].delta, -30.0f);                 // start - end
+  EXPECT_FLOAT_EQ(st[3].slope, 30.0f / 0.3f);     // rising: positive
+  EXPECT_FLOAT_EQ(st[0].slope, 1.0f);             // the time channel
+  EXPECT_EQ(st[5].count, 3);
+  EXPECT_EQ(st[5].average, 2.0f);
+  EXPECT_EQ(st[5].deviation, 0.0f);
+
+  // A range of one sample: slope 0; an empty range: all 0.
+  ChannelStatsTable one{};
+  CDataLogDoc::ComputeStats(2, 3, one, doc.Log());
+  EXPECT_EQ(one[3].slope, 0.0f);
+  EXPECT_EQ(one[3].count, 1);
+  ChannelStatsTable none{};
+  none[3].maximum = 7.0f;
+  CDataLogDoc::ComputeStats(2, 2, none, doc.Log());
+  EXPECT_EQ(none[3].maximum, 0.0f);
+  EXPECT_EQ(none[3].minimum, 0.0f);
+  EXPECT_EQ(none[3].count, 0);
+  // Update Stats over zoom 1..2 includes both ends.
+  ChannelStatsTable zoom{};
+  CDataLogDoc::ComputeStats(1, 2 + 1, zoom, doc.Log());
+  EXPECT_EQ(zoom[3].start, 10.0f);
+  EXPECT_EQ(zoom[3].end, 20.0f);
+  EXPECT_EQ(zoom[3].count, 2);
+}
+
+TEST_F(LogDoc, InterpolationAndNearestSample) {
+  const std::vector<float> t = {1.0f, 2.0f, 4.0f};
+  const std::vector<float> v = {10.0f, 20.0f, 40.0f};
+  const std::vector<std::int32_t> s = {1, 2, 3};
+  struct Case {
+    float time;
+    float value;
+    std::int32_t status;
+  };
+  for (const Case& c : {Case{0.5f, datalog::kMissing, 0}, Case{1.5f, 15.0f, 1}, Case{3.0f, 30.0f, 2},
+                        Case{4.0f, 40.0f, 3}, Case{4.5f, datalog::kMissing, 0}, Case{1.0f, 10.0f, 1}}) {
+    float value = 0.0f;
+    std::int32_t status = -1;
+    InterpolateAtTime(c.time, 3, t, v, s, value, status);
+    EXPECT_FLOAT_EQ(value, c.value) << c.time;
+    EXPECT_EQ(status, c.status) << c.time;
+  }
+
+  // Samples 10 ms apart; a longer comparison pads the log, but the nearest
+  // sample stays among the log's own.
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 3)));
+  EXPECT_EQ(doc.NearestComparisonSample(0.0f), -1);
+  ASSERT_TRUE(doc.LoadComparisonLog(Ramp("cmp.dl", 6)));
+  for (auto [time, sample] : {std::pair{-1.0f, 0}, {0.0049f, 0}, {0.0051f, 1}, {0.015f, 1}, {0.02f, 2}, {0.05f, 2}})
+    EXPECT_EQ(doc.NearestSample(time), sample) << time;
+  EXPECT_EQ(doc.NearestComparisonSample(0.05f), 5);
+  EXPECT_EQ(doc.NearestComparisonSample(0.0351f), 4);
+}
+
+TEST_F(LogDoc, ValueTexts) {
+  LogBuilder b;
+  b.Ramp(2);
+  // Input 1 a switch input; output 1 PWM, output 2 not.
+  PutU32(b.Snapshot(), datalog::snapshot::kInputs + io_item::kStyle, IO_STYLE_GROUND);
+  PutU32(b.Snapshot(), datalog::snapshot::kInputs + io_item::kEnable, 1);
+  PutU32(b.Snapshot(), datalog::snapshot::kOutputs + io_item::kStyle, IO_STYLE_PWM_PLUS);
+  ASSERT_TRUE(doc.OnOpenDocument(Write("v.dl", b)));
+  std::string text = "x";
+  EXPECT_FALSE(doc.FormatValueText(0, 1.0f, 0, text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(doc.FormatValueText(270, 1.0f, 0, text));
+  EXPECT_TRUE(doc.FormatValueText(2, datalog::kMissing, 0, text));
+  EXPECT_EQ(text, "-");
+  EXPECT_TRUE(doc.FormatValueText(128, 1.0f, 0, text));
+  EXPECT_EQ(text, "");  // a switch input shows its state alone
+  EXPECT_TRUE(doc.FormatValueText(209, 1.0f, 0, text));
+  EXPECT_EQ(text, "");  // an output that is not PWM
+  EXPECT_TRUE(doc.FormatValueText(208, 12.345f, 0, text));
+  EXPECT_EQ(text, "12.35 msec");
 }
