@@ -34,10 +34,18 @@ CDataLogDoc::WindowFactory& ScatterFactory() {
   return f;
 }
 
+std::function<std::unique_ptr<IDataLogProgress>()>& ProgressFactory() {
+  static std::function<std::unique_ptr<IDataLogProgress>()> f;
+  return f;
+}
+
 constexpr float kMissing = datalog::kMissing;
 
 }  // namespace
 
+void CDataLogDoc::SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory) {
+  ProgressFactory() = std::move(factory);
+}
 void CDataLogDoc::SetSettingsFile(IDataLogSettingsFile* file) { SettingsFile() = file; }
 void CDataLogDoc::SetActiveDocumentProvider(std::function<CDocument*()> provider) {
   ActiveDocument() = std::move(provider);
@@ -305,6 +313,8 @@ void CDataLogDoc::AfterCut() {
   m_cursorSlot = -1;
   m_cursorOnComparison = false;
   UpdateDisplayLength();
+  UpdateStats(0);
+  if (m_comparisonLoaded) UpdateStats(1);
   ResetZoom();
   SetModifiedFlag(true);
 }
@@ -687,3 +697,62 @@ bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::str
   return true;
 }
 
+
+// ---- Export --------------------------------------------------------------------------
+
+std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
+  std::string out = "Point Number";
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + GetChannelName(id);
+  out += "\n";
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    out += ",";
+    const std::string units = GetChannelUnits(id);
+    if (!units.empty()) out += "[" + units + "]";
+  }
+  out += "\n";
+  const int count = m_log.IsLoaded() ? m_log.Count() : 0;
+  std::array<std::span<const float>, channel_id::kLast> series;
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) series[static_cast<std::size_t>(id - 1)] = m_log.Values(id);
+  if (progress) progress->Start(kExportCaption, kExportInfo, count);
+  char number[64];
+  for (int k = 1; k <= count; ++k) {
+    std::snprintf(number, sizeof number, "%i,", k);
+    out += number;
+    for (std::size_t c = 0; c < series.size(); ++c) {
+      const auto i = static_cast<std::size_t>(k - 1);
+      const float v = i < series[c].size() ? series[c][i] : kMissing;
+      std::snprintf(number, sizeof number, c == 0 ? "%f" : ",%f", static_cast<double>(v));
+      out += number;
+    }
+    out += "\n";
+    if (progress) progress->SetPos(k);
+  }
+  return out;
+}
+
+bool CDataLogDoc::ExportCsv() {
+  orv::FileDialogRequest request;
+  request.save = true;
+  std::string name = GetPathName();
+  if (datalog::HasExtension(name, ".dl")) name = datalog::ReplaceExtension(name, ".dl", ".csv");
+  request.fileName = name;
+  request.filter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+  request.defaultExt = "csv";
+  request.overwritePrompt = true;
+  request.mustExist = false;
+  const std::optional<std::string> path = orv::Prompts().ChooseFile(request);
+  if (!path) return false;
+  orv::AtomicFileWriter writer;
+  if (!writer.Open(*path)) {
+    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
+    return false;
+  }
+  std::unique_ptr<IDataLogProgress> progress = ProgressFactory() ? ProgressFactory()() : nullptr;
+  writer.Write(CsvText(progress.get()));
+  if (!writer.Commit()) {
+    writer.Abort();
+    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
+    return false;
+  }
+  return true;
+}

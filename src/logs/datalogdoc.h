@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +58,14 @@ using ChannelStatsTable = std::array<ChannelStats, channel_id::kLast>;
 void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
                        std::span<const std::int32_t> statuses, float& value, std::int32_t& status);
 
+// The progress window of a long export, as the document sees it.
+class IDataLogProgress {
+ public:
+  virtual ~IDataLogProgress() = default;
+  virtual void Start(const std::string& caption, const std::string& info, int maximum) = 0;
+  virtual void SetPos(int position) = 0;
+};
+
 class CDataLogDoc : public CDocument {
  public:
   // Messages and captions.
@@ -101,6 +110,8 @@ class CDataLogDoc : public CDocument {
   using WindowFactory = std::function<IDataLogWindow*(CDataLogDoc& doc)>;
   static void SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLogDoc& doc, bool comparison)> factory);
   static void SetScatterPlotFactory(WindowFactory factory);
+  // Maker of the export's progress window; without one none is shown.
+  static void SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory);
 
   // ---- Framework ----
   bool OnNewDocument() override;
@@ -137,6 +148,16 @@ class CDataLogDoc : public CDocument {
   // `time`, among that log's own samples.
   int NearestSample(float time) const;
   int NearestComparisonSample(float time) const;
+
+  // ---- Export ----
+  static constexpr const char* kExportCaption = "Data Log Export";
+  static constexpr const char* kExportInfo = "Data System Log...";
+  // Asks for a ".csv" name (proposed: the log's with its extension
+  // replaced) and writes the log there atomically. True when written.
+  bool ExportCsv();
+  // The CSV text of the log: two header lines, then one line per sample.
+  // `progress` (may be null) advances once per sample.
+  std::string CsvText(IDataLogProgress* progress) const;
 
   // ---- Comparison log ----
   bool LoadComparisonLog(const std::string& path);

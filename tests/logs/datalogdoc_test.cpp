@@ -2,6 +2,9 @@
 // time edits, saving, channels and the reads of the Global Folder's pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "app/core/prefs.h"
 #include "configdoc/io_records.h"
 #include "log_builder.h"
@@ -515,4 +518,69 @@ TEST_F(LogDoc, ValueTexts) {
   EXPECT_EQ(text, "");  // an output that is not PWM
   EXPECT_TRUE(doc.FormatValueText(208, 12.345f, 0, text));
   EXPECT_EQ(text, "12.35 msec");
+}
+
+// ---- CSV export ---------------------------------------------------------------------
+
+struct ProgressLog : IDataLogProgress {
+  std::vector<std::string>* events;
+  explicit ProgressLog(std::vector<std::string>* e) : events(e) {}
+  void Start(const std::string& caption, const std::string& info, int maximum) override {
+    events->push_back(caption + "|" + info + "|" + std::to_string(maximum));
+  }
+  void SetPos(int position) override { events->push_back(std::to_string(position)); }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from));
+  EXPECT_EQ(from, text.size());  // every line ends with a line feed
+  return lines;
+}
+
+TEST_F(LogDoc, CsvExportNamesHeadersValuesAndFailures) {
+  std::vector<std::string> events;
+  CDataLogDoc::SetProgressFactory([&events] { return std::make_unique<ProgressLog>(&events); });
+  ASSERT_TRUE(std::filesystem::create_directories(dir.File("runs.dl")));
+  const std::string log = Ramp("runs.dl/x.DL", 2);
+  ASSERT_TRUE(doc.OnOpenDocument(log));
+  const std::string csv = dir.File("runs.dl/x.csv");
+  prompts.ChooseFile(csv);
+  EXPECT_TRUE(doc.ExportCsv());
+  CDataLogDoc::SetProgressFactory(nullptr);
+  ASSERT_FALSE(prompts.FileRequests().empty());
+  EXPECT_EQ(prompts.FileRequests().back().fileName, csv);  // only the extension changes
+  EXPECT_EQ(prompts.FileRequests().back().defaultExt, "csv");
+  EXPECT_EQ(events, (std::vector<std::string>{"Data Log Export|Data System Log...|2", "1", "2"}));
+
+  std::string text;
+  ASSERT_TRUE(orv::ReadWholeFile(csv, text));
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("Point Number," + doc.GetChannelName(1) + ",", 0), 0u);
+  EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ','), 269);
+  EXPECT_EQ(lines[1].rfind("," + (doc.GetChannelUnits(1).empty() ? "" : "[" + doc.GetChannelUnits(1) + "]"), 0), 0u);
+  EXPECT_NE(lines[1].find("[" + doc.GetChannelUnits(2) + "]"), std::string::npos);
+  EXPECT_EQ(lines[2].rfind("1,0.000000,2.000000,3.000000,", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("2,0.010000,3.000000,", 0), 0u);
+  EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), 269);
+
+  // A log without samples: the two header lines alone.
+  ASSERT_TRUE(doc.OnOpenDocument(Write("empty.dl", LogBuilder())));
+  prompts.ChooseFile(dir.File("empty.csv"));
+  EXPECT_TRUE(doc.ExportCsv());
+  ASSERT_TRUE(orv::ReadWholeFile(dir.File("empty.csv"), text));
+  EXPECT_EQ(Lines(text).size(), 2u);
+
+  // Cancelled: nothing; a file that cannot be made: the message, no file.
+  prompts.ChooseFile(std::nullopt);
+  EXPECT_FALSE(doc.ExportCsv());
+  prompts.ChooseFile(dir.File("no/such/folder/x.csv"));
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
+  EXPECT_FALSE(doc.ExportCsv());
+  EXPECT_EQ(prompts.Messages().back().caption, orv::kAppTitle);
+  EXPECT_FALSE(orv::FileExists(dir.File("no/such/folder/x.csv")));
 }
