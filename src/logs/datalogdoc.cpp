@@ -97,6 +97,8 @@ void CDataLogDoc::CloseWindows() {
 void CDataLogDoc::DeleteContents() {
   m_log.Clear();
   m_comparison.Clear();
+  m_stats = {};
+  m_comparisonStats = {};
   m_comparisonLoaded = false;
   m_comparisonModified = false;
   m_comparisonPath.clear();
@@ -253,6 +255,7 @@ void CDataLogDoc::CloseComparison() {
       SaveComparison();
   }
   m_comparison.Clear();
+  m_comparisonStats = {};
   m_comparisonLoaded = false;
   m_comparisonModified = false;
   m_cursorOnComparison = false;
