@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <ctime>
 #include <unistd.h>
 
 #include "app/core/prefs.h"
+#include "configdoc/io_records.h"
 #include "logs/datalog_dlz.h"
+#include "logs/formula/compiled_formula.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -30,10 +34,18 @@ CDataLogDoc::WindowFactory& ScatterFactory() {
   return f;
 }
 
+std::function<std::unique_ptr<IDataLogProgress>()>& ProgressFactory() {
+  static std::function<std::unique_ptr<IDataLogProgress>()> f;
+  return f;
+}
+
 constexpr float kMissing = datalog::kMissing;
 
 }  // namespace
 
+void CDataLogDoc::SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory) {
+  ProgressFactory() = std::move(factory);
+}
 void CDataLogDoc::SetSettingsFile(IDataLogSettingsFile* file) { SettingsFile() = file; }
 void CDataLogDoc::SetActiveDocumentProvider(std::function<CDocument*()> provider) {
   ActiveDocument() = std::move(provider);
@@ -85,6 +97,8 @@ void CDataLogDoc::CloseWindows() {
 void CDataLogDoc::DeleteContents() {
   m_log.Clear();
   m_comparison.Clear();
+  m_stats = {};
+  m_comparisonStats = {};
   m_comparisonLoaded = false;
   m_comparisonModified = false;
   m_comparisonPath.clear();
@@ -184,8 +198,8 @@ bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
     orv::MessageBox(kMsgUnrecognisedVersion, kCaptionUnrecognisedVersion, orv::MB_OK);
   }
   UpdateDisplayLength();
-  // Math channels and statistics of the whole log are computed here once
-  // the math channels are part of the viewer.
+  ComputeMathChannels();
+  UpdateStats(0);
   ResetZoom();
   return true;
 }
@@ -224,6 +238,8 @@ bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
   }
   m_comparisonLoaded = true;
   UpdateDisplayLength();
+  ComputeMathChannels();
+  UpdateStats(1);
   ResetZoom();
   return true;
 }
@@ -239,6 +255,7 @@ void CDataLogDoc::CloseComparison() {
       SaveComparison();
   }
   m_comparison.Clear();
+  m_comparisonStats = {};
   m_comparisonLoaded = false;
   m_comparisonModified = false;
   m_cursorOnComparison = false;
@@ -299,6 +316,8 @@ void CDataLogDoc::AfterCut() {
   m_cursorSlot = -1;
   m_cursorOnComparison = false;
   UpdateDisplayLength();
+  UpdateStats(0);
+  if (m_comparisonLoaded) UpdateStats(1);
   ResetZoom();
   SetModifiedFlag(true);
 }
@@ -490,4 +509,253 @@ bool CDataLogDoc::LoadViewSettings(const std::string& path) {
 bool CDataLogDoc::SaveViewSettings() {
   IDataLogSettingsFile* file = SettingsFile();
   return file && file->Save(Prefs().GetLastDataLogConfig(), m_settings);
+}
+
+// ---- Math channels ----------------------------------------------------------------
+
+void CDataLogDoc::ComputeMathChannels() {
+  if (m_log.IsLoaded()) ComputeMathChannelsOf(m_log);
+  if (m_comparisonLoaded && m_comparison.IsLoaded()) ComputeMathChannelsOf(m_comparison);
+}
+
+void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
+  constexpr int kFirstInput = 71;  // input number of math channel 0
+  auto input = [&data](int k) {
+    return InputRecord(data.Snapshot().Sub(
+        datalog::snapshot::kInputs + static_cast<std::size_t>(kFirstInput - 1 + k) * input_record::kSize,
+        input_record::kSize));
+  };
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
+    const InputRecord in = input(k);
+    in.SetName(orv::FormatC("%s #%i", "Input", kFirstInput + k));
+    in.SetUnits("");
+    in.SetFormat("");
+    in.SetEnable(0);
+  }
+  const int count = data.Count();
+  std::vector<double> values;
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
+    const DataLogViewSettings::MathChannel& math = m_settings.math[static_cast<std::size_t>(k)];
+    if (math.name.empty() || math.formula.empty()) continue;
+    const ChannelId id = DataLogViewSettings::kFirstMathChannel + k;
+    const InputRecord in = input(k);
+    in.SetEnable(1);
+    in.SetName(math.name);
+    in.SetFormat("%.4f");
+    in.SetUnits("");
+    in.SetStyle(0);
+    m_settings.axes[static_cast<std::size_t>(id - 1)].autoscale = true;
+
+    // Compiled once per pass: a sample costs only its number conversions.
+    const CompiledFormula formula(math.formula);
+    std::vector<std::span<const float>> inputs;
+    for (ChannelId ref : formula.Channels()) inputs.push_back(data.Values(ref));
+    values.resize(inputs.size());
+    std::vector<float> out(static_cast<std::size_t>(count), kMissing);
+    if (formula.IsValid()) {
+      for (int i = 0; i < count; ++i) {
+        for (std::size_t j = 0; j < inputs.size(); ++j)
+          values[j] = static_cast<std::size_t>(i) < inputs[j].size() ? inputs[j][static_cast<std::size_t>(i)] : kMissing;
+        double result = 0.0;
+        if (formula.Evaluate(values, result) && std::isfinite(result)) {
+          const float f = static_cast<float>(result);
+          out[static_cast<std::size_t>(i)] = std::isfinite(f) ? f : kMissing;
+        }
+      }
+    }
+    data.SetComputedSeries(id, std::move(out));
+  }
+  // The math channels' statistics follow their new values.
+  ChannelStatsTable all{};
+  ComputeStats(0, count, all, data);
+  ChannelStatsTable& stats = &data == &m_log ? m_stats : m_comparisonStats;
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
+    const auto at = static_cast<std::size_t>(DataLogViewSettings::kFirstMathChannel + k - 1);
+    stats[at] = all[at];
+  }
+}
+
+// ---- Statistics and values ----------------------------------------------------------
+
+void CDataLogDoc::ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data) {
+  first = std::max(first, 0);
+  end = std::min(end, data.Length());
+  const std::span<const float> times = data.Values(channel_id::kClock);
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    ChannelStats& st = stats[static_cast<std::size_t>(id - 1)];
+    st = ChannelStats{};
+    if (first >= end) continue;
+    const std::span<const float> v = data.Values(id);
+    float minimum = std::numeric_limits<float>::max();
+    float maximum = std::numeric_limits<float>::lowest();
+    float sum = 0.0f;
+    std::int32_t n = 0;
+    for (int i = first; i < end; ++i) {
+      const float x = v[static_cast<std::size_t>(i)];
+      if (x == kMissing) continue;
+      minimum = std::min(minimum, x);
+      maximum = std::max(maximum, x);
+      sum += x;
+      ++n;
+    }
+    if (n == 0) continue;
+    const float average = sum / static_cast<float>(n);
+    float squares = 0.0f;
+    for (int i = first; i < end; ++i) {
+      const float x = v[static_cast<std::size_t>(i)];
+      if (x != kMissing) squares += (x - average) * (x - average);
+    }
+    st.minimum = minimum;
+    st.maximum = maximum;
+    st.average = average;
+    st.deviation = std::sqrt(squares / static_cast<float>(n));
+    st.start = v[static_cast<std::size_t>(first)];
+    st.end = v[static_cast<std::size_t>(end - 1)];
+    st.delta = st.start - st.end;
+    st.count = n;
+    const float span = times[static_cast<std::size_t>(first)] - times[static_cast<std::size_t>(end - 1)];
+    st.slope = span != 0.0f ? st.delta / span : 0.0f;
+  }
+}
+
+void CDataLogDoc::UpdateStats(int which) {
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  ChannelStatsTable& stats = which == 0 ? m_stats : m_comparisonStats;
+  ComputeStats(0, data.IsLoaded() ? data.Count() : 0, stats, data);
+}
+
+void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
+                       std::span<const std::int32_t> statuses, float& value, std::int32_t& status) {
+  count = std::min({count, static_cast<int>(times.size()), static_cast<int>(values.size())});
+  auto statusAt = [&statuses](int i) {
+    return static_cast<std::size_t>(i) < statuses.size() ? statuses[static_cast<std::size_t>(i)] : 0;
+  };
+  value = kMissing;
+  status = 0;
+  if (count <= 0) return;
+  const auto last = static_cast<std::size_t>(count - 1);
+  if (time < times[0] || time > times[last]) return;
+  if (time == times[last]) {
+    value = values[last];
+    status = statusAt(count - 1);
+    return;
+  }
+  for (int i = 1; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (times[at] > time) {
+      const float t0 = times[at - 1];
+      const float fraction = (time - t0) / (times[at] - t0);
+      value = values[at - 1] + fraction * (values[at] - values[at - 1]);
+      status = statusAt(i - 1);
+      return;
+    }
+  }
+}
+
+namespace {
+
+int NearestIn(const datalog::DataLogData& data, float time) {
+  const int count = data.Count();
+  if (count <= 0) return 0;
+  const std::span<const float> t = data.Values(channel_id::kClock);
+  if (time < t[0]) return 0;
+  if (time >= t[static_cast<std::size_t>(count - 1)]) return count - 1;
+  int i = 1;
+  while (i < count - 1 && !(t[static_cast<std::size_t>(i)] > time)) ++i;
+  const float before = t[static_cast<std::size_t>(i - 1)];
+  const float after = t[static_cast<std::size_t>(i)];
+  return time - before > (after - before) / 2.0f ? i : i - 1;
+}
+
+std::string FormatFloat(const std::string& format, float value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format.c_str(), static_cast<double>(value));
+#pragma GCC diagnostic pop
+  return buffer;
+}
+
+}  // namespace
+
+int CDataLogDoc::NearestSample(float time) const { return NearestIn(m_log, time); }
+int CDataLogDoc::NearestComparisonSample(float time) const {
+  return m_comparisonLoaded ? NearestIn(m_comparison, time) : -1;
+}
+
+bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::string& text) const {
+  text.clear();
+  if (id <= 0 || id > channel_id::kLast) return false;
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  if (const std::optional<int> k = channel_id::InputIndex(id)) {
+    const ConstInputRecord in(data.Snapshot().Sub(
+        datalog::snapshot::kInputs + static_cast<std::size_t>(*k) * input_record::kSize, input_record::kSize));
+    if ((in.Style() & (IO_STYLE_PLUS12V | IO_STYLE_GROUND)) != 0) return true;
+  } else if (const std::optional<int> o = channel_id::OutputIndex(id)) {
+    const ConstOutputRecord out(data.Snapshot().Sub(
+        datalog::snapshot::kOutputs + static_cast<std::size_t>(*o) * output_record::kSize, output_record::kSize));
+    if ((out.Style() & (IO_STYLE_PWM_PLUS | IO_STYLE_PWM_MINUS)) == 0) return true;
+  }
+  text = value == kMissing ? std::string("-") : FormatFloat(FormatChannelValue(id), value);
+  return true;
+}
+
+
+// ---- Export --------------------------------------------------------------------------
+
+std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
+  std::string out = "Point Number";
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + GetChannelName(id);
+  out += "\n";
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    out += ",";
+    const std::string units = GetChannelUnits(id);
+    if (!units.empty()) out += "[" + units + "]";
+  }
+  out += "\n";
+  const int count = m_log.IsLoaded() ? m_log.Count() : 0;
+  std::array<std::span<const float>, channel_id::kLast> series;
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) series[static_cast<std::size_t>(id - 1)] = m_log.Values(id);
+  if (progress) progress->Start(kExportCaption, kExportInfo, count);
+  char number[64];
+  for (int k = 1; k <= count; ++k) {
+    std::snprintf(number, sizeof number, "%i,", k);
+    out += number;
+    for (std::size_t c = 0; c < series.size(); ++c) {
+      const auto i = static_cast<std::size_t>(k - 1);
+      const float v = i < series[c].size() ? series[c][i] : kMissing;
+      std::snprintf(number, sizeof number, c == 0 ? "%f" : ",%f", static_cast<double>(v));
+      out += number;
+    }
+    out += "\n";
+    if (progress) progress->SetPos(k);
+  }
+  return out;
+}
+
+bool CDataLogDoc::ExportCsv() {
+  orv::FileDialogRequest request;
+  request.save = true;
+  std::string name = GetPathName();
+  if (datalog::HasExtension(name, ".dl")) name = datalog::ReplaceExtension(name, ".dl", ".csv");
+  request.fileName = name;
+  request.filter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+  request.defaultExt = "csv";
+  request.overwritePrompt = true;
+  request.mustExist = false;
+  const std::optional<std::string> path = orv::Prompts().ChooseFile(request);
+  if (!path) return false;
+  orv::AtomicFileWriter writer;
+  if (!writer.Open(*path)) {
+    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
+    return false;
+  }
+  std::unique_ptr<IDataLogProgress> progress = ProgressFactory() ? ProgressFactory()() : nullptr;
+  writer.Write(CsvText(progress.get()));
+  if (!writer.Commit()) {
+    writer.Abort();
+    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
+    return false;
+  }
+  return true;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,35 @@ class IDataLogWindow {
   virtual void BringToFront() = 0;
   // Destroys the window; it calls the document's On...Closed on its way.
   virtual void Close() = 0;
+};
+
+// Statistics of one channel over a range of samples.
+struct ChannelStats {
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  float average = 0.0f;
+  float deviation = 0.0f;  // population standard deviation
+  float start = 0.0f;      // value at the range's first sample
+  float end = 0.0f;        // value at its last sample
+  float delta = 0.0f;      // start - end
+  std::int32_t count = 0;  // samples in the range that are not missing
+  float slope = 0.0f;      // delta / (time at first - time at last)
+};
+// Index id - 1 for channel id 1 to 269.
+using ChannelStatsTable = std::array<ChannelStats, channel_id::kLast>;
+
+// The value of a series at `time`, interpolated between the samples around
+// it (the status of the earlier one). Before the first or after the last
+// of `count` samples: the missing-sample value and status 0.
+void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
+                       std::span<const std::int32_t> statuses, float& value, std::int32_t& status);
+
+// The progress window of a long export, as the document sees it.
+class IDataLogProgress {
+ public:
+  virtual ~IDataLogProgress() = default;
+  virtual void Start(const std::string& caption, const std::string& info, int maximum) = 0;
+  virtual void SetPos(int position) = 0;
 };
 
 class CDataLogDoc : public CDocument {
@@ -80,6 +110,8 @@ class CDataLogDoc : public CDocument {
   using WindowFactory = std::function<IDataLogWindow*(CDataLogDoc& doc)>;
   static void SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLogDoc& doc, bool comparison)> factory);
   static void SetScatterPlotFactory(WindowFactory factory);
+  // Maker of the export's progress window; without one none is shown.
+  static void SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory);
 
   // ---- Framework ----
   bool OnNewDocument() override;
@@ -92,6 +124,40 @@ class CDataLogDoc : public CDocument {
   void SetPathName(const std::string& path, bool addToMru = true) override;
   // Reads the log at `path` (loading) or writes it there (storing).
   bool Serialize(const std::string& path, bool storing);
+
+  // ---- Math channels ----
+  // Recomputes the ten math channels of the log and, when one is loaded, of
+  // the comparison: inputs 71-80 of each snapshot are reset and the named
+  // formulas filled in; each formula is evaluated at every sample (a refused
+  // formula or a non-finite result is stored as the missing-sample value).
+  void ComputeMathChannels();
+
+  // ---- Statistics and values ----
+  // Statistics of every channel of `data` over samples first ... end - 1;
+  // missing samples are left out, a range without samples gives all 0.
+  static void ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data);
+  // Statistics over all of the log's own samples (which 0) or the
+  // comparison's (which 1).
+  void UpdateStats(int which);
+  const ChannelStatsTable& Stats() const { return m_stats; }
+  const ChannelStatsTable& ComparisonStats() const { return m_comparisonStats; }
+  // The value panel text of `value` of channel `id` from the log (which 0)
+  // or the comparison (which 1); false (empty text) for ids outside 1-269.
+  bool FormatValueText(ChannelId id, float value, int which, std::string& text) const;
+  // The sample of the log (of the comparison: -1 without one) nearest to
+  // `time`, among that log's own samples.
+  int NearestSample(float time) const;
+  int NearestComparisonSample(float time) const;
+
+  // ---- Export ----
+  static constexpr const char* kExportCaption = "Data Log Export";
+  static constexpr const char* kExportInfo = "Data System Log...";
+  // Asks for a ".csv" name (proposed: the log's with its extension
+  // replaced) and writes the log there atomically. True when written.
+  bool ExportCsv();
+  // The CSV text of the log: two header lines, then one line per sample.
+  // `progress` (may be null) advances once per sample.
+  std::string CsvText(IDataLogProgress* progress) const;
 
   // ---- Comparison log ----
   bool LoadComparisonLog(const std::string& path);
@@ -181,6 +247,7 @@ class CDataLogDoc : public CDocument {
   // After a start or end point: no cursor, new length, zoom reset, modified.
   void AfterCut();
   void AutoZeroIn(const datalog::DataLogData& data, ChannelId channel, int mode, float threshold, bool comparison);
+  void ComputeMathChannelsOf(datalog::DataLogData& data);
   bool IsChannelValidIn(const datalog::DataLogData& data, ChannelId id) const;
 
   int m_currentView = 0;
@@ -201,4 +268,6 @@ class CDataLogDoc : public CDocument {
   IDataLogWindow* m_comparisonSheet = nullptr;
   IDataLogWindow* m_scatterPlot = nullptr;
   DataLogViewSettings m_settings;
+  ChannelStatsTable m_stats{};
+  ChannelStatsTable m_comparisonStats{};
 };

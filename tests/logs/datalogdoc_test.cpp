@@ -2,9 +2,14 @@
 // time edits, saving, channels and the reads of the Global Folder's pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "app/core/prefs.h"
+#include "configdoc/io_records.h"
 #include "log_builder.h"
 #include "logs/datalogdoc.h"
+#include "platform/core/numbers.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 
@@ -361,3 +366,221 @@ TEST_F(LogDoc, ViewsPanelsAndStartTimes) {
 }
 
 }  // namespace
+
+// ---- Math channels ----------------------------------------------------------------
+
+TEST_F(LogDoc, MathChannelsSubstituteEvaluateAndResetTheirInputs) {
+  LogBuilder b;
+  b.Add(Record().Value(2, 3500.0f).Value(5, -2.5f)).Add(Record().Value(2, 1200.0f).Value(5, 4.0f));
+  auto& math = doc.Settings().math;
+  math[0] = {"Krpm", "[002]/1000"};
+  math[1] = {"Same", "[2]/1000"};
+  math[3] = {"NoFormula", ""};
+  math[4] = {"", "[002]"};
+  math[5] = {"Open", "[002"};
+  math[6] = {"Range", "[270]+1"};
+  math[8] = {"Inf", "1/([005]+2.5)"};
+  math[9] = {"Neg", "-[005]"};
+  doc.Settings().axes[197].autoscale = false;
+  ASSERT_TRUE(doc.OnOpenDocument(Write("m.dl", b)));
+
+  EXPECT_FLOAT_EQ(doc.Log().Values(198)[0], 3.5f);
+  EXPECT_FLOAT_EQ(doc.Log().Values(198)[1], 1.2f);
+  EXPECT_EQ(doc.Log().Values(199)[0], doc.Log().Values(198)[0]);  // [2] and [002] name one channel
+  EXPECT_EQ(doc.Log().Statuses(198)[0], 0);
+  EXPECT_FLOAT_EQ(doc.Log().Values(207)[0], 2.5f);  // -2.5 enters as (-2.500000)
+  EXPECT_TRUE(doc.Settings().axes[197].autoscale);
+  EXPECT_EQ(doc.GetChannelName(198), "Krpm");
+  EXPECT_EQ(doc.FormatChannelValue(198), "%.4f");
+  EXPECT_TRUE(doc.IsChannelValid(198));
+  // A name without formula, or a formula without name: disabled, default name.
+  for (ChannelId id : {201, 202}) {
+    EXPECT_EQ(doc.GetChannelName(id), orv::FormatC("Input #%i", id - 127)) << id;
+    EXPECT_FALSE(doc.IsChannelValid(id)) << id;
+  }
+  // A "[" without "]", a reference beyond 269, a non-finite result: missing.
+  EXPECT_EQ(doc.Log().Values(203)[0], datalog::kMissing);
+  EXPECT_EQ(doc.Log().Values(204)[1], datalog::kMissing);
+  EXPECT_EQ(doc.Log().Values(206)[0], datalog::kMissing);
+  EXPECT_FLOAT_EQ(doc.Log().Values(206)[1], 1.0f / 6.5f);
+
+  // A math channel that was named before is reset once its name goes.
+  math[0] = {};
+  doc.ComputeMathChannels();
+  EXPECT_EQ(doc.GetChannelName(198), "Input #71");
+  EXPECT_FALSE(doc.IsChannelValid(198));
+}
+
+TEST_F(LogDoc, MathChannelsRunInOrderAndCoverTheComparison) {
+  // Channel 0 reads channel 7, which reads channel 0: 0 sees the previous pass.
+  auto& math = doc.Settings().math;
+  math[0] = {"A", "[205]"};
+  math[7] = {"B", "[198]+1"};
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 3)));
+  EXPECT_EQ(doc.Log().Values(198)[2], 207.0f);  // the recorded channel 205
+  EXPECT_EQ(doc.Log().Values(205)[2], 208.0f);
+  doc.ComputeMathChannels();
+  EXPECT_EQ(doc.Log().Values(198)[2], 208.0f);
+  EXPECT_EQ(doc.Log().Values(205)[2], 209.0f);
+
+  ASSERT_TRUE(doc.LoadComparisonLog(Ramp("cmp.dl", 4)));
+  EXPECT_EQ(doc.Comparison().Values(198)[3], 208.0f);
+  EXPECT_EQ(doc.Comparison().Values(205)[3], 209.0f);
+  EXPECT_TRUE(doc.IsComparisonChannelValid(205));
+}
+
+// ---- Statistics, values at a time, nearest sample -------------------------------
+
+TEST_F(LogDoc, StatisticsLeaveOutMissingSamplesAndCoverTheZoomEnds) {
+  // Channel 3 all negative, channel 4 rising; channel 6 missing at sample 1.
+  LogBuilder b;
+  const float c3[] = {-5.0f, -2.0f, -9.0f, -4.0f};
+  for (int i = 0; i < 4; ++i)
+    b.Add(Record{500000 + i * 10}.Value(3, c3[i]).Value(4, 10.0f * i).Value(6, i == 1 ? datalog::kMissing : 2.0f));
+  ASSERT_TRUE(doc.OnOpenDocument(Write("s.dl", b)));
+  const ChannelStatsTable& st = doc.Stats();
+  EXPECT_EQ(st[2].maximum, -2.0f);
+  EXPECT_EQ(st[2].minimum, -9.0f);
+  EXPECT_EQ(st[2].average, -5.0f);
+  EXPECT_FLOAT_EQ(st[2].deviation, std::sqrt(6.5f));
+  EXPECT_EQ(st[3].delta, -30.0f);                 // start - end
+  EXPECT_FLOAT_EQ(st[3].slope, 30.0f / 0.3f);     // rising: positive
+  EXPECT_FLOAT_EQ(st[0].slope, 1.0f);             // the time channel
+  EXPECT_EQ(st[5].count, 3);
+  EXPECT_EQ(st[5].average, 2.0f);
+  EXPECT_EQ(st[5].deviation, 0.0f);
+
+  // A range of one sample: slope 0; an empty range: all 0.
+  ChannelStatsTable one{};
+  CDataLogDoc::ComputeStats(2, 3, one, doc.Log());
+  EXPECT_EQ(one[3].slope, 0.0f);
+  EXPECT_EQ(one[3].count, 1);
+  ChannelStatsTable none{};
+  none[3].maximum = 7.0f;
+  CDataLogDoc::ComputeStats(2, 2, none, doc.Log());
+  EXPECT_EQ(none[3].maximum, 0.0f);
+  EXPECT_EQ(none[3].minimum, 0.0f);
+  EXPECT_EQ(none[3].count, 0);
+  // Update Stats over zoom 1..2 includes both ends.
+  ChannelStatsTable zoom{};
+  CDataLogDoc::ComputeStats(1, 2 + 1, zoom, doc.Log());
+  EXPECT_EQ(zoom[3].start, 10.0f);
+  EXPECT_EQ(zoom[3].end, 20.0f);
+  EXPECT_EQ(zoom[3].count, 2);
+}
+
+TEST_F(LogDoc, InterpolationAndNearestSample) {
+  const std::vector<float> t = {1.0f, 2.0f, 4.0f};
+  const std::vector<float> v = {10.0f, 20.0f, 40.0f};
+  const std::vector<std::int32_t> s = {1, 2, 3};
+  struct Case {
+    float time;
+    float value;
+    std::int32_t status;
+  };
+  for (const Case& c : {Case{0.5f, datalog::kMissing, 0}, Case{1.5f, 15.0f, 1}, Case{3.0f, 30.0f, 2},
+                        Case{4.0f, 40.0f, 3}, Case{4.5f, datalog::kMissing, 0}, Case{1.0f, 10.0f, 1}}) {
+    float value = 0.0f;
+    std::int32_t status = -1;
+    InterpolateAtTime(c.time, 3, t, v, s, value, status);
+    EXPECT_FLOAT_EQ(value, c.value) << c.time;
+    EXPECT_EQ(status, c.status) << c.time;
+  }
+
+  // Samples 10 ms apart; a longer comparison pads the log, but the nearest
+  // sample stays among the log's own.
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("log.dl", 3)));
+  EXPECT_EQ(doc.NearestComparisonSample(0.0f), -1);
+  ASSERT_TRUE(doc.LoadComparisonLog(Ramp("cmp.dl", 6)));
+  for (auto [time, sample] : {std::pair{-1.0f, 0}, {0.0049f, 0}, {0.0051f, 1}, {0.015f, 1}, {0.02f, 2}, {0.05f, 2}})
+    EXPECT_EQ(doc.NearestSample(time), sample) << time;
+  EXPECT_EQ(doc.NearestComparisonSample(0.05f), 5);
+  EXPECT_EQ(doc.NearestComparisonSample(0.0351f), 4);
+}
+
+TEST_F(LogDoc, ValueTexts) {
+  LogBuilder b;
+  b.Ramp(2);
+  // Input 1 a switch input; output 1 PWM, output 2 not.
+  PutU32(b.Snapshot(), datalog::snapshot::kInputs + io_item::kStyle, IO_STYLE_GROUND);
+  PutU32(b.Snapshot(), datalog::snapshot::kInputs + io_item::kEnable, 1);
+  PutU32(b.Snapshot(), datalog::snapshot::kOutputs + io_item::kStyle, IO_STYLE_PWM_PLUS);
+  ASSERT_TRUE(doc.OnOpenDocument(Write("v.dl", b)));
+  std::string text = "x";
+  EXPECT_FALSE(doc.FormatValueText(0, 1.0f, 0, text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(doc.FormatValueText(270, 1.0f, 0, text));
+  EXPECT_TRUE(doc.FormatValueText(2, datalog::kMissing, 0, text));
+  EXPECT_EQ(text, "-");
+  EXPECT_TRUE(doc.FormatValueText(128, 1.0f, 0, text));
+  EXPECT_EQ(text, "");  // a switch input shows its state alone
+  EXPECT_TRUE(doc.FormatValueText(209, 1.0f, 0, text));
+  EXPECT_EQ(text, "");  // an output that is not PWM
+  EXPECT_TRUE(doc.FormatValueText(208, 12.345f, 0, text));
+  EXPECT_EQ(text, "12.35 msec");
+}
+
+// ---- CSV export ---------------------------------------------------------------------
+
+struct ProgressLog : IDataLogProgress {
+  std::vector<std::string>* events;
+  explicit ProgressLog(std::vector<std::string>* e) : events(e) {}
+  void Start(const std::string& caption, const std::string& info, int maximum) override {
+    events->push_back(caption + "|" + info + "|" + std::to_string(maximum));
+  }
+  void SetPos(int position) override { events->push_back(std::to_string(position)); }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from));
+  EXPECT_EQ(from, text.size());  // every line ends with a line feed
+  return lines;
+}
+
+TEST_F(LogDoc, CsvExportNamesHeadersValuesAndFailures) {
+  std::vector<std::string> events;
+  CDataLogDoc::SetProgressFactory([&events] { return std::make_unique<ProgressLog>(&events); });
+  ASSERT_TRUE(std::filesystem::create_directories(dir.File("runs.dl")));
+  const std::string log = Ramp("runs.dl/x.DL", 2);
+  ASSERT_TRUE(doc.OnOpenDocument(log));
+  const std::string csv = dir.File("runs.dl/x.csv");
+  prompts.ChooseFile(csv);
+  EXPECT_TRUE(doc.ExportCsv());
+  CDataLogDoc::SetProgressFactory(nullptr);
+  ASSERT_FALSE(prompts.FileRequests().empty());
+  EXPECT_EQ(prompts.FileRequests().back().fileName, csv);  // only the extension changes
+  EXPECT_EQ(prompts.FileRequests().back().defaultExt, "csv");
+  EXPECT_EQ(events, (std::vector<std::string>{"Data Log Export|Data System Log...|2", "1", "2"}));
+
+  std::string text;
+  ASSERT_TRUE(orv::ReadWholeFile(csv, text));
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("Point Number," + doc.GetChannelName(1) + ",", 0), 0u);
+  EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ','), 269);
+  EXPECT_EQ(lines[1].rfind("," + (doc.GetChannelUnits(1).empty() ? "" : "[" + doc.GetChannelUnits(1) + "]"), 0), 0u);
+  EXPECT_NE(lines[1].find("[" + doc.GetChannelUnits(2) + "]"), std::string::npos);
+  EXPECT_EQ(lines[2].rfind("1,0.000000,2.000000,3.000000,", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("2,0.010000,3.000000,", 0), 0u);
+  EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), 269);
+
+  // A log without samples: the two header lines alone.
+  ASSERT_TRUE(doc.OnOpenDocument(Write("empty.dl", LogBuilder())));
+  prompts.ChooseFile(dir.File("empty.csv"));
+  EXPECT_TRUE(doc.ExportCsv());
+  ASSERT_TRUE(orv::ReadWholeFile(dir.File("empty.csv"), text));
+  EXPECT_EQ(Lines(text).size(), 2u);
+
+  // Cancelled: nothing; a file that cannot be made: the message, no file.
+  prompts.ChooseFile(std::nullopt);
+  EXPECT_FALSE(doc.ExportCsv());
+  prompts.ChooseFile(dir.File("no/such/folder/x.csv"));
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
+  EXPECT_FALSE(doc.ExportCsv());
+  EXPECT_EQ(prompts.Messages().back().caption, orv::kAppTitle);
+  EXPECT_FALSE(orv::FileExists(dir.File("no/such/folder/x.csv")));
+}

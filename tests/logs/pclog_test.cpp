@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "comms/link_fakes.h"
+#include "configdoc/io_records.h"
 #include "logs/datalogdoc.h"
 #include "sync/sync_fixture.h"
 
@@ -126,7 +127,11 @@ TEST_F(PcLogSim, ARecordedLogOpensWithTheFramesSent) {
   const datalog::DataLogData& d = log.Log();
   ASSERT_EQ(static_cast<std::size_t>(d.Count()), seen.frames.size());
   EXPECT_EQ(d.Header().U32(datalog::header::kEcuId), sim.Model().Ident().ecuId);
-  EXPECT_EQ(std::memcmp(d.Snapshot().data(), link.IoSnapshot(), datalog::kSnapshotSize), 0);
+  // The snapshot as sent, but for inputs 71-80: the math channels own them.
+  const std::size_t mathFrom = datalog::snapshot::kInputs + 70 * input_record::kSize;
+  const std::size_t mathTo = mathFrom + 10 * input_record::kSize;
+  EXPECT_EQ(std::memcmp(d.Snapshot().data(), link.IoSnapshot(), mathFrom), 0);
+  EXPECT_EQ(std::memcmp(d.Snapshot().data() + mathTo, link.IoSnapshot() + mathTo, datalog::kSnapshotSize - mathTo), 0);
   const std::int64_t start = datalog::RecordTime(seen.frames.front().data());
   for (int i = 0; i < d.Count(); ++i) {
     const Bytes& f = seen.frames[static_cast<std::size_t>(i)];
