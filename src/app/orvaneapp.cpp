@@ -10,6 +10,7 @@
 #include "app/configframe.h"
 #include "app/core/prefs.h"
 #include "app/dialogs/dlggcfpath.h"
+#include "app/dialogs/dlgprogress.h"
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
 #include "app/placeholders.h"
@@ -166,6 +167,18 @@ bool COrvaneApp::InitInstance() {
   AddTemplates();
   InstallConfigDocDialogs();
   CConfigFrame::Dialogs().pinMap = RunPinMapDialog;
+  // A long export shows its progress in the shared progress window.
+  CDataLogDoc::SetProgressFactory([]() -> std::unique_ptr<IDataLogProgress> {
+    struct Window : IDataLogProgress {
+      CDlgProgress dialog;
+      void Start(const std::string& caption, const std::string& info, int maximum) override {
+        dialog.Start(caption, info, maximum);
+        dialog.show();
+      }
+      void SetPos(int position) override { dialog.SetPos(position); }
+    };
+    return std::make_unique<Window>();
+  });
   // Pages read the open data log through its source interface.
   SetDataLogProvider([this]() -> const IDataLogSource* { return GetDataLogSource(); });
 
