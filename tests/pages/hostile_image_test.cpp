@@ -35,6 +35,7 @@ const HostilePage kHostilePages[] = {
     {1050, "BoostSetup"},
     {1058, "BoostBuilder"},
     {1059, "BoostIO"},
+    {1093, "MapSensor"},
 };
 
 enum class Fill { Zeros, Ones, Random };
