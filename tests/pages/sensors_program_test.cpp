@@ -26,7 +26,7 @@ TEST_F(SensorsProgram, PaneButtonsOpenEachSensor) {
   s.SetI32(148, 2004);  // Orvane CTS: the offset
   for (int k = 0; k < 16; ++k) {
     s.SetF32(4 + 4 * k, 0.2f + 0.3f * k);
-    s.SetF32(68 + 4 * k, 10.0f + 20.0f * k);
+    s.SetF32(68 + 4 * k, 20.0f * k);
   }
 
   auto frames = app.ConfigTemplate()->GetFrames(doc);
