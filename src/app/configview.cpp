@@ -25,6 +25,7 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelaccelenrich.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelstartupenrich.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkmodifiers.h"
+#include "pages/fuel_spark_idle_sensors/cfgsensors.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuellearntable.h"
 #include "pages/fuel_spark_idle_sensors/cfgfueltafr.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkbase.h"
@@ -63,6 +64,12 @@ CConfigDlg* Make(int, PageArgument) {
 // Pages that read their variant from m_nViewId (sensors, nitrous stages).
 CConfigDlg* MakeBlankWithViewId(int pageId, PageArgument) {
   auto* page = new CCfgBlank();
+  page->m_nViewId = pageId;
+  return page;
+}
+template <class Page>
+CConfigDlg* MakeWithViewId(int pageId, PageArgument) {
+  auto* page = new Page();
   page->m_nViewId = pageId;
   return page;
 }
@@ -114,11 +121,11 @@ const ConfigPageEntry kPages[] = {
     {1085, 1088, 182, "Nitrous Stage #%i Retard", 1084, false, MakeBlankWithViewId},
     {1089, 1089, 183, "Nitrous Purge", 0, false, Make<CCfgNitrousPurge>},
     {1090, 1090, 184, "Nitrous Inputs/Outputs", 0, false, Make<CCfgNitrousIO>},
-    {1093, 1093, 210, "MAP Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id
-    {1094, 1094, 210, "CTS Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id
-    {1095, 1095, 210, "MAT Sensor", 0, false, MakeBlankWithViewId},              // CCfgSensors, m_nViewId = id
-    {1096, 1096, 210, "Fuel Pressure Sensor", 0, false, MakeBlankWithViewId},    // CCfgSensors, m_nViewId = id
-    {1097, 1097, 210, "Oil Pressure Sensor", 0, false, MakeBlankWithViewId},     // CCfgSensors, m_nViewId = id
+    {1093, 1093, 210, "MAP Sensor", 0, false, MakeWithViewId<CCfgSensors>},
+    {1094, 1094, 210, "CTS Sensor", 0, false, MakeWithViewId<CCfgSensors>},
+    {1095, 1095, 210, "MAT Sensor", 0, false, MakeWithViewId<CCfgSensors>},
+    {1096, 1096, 210, "Fuel Pressure Sensor", 0, false, MakeWithViewId<CCfgSensors>},
+    {1097, 1097, 210, "Oil Pressure Sensor", 0, false, MakeWithViewId<CCfgSensors>},
     {1100, 1100, 190, "System Engine", 0, false, Make<CCfgSystemEngine>},
     {1101, 1101, 191, "System Ignition", 0, false, Make<CCfgSystemIgnition>},
     {1102, 1102, 192, "System Custom Ignition", 0, false, Make<CCfgSystemIgnitionCustom>},

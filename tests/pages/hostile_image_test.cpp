@@ -46,6 +46,7 @@ const HostilePage kHostilePages[] = {
     {1080, "NitrousParameters"},
     {1089, "NitrousPurge"},
     {1090, "NitrousIO"},
+    {1093, "MapSensor"},
 };
 
 enum class Fill { Zeros, Ones, Random };
