@@ -47,6 +47,10 @@ const HostilePage kHostilePages[] = {
     {1089, "NitrousPurge"},
     {1090, "NitrousIO"},
     {1093, "MapSensor"},
+    {1094, "CtsSensor"},
+    {1095, "MatSensor"},
+    {1096, "FuelPressureSensor"},
+    {1097, "OilPressureSensor"},
 };
 
 enum class Fill { Zeros, Ones, Random };
