@@ -427,6 +427,28 @@ TEST_F(InputConfig, SwitchedBoxesEnableTheSharedOutputsAndTheOffsetKeepsItsCompl
   EXPECT_EQ(other.Count(3100 + kInput), 6);
 }
 
+TEST_F(InputConfig, TheLastUserOfASharedOutputInUseCannotLetItGo) {
+  IoItemHeader warning = IoItemAt(doc.Image(IcfType::System), 4988);
+  warning.SetEnable(1);
+  In().SetSwitchedWarning(1);
+  OutputRecord out = doc.Output(0);
+  out.SetName("Shift Light");
+  out.SetEnable(1);
+  out.SetStyle(IO_STYLE_GROUND);
+  out.SetLinkedOutputCount(1);
+  out.SetLinkedOutput(0, warning.SourceId());
+  OpenPage();
+  prompts.AnswerAnyWith(orv::IDOK);
+  const Bytes before = ImageBytes(IcfType::InputsOutputs);
+  auto* box = Control<CGDIPCheckbox>(P::kSwitchedWarningId);
+  ASSERT_TRUE(box->GetCheck());
+  box->click();
+  EXPECT_TRUE(box->GetCheck());
+  EXPECT_EQ(ImageBytes(IcfType::InputsOutputs), before);
+  EXPECT_EQ(warning.Enable(), 1);
+  EXPECT_FALSE(doc.IsModified());
+}
+
 class Calibration : public InputConfig {
  protected:
   Calibration() { Setup(IO_STYLE_5VOLT, 1009); }  // "Custom 3bar": 0 .. 315

@@ -724,16 +724,21 @@ void CCfgInputConfig::OnCheckClicked(int controlId) {
   OnChanged(m_nViewId);
 }
 
+bool CCfgInputConfig::RefusedForBoost(std::size_t sourceAt, const char* message, QComboBox* list) {
+  CConfigDoc* doc = GetDocument();
+  const ConstInputRecord in = Record();
+  if (!doc || !doc->IsIcfPresent(IcfType::Boost) || doc->Image(IcfType::Boost).I32(sourceAt) != in.SourceId())
+    return false;
+  orv::AfxMessageBox(message);
+  if (SelectComboItemByData(list, in.SensorPreset()) < 0) list->setCurrentIndex(-1);
+  return true;
+}
+
 void CCfgInputConfig::OnPresetChanged(QComboBox* list) {
   CConfigDoc* doc = GetDocument();
   InputRecord in = Record();
   if (!doc || !in.IsValid() || !list || list->currentIndex() < 0) return;
-  if (list == m_fiveVolt && doc->IsIcfPresent(IcfType::Boost) &&
-      doc->Image(IcfType::Boost).I32(boost_icf::kGearSensor) == in.SourceId()) {
-    orv::AfxMessageBox(kGearIndicatorRefusal);
-    if (SelectComboItemByData(list, in.SensorPreset()) < 0) list->setCurrentIndex(-1);
-    return;
-  }
+  if (list == m_fiveVolt && RefusedForBoost(boost_icf::kGearSensor, kGearIndicatorRefusal, list)) return;
   in.SetSensorPreset(GetComboSelectedData(list));
   ApplyPreset(true);
   UpdateValueFormats();
@@ -745,11 +750,7 @@ void CCfgInputConfig::OnSpeedUnitChanged() {
   CConfigDoc* doc = GetDocument();
   InputRecord in = Record();
   if (!doc || !in.IsValid() || m_speed->currentIndex() < 0) return;
-  if (doc->IsIcfPresent(IcfType::Boost) && doc->Image(IcfType::Boost).I32(boost_icf::kSpeedSensor) == in.SourceId()) {
-    orv::AfxMessageBox(kSpeedRefusal);
-    if (SelectComboItemByData(m_speed, in.SensorPreset()) < 0) m_speed->setCurrentIndex(-1);
-    return;
-  }
+  if (RefusedForBoost(boost_icf::kSpeedSensor, kSpeedRefusal, m_speed)) return;
   in.SetSensorPreset(GetComboSelectedData(m_speed));
   ShowSpeedBlock();
   ApplyPreset(true);

@@ -158,6 +158,10 @@ class CCfgInputConfig : public CConfigDlg {
   // A write of the load: only changed bytes, and then an automatic change.
   void CommitLoadCorrection();
 
+  // A preset or unit change of the input the Boost ICF reads at `sourceAt`
+  // is refused with `message`; the list shows the stored choice again.
+  bool RefusedForBoost(std::size_t sourceAt, const char* message, QComboBox* list);
+
   // Handlers.
   void OnLimitChanged(int index, double value);
   void OnNumericChanged(int controlId, double value);
