@@ -239,12 +239,18 @@ TEST_F(InputConfig, LimitEditsPushOnlyTheLimitsTheyCross) {
 }
 
 TEST_F(InputConfig, GaugeDragStoresTheSixMarks) {
+  In().SetDisplayMax(300.0f);
   OpenPage();
-  page->Gauge()->SetRanges(0, 5, 50, 80, 200, 250, 300, 315);
+  // Display max out to the sensor's 315 and caution max past the old 300 in
+  // one drag: the edits follow without a range prompt on the way.
+  page->Gauge()->SetRanges(0, 5, 40, 80, 200, 250, 315, 315);
   emit page->Gauge()->needleRangeChanged();
-  EXPECT_EQ(LimitsInRecordOrder(), (std::array<float, 8>{0, 315, 5, 300, 80, 200, 50, 250}));
-  EXPECT_EQ(Edit(P::kLimitEditIds[6])->GetValue(), 50.0);
-  EXPECT_EQ(other.Count(3100 + kInput), 1);
+  page->Gauge()->SetRanges(0, 5, 40, 80, 200, 310, 315, 315);
+  emit page->Gauge()->needleRangeChanged();
+  EXPECT_EQ(LimitsInRecordOrder(), (std::array<float, 8>{0, 315, 5, 315, 80, 200, 40, 310}));
+  EXPECT_EQ(Edit(P::kLimitEditIds[7])->GetValue(), 310.0);
+  EXPECT_EQ(other.Count(3100 + kInput), 2);
+  EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(InputConfig, SpeedInputsShowTheFieldsTheirUnitNeeds) {

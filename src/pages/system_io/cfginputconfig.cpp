@@ -561,6 +561,11 @@ void CCfgInputConfig::ApplyPreset(bool apply) {
 }
 
 void CCfgInputConfig::UpdateRangeLimits() {
+  SetLimitRanges();
+  SendRangesToGauge();
+}
+
+void CCfgInputConfig::SetLimitRanges() {
   const ConstInputRecord in = Record();
   if (!in.IsValid()) return;
   const double smin = in.SensorMin(), smax = in.SensorMax();
@@ -573,7 +578,6 @@ void CCfgInputConfig::UpdateRangeLimits() {
   for (std::size_t i : {4u, 5u, 6u, 7u}) range(m_limits[i], dmin, dmax);
   range(m_limits[3], dmin + 1, smax);
   range(m_limits[1], dmin + 1, m_absMax);
-  SendRangesToGauge();
 }
 
 void CCfgInputConfig::SendRangesToGauge() {
@@ -652,6 +656,8 @@ void CCfgInputConfig::OnGaugeChanged() {
   in.SetNormalMax(static_cast<float>(v[3]));
   in.SetCautionMax(static_cast<float>(v[4]));
   in.SetDisplayMax(static_cast<float>(v[5]));
+  // The edits follow the marks without a range prompt in the middle of a drag.
+  SetLimitRanges();
   for (std::size_t i = 2; i < 8; ++i)
     m_limits[i]->SetValue(Record().Bytes().F32(input_record::kSensorMin + 4 * i), false);
   OnChanged(m_nViewId);

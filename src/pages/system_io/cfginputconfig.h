@@ -151,6 +151,8 @@ class CCfgInputConfig : public CConfigDlg {
   void ShowSpeedBlock();
   void ShowGearRows();
   void ShowLimits();
+  // The ranges of the eight limit edits from the stored limits.
+  void SetLimitRanges();
   void SendRangesToGauge();
   void FillCalibration();
   void ShowValues(const std::array<float, 16>& values);
