@@ -9,6 +9,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlorvx.h"
@@ -578,6 +580,33 @@ TEST_F(InputConfig, OnlineEditsQueueTheRecordAndARetrieveReloads) {
   EXPECT_EQ(Edit(P::kLimitEditIds[5])->GetValue(), 200.0);
   Notify(0x30013);
   EXPECT_EQ(Edit(P::kLimitEditIds[5])->GetValue(), 180.0);
+}
+
+TEST_F(InputConfig, EveryStyleOpensOnGarbageWithoutStoringANonFiniteValue) {
+  // Whatever the range prompts are answered, a page of any style on random
+  // bytes (NaN and infinite floats among them) stores only finite floats.
+  std::mt19937 random(3702u);
+  for (int answer : {orv::IDYES, orv::IDNO})
+    for (std::int32_t style : {IO_STYLE_5VOLT, IO_STYLE_20VOLT, IO_STYLE_THERMISTOR, IO_STYLE_CAN_5V,
+                               IO_STYLE_DIGITAL_SPEED, IO_STYLE_IPU_SPEED, IO_STYLE_INTERNAL})
+      for (std::int32_t preset : {1009, 1022, 2006, 3, 207, 0x7FC00000}) {
+        std::uint8_t* b = In().Bytes().data();
+        for (std::size_t i = 68; i < 268; ++i) b[i] = static_cast<std::uint8_t>(random());
+        for (std::size_t at : {72u, 204u + 60u}) std::memcpy(b + at, "\x00\x00\xC0\x7F", 4);  // NaN
+        In().SetStyle(style);
+        In().SetSensorPreset(preset);
+        const Bytes before = RecordBytes();
+        prompts.AnswerAnyWith(answer);
+        ASSERT_NE(OpenPage(), nullptr);
+        page->ApplyPreset(false);
+        const Bytes after = RecordBytes();
+        for (std::size_t at = 68; at < 268; at += 4) {
+          if (std::memcmp(&after[at], &before[at], 4) == 0 || at == 144) continue;  // 144: the offset's check word
+          float v;
+          std::memcpy(&v, &after[at], 4);
+          EXPECT_TRUE(std::isfinite(v)) << style << " " << preset << " +" << at;
+        }
+      }
 }
 
 TEST_F(InputConfig, WhatsThisAnswersTheInputDefinitionsTopic) {
