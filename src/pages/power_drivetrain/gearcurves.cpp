@@ -52,8 +52,7 @@ CGearCurveEditor::CGearCurveEditor(CCfgTransmissionPage& page, const QRect& area
   m_gearLabel = Named(new CGDIPGlowLabel(&page), kLabelId);
   m_gearLabel->setGeometry(left + 370, top, 160, kListHeight);
   top += kListHeight + kGap;
-  m_rowRect = QRect(left, top, width, kRowHeight);
-  page.SetPlaceholderRect(kRowPlace, m_rowRect);
+  page.SetPlaceholderRect(kRowPlace, QRect(left, top, width, kRowHeight));
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   connect(m_graph, &CGDIPGraphMulti::curveSelected, this, [this](int id, int curve) {
     if (id == kGraphId) OnCurveSelected(curve);
@@ -73,10 +72,8 @@ void CGearCurveEditor::Init() {
   m_graph->SetTitle(std::string());
   m_graph->EnablePointTips();
   delete m_row.data();
-  m_row = new CGridCtrl3D(&m_page);
-  m_row->CreateRow16(&m_page, m_rowRect, kRowId);
+  m_row = m_page.CreateRowGrid(kRowPlace, kRowId);
   for (int j = 0; j < kPoints; ++j) m_row->SetCellTextColor(0, j, transmission_icf::GearTextColor(m_selected));
-  m_row->show();
 }
 
 int CGearCurveEditor::CurveCount() const {
@@ -142,8 +139,6 @@ void CGearCurveEditor::SelectView(const CurveSpec& spec) {
   if (m_row) {
     m_row->m_fClearValue = spec.clearValue;
     m_row->HideTracePoint();
-    if (!list)
-      for (int j = 0; j < kPoints; ++j) m_row->SetCellTextColor(0, j, kBlack);
   }
   m_heading->SetText(QString::fromLatin1(spec.heading));
   m_selectLabel->setVisible(list);
@@ -155,15 +150,15 @@ void CGearCurveEditor::SelectView(const CurveSpec& spec) {
 }
 
 void CGearCurveEditor::WriteRow(const std::array<float, kPoints>& values) {
-  if (!m_row) return;
-  for (int j = 0; j < kPoints; ++j) m_row->FormatCellText(0, j, "%.0f", static_cast<double>(values[static_cast<std::size_t>(j)]));
+  if (!m_row || !m_spec) return;
+  const bool single = m_spec->labels == Labels::Single;
+  CCfgTransmissionPage::WriteRowValues(*m_row, values.data(), single ? kBlack : transmission_icf::GearTextColor(m_selected));
 }
 
 void CGearCurveEditor::ShowSelected() {
   if (!m_spec || m_spec->labels == Labels::Single) return;
   if (m_row) {
     WriteRow(StoredCurve(m_selected));
-    for (int j = 0; j < kPoints; ++j) m_row->SetCellTextColor(0, j, transmission_icf::GearTextColor(m_selected));
     m_row->InvalidateGrid();
   }
   m_gearLabel->m_crText = orv::GearColor(m_selected);

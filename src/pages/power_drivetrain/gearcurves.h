@@ -152,6 +152,5 @@ class CGearCurveEditor : public QObject {
   CGDIPGlowLabel* m_selectLabel = nullptr;
   CComboBoxNoScroll* m_list = nullptr;
   CGDIPGlowLabel* m_gearLabel = nullptr;
-  QRect m_rowRect;
   QPointer<CGridCtrl3D> m_row;
 };

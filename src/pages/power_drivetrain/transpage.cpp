@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "configdoc/configdoc.h"
+#include "controls/grid/gridctrl3d.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
@@ -71,4 +72,18 @@ std::optional<float> CCfgTransmissionPage::LoggedValue(int channel) const {
   const std::optional<float> v = DataLogValue(*log, channel, sample);
   if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
+}
+
+CGridCtrl3D* CCfgTransmissionPage::CreateRowGrid(int placeholderId, int gridId) {
+  auto* grid = new CGridCtrl3D(this);
+  grid->CreateRow16(this, PlaceholderRect(placeholderId), gridId);
+  grid->show();
+  return grid;
+}
+
+void CCfgTransmissionPage::WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color) {
+  for (int j = 0; j < kPoints; ++j) {
+    grid.FormatCellText(0, j, "%.0f", static_cast<double>(values[j]));
+    grid.SetCellTextColor(0, j, color);
+  }
 }

@@ -14,6 +14,8 @@
 #include "pages/power_drivetrain/icfpage.h"
 #include "pages/power_drivetrain/model/transmissionicf.h"
 
+class CGridCtrl3D;
+
 class CCfgTransmissionPage : public CCfgIcfPage {
   Q_OBJECT
  public:
@@ -34,6 +36,13 @@ class CCfgTransmissionPage : public CCfgIcfPage {
     std::array<float, transmission_icf::kPoints> breakpoints{};
   };
   XAxis SensorXAxis(std::size_t sensorField) const;
+
+  // A value row (1 x 16, `gridId`) made in the place the page set for
+  // `placeholderId` (1120 for grid 900, 1121 for grid 901), shown; the page
+  // keeps it (a QPointer: it goes with the page).
+  CGridCtrl3D* CreateRowGrid(int placeholderId, int gridId);
+  // The 16 values written into row 0 with "%.0f", each cell in `color`.
+  static void WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color);
 
   // Channel `channel` of the live frame; nothing when it is not a finite
   // number or there is no folder.
