@@ -189,6 +189,21 @@ TEST_F(TransmissionPage, SetupPaddleShiftKeepsTheInputEnablesAndIsRefusedWhileOn
   EXPECT_TRUE(autoManual->isEnabled());
 }
 
+TEST_F(TransmissionPage, SetupPaddleShiftOffKeepsAutoManualEnabledWhenAStoredModeStillUsesIt) {
+  // A stored image with both set (the page itself never leaves it so).
+  HoldPreset(0);
+  Trans().SetI32(kPaddleShift, 1);
+  Trans().SetI32(kAutoManual, 1);
+  for (int k : {kItemUpshift, kItemDownshift, kItemAutoManual}) Item(Trans(), k).SetEnable(1);
+  UseAsTrigger(70);  // "Trans Auto/Manual" in use: the mode keeps it, so no refusal
+  Open<CCfgTransmission>(CCfgTransmission::kPageId);
+  Click(CCfgTransmission::kPaddleId);
+  EXPECT_EQ(Trans().I32(kPaddleShift), 0);
+  EXPECT_EQ(Item(Trans(), kItemUpshift).Enable(), 0);
+  EXPECT_EQ(Item(Trans(), kItemAutoManual).Enable(), 1);
+  EXPECT_EQ(Control<CGDIPCheckbox>(CCfgTransmission::kAutoManualId)->GetCheck(), 1);
+}
+
 TEST_F(TransmissionPage, SetupAutoManualAndSpeedometerChecksKeepTheirItems) {
   HoldPreset(0);
   Open<CCfgTransmission>(CCfgTransmission::kPageId);
