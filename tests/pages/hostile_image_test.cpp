@@ -52,6 +52,9 @@ const HostilePage kHostilePages[] = {
     {1095, "MatSensor"},
     {1096, "FuelPressureSensor"},
     {1097, "OilPressureSensor"},
+    {1070, "TransmissionSetup"},
+    {1072, "TransmissionLinePressure"},
+    {1076, "TransmissionIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };
