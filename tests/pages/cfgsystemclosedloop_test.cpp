@@ -431,8 +431,8 @@ TEST_F(ClosedLoopAdvanced, LiveMarkFollowsMapEvenUnderAlphaN) {
   prefs.ActivateOverlay = false;
   Notify(cfgpage::kHintOverlay);
   EXPECT_EQ(pagetest::CountPixels(Gains().grab().toImage(), qRgb(0, 255, 0)), 0);
-  EXPECT_EQ(advanced->DefinitionsTopicFor(3445), CPrefs::GetHelpFilePath() +
-                                                     "::/definitions/system/system_closed_loop_advanced.htm#RichAFOffset");
+  EXPECT_EQ(advanced->DefinitionsTopicFor(3445),
+            CPrefs::GetHelpFilePath() + "::/definitions/system/system_closed_loop_advanced.htm#RichAFOffset");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
 #include "pages/system_io/place.h"
 #include "pages/system_io/system_page_helpers.h"
+#include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
@@ -181,7 +182,8 @@ CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialog
 
   // The table, its bands and their titles.
   m_yLabel = Place(new CGDIPLabel(this), kYLabelId, QRect(362, kTable.top(), 22, kTable.height()));
-  m_xLabel = Place(new CGDIPLabel(this), kXLabelId, QRect(kRpmBands.left(), kRpmBands.bottom() + 4, kRpmBands.width(), 22));
+  m_xLabel =
+      Place(new CGDIPLabel(this), kXLabelId, QRect(kRpmBands.left(), kRpmBands.bottom() + 4, kRpmBands.width(), 22));
   SetPlaceholderRect(kPlaceTable, kTable);
   SetPlaceholderRect(kPlaceLoad, kLoadBands);
   SetPlaceholderRect(kPlaceRpm, kRpmBands);
@@ -335,8 +337,9 @@ void CCfgSystemClosedLoop::SetLiveMark() {
 void CCfgSystemClosedLoop::SelectView(int viewId) {
   m_nViewId = viewId == kLearnView ? kLearnView : kClosedLoopView;
   const bool closedLoop = m_nViewId == kClosedLoopView;
-  SetDefinitionsHelp("definitions/system/system_closed_loop.htm",
-                     closedLoop ? std::span<const HelpAnchor>(kClosedLoopAnchors) : std::span<const HelpAnchor>(kLearnAnchors));
+  SetDefinitionsHelp("definitions/system/system_closed_loop.htm", closedLoop
+                                                                      ? std::span<const HelpAnchor>(kClosedLoopAnchors)
+                                                                      : std::span<const HelpAnchor>(kLearnAnchors));
   ShowViewControls();
   m_gridBox->hide();
   m_gridBox->SetText(closedLoop ? QStringLiteral("CLOSED LOOP COMPENSATION LIMITS %")
@@ -403,7 +406,8 @@ void CCfgSystemClosedLoop::UpdateClosedLoopControls() {
   const bool on = I32(kEnable) != 0;
   for (int k = 1; k < 5; ++k) {
     orv::FindControl<QWidget>(this, kClosedLoopChecks[k].id)->setEnabled(on);
-    orv::FindControl<CNumericEdit>(this, kClosedLoopChecks[k].edit)->Enable(on && I32(kClosedLoopChecks[k].offset) != 0);
+    orv::FindControl<CNumericEdit>(this, kClosedLoopChecks[k].edit)
+        ->Enable(on && I32(kClosedLoopChecks[k].offset) != 0);
   }
   orv::FindControl<QWidget>(this, kAdvancedId)->setEnabled(on);
   orv::FindControl<QWidget>(this, kCustomId)->setEnabled(on);
@@ -514,11 +518,8 @@ void CCfgSystemClosedLoop::OnCellEdited(int row, int column) {
   const std::ptrdiff_t at = CellOffset(row, column);
   orv::cfg::ImageRef sys = Sys();
   if (!m_table || at < 0 || !sys.Fits(static_cast<std::size_t>(at), 4)) return;
-  const double typed = orv::ParseDouble(m_table->GetCellText(row, column));
   if (IsUndoCapture(0)) SaveUndoState(kTableGridId);
-  const float v = system_io::ClampField(std::isfinite(typed) ? typed : 0.0, -kLimit, kLimit);
-  m_table->FormatCellText(row, column, "%.0f", static_cast<double>(v));
-  sys.SetF32(static_cast<std::size_t>(at), v);
+  sys.SetF32(static_cast<std::size_t>(at), system_io::TypedCellValue(*m_table, row, column, -kLimit, kLimit, "%.0f"));
 }
 
 void CCfgSystemClosedLoop::OnRightClick(int controlId) {

@@ -14,6 +14,7 @@
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 #include "pages/system_io/place.h"
 #include "pages/system_io/system_page_helpers.h"
+#include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
@@ -82,8 +83,10 @@ CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CC
     auto* e = Place(new CNumericEdit(this, t.id), t.id, QRect(x + 156, y, 150, 22));
     connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
   }
-  m_yLabel = Place(new CGDIPLabel(this), kYLabelId, QRect(kGridRect.left() - 24, kGridRect.top(), 20, kGridRect.height() - 26));
-  m_xLabel = Place(new CGDIPLabel(this), kXLabelId, QRect(kGridRect.left(), kGridRect.bottom() + 4, kGridRect.width(), 22));
+  m_yLabel = Place(new CGDIPLabel(this), kYLabelId,
+                   QRect(kGridRect.left() - 24, kGridRect.top(), 20, kGridRect.height() - 26));
+  m_xLabel =
+      Place(new CGDIPLabel(this), kXLabelId, QRect(kGridRect.left(), kGridRect.bottom() + 4, kGridRect.width(), 22));
   SetPlaceholderRect(kPlaceGrid, kGridRect);
   m_frame->lower();
 }
@@ -136,7 +139,8 @@ void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
   const orv::cfg::ImageRef sys = Sys();
   if (!m_grid || !sys.Fits(kBlock, kBlockSize)) return;
   const bool psi = Prefs().PressureIsPSI;
-  for (int c = 0; c < 16; ++c) m_grid->FormatCellText(8, c + 1, "%.0f", static_cast<double>(kRpmAxis[static_cast<std::size_t>(c)]));
+  for (int c = 0; c < 16; ++c)
+    m_grid->FormatCellText(8, c + 1, "%.0f", static_cast<double>(kRpmAxis[static_cast<std::size_t>(c)]));
   for (int i = 0; i < 8; ++i) {
     const float map = kMapAxis[static_cast<std::size_t>(7 - i)];
     if (psi) m_grid->FormatCellText(i, 0, "%.1f", static_cast<double>(KpaToPsig(map)));
@@ -167,7 +171,8 @@ int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
       return 1;
     }
     case cfgpage::kHintLogCursor:
-      if (const auto point = basetable::LogCursorPoint(kMapChannel, IsEcuOnline())) SetMark(point->first, point->second);
+      if (const auto point = basetable::LogCursorPoint(kMapChannel, IsEcuOnline()))
+        SetMark(point->first, point->second);
       return 1;
     case cfgpage::kHintOffline:
       if (m_grid && m_grid->IsTracePointShown()) {
@@ -233,9 +238,6 @@ void CCfgSystemClosedLoopAdvanced::OnCellEdited(int row, int column) {
   const std::ptrdiff_t at = GainOffset(row, column);
   orv::cfg::ImageRef sys = Sys();
   if (!m_grid || at < 0 || !sys.Fits(static_cast<std::size_t>(at), 4)) return;
-  const double typed = orv::ParseDouble(m_grid->GetCellText(row, column));
   if (IsUndoCapture(0)) SaveUndoState(kGridId);
-  const float v = system_io::ClampField(std::isfinite(typed) ? typed : 0.0, 0.0f, kGainMax);
-  m_grid->FormatCellText(row, column, "%.2f", static_cast<double>(v));
-  sys.SetF32(static_cast<std::size_t>(at), v);
+  sys.SetF32(static_cast<std::size_t>(at), system_io::TypedCellValue(*m_grid, row, column, 0.0f, kGainMax, "%.2f"));
 }

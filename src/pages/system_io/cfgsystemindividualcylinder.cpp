@@ -122,7 +122,8 @@ int CCfgSystemIndividualCylinder::LoadPage() {
     for (int id : {kFirstFuelId + r, kFirstTimingId + r, kFirstFuelLabelId + r, kFirstTimingLabelId + r})
       orv::FindControl<QWidget>(this, id)->setVisible(shown);
     if (!shown) continue;
-    orv::FindControl<CNumericEdit>(this, kFirstFuelId + r)->SetValue(sys.F32(kBlock + 4 * static_cast<std::size_t>(r)), false);
+    orv::FindControl<CNumericEdit>(this, kFirstFuelId + r)
+        ->SetValue(sys.F32(kBlock + 4 * static_cast<std::size_t>(r)), false);
     orv::FindControl<CNumericEdit>(this, kFirstTimingId + r)
         ->SetValue(sys.F32(kBlock + 40 + 4 * static_cast<std::size_t>(r)), false);
   }
