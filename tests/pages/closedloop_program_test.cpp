@@ -21,6 +21,7 @@
 #include "pages/system_io/cfgsystemclosedloop.h"
 #include "pages/system_io/cfgsystemclosedloopadvanced.h"
 #include "pages/system_io/cfgsystemindividualcylinder.h"
+#include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
 #include "program_fixture.h"
 
@@ -72,12 +73,14 @@ TEST_F(ClosedLoopProgram, PaneButtonsCustomPopupUndoAndPictures) {
   EXPECT_FALSE(doc->IsModified());
   Save("program_system_closed_loop.png");
 
-  // A typed limit, then Undo from the grid: restored and marked.
+  // A typed limit, then Edit > Undo with the grid focused: restored and marked.
   const orv::cfg::ImageView sys = static_cast<const CConfigDoc*>(doc)->Image(IcfType::System);
   closedLoop->TableGrid()->FinishCellEdit(0, 1, "-500");
   EXPECT_FLOAT_EQ(sys.F32(2648), -500.0f);
   doc->SetModifiedFlag(false);
-  closedLoop->TableGrid()->UndoCommand();
+  closedLoop->TableGrid()->setFocus();
+  Pump();
+  ASSERT_TRUE(frame->ExecuteCommand(orvfw::ID_EDIT_UNDO));
   EXPECT_FLOAT_EQ(sys.F32(2648), 10.0f);
   EXPECT_TRUE(doc->IsModified());
 
