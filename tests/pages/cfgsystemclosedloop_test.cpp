@@ -293,6 +293,29 @@ TEST_F(ClosedLoop, LiveLoggedAndCursorMarksFollowTheLoadSensing) {
   EXPECT_FALSE(tps.contains(Grid().MarkerPoint(2500, 180, 8000, 80).toPoint()));
 }
 
+TEST_F(ClosedLoop, LiveHintDuringAReloadDrawsNothing) {
+  BaseAxes(16, 8000, 200);
+  OpenPage();
+  link.SetChannel(2, 2500.0f);
+  link.SetChannel(29, 100.0f);
+  prefs.ActivateOverlay = true;
+  logOpen = true;
+  log.SetChannel(2, {1000, 2000});
+  log.SetChannel(29, {50, 60});
+  bool sent = false;
+  log.onRead = [&] {
+    if (sent) return;
+    sent = true;
+    Notify(cfgpage::kHintLiveFrameShown);
+  };
+  Notify(cfgpage::kHintReloadPage);
+  EXPECT_TRUE(sent);
+  EXPECT_FALSE(Grid().IsTracePointShown());
+  log.onRead = nullptr;
+  Notify(cfgpage::kHintLiveFrameShown);
+  EXPECT_TRUE(Grid().IsTracePointShown());
+}
+
 TEST_F(ClosedLoop, AxisPopupsOnTheBandGridsAndHelpAnchorsByView) {
   BaseAxes(16, 8000, 200);
   OpenPage();
