@@ -21,13 +21,14 @@ namespace {
 
 constexpr double kAxisMax = 100.0;   // row axis and table cells
 constexpr double kGainMax = 100.0;
-constexpr int kCellWidth = 36;
+constexpr int kCellWidth = 37;
 constexpr int kCellHeight = 22;
-constexpr int kAxisWidth = 64;
+constexpr int kAxisWidth = 56;
+constexpr int kGroupWidth = 300;
 // The table group, right of the controller.
-constexpr int kTableLeft = 330;
+constexpr int kTableLeft = 320;
 constexpr int kTableTop = 10;
-constexpr int kGridLeft = kTableLeft + 34 + kAxisWidth + 4;
+constexpr int kGridLeft = kTableLeft + 30 + kAxisWidth + 4;
 constexpr int kGridTop = kTableTop + 60;
 constexpr int kGraphTop = kGridTop + 16 * kCellHeight + kCellHeight + 40;
 
@@ -57,7 +58,7 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
 
   // Controller group.
   Placed(MakeGroup(def.controllerFrameId, "CONTROLLER SETUP"), def.controllerFrameId,
-         QRect(kLeft, kControllerTop, 310, 40 + 5 * kRowStep));
+         QRect(kLeft, kControllerTop, kGroupWidth, 40 + 5 * kRowStep));
   static const char* const kGainTexts[3] = {"P Term", "I Term", "D Term"};
   for (int k = 0; k < 3; ++k) {
     Placed(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
@@ -102,7 +103,7 @@ CCfgBoostControlTable::~CCfgBoostControlTable() {
 
 QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
   const int y = top + 30 + row * kRowStep;
-  return label ? QRect(kLeft + 8, y, 150, 24) : QRect(kLeft + 164, y, 136, 26);
+  return label ? QRect(kLeft + 4, y, 170, 24) : QRect(kLeft + 178, y, 112, 26);
 }
 
 bool CCfgBoostControlTable::OnInitDialog() {
@@ -455,7 +456,7 @@ CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(
   // The source pressure group under the controller.
   const int top = kControllerTop + 40 + 5 * kRowStep + 10;
   auto* frame = Placed(MakeGroup(kSourceFrameId, "SOLENOID SOURCE PRESSURE"), kSourceFrameId,
-                       QRect(kLeft, top, 310, 40 + 2 * kRowStep));
+                       QRect(kLeft, top, kGroupWidth, 40 + 2 * kRowStep));
   Placed(MakeLabel(kSourceModeLabelId, "Solenoid Source Pressure"), kSourceModeLabelId, FieldRow(top, 0, true));
   m_sourceMode = Placed(MakeCombo(kSourceModeId), kSourceModeId, FieldRow(top, 0, false));
   for (std::size_t k = 0; k < kSourcePressureTexts.size(); ++k)

@@ -91,6 +91,8 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   CGDIPGraphBoostMAP* RowGraph() const { return m_rowGraph; }
   CGDIPGraphBoostMAP* ColumnGraph() const { return m_columnGraph; }
   const Def& Definition() const { return m_def; }
+  CGDIPGlowLabel* Title() const { return m_title; }
+  CGDIPFrame* TableFrame() const { return m_tableFrame; }
 
   // The stored arrays (row r of the table is row-axis breakpoint r).
   std::array<float, kPoints> RowAxisValues() const { return ReadArray(RowAxisAt(0), 4); }
@@ -127,8 +129,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   // graphs), for pages that hide it.
   void ShowTableSection(bool shown);
   bool TableSectionShown() const;
-  CGDIPGlowLabel* Title() const { return m_title; }
-  CGDIPFrame* TableFrame() const { return m_tableFrame; }
   // Field k of the controller record: a float stored by a numeric field.
   void StoreField(std::size_t offset, double value, double lo, double hi);
   // Place of the controller group's fifth row and of what comes under it.
