@@ -21,14 +21,14 @@ namespace {
 
 constexpr double kAxisMax = 100.0;   // row axis and table cells
 constexpr double kGainMax = 100.0;
-constexpr int kCellWidth = 37;
+constexpr int kCellWidth = 38;
 constexpr int kCellHeight = 22;
-constexpr int kAxisWidth = 56;
-constexpr int kGroupWidth = 300;
+constexpr int kAxisWidth = 48;
+constexpr int kGroupWidth = 310;
 // The table group, right of the controller.
-constexpr int kTableLeft = 320;
+constexpr int kTableLeft = 324;
 constexpr int kTableTop = 10;
-constexpr int kGridLeft = kTableLeft + 30 + kAxisWidth + 4;
+constexpr int kGridLeft = kTableLeft + 28 + kAxisWidth + 2;
 constexpr int kGridTop = kTableTop + 60;
 constexpr int kGraphTop = kGridTop + 16 * kCellHeight + kCellHeight + 40;
 
@@ -72,12 +72,12 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
                         QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kGraphTop - kTableTop - 8));
   m_title = Placed(new CGDIPGlowLabel(this), def.titleId, QRect(kGridLeft, kTableTop + 30, 16 * kCellWidth, 24));
   m_rowCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
-                        QRect(kTableLeft + 8, kGridTop, 24, 16 * kCellHeight));
+                        QRect(kTableLeft + 4, kGridTop, 22, 16 * kCellHeight));
   m_rowCaption->m_fAngle = 90.0f;
   m_columnCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
                            QRect(kGridLeft, kGridTop + 17 * kCellHeight + 4, 16 * kCellWidth, 22));
   SetPlaceholderRect(kTablePlace, QRect(kGridLeft, kGridTop, 16 * kCellWidth, 16 * kCellHeight));
-  SetPlaceholderRect(kRowAxisPlace, QRect(kGridLeft - kAxisWidth - 4, kGridTop, kAxisWidth, 16 * kCellHeight));
+  SetPlaceholderRect(kRowAxisPlace, QRect(kGridLeft - kAxisWidth - 2, kGridTop, kAxisWidth, 16 * kCellHeight));
   SetPlaceholderRect(kColumnAxisPlace, QRect(kGridLeft, kGridTop + 16 * kCellHeight + 2, 16 * kCellWidth, kCellHeight));
 
   // The two graphs under the table.
@@ -103,7 +103,7 @@ CCfgBoostControlTable::~CCfgBoostControlTable() {
 
 QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
   const int y = top + 30 + row * kRowStep;
-  return label ? QRect(kLeft + 4, y, 170, 24) : QRect(kLeft + 178, y, 112, 26);
+  return label ? QRect(kLeft + 4, y, 186, 24) : QRect(kLeft + 194, y, 110, 26);
 }
 
 bool CCfgBoostControlTable::OnInitDialog() {
