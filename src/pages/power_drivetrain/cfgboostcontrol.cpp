@@ -21,16 +21,19 @@ namespace {
 
 constexpr double kAxisMax = 100.0;   // row axis and table cells
 constexpr double kGainMax = 100.0;
-constexpr int kCellWidth = 38;
+// The table group across the top of the page, the controller group (with
+// the dome page's source group under it) and the two graphs in the band
+// below it.
+constexpr int kCellWidth = 50;
 constexpr int kCellHeight = 22;
-constexpr int kAxisWidth = 48;
+constexpr int kAxisWidth = 56;
 constexpr int kGroupWidth = 310;
-// The table group, right of the controller.
-constexpr int kTableLeft = 324;
+constexpr int kTableLeft = 10;
 constexpr int kTableTop = 10;
-constexpr int kGridLeft = kTableLeft + 28 + kAxisWidth + 2;
+constexpr int kGridLeft = (1024 - 16 * kCellWidth + 28 + kAxisWidth + 4) / 2;
 constexpr int kGridTop = kTableTop + 60;
-constexpr int kGraphTop = kGridTop + 16 * kCellHeight + kCellHeight + 40;
+constexpr int kBandTop = kGridTop + 18 * kCellHeight + 20;
+constexpr int kGraphLeft = 2 * 10 + kGroupWidth;
 
 constexpr std::size_t kGainOffsets[3] = {control_table::kGainP, control_table::kGainI, control_table::kGainD};
 
@@ -58,7 +61,7 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
 
   // Controller group.
   Placed(MakeGroup(def.controllerFrameId, "CONTROLLER SETUP"), def.controllerFrameId,
-         QRect(kLeft, kControllerTop, kGroupWidth, 40 + 5 * kRowStep));
+         QRect(kLeft, kControllerTop, kGroupWidth, 34 + 5 * kRowStep));
   static const char* const kGainTexts[3] = {"P Term", "I Term", "D Term"};
   for (int k = 0; k < 3; ++k) {
     Placed(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
@@ -69,10 +72,10 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
 
   // Table group: title, row axis left of the table, column axis under it.
   m_tableFrame = Placed(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
-                        QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kGraphTop - kTableTop - 8));
+                        QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kBandTop - kTableTop - 8));
   m_title = Placed(new CGDIPGlowLabel(this), def.titleId, QRect(kGridLeft, kTableTop + 30, 16 * kCellWidth, 24));
   m_rowCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
-                        QRect(kTableLeft + 4, kGridTop, 22, 16 * kCellHeight));
+                        QRect(kGridLeft - kAxisWidth - 30, kGridTop, 22, 16 * kCellHeight));
   m_rowCaption->m_fAngle = 90.0f;
   m_columnCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
                            QRect(kGridLeft, kGridTop + 17 * kCellHeight + 4, 16 * kCellWidth, 22));
@@ -81,11 +84,11 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
   SetPlaceholderRect(kColumnAxisPlace, QRect(kGridLeft, kGridTop + 16 * kCellHeight + 2, 16 * kCellWidth, kCellHeight));
 
   // The two graphs under the table.
-  const int graphWidth = (1024 - 3 * kLeft) / 2;
-  const int graphHeight = 768 - kGraphTop - kLeft;
-  m_rowGraph = Placed(new CGDIPGraphBoostMAP(this), kRowGraphId, QRect(kLeft, kGraphTop, graphWidth, graphHeight));
+  const int graphWidth = (1014 - kGraphLeft - kLeft) / 2;
+  const int graphHeight = 768 - kBandTop - kLeft;
+  m_rowGraph = Placed(new CGDIPGraphBoostMAP(this), kRowGraphId, QRect(kGraphLeft, kBandTop, graphWidth, graphHeight));
   m_columnGraph = Placed(new CGDIPGraphBoostMAP(this), kColumnGraphId,
-                         QRect(2 * kLeft + graphWidth, kGraphTop, graphWidth, graphHeight));
+                         QRect(kGraphLeft + graphWidth + kLeft, kBandTop, graphWidth, graphHeight));
   for (CGDIPGraphBoostMAP* g : {m_rowGraph, m_columnGraph}) {
     g->SetControlId(orv::ControlId(g));
     connect(g, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
@@ -102,8 +105,8 @@ CCfgBoostControlTable::~CCfgBoostControlTable() {
 }
 
 QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
-  const int y = top + 30 + row * kRowStep;
-  return label ? QRect(kLeft + 4, y, 186, 24) : QRect(kLeft + 194, y, 110, 26);
+  const int y = top + 26 + row * kRowStep;
+  return label ? QRect(kLeft + 4, y + 2, 186, 22) : QRect(kLeft + 194, y, 110, 24);
 }
 
 bool CCfgBoostControlTable::OnInitDialog() {
@@ -454,9 +457,9 @@ CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(
   Placed(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
   m_domeInput = Placed(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
   // The source pressure group under the controller.
-  const int top = kControllerTop + 40 + 5 * kRowStep + 10;
+  const int top = kControllerTop + 34 + 5 * kRowStep + 6;
   auto* frame = Placed(MakeGroup(kSourceFrameId, "SOLENOID SOURCE PRESSURE"), kSourceFrameId,
-                       QRect(kLeft, top, kGroupWidth, 40 + 2 * kRowStep));
+                       QRect(kLeft, top, kGroupWidth, 34 + 2 * kRowStep));
   Placed(MakeLabel(kSourceModeLabelId, "Solenoid Source Pressure"), kSourceModeLabelId, FieldRow(top, 0, true));
   m_sourceMode = Placed(MakeCombo(kSourceModeId), kSourceModeId, FieldRow(top, 0, false));
   for (std::size_t k = 0; k < kSourcePressureTexts.size(); ++k)

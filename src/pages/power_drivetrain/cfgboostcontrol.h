@@ -131,10 +131,11 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   bool TableSectionShown() const;
   // Field k of the controller record: a float stored by a numeric field.
   void StoreField(std::size_t offset, double value, double lo, double hi);
-  // Place of the controller group's fifth row and of what comes under it.
+  // The controller group's rows (row 4 is each page's own) and the rows of
+  // groups under it.
   static constexpr int kLeft = 10;
-  static constexpr int kControllerTop = 10;
-  static constexpr int kRowStep = 32;
+  static constexpr int kControllerTop = 10 + 60 + 18 * 22 + 20;  // under the table group
+  static constexpr int kRowStep = 26;
   QRect FieldRow(int top, int row, bool label) const;
 
  private:
