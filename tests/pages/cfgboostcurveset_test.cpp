@@ -358,3 +358,36 @@ TEST_F(BoostCurveSet, PicturesOfEachPageAndView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every page of this issue answers F1 and what's-this with its own topics.
+TEST_F(BoostCurveSet, EachPageNamesItsHelpTopicsAndAnchors) {
+  const struct {
+    int pageId;
+    const char* tuning;
+    int control;
+    const char* definition;
+  } pages[] = {
+      {1051, "tuning/boost/boost_setup_dome.htm", 4218, "definitions/boost/boost_setup_dome.htm#BoostDomeFixedPressure"},
+      {1052, "tuning/boost/boost_setup_manifold.htm", 4214,
+       "definitions/boost/boost_setup_manifold.htm#BoostManifoldControllerActivationThreshold"},
+      {1053, "tuning/boost/boost_speed.htm", 900, "definitions/boost/boost_speed.htm#YAxis"},
+      {1054, "tuning/boost/boost_time.htm", 900, "definitions/boost/boost_time.htm#XAxis"},
+      {1055, "tuning/boost/boost_gear.htm", 3388, "definitions/boost/boost_gear.htm#Setup5VInput"},
+      {1056, "tuning/boost/boost_rpm.htm", 908, "definitions/boost/boost_rpm.htm#CurveGraphAll"},
+      {1057, "tuning/boost/boost_manual.htm", 1200, "definitions/boost/boost_manual.htm#SetupNumStages"},
+  };
+  for (const auto& p : pages) {
+    CConfigDlg* page = Open(p.pageId);
+    ASSERT_NE(page, nullptr) << p.pageId;
+    EXPECT_EQ(page->m_strHelpTopic, p.tuning);
+    const std::string topic = page->DefinitionsTopicFor(p.control);
+    EXPECT_EQ(topic.substr(topic.find("::/") + 3), p.definition);
+    // A control without an anchor opens the topic alone.
+    const std::string plain = page->DefinitionsTopicFor(3500);
+    EXPECT_EQ(plain.find('#'), std::string::npos) << p.pageId;
+  }
+}
+
+}  // namespace
