@@ -219,7 +219,12 @@ int CCfgBoostControlTable::LoadPage() {
   const std::array<float, kPoints> rowAxis = RowAxisValues(), columnAxis = ColumnAxisValues();
   m_rowGraph->SetXValues(columnAxis.data());
   m_columnGraph->SetXValues(rowAxis.data());
-  RefreshGraphs();
+  // Without a cell the graphs show row 0 and column 0 as stored, as when
+  // the page opened (never the values before a retrieve).
+  if (FocusCell())
+    RefreshGraphs();
+  else
+    ShowUnselectedGraphs();
   return 1;
 }
 
