@@ -302,25 +302,10 @@ void CCfgBoostControlTable::EditTableCell(int gridRow, int column) {
   WriteCell(gridRow, column, v);
 }
 
-void CCfgBoostControlTable::EditAxisCell(bool rowAxis, int index) {
+void CCfgBoostControlTable::EditAxis(bool rowAxis, int index) {
   CGridCtrl3D* grid = rowAxis ? m_rowAxis.data() : m_columnAxis.data();
-  const int gridRow = rowAxis ? 15 - index : 0, gridColumn = rowAxis ? 0 : index;
-  const double hi = rowAxis ? kAxisMax : m_def.columnMax;
-  const char* format = rowAxis ? "%.1f" : m_def.columnFormat;
-  const float typed = typedvalue::ReadClamped(grid->GetCellText(gridRow, gridColumn), 0, hi);
-  std::array<float, kPoints> axis = rowAxis ? RowAxisValues() : ColumnAxisValues();
-  const std::array<float, kPoints> before = axis;
-  const float stored = rowAxis ? grid->EditRowAxisValue(index, typed, 0, float(hi), axis.data(), format, kPoints)
-                               : grid->EditColumnAxisValue(index, typed, 0, float(hi), axis.data(), format, kPoints);
-  axis[std::size_t(index)] = typedvalue::ClampF(stored, 0, hi);
-  orv::cfg::ImageRef boost = Image();
-  for (int i = 0; i < kPoints; ++i) {
-    const float v = axis[std::size_t(i)];
-    // Breakpoints the edit left alone keep their bytes.
-    if (i == index || !(v == before[std::size_t(i)]))
-      boost.SetF32(rowAxis ? RowAxisAt(i) : ColumnAxisAt(i), typedvalue::ClampF(v, 0, hi));
-  }
-  grid->FormatCellText(gridRow, gridColumn, format, double(axis[std::size_t(index)]));
+  EditAxisCell(*grid, rowAxis, index, rowAxis ? RowAxisAt(0) : ColumnAxisAt(0), kPoints, 0,
+               rowAxis ? kAxisMax : m_def.columnMax, rowAxis ? "%.1f" : m_def.columnFormat);
   const std::array<float, kPoints> x = rowAxis ? RowAxisValues() : ColumnAxisValues();
   CGDIPGraphBoostMAP* graph = rowAxis ? m_columnGraph : m_rowGraph;
   graph->SetXValues(x.data());
@@ -341,10 +326,10 @@ long CCfgBoostControlTable::OnGridEvent(const GridNotifyInfo& info) {
         EditTableCell(info.row, info.column);
       } else if (info.controlId == kColumnAxisId && info.row == 0 && info.column >= 0 && info.column < kPoints) {
         if (IsUndoCapture(0)) SaveUndoState(kColumnAxisId);
-        EditAxisCell(false, info.column);
+        EditAxis(false, info.column);
       } else if (info.controlId == kRowAxisId && info.column == 0 && info.row >= 0 && info.row < kPoints) {
         if (IsUndoCapture(0)) SaveUndoState(kRowAxisId);
-        EditAxisCell(true, 15 - info.row);
+        EditAxis(true, 15 - info.row);
       } else {
         break;
       }

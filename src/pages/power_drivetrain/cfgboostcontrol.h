@@ -153,7 +153,7 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   void RefreshGraphs();
   void ShowUnselectedGraphs();
   void EditTableCell(int gridRow, int column);
-  void EditAxisCell(bool rowAxis, int index);
+  void EditAxis(bool rowAxis, int index);
 
   Def m_def;
   std::array<CNumericEdit*, 3> m_gains{};

@@ -363,7 +363,7 @@ int CCfgBoostCurveSetPage::OnConfigNotify(int hint) {
 // ---- edits ----
 
 void CCfgBoostCurveSetPage::EditTarget(int column) {
-  if (m_capture[1]) SaveUndoState(kTargetRowId);
+  if (IsCaptureOf(kTargetRowId)) SaveUndoState(kTargetRowId);
   const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
   const float v = typedvalue::ReadClamped(m_targetRow->GetCellText(0, column), lo, hi);
   m_targetRow->FormatCellText(0, column, "%.1f", double(v));
@@ -375,21 +375,8 @@ void CCfgBoostCurveSetPage::EditTarget(int column) {
 }
 
 void CCfgBoostCurveSetPage::EditX(int column) {
-  if (m_capture[0]) SaveUndoState(kXRowId);
-  const double hi = m_def.xMax;
-  const float typed = typedvalue::ReadClamped(m_xRow->GetCellText(0, column), 0, hi);
-  std::array<float, kPoints> axis = CurveX(m_edit);
-  const std::array<float, kPoints> before = axis;
-  const float stored =
-      m_xRow->EditColumnAxisValue(column, typed, 0, float(hi), axis.data(), m_def.xFormat, kPoints);
-  axis[std::size_t(column)] = typedvalue::ClampF(stored, 0, hi);
-  orv::cfg::ImageRef boost = Image();
-  for (int i = 0; i < kPoints; ++i) {
-    const float v = axis[std::size_t(i)];
-    // Points the edit left alone keep their bytes.
-    if (i == column || !(v == before[std::size_t(i)])) boost.SetF32(XAt(m_edit, i), typedvalue::ClampF(v, 0, hi));
-  }
-  m_xRow->FormatCellText(0, column, m_def.xFormat, double(axis[std::size_t(column)]));
+  if (IsCaptureOf(kXRowId)) SaveUndoState(kXRowId);
+  EditAxisCell(*m_xRow, false, column, XAt(m_edit, 0), kPoints, 0, m_def.xMax, m_def.xFormat);
   const std::array<float, kPoints> x = CurveX(m_edit);
   m_graph->SetXValues(x.data());
   m_graph->Rebuild();
@@ -416,7 +403,7 @@ long CCfgBoostCurveSetPage::OnGridEvent(const GridNotifyInfo& info) {
 
 void CCfgBoostCurveSetPage::OnGraphChanged(int controlId) {
   if ((controlId != kGraphId && controlId != kAllGraphId) || !GetDocument()) return;
-  if (m_capture[1]) SaveUndoState(controlId);
+  if (IsCaptureOf(controlId)) SaveUndoState(controlId);
   const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
   orv::cfg::ImageRef boost = Image();
   if (controlId == kGraphId) {
@@ -442,14 +429,14 @@ void CCfgBoostCurveSetPage::OnGraphChanged(int controlId) {
 
 // ---- undo ----
 
-int CCfgBoostCurveSetPage::StackOf(int controlId) {
+int CCfgBoostCurveSetPage::UndoStackOf(int controlId) const {
   if (controlId == kXRowId) return 0;
   if (controlId == kTargetRowId || controlId == kGraphId || controlId == kAllGraphId) return 1;
   return -1;
 }
 
 void CCfgBoostCurveSetPage::SaveUndoState(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   if (stack < 0 || !GetDocument()) return;
   UndoSnapshot snapshot;
   const orv::cfg::ImageView boost = ConstImage();
@@ -467,7 +454,7 @@ void CCfgBoostCurveSetPage::SaveUndoState(int controlId) {
 }
 
 void CCfgBoostCurveSetPage::UndoLast(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   UndoSnapshot snapshot;
   if (stack < 0 || !GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
   orv::cfg::ImageRef boost = Image();
@@ -494,19 +481,6 @@ void CCfgBoostCurveSetPage::UndoLast(int controlId) {
     WriteTargetRow();
   }
   Commit();
-}
-
-int CCfgBoostCurveSetPage::CanUndo(int controlId) {
-  const int stack = StackOf(controlId);
-  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
-}
-
-void CCfgBoostCurveSetPage::EnableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[std::size_t(stack)] = true;
-}
-
-void CCfgBoostCurveSetPage::DisableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[std::size_t(stack)] = false;
 }
 
 // ---------------------------------------------------------------- boost by gear and by RPM

@@ -67,9 +67,6 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   // Shows the Setup or the Curve view, reloads, empties both undo stacks.
   void ShowView(int viewId);
@@ -130,7 +127,7 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   void ApplyMarks(double curveValue, double x);
   void HideMarks();
   void MarkLogCursor();
-  static int StackOf(int controlId);
+  int UndoStackOf(int controlId) const override;
 
   Def m_def;
   int m_edit = 0;
@@ -143,7 +140,6 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   QWidget* m_background = nullptr;
   QPointer<CGridCtrl3D> m_xRow;
   QPointer<CGridCtrl3D> m_targetRow;
-  std::array<bool, 2> m_capture{true, true};
 };
 
 // Boost by gear and boost by RPM: the BoostShiftSetup block's controls.

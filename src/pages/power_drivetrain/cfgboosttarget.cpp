@@ -205,7 +205,7 @@ int CCfgBoostTargetCurve::OnConfigNotify(int hint) {
 
 void CCfgBoostTargetCurve::EditTarget(int column) {
   const int id = m_def.targetGridId;
-  if (m_capture[std::size_t(StackOf(id))]) SaveUndoState(id);
+  if (IsCaptureOf(id)) SaveUndoState(id);
   const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
   const float v = typedvalue::ReadClamped(m_targetRow->GetCellText(0, column), lo, hi);
   m_targetRow->FormatCellText(0, column, "%.1f", double(v));
@@ -215,19 +215,8 @@ void CCfgBoostTargetCurve::EditTarget(int column) {
 }
 
 void CCfgBoostTargetCurve::EditBreakpoint(int column) {
-  if (m_capture[0]) SaveUndoState(kAxisGrid);
-  const float typed = typedvalue::ReadClamped(m_axisRow->GetCellText(0, column), 0, kTimeMax);
-  std::array<float, kPoints> axis = XAxis();
-  const std::array<float, kPoints> before = axis;
-  const float stored = m_axisRow->EditColumnAxisValue(column, typed, 0, float(kTimeMax), axis.data(), "%.2f", kPoints);
-  axis[std::size_t(column)] = typedvalue::ClampF(stored, 0, kTimeMax);
-  orv::cfg::ImageRef boost = Image();
-  for (int i = 0; i < kPoints; ++i) {
-    const float v = axis[std::size_t(i)];
-    if (i == column || !(v == before[std::size_t(i)]))
-      boost.SetF32(m_def.timeAxis + 4 * std::size_t(i), typedvalue::ClampF(v, 0, kTimeMax));
-  }
-  m_axisRow->FormatCellText(0, column, "%.2f", double(axis[std::size_t(column)]));
+  if (IsCaptureOf(kAxisGrid)) SaveUndoState(kAxisGrid);
+  EditAxisCell(*m_axisRow, false, column, m_def.timeAxis, kPoints, 0, kTimeMax, "%.2f");
   const std::array<float, kPoints> x = XAxis();
   m_graph->SetXValues(x.data());
   m_graph->Rebuild();
@@ -251,7 +240,7 @@ long CCfgBoostTargetCurve::OnGridEvent(const GridNotifyInfo& info) {
 
 void CCfgBoostTargetCurve::OnGraphChanged(int controlId) {
   if (controlId != kGraphId || !GetDocument()) return;
-  if (m_capture[std::size_t(StackOf(kGraphId))]) SaveUndoState(kGraphId);
+  if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   std::array<float, kPoints> values{};
   m_graph->GetYValues(values.data());
   const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
@@ -264,14 +253,14 @@ void CCfgBoostTargetCurve::OnGraphChanged(int controlId) {
 
 // ---- undo ----
 
-int CCfgBoostTargetCurve::StackOf(int controlId) const {
+int CCfgBoostTargetCurve::UndoStackOf(int controlId) const {
   if (!HasTimeAxis()) return controlId == kTargetGrid || controlId == kGraphId ? 0 : -1;
   if (controlId == kAxisGrid) return 0;
   return controlId == kTimeTargetGrid || controlId == kGraphId ? 1 : -1;
 }
 
 void CCfgBoostTargetCurve::SaveUndoState(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   if (stack < 0 || !GetDocument()) return;
   const std::size_t first = HasTimeAxis() && stack == 0 ? m_def.timeAxis : m_def.targets;
   const orv::cfg::ImageView boost = ConstImage();
@@ -281,7 +270,7 @@ void CCfgBoostTargetCurve::SaveUndoState(int controlId) {
 }
 
 void CCfgBoostTargetCurve::UndoLast(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   UndoSnapshot snapshot;
   if (stack < 0 || !GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
   const std::size_t first = HasTimeAxis() && stack == 0 ? m_def.timeAxis : m_def.targets;
@@ -289,19 +278,6 @@ void CCfgBoostTargetCurve::UndoLast(int controlId) {
   for (int i = 0; i < kPoints; ++i) boost.SetU32(first + 4 * std::size_t(i), snapshot.words[kSnapAt + std::size_t(i)]);
   LoadPage();
   Commit();
-}
-
-int CCfgBoostTargetCurve::CanUndo(int controlId) {
-  const int stack = StackOf(controlId);
-  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
-}
-
-void CCfgBoostTargetCurve::EnableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[std::size_t(stack)] = true;
-}
-
-void CCfgBoostTargetCurve::DisableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[std::size_t(stack)] = false;
 }
 
 // ---------------------------------------------------------------- the two pages

@@ -43,9 +43,6 @@ class CCfgBoostTargetCurve : public CCfgIcfPage {
   int OnConfigNotify(int hint) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
   void OnGraphChanged(int controlId);
 
   CGDIPGraph* Graph() const { return m_graph; }
@@ -66,7 +63,7 @@ class CCfgBoostTargetCurve : public CCfgIcfPage {
   bool HasTimeAxis() const { return m_def.timeAxis != 0; }
   // The undo stack of a control: 0 for the targets on the speed page and
   // for the time axis, 1 for the time page's targets; -1 for none.
-  int StackOf(int controlId) const;
+  int UndoStackOf(int controlId) const override;
   void SetupXAxis();
   void SetupYAxis();
   void WriteTargets();
@@ -83,7 +80,6 @@ class CCfgBoostTargetCurve : public CCfgIcfPage {
   CGDIPGraph* m_graph = nullptr;
   QPointer<CGridCtrl3D> m_targetRow;
   QPointer<CGridCtrl3D> m_axisRow;
-  std::array<bool, 2> m_capture{true, true};
 };
 
 class CCfgBoostSpeed : public CCfgBoostTargetCurve {
