@@ -110,8 +110,6 @@ QRect CCfgBoostCurveSetPage::SetupRow(int row, bool label) const {
 }
 
 bool CCfgBoostCurveSetPage::OnInitDialog() {
-  const CConfigDoc* doc = GetDocument();
-  const auto [lo, hi] = boostpage::BoostTargetRange(doc);
   m_graph->EnablePointTips();
   m_graph->SetTitle(std::string());
   const std::array<float, kPoints> x = CurveX(m_edit);
@@ -124,8 +122,7 @@ bool CCfgBoostCurveSetPage::OnInitDialog() {
   m_xRow->CreateRow(this, PlaceholderRect(kXPlace), kPoints, kXRowId, 14);
   m_targetRow = new CGridCtrl3D(this);
   m_targetRow->CreateRow16(this, PlaceholderRect(kTargetPlace), kTargetRowId);
-  m_targetRow->m_fClearValue = static_cast<float>(lo);
-  (void)hi;
+  m_targetRow->m_fClearValue = static_cast<float>(boostpage::BoostTargetRange(GetDocument()).first);
   for (CGridCtrl3D* g : {m_xRow.data(), m_targetRow.data()}) {
     g->SetGridOwner(this);
     g->show();
