@@ -95,13 +95,13 @@ const ConfigPageEntry kPages[] = {
     {1041, 1041, 222, "Outputs", 0, false, Make<CCfgOutput>},
     {1042, 1042, 224, "I/O Inputs/Outputs", 0, false, Make<CCfgIOIO>},
     {1050, 1050, 160, "Boost Setup", 0, false, Make<CCfgBoostSetup>},
-    {1051, 1051, 163, "Boost Dome Control Setup", 0, false, MakeBlank},       // CCfgBoostSetupDome
-    {1052, 1052, 162, "Boost MAP Control Setup", 0, false, MakeBlank},        // CCfgBoostSetupManifold
-    {1053, 1053, 161, "Boost vs. Speed", 0, false, MakeBlank},                // CCfgBoostSpeed
-    {1054, 1054, 165, "Boost vs. Time", 0, false, MakeBlank},                 // CCfgBoostTime
-    {1055, 1055, 164, "Boost vs. Gear", 0, false, MakeBlank},                 // CCfgBoostGear
-    {1056, 1056, 307, "Boost vs. RPM", 0, false, MakeBlank},                  // CCfgBoostRPM
-    {1057, 1057, 166, "Boost Manual", 0, false, MakeBlank},                   // CCfgBoostManual
+    {1051, 1051, 163, "Boost Dome Control Setup", 0, false, Make<CCfgBoostSetupDome>},
+    {1052, 1052, 162, "Boost MAP Control Setup", 0, false, Make<CCfgBoostSetupManifold>},
+    {1053, 1053, 161, "Boost vs. Speed", 0, false, Make<CCfgBoostSpeed>},
+    {1054, 1054, 165, "Boost vs. Time", 0, false, Make<CCfgBoostTime>},
+    {1055, 1055, 164, "Boost vs. Gear", 0, false, Make<CCfgBoostGear>},
+    {1056, 1056, 307, "Boost vs. RPM", 0, false, Make<CCfgBoostRPM>},
+    {1057, 1057, 166, "Boost Manual", 0, false, Make<CCfgBoostManual>},
     {1058, 1058, 167, "Boost Builder", 0, false, Make<CCfgBoostBuilder>},
     {1059, 1059, 168, "Boost Inputs/Outputs", 0, false, Make<CCfgBoostIO>},
     {1060, 1060, 170, "Water/Methanol Parameters", 0, false, MakeBlank},      // CCfgWMParameters

@@ -409,25 +409,10 @@ void CCfgNitrous::EditScaleCell(int gridId, int column) {
   CGridCtrl3D* grid = GridOf(gridId);
   const CConfigDoc* doc = GetDocument();
   if (!grid || !doc || column < 0 || column >= kScalePoints) return;
-  if (m_capture[static_cast<std::size_t>(StackOf(gridId))]) SaveUndoState(gridId);
+  if (IsCaptureOf(gridId)) SaveUndoState(gridId);
   const double lo = gridId == kBoostGridId ? doc->GetMapSensorMinPsig() : 0.0;
   const double hi = gridId == kBoostGridId ? doc->GetMapSensorMaxPsig() : config::kRpmMax;
-  const float typed = typedvalue::ReadClamped(grid->GetCellText(0, column), lo, hi);
-  orv::cfg::ImageRef n = Image();
-  const std::size_t scale = ScaleOf(gridId);
-  std::vector<float> axis(kScalePoints);
-  for (int i = 0; i < kScalePoints; ++i) axis[std::size_t(i)] = n.F32(scale + 4 * std::size_t(i));
-  const std::vector<float> before = axis;
-  const float stored = grid->EditColumnAxisValue(column, typed, static_cast<float>(lo), static_cast<float>(hi),
-                                                 axis.data(), "%.0f", kScalePoints);
-  axis[std::size_t(column)] = typedvalue::ClampF(stored, lo, hi);
-  for (int i = 0; i < kScalePoints; ++i) {
-    const float v = axis[std::size_t(i)];
-    // Points the edit left alone keep their bytes.
-    if (i == column || !(v == before[std::size_t(i)]))
-      n.SetF32(scale + 4 * std::size_t(i), std::isfinite(v) ? v : typedvalue::ClampF(v, lo, hi));
-  }
-  grid->FormatCellText(0, column, "%.0f", static_cast<double>(axis[std::size_t(column)]));
+  EditAxisCell(*grid, false, column, ScaleOf(gridId), kScalePoints, lo, hi, "%.0f");
 }
 
 long CCfgNitrous::OnGridEvent(const GridNotifyInfo& info) {
@@ -446,30 +431,17 @@ void CCfgNitrous::SaveUndoState(int controlId) {
   // The scale sits in the snapshot's second block of 31 words.
   for (int i = 0; i < kScalePoints; ++i)
     snapshot.words[31 + std::size_t(i)] = n.U32(ScaleOf(controlId) + 4 * std::size_t(i));
-  PushUndoSnapshot(StackOf(controlId), snapshot);
+  PushUndoSnapshot(UndoStackOf(controlId), snapshot);
 }
 
 void CCfgNitrous::UndoLast(int controlId) {
   UndoSnapshot snapshot;
   if ((controlId != kRpmGridId && controlId != kBoostGridId) || !GetDocument() ||
-      !PopUndoSnapshot(StackOf(controlId), snapshot))
+      !PopUndoSnapshot(UndoStackOf(controlId), snapshot))
     return;
   orv::cfg::ImageRef n = Image();
   for (int i = 0; i < kScalePoints; ++i)
     n.SetU32(ScaleOf(controlId) + 4 * std::size_t(i), snapshot.words[31 + std::size_t(i)]);
   WriteScale(controlId);
   Commit();
-}
-
-int CCfgNitrous::CanUndo(int controlId) {
-  if (controlId != kRpmGridId && controlId != kBoostGridId) return 0;
-  return UndoCount(StackOf(controlId)) > 0 ? 1 : 0;
-}
-
-void CCfgNitrous::EnableUndoCapture(int controlId) {
-  if (controlId == kRpmGridId || controlId == kBoostGridId) m_capture[std::size_t(StackOf(controlId))] = true;
-}
-
-void CCfgNitrous::DisableUndoCapture(int controlId) {
-  if (controlId == kRpmGridId || controlId == kBoostGridId) m_capture[std::size_t(StackOf(controlId))] = false;
 }

@@ -53,9 +53,6 @@ class CCfgNitrous : public CCfgIcfPage {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   // Shows view 1228 or 1248, reloads and empties both undo stacks.
   void ShowView(int viewId);
@@ -84,7 +81,9 @@ class CCfgNitrous : public CCfgIcfPage {
     std::array<CGDIPCheckbox*, 4> stage{};
     std::array<CNumericEdit*, 4> percent{};
   };
-  static int StackOf(int gridId) { return gridId == kBoostGridId ? 1 : 0; }
+  int UndoStackOf(int controlId) const override {
+    return controlId == kBoostGridId ? 1 : controlId == kRpmGridId ? 0 : -1;
+  }
   std::size_t ScaleOf(int gridId) const;
   CGridCtrl3D* GridOf(int gridId) const;
   void WriteScale(int gridId);
@@ -110,5 +109,4 @@ class CCfgNitrous : public CCfgIcfPage {
   std::array<GpoRow, 4> m_gpo{};
   QPointer<CGridCtrl3D> m_rpmGrid;
   QPointer<CGridCtrl3D> m_boostGrid;
-  std::array<bool, 2> m_capture{true, true};
 };

@@ -6,12 +6,14 @@
 #include <algorithm>
 
 #include "app/dialogs/combodata.h"
+#include "controls/grid/gridctrl3d.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
+#include "pages/power_drivetrain/model/typedvalue.h"
 #include "platform/qt/controlid.h"
 
 void SelectDataOrNone(QComboBox* combo, int value) {
@@ -53,6 +55,60 @@ bool CCfgIcfPage::ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, 
   if (!CConfigDlg::ApplyIoEnableCombo(combo, &word, item)) return false;
   image.SetI32(valueOffset, word);
   return true;
+}
+
+// ---- undo per control ----
+
+int CCfgIcfPage::CanUndo(int controlId) {
+  const int stack = UndoStackOf(controlId);
+  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
+}
+
+namespace {
+// The flags live here; stack 0's also in the base, which older pages read.
+void SetCapture(CCfgIcfPage& page, std::array<bool, CConfigDlg::kUndoStackCount>& flags, int stack, int controlId,
+                bool on) {
+  if (stack < 0 || stack >= CConfigDlg::kUndoStackCount) return;
+  flags[std::size_t(stack)] = on;
+  if (stack != 0) return;
+  if (on)
+    page.CConfigDlg::EnableUndoCapture(controlId);
+  else
+    page.CConfigDlg::DisableUndoCapture(controlId);
+}
+}  // namespace
+
+void CCfgIcfPage::EnableUndoCapture(int controlId) { SetCapture(*this, m_capture, UndoStackOf(controlId), controlId, true); }
+
+void CCfgIcfPage::DisableUndoCapture(int controlId) {
+  SetCapture(*this, m_capture, UndoStackOf(controlId), controlId, false);
+}
+
+bool CCfgIcfPage::IsCaptureOf(int controlId) const {
+  const int stack = UndoStackOf(controlId);
+  return stack >= 0 && stack < kUndoStackCount && m_capture[std::size_t(stack)];
+}
+
+// ---- axis grids ----
+
+float CCfgIcfPage::EditAxisCell(CGridCtrl3D& grid, bool rowAxis, int index, std::size_t first, int count, double lo,
+                                double hi, const char* format) {
+  const int row = rowAxis ? count - 1 - index : 0, column = rowAxis ? 0 : index;
+  const float typed = typedvalue::ReadClamped(grid.GetCellText(row, column), lo, hi);
+  orv::cfg::ImageRef image = Image();
+  std::vector<float> axis(std::size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) axis[std::size_t(i)] = image.F32(first + 4 * std::size_t(i));
+  const std::vector<float> before = axis;
+  const float flo = typedvalue::ClampF(lo, lo, hi), fhi = typedvalue::ClampF(hi, lo, hi);
+  const float edited = rowAxis ? grid.EditRowAxisValue(index, typed, flo, fhi, axis.data(), format, count)
+                               : grid.EditColumnAxisValue(index, typed, flo, fhi, axis.data(), format, count);
+  axis[std::size_t(index)] = typedvalue::ClampF(edited, lo, hi);
+  for (int i = 0; i < count; ++i) {
+    const float v = axis[std::size_t(i)];
+    if (i == index || !(v == before[std::size_t(i)])) image.SetF32(first + 4 * std::size_t(i), typedvalue::ClampF(v, lo, hi));
+  }
+  grid.FormatCellText(row, column, format, double(axis[std::size_t(index)]));
+  return axis[std::size_t(index)];
 }
 
 // ---- builders ----

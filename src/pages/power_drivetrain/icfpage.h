@@ -6,6 +6,7 @@
 // pages (name, pin, type), and small builders for the painted controls.
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,6 +21,7 @@ class CComboBoxNoScroll;
 class CGDIPCheckbox;
 class CGDIPFrame;
 class CGDIPGlowLabel;
+class CGridCtrl3D;
 class CNumericEdit;
 class QGridLayout;
 class QVBoxLayout;
@@ -64,6 +66,12 @@ class CCfgIcfPage : public CConfigDlg {
 
   // The I/O rows of the page (inputs/outputs pages).
   const std::vector<IoRow>& IoRows() const { return m_ioRows; }
+
+  // Undo per control: a control's stack (UndoStackOf) answers can-undo and
+  // has its own capture flag. Pages with one stack keep stack 0.
+  int CanUndo(int controlId) override;
+  void EnableUndoCapture(int controlId) override;
+  void DisableUndoCapture(int controlId) override;
 
  protected:
   // The page's image, empty without a folder (reads give 0, writes nothing).
@@ -110,11 +118,30 @@ class CCfgIcfPage : public CConfigDlg {
   void LoadIoRows(bool (*rule)(orv::cfg::ImageView, int));
   void OnIoTypeChanged(const IoRow& row);
 
+  // The undo stack of a control, -1 for none; stack 0 unless a page says
+  // otherwise.
+  virtual int UndoStackOf(int controlId) const {
+    (void)controlId;
+    return 0;
+  }
+  // The capture flag of the control's stack (false for none).
+  bool IsCaptureOf(int controlId) const;
+
+  // The typed text of an axis grid's breakpoint `index` (row axis: cell
+  // (count - 1 - index, 0); column axis: cell (0, index)) read, held to
+  // [lo, hi] and given to the grid's axis editor over the `count` floats at
+  // `first` in the image; the breakpoint and every neighbour the editor
+  // moved are stored (the others keep their bytes) and the cell is written
+  // with `format`. Answers the stored value.
+  float EditAxisCell(CGridCtrl3D& grid, bool rowAxis, int index, std::size_t first, int count, double lo, double hi,
+                     const char* format);
+
  private:
   int m_pageId;
   IcfType m_icf;
   std::span<const ImageRange> m_ranges;
   std::vector<IoRow> m_ioRows;
+  std::array<bool, kUndoStackCount> m_capture{true, true, true, true, true};
 };
 
 // Selects the entry whose item data is `value`; nothing selected when no

@@ -3,8 +3,11 @@
 // factory.
 
 #include "pages/power_drivetrain/cfgboostbuilder.h"
+#include "pages/power_drivetrain/cfgboostcontrol.h"
+#include "pages/power_drivetrain/cfgboostcurveset.h"
 #include "pages/power_drivetrain/cfgboostio.h"
 #include "pages/power_drivetrain/cfgboostsetup.h"
+#include "pages/power_drivetrain/cfgboosttarget.h"
 #include "pages/power_drivetrain/cfgnitrous.h"
 #include "pages/power_drivetrain/cfgnitrousio.h"
 #include "pages/power_drivetrain/cfgnitrouspurge.h"

@@ -1,0 +1,603 @@
+#include "pages/power_drivetrain/cfgboostcontrol.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "configdoc/configdoc.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/graph/gdip_graph.h"
+#include "controls/widgets/numeric_edit.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/power_drivetrain/model/boostcurves.h"
+#include "pages/power_drivetrain/model/boosticf.h"
+#include "pages/power_drivetrain/model/typedvalue.h"
+#include "platform/core/numbers.h"
+#include "platform/core/text.h"
+#include "platform/qt/controlid.h"
+
+using namespace boost_icf;
+
+namespace {
+
+constexpr double kAxisMax = 100.0;   // row axis and table cells
+constexpr double kGainMax = 100.0;
+// The table group across the top of the page, the controller group (with
+// the dome page's source group under it) and the two graphs in the band
+// below it.
+constexpr int kCellWidth = 50;
+constexpr int kCellHeight = 22;
+constexpr int kAxisWidth = 56;
+constexpr int kGroupWidth = 310;
+constexpr int kTableLeft = 10;
+constexpr int kTableTop = 10;
+constexpr int kGridLeft = (1024 - 16 * kCellWidth + 28 + kAxisWidth + 4) / 2;
+constexpr int kGridTop = kTableTop + 60;
+constexpr int kBandTop = kGridTop + 18 * kCellHeight + 20;
+constexpr int kGraphLeft = 2 * 10 + kGroupWidth;
+
+constexpr std::size_t kGainOffsets[3] = {control_table::kGainP, control_table::kGainI, control_table::kGainD};
+
+// Snapshot layout: row axis in words 0-15, column axis in 31-46, cells in
+// 62-317 in storage order.
+constexpr std::size_t kSnapRowAxis = 0;
+constexpr std::size_t kSnapColumnAxis = 31;
+constexpr std::size_t kSnapCells = 62;
+
+template <class W>
+W* Placed(W* w, int id, const QRect& rect) {
+  orv::SetControlId(w, id);
+  w->setGeometry(rect);
+  return w;
+}
+
+}  // namespace
+
+CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
+    : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, kSetupPageRanges, parent), m_def(def) {
+  m_strHelpTopic = def.tuningTopic;
+  SetDefinitionsHelp(def.definitionsTopic, def.anchors);
+  resize(1024, 768);
+  auto* background = Placed(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
+
+  // Controller group.
+  Placed(MakeGroup(def.controllerFrameId, "CONTROLLER SETUP"), def.controllerFrameId,
+         QRect(kLeft, kControllerTop, kGroupWidth, 34 + 5 * kRowStep));
+  static const char* const kGainTexts[3] = {"P Term", "I Term", "D Term"};
+  for (int k = 0; k < 3; ++k) {
+    Placed(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
+    m_gains[std::size_t(k)] = Placed(MakeNumeric(def.gainIds[k]), def.gainIds[k], FieldRow(kControllerTop, k, false));
+  }
+  Placed(MakeLabel(def.rateLabelId, "Target Rate Limiter"), def.rateLabelId, FieldRow(kControllerTop, 3, true));
+  m_rate = Placed(MakeNumeric(def.rateId), def.rateId, FieldRow(kControllerTop, 3, false));
+
+  // Table group: title, row axis left of the table, column axis under it.
+  m_tableFrame = Placed(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
+                        QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kBandTop - kTableTop - 8));
+  m_title = Placed(new CGDIPGlowLabel(this), def.titleId, QRect(kGridLeft, kTableTop + 30, 16 * kCellWidth, 24));
+  m_rowCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
+                        QRect(kGridLeft - kAxisWidth - 30, kGridTop, 22, 16 * kCellHeight));
+  m_rowCaption->m_fAngle = 90.0f;
+  m_columnCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
+                           QRect(kGridLeft, kGridTop + 17 * kCellHeight + 4, 16 * kCellWidth, 22));
+  SetPlaceholderRect(kTablePlace, QRect(kGridLeft, kGridTop, 16 * kCellWidth, 16 * kCellHeight));
+  SetPlaceholderRect(kRowAxisPlace, QRect(kGridLeft - kAxisWidth - 2, kGridTop, kAxisWidth, 16 * kCellHeight));
+  SetPlaceholderRect(kColumnAxisPlace, QRect(kGridLeft, kGridTop + 16 * kCellHeight + 2, 16 * kCellWidth, kCellHeight));
+
+  // The two graphs under the table.
+  const int graphWidth = (1014 - kGraphLeft - kLeft) / 2;
+  const int graphHeight = 768 - kBandTop - kLeft;
+  m_rowGraph = Placed(new CGDIPGraphBoostMAP(this), kRowGraphId, QRect(kGraphLeft, kBandTop, graphWidth, graphHeight));
+  m_columnGraph = Placed(new CGDIPGraphBoostMAP(this), kColumnGraphId,
+                         QRect(kGraphLeft + graphWidth + kLeft, kBandTop, graphWidth, graphHeight));
+  for (CGDIPGraphBoostMAP* g : {m_rowGraph, m_columnGraph}) {
+    g->SetControlId(orv::ControlId(g));
+    connect(g, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
+  }
+  m_tableFrame->lower();
+  background->lower();
+}
+
+CCfgBoostControlTable::~CCfgBoostControlTable() {
+  // The grids go before the page object.
+  delete m_table.data();
+  delete m_columnAxis.data();
+  delete m_rowAxis.data();
+}
+
+QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
+  const int y = top + 26 + row * kRowStep;
+  return label ? QRect(kLeft + 4, y + 2, 186, 22) : QRect(kLeft + 194, y, 110, 24);
+}
+
+bool CCfgBoostControlTable::OnInitDialog() {
+  for (CNumericEdit* e : m_gains) SetupNumericEdit(*e, 0, kGainMax, 0.1f, "%.1f", "%.1f");
+  SetupNumericEdit(*m_rate, 0, kGainMax, 0.1f, "%.1f psi/sec", "%.1f");
+  for (CNumericEdit* e : findChildren<CNumericEdit*>())
+    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+
+  SetupHeadingLabel(*m_title, QString(), orv::StringAlignmentCenter);
+  m_rowCaption->SetText(QString::fromLatin1(m_def.rowCaption));
+  m_columnCaption->SetText(QString::fromLatin1(m_def.columnCaption));
+  m_rowGraph->EnablePointTips();
+  m_columnGraph->EnablePointTips();
+
+  const auto makeGrids = [this] {
+    m_table = new CGridCtrl3D(this);
+    m_table->CreateSquare(this, PlaceholderRect(kTablePlace), kPoints, kTableId, 14);
+    m_columnAxis = new CGridCtrl3D(this);
+    m_columnAxis->CreateRow(this, PlaceholderRect(kColumnAxisPlace), kPoints, kColumnAxisId, 14);
+    m_rowAxis = new CGridCtrl3D(this);
+    m_rowAxis->CreateColumn(this, PlaceholderRect(kRowAxisPlace), kPoints, kRowAxisId, 14);
+    for (CGridCtrl3D* g : {m_table.data(), m_columnAxis.data(), m_rowAxis.data()}) {
+      g->SetGridOwner(this);
+      g->show();
+    }
+  };
+  // The dome page makes its grids before the graphs are set up, the MAP
+  // page after; nothing depends on the order here.
+  makeGrids();
+  SetupGraphs();
+  LoadPage();
+  return true;
+}
+
+void CCfgBoostControlTable::SetupGraphs() {
+  const auto [yName, yUnits] = GraphYAxis();
+  const std::array<float, kPoints> rowAxis = RowAxisValues(), columnAxis = ColumnAxisValues();
+  m_rowGraph->SetTitle(RowGraphTitle());
+  m_rowGraph->SetXAxis(m_def.rowGraphX, m_def.rowGraphXUnits, m_def.rowGraphXFormat, "%.0f", 0, m_def.columnMax, true,
+                       true, columnAxis.data());
+  m_rowGraph->SetYAxis(yName, yUnits, "%.1f", "%.0f", 0, kAxisMax, true, true, true, 1);
+  m_columnGraph->SetTitle(ColumnGraphTitle());
+  m_columnGraph->SetXAxis(m_def.columnGraphX, m_def.columnGraphXUnits, m_def.columnGraphXFormat, "%.0f", 0, kAxisMax,
+                          true, true, rowAxis.data());
+  m_columnGraph->SetYAxis(yName, yUnits, "%.1f", "%.0f", 0, kAxisMax, true, true, true, 1);
+  ShowUnselectedGraphs();
+}
+
+// ---- reading and writing ----
+
+std::array<float, CCfgBoostControlTable::kPoints> CCfgBoostControlTable::ReadArray(std::size_t first,
+                                                                                  std::size_t step) const {
+  std::array<float, kPoints> values{};
+  const orv::cfg::ImageView boost = ConstImage();
+  for (int i = 0; i < kPoints; ++i) values[std::size_t(i)] = boost.F32(first + step * std::size_t(i));
+  return values;
+}
+
+std::optional<std::pair<int, int>> CCfgBoostControlTable::FocusCell() const {
+  if (!m_table) return std::nullopt;
+  const CCellID cell = m_table->GetFocusCell();
+  if (cell.row < 0 || cell.row >= kPoints || cell.col < 0 || cell.col >= kPoints) return std::nullopt;
+  return std::make_pair(cell.row, cell.col);
+}
+
+void CCfgBoostControlTable::WriteRowAxis() {
+  if (!m_rowAxis) return;
+  const std::array<float, kPoints> axis = RowAxisValues();
+  for (int g = 0; g < kPoints; ++g) m_rowAxis->FormatCellText(g, 0, "%.1f", double(axis[std::size_t(15 - g)]));
+}
+
+void CCfgBoostControlTable::WriteColumnAxis() {
+  if (!m_columnAxis) return;
+  const std::array<float, kPoints> axis = ColumnAxisValues();
+  for (int c = 0; c < kPoints; ++c) m_columnAxis->FormatCellText(0, c, m_def.columnFormat, double(axis[std::size_t(c)]));
+}
+
+void CCfgBoostControlTable::WriteCell(int gridRow, int column, float value) {
+  if (!m_table) return;
+  m_table->FormatCellText(gridRow, column, "%.1f", double(value));
+  if (const std::optional<orv::COLORREF> colour = CellColour(value))
+    m_table->SetCellBackColor(gridRow, column, *colour);
+}
+
+void CCfgBoostControlTable::WriteTable() {
+  for (int g = 0; g < kPoints; ++g) {
+    const std::array<float, kPoints> row = TableRow(15 - g);
+    for (int c = 0; c < kPoints; ++c) WriteCell(g, c, row[std::size_t(c)]);
+  }
+}
+
+void CCfgBoostControlTable::StoreField(std::size_t offset, double value, double lo, double hi) {
+  Image().SetF32(offset, typedvalue::ClampF(value, lo, hi));
+}
+
+// ---- loading ----
+
+int CCfgBoostControlTable::LoadPage() {
+  if (!GetDocument()) return 1;
+  const orv::cfg::ImageView boost = ConstImage();
+  for (int k = 0; k < 3; ++k) m_gains[std::size_t(k)]->SetValue(boost.F32(m_def.block + kGainOffsets[k]), false);
+  m_rate->SetValue(boost.F32(m_def.block + control_table::kRateLimit), false);
+  LoadOwnControls();
+  WriteRowAxis();
+  WriteColumnAxis();
+  WriteTable();
+  for (CGridCtrl3D* g : {m_table.data(), m_columnAxis.data(), m_rowAxis.data()})
+    if (g) g->InvalidateGrid();
+  // The graphs follow the axes as stored.
+  const std::array<float, kPoints> rowAxis = RowAxisValues(), columnAxis = ColumnAxisValues();
+  m_rowGraph->SetXValues(columnAxis.data());
+  m_columnGraph->SetXValues(rowAxis.data());
+  // Without a cell the graphs show row 0 and column 0 as stored, as when
+  // the page opened (never the values before a retrieve).
+  if (FocusCell())
+    RefreshGraphs();
+  else
+    ShowUnselectedGraphs();
+  return 1;
+}
+
+int CCfgBoostControlTable::OnConfigNotify(int hint) {
+  if (!IsRetrieveHint(hint)) return 0;
+  LoadPage();
+  return 1;
+}
+
+// ---- graphs ----
+
+void CCfgBoostControlTable::ShowUnselectedGraphs() {
+  const std::array<float, kPoints> row = TableRow(0), column = TableColumn(0);
+  m_rowGraph->HighlightIndex = -1;
+  m_rowGraph->SetYValues(row.data(), true, true);
+  m_columnGraph->HighlightIndex = -1;
+  m_columnGraph->SetYValues(column.data(), true, true);
+}
+
+void CCfgBoostControlTable::RefreshGraphs() {
+  const std::optional<std::pair<int, int>> focus = FocusCell();
+  if (!focus) return;
+  const auto [g, c] = *focus;
+  const int r = 15 - g;
+  const std::array<float, kPoints> rowAxis = RowAxisValues(), columnAxis = ColumnAxisValues();
+  const std::array<float, kPoints> row = TableRow(r), column = TableColumn(c);
+  m_rowGraph->SetTitle(RowGraphTitleAt(rowAxis[std::size_t(r)]));
+  m_rowGraph->HighlightIndex = c;
+  m_rowGraph->SetYValues(row.data(), true, false);
+  m_columnGraph->SetTitle(ColumnGraphTitleAt(columnAxis[std::size_t(c)]));
+  m_columnGraph->HighlightIndex = r;
+  m_columnGraph->SetYValues(column.data(), true, false);
+  // Both graphs cover at least 0 to the higher of their last points.
+  const float high = std::max(m_rowGraph->GetLastYValue(), m_columnGraph->GetLastYValue());
+  for (CGDIPGraphBoostMAP* graph : {m_rowGraph, m_columnGraph}) {
+    graph->KeepSpan = true;
+    graph->SpanLow = 0.0f;
+    graph->SpanHigh = std::isfinite(high) ? std::max(0.0f, high) : 0.0f;
+    graph->Rebuild();
+  }
+}
+
+void CCfgBoostControlTable::OnGraphChanged(int controlId) {
+  if ((controlId != kRowGraphId && controlId != kColumnGraphId) || !GetDocument()) return;
+  if (IsUndoCapture(0)) SaveUndoState(kTableId);
+  const std::optional<std::pair<int, int>> focus = FocusCell();
+  if (!focus) {
+    // Without a cell the graphs edit nothing: they show row 0 and column 0
+    // again.
+    ShowUnselectedGraphs();
+    return;
+  }
+  const auto [g, c] = *focus;
+  const int r = 15 - g;
+  std::array<float, kPoints> values{};
+  orv::cfg::ImageRef boost = Image();
+  if (controlId == kRowGraphId) {
+    m_rowGraph->GetYValues(values.data());
+    for (int i = 0; i < kPoints; ++i) boost.SetF32(CellAt(r, i), typedvalue::ClampF(values[std::size_t(i)], 0, kAxisMax));
+  } else {
+    m_columnGraph->GetYValues(values.data());
+    for (int i = 0; i < kPoints; ++i) boost.SetF32(CellAt(i, c), typedvalue::ClampF(values[std::size_t(i)], 0, kAxisMax));
+  }
+  WriteTable();
+  if (m_table) m_table->InvalidateGrid();
+  RefreshGraphs();
+  Commit();
+}
+
+// ---- grids ----
+
+void CCfgBoostControlTable::EditTableCell(int gridRow, int column) {
+  const float v = typedvalue::ReadClamped(m_table->GetCellText(gridRow, column), 0, kAxisMax);
+  Image().SetF32(CellAt(15 - gridRow, column), v);
+  WriteCell(gridRow, column, v);
+}
+
+void CCfgBoostControlTable::EditAxis(bool rowAxis, int index) {
+  CGridCtrl3D* grid = rowAxis ? m_rowAxis.data() : m_columnAxis.data();
+  EditAxisCell(*grid, rowAxis, index, rowAxis ? RowAxisAt(0) : ColumnAxisAt(0), kPoints, 0,
+               rowAxis ? kAxisMax : m_def.columnMax, rowAxis ? "%.1f" : m_def.columnFormat);
+  const std::array<float, kPoints> x = rowAxis ? RowAxisValues() : ColumnAxisValues();
+  CGDIPGraphBoostMAP* graph = rowAxis ? m_columnGraph : m_rowGraph;
+  graph->SetXValues(x.data());
+  graph->Rebuild();
+}
+
+long CCfgBoostControlTable::OnGridEvent(const GridNotifyInfo& info) {
+  if (info.controlId < kTableId || info.controlId > kRowAxisId || !GetDocument() || !m_table) return 0;
+  switch (info.code) {
+    case GVN_TABLECHANGED: Commit(); break;
+    case GVN_SELECTIONCHANGED:
+      if (info.controlId == kTableId) RefreshGraphs();
+      break;
+    case GVN_CELLEDITED: {
+      const bool inTable = info.row >= 0 && info.row < kPoints && info.column >= 0 && info.column < kPoints;
+      if (info.controlId == kTableId && inTable) {
+        if (IsUndoCapture(0)) SaveUndoState(kTableId);
+        EditTableCell(info.row, info.column);
+      } else if (info.controlId == kColumnAxisId && info.row == 0 && info.column >= 0 && info.column < kPoints) {
+        if (IsUndoCapture(0)) SaveUndoState(kColumnAxisId);
+        EditAxis(false, info.column);
+      } else if (info.controlId == kRowAxisId && info.column == 0 && info.row >= 0 && info.row < kPoints) {
+        if (IsUndoCapture(0)) SaveUndoState(kRowAxisId);
+        EditAxis(true, 15 - info.row);
+      } else {
+        break;
+      }
+      RefreshGraphs();
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+// ---- undo ----
+
+void CCfgBoostControlTable::SaveUndoState(int controlId) {
+  const bool ours = (controlId >= kTableId && controlId <= kRowAxisId) || controlId == kRowGraphId ||
+                    controlId == kColumnGraphId;
+  if (!ours || !GetDocument()) return;
+  const orv::cfg::ImageView boost = ConstImage();
+  UndoSnapshot snapshot;
+  for (int i = 0; i < kPoints; ++i) {
+    snapshot.words[kSnapRowAxis + std::size_t(i)] = boost.U32(RowAxisAt(i));
+    snapshot.words[kSnapColumnAxis + std::size_t(i)] = boost.U32(ColumnAxisAt(i));
+  }
+  for (int r = 0; r < kPoints; ++r)
+    for (int c = 0; c < kPoints; ++c) snapshot.words[kSnapCells + std::size_t(16 * r + c)] = boost.U32(CellAt(r, c));
+  PushUndoSnapshot(0, snapshot);
+}
+
+void CCfgBoostControlTable::UndoLast(int controlId) {
+  const bool ours = (controlId >= kTableId && controlId <= kRowAxisId) || controlId == kRowGraphId ||
+                    controlId == kColumnGraphId;
+  UndoSnapshot snapshot;
+  if (!ours || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  orv::cfg::ImageRef boost = Image();
+  for (int i = 0; i < kPoints; ++i) {
+    boost.SetU32(RowAxisAt(i), snapshot.words[kSnapRowAxis + std::size_t(i)]);
+    boost.SetU32(ColumnAxisAt(i), snapshot.words[kSnapColumnAxis + std::size_t(i)]);
+  }
+  for (int r = 0; r < kPoints; ++r)
+    for (int c = 0; c < kPoints; ++c) boost.SetU32(CellAt(r, c), snapshot.words[kSnapCells + std::size_t(16 * r + c)]);
+  WriteRowAxis();
+  WriteColumnAxis();
+  WriteTable();
+  for (CGridCtrl3D* g : {m_rowAxis.data(), m_columnAxis.data(), m_table.data()})
+    if (g) g->InvalidateGrid();
+  const std::array<float, kPoints> rowAxis = RowAxisValues(), columnAxis = ColumnAxisValues();
+  m_rowGraph->SetXValues(columnAxis.data());
+  m_columnGraph->SetXValues(rowAxis.data());
+  RefreshGraphs();
+  Commit();
+}
+
+// ---- numeric fields ----
+
+void CCfgBoostControlTable::OnNumericChanged(int controlId, double value) {
+  if (!GetDocument()) return;
+  for (int k = 0; k < 3; ++k)
+    if (controlId == m_def.gainIds[k]) StoreField(m_def.block + kGainOffsets[k], value, 0, kGainMax);
+  if (controlId == m_def.rateId) StoreField(m_def.block + control_table::kRateLimit, value, 0, kGainMax);
+  OnOwnNumeric(controlId, value);
+  Commit();
+}
+
+// ---- the table section ----
+
+void CCfgBoostControlTable::ShowTableSection(bool shown) {
+  for (QWidget* w : std::initializer_list<QWidget*>{m_tableFrame, m_title, m_rowCaption, m_columnCaption, m_table.data(),
+                                                    m_columnAxis.data(), m_rowAxis.data(), m_rowGraph, m_columnGraph})
+    if (w) w->setVisible(shown);
+}
+
+bool CCfgBoostControlTable::TableSectionShown() const { return !m_tableFrame->isHidden(); }
+
+// ---------------------------------------------------------------- dome page
+
+namespace {
+
+constexpr HelpAnchor kDomeAnchors[] = {
+    {900, "#BoostDomeSignal"},          {4233, "#BoostDomeSignal"},
+    {4236, "#BoostDomeSignal"},         {901, "#BoostDomeSignalXAxis"},
+    {4235, "#BoostDomeSignalXAxis"},    {902, "#BoostDomeSignalYAxis"},
+    {4234, "#BoostDomeSignalYAxis"},    {4222, "#BoostDomeControllerP"},
+    {4228, "#BoostDomeControllerP"},    {4223, "#BoostDomeControllerI"},
+    {4229, "#BoostDomeControllerI"},    {4224, "#BoostDomeControllerD"},
+    {4230, "#BoostDomeControllerD"},    {4225, "#BoostDomeControllerTargetRateLimiter"},
+    {4231, "#BoostDomeControllerTargetRateLimiter"},
+    {4227, "#BoostDomeController"},     {4226, "#BoostDomeControllerPressureInput"},
+    {4232, "#BoostDomeControllerPressureInput"},
+    {4215, "#BoostDomeSource"},         {4216, "#BoostDomeSourcePressure"},
+    {4219, "#BoostDomeSourcePressure"}, {4217, "#BoostDomeInput"},
+    {4221, "#BoostDomeInput"},          {4218, "#BoostDomeFixedPressure"},
+    {4220, "#BoostDomeFixedPressure"},
+};
+
+constexpr CCfgBoostControlTable::Def kDomeDef{
+    CCfgBoostSetupDome::kPageId, CCfgBoostSetupDome::kDialogId, kDomeControl,
+    "tuning/boost/boost_setup_dome.htm", "definitions/boost/boost_setup_dome.htm", kDomeAnchors,
+    4227, {4222, 4223, 4224}, {4228, 4229, 4230}, 4225, 4231,
+    4236, "SOLENOID CONTROL SIGNAL TABLE", 4233, 4234, 4235, "Demand/Source Ratio [%]", "Source Pressure [PSIG]",
+    100.0, "%.1f",
+    "Source Pressure", "psig", "%.1f", "Demand/Source Ratio", "%", "%.1f",
+};
+
+void FillInputs(QComboBox* combo, const CConfigDoc& doc, std::int32_t selected) {
+  combo->clear();
+  for (const boost_curves::InputChoice& in : boost_curves::PressureInputs(doc))
+    combo->addItem(orv::FromAnsi(in.name), in.sourceId);
+  SelectDataOrNone(combo, selected);
+}
+
+}  // namespace
+
+CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(kDomeDef, parent) {
+  // The fifth row of the controller: the dome pressure input.
+  Placed(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
+  m_domeInput = Placed(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
+  // The source pressure group under the controller.
+  const int top = kControllerTop + 34 + 5 * kRowStep + 6;
+  auto* frame = Placed(MakeGroup(kSourceFrameId, "SOLENOID SOURCE PRESSURE"), kSourceFrameId,
+                       QRect(kLeft, top, kGroupWidth, 34 + 2 * kRowStep));
+  Placed(MakeLabel(kSourceModeLabelId, "Solenoid Source Pressure"), kSourceModeLabelId, FieldRow(top, 0, true));
+  m_sourceMode = Placed(MakeCombo(kSourceModeId), kSourceModeId, FieldRow(top, 0, false));
+  for (std::size_t k = 0; k < kSourcePressureTexts.size(); ++k)
+    m_sourceMode->addItem(QString::fromLatin1(kSourcePressureTexts[k]), int(k));
+  // Fixed value and input share one place.
+  m_fixedLabel = Placed(MakeLabel(kFixedLabelId, "Fixed Pressure Value"), kFixedLabelId, FieldRow(top, 1, true));
+  m_fixed = Placed(MakeNumeric(kFixedPressureId), kFixedPressureId, FieldRow(top, 1, false));
+  m_inputLabel = Placed(MakeLabel(kSourceInputLabelId, "Source Pressure Input"), kSourceInputLabelId,
+                        FieldRow(top, 1, true));
+  m_sourceInput = Placed(MakeCombo(kSourceInputId), kSourceInputId, FieldRow(top, 1, false));
+  frame->lower();
+  if (QWidget* background = orv::FindControl<QWidget>(this, 3500)) background->lower();
+  connect(m_sourceMode, &QComboBox::activated, this, [this] { OnSourceMode(); });
+  connect(m_domeInput, &QComboBox::activated, this, [this] { OnDomeInput(); });
+  connect(m_sourceInput, &QComboBox::activated, this, [this] { OnSourceInput(); });
+}
+
+bool CCfgBoostSetupDome::OnInitDialog() {
+  SetupNumericEdit(*m_fixed, 0, 200, 0.1f, "%.1f PSIG", "%.1f");
+  return CCfgBoostControlTable::OnInitDialog();
+}
+
+void CCfgBoostSetupDome::OnOwnNumeric(int controlId, double value) {
+  if (controlId == kFixedPressureId) StoreField(kFixedSourcePressure, value, 0, 200);
+}
+
+void CCfgBoostSetupDome::ShowSourceRows(std::int32_t mode) {
+  m_fixedLabel->setVisible(mode == 1);
+  m_fixed->setVisible(mode == 1);
+  m_inputLabel->setVisible(mode == 2);
+  m_sourceInput->setVisible(mode == 2);
+}
+
+void CCfgBoostSetupDome::LoadOwnControls() {
+  const CConfigDoc* doc = GetDocument();
+  const orv::cfg::ImageView boost = ConstImage();
+  FillInputs(m_domeInput, *doc, boost.I32(kDomeInput));
+  const std::int32_t mode = boost.I32(kSourcePressureMode);
+  SelectDataOrNone(m_sourceMode, mode);
+  m_fixed->SetValue(boost.F32(kFixedSourcePressure), false);
+  FillInputs(m_sourceInput, *doc, boost.I32(kSourcePressureInput));
+  ShowSourceRows(mode);
+  ShowTableSection(boost.I32(kSolenoidConfig) == kCustomSolenoid);
+  Title()->SetText(QStringLiteral("Duty Cycle [%]"));
+}
+
+void CCfgBoostSetupDome::OnSourceMode() {
+  if (!GetDocument() || m_sourceMode->currentIndex() < 0) return;
+  const std::int32_t mode = m_sourceMode->currentIndex();
+  Image().SetI32(kSourcePressureMode, mode);
+  ShowSourceRows(mode);
+  Commit();
+}
+
+void CCfgBoostSetupDome::OnDomeInput() {
+  if (!GetDocument() || m_domeInput->currentIndex() < 0) return;
+  Image().SetI32(kDomeInput, m_domeInput->currentData().toInt());
+  Commit();
+}
+
+void CCfgBoostSetupDome::OnSourceInput() {
+  if (!GetDocument() || m_sourceInput->currentIndex() < 0) return;
+  Image().SetI32(kSourcePressureInput, m_sourceInput->currentData().toInt());
+  Commit();
+}
+
+std::string CCfgBoostSetupDome::RowGraphTitle() const { return "Duty Cycle vs Source Pressure"; }
+std::string CCfgBoostSetupDome::ColumnGraphTitle() const { return "Duty Cycle vs Demand/Source Ratio"; }
+std::string CCfgBoostSetupDome::RowGraphTitleAt(float y) const {
+  return orv::FormatC("Duty Cycle vs Source Pressure\nDemand/Source Ratio %.1f%%", double(y));
+}
+std::string CCfgBoostSetupDome::ColumnGraphTitleAt(float x) const {
+  return orv::FormatC("Duty Cycle vs Demand/Source Ratio\nSource Pressure %.1f psig", double(x));
+}
+
+// ---------------------------------------------------------------- MAP page
+
+namespace {
+
+constexpr HelpAnchor kMapAnchors[] = {
+    {900, "#BoostManifoldBaseTable"},        {4210, "#BoostManifoldBaseTable"},
+    {4211, "#BoostManifoldBaseTable"},       {901, "#BoostManifoldBaseTableXAxis"},
+    {4213, "#BoostManifoldBaseTableXAxis"},  {902, "#BoostManifoldBaseTableYAxis"},
+    {4212, "#BoostManifoldBaseTableYAxis"},  {3362, "#BoostManifoldControllerP"},
+    {3365, "#BoostManifoldControllerP"},     {3363, "#BoostManifoldControllerI"},
+    {3366, "#BoostManifoldControllerI"},     {3364, "#BoostManifoldControllerD"},
+    {3367, "#BoostManifoldControllerD"},     {4206, "#BoostManifoldControllerTargetRateLimiter"},
+    {4208, "#BoostManifoldControllerTargetRateLimiter"},
+    {4205, "#BoostManifoldController"},      {4207, "#BoostManifoldControllerActivationThreshold"},
+    {4214, "#BoostManifoldControllerActivationThreshold"},
+};
+
+constexpr CCfgBoostControlTable::Def kMapDef{
+    CCfgBoostSetupManifold::kPageId, CCfgBoostSetupManifold::kDialogId, kMapControl,
+    "tuning/boost/boost_setup_manifold.htm", "definitions/boost/boost_setup_manifold.htm", kMapAnchors,
+    4205, {3362, 3363, 3364}, {3365, 3366, 3367}, 4206, 4208,
+    4210, "BASE TABLE", 4211, 4212, 4213, "Target Boost [PSIG]", "Engine RPM",
+    15000.0, "%.0f",
+    "Engine Speed", "RPM", "%.0f", "Target Boost", "psig", "%.0f",
+};
+
+}  // namespace
+
+CCfgBoostSetupManifold::CCfgBoostSetupManifold(QWidget* parent) : CCfgBoostControlTable(kMapDef, parent) {
+  Placed(MakeLabel(4214, "Activation Threshold"), 4214, FieldRow(kControllerTop, 4, true));
+  m_threshold = Placed(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
+}
+
+bool CCfgBoostSetupManifold::DomeControlOn() const { return ConstImage().I32(kDomeControlOff) == 0; }
+
+bool CCfgBoostSetupManifold::OnInitDialog() {
+  m_domeAtInit = GetDocument() && DomeControlOn();
+  SetupNumericEdit(*m_threshold, 0, 100, 0.1f, "%.1f psi", "%.1f");
+  return CCfgBoostControlTable::OnInitDialog();
+}
+
+void CCfgBoostSetupManifold::OnOwnNumeric(int controlId, double value) {
+  if (controlId == kThresholdId) StoreField(kMapControl + control_table::kWord16, value, 0, 100);
+}
+
+void CCfgBoostSetupManifold::LoadOwnControls() {
+  const orv::cfg::ImageView boost = ConstImage();
+  m_threshold->SetValue(boost.F32(kMapControl + control_table::kWord16), false);
+  const bool dome = DomeControlOn();
+  Title()->SetText(dome ? QStringLiteral("Dome Pressure [PSIG]") : QStringLiteral("Duty Cycle [%]"));
+  TableFrame()->SetText(dome ? QStringLiteral("BASE DOME PRESSURE TABLE") : QStringLiteral("BASE DUTY CYCLE TABLE"));
+}
+
+std::pair<const char*, const char*> CCfgBoostSetupManifold::GraphYAxis() const {
+  return m_domeAtInit ? std::pair{"Dome Pressure", "PSIG"} : std::pair{"Duty Cycle", "%"};
+}
+
+std::string CCfgBoostSetupManifold::RowGraphTitle() const {
+  return m_domeAtInit ? "Dome Pressure vs Engine Speed" : "Duty Cycle vs Engine Speed";
+}
+std::string CCfgBoostSetupManifold::ColumnGraphTitle() const {
+  return m_domeAtInit ? "Dome Pressure vs Target Boost" : "Duty Cycle vs Target Boost";
+}
+std::string CCfgBoostSetupManifold::RowGraphTitleAt(float y) const {
+  return orv::FormatC("%s vs Engine Speed\nTarget Boost %.1f psig", DomeControlOn() ? "Dome Pressure" : "Duty Cycle",
+                      double(y));
+}
+std::string CCfgBoostSetupManifold::ColumnGraphTitleAt(float x) const {
+  return orv::FormatC("%s vs Target Boost\n%.0f RPM", DomeControlOn() ? "Dome Pressure" : "Duty Cycle", double(x));
+}
+
+std::optional<orv::COLORREF> CCfgBoostSetupManifold::CellColour(float value) const {
+  const CConfigDoc* doc = GetDocument();
+  const bool over = doc && DomeControlOn() && value > doc->GetDomeSensorMax();
+  return over ? kRed : kGrey;
+}
