@@ -51,6 +51,9 @@ const HostilePage kHostilePages[] = {
     {1095, "MatSensor"},
     {1096, "FuelPressureSensor"},
     {1097, "OilPressureSensor"},
+    {1103, "SystemSensorScaling"},
+    {1104, "SystemBasicIO"},
+    {1108, "SystemIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };

@@ -6,3 +6,4 @@
 #include "pages/system_io/cfgoutputconfig.h"
 #include "pages/system_io/iolist.h"
 #include "pages/system_io/system_pages.h"
+#include "pages/system_io/system_basic_pages.h"
