@@ -7,6 +7,7 @@
 #include "configdoc/io_records.h"
 #include "controls/widgets/numeric_edit.h"
 #include "pages/system_io/cfgsystembasicio.h"
+#include "system_hostile.h"
 #include "system_io_fixture.h"
 
 namespace {
@@ -250,6 +251,32 @@ TEST_F(BasicIo, EachViewTransfersItsBlockAndTheCombosStoreTheirChoice) {
   EXPECT_EQ(page->DefinitionsTopicFor(4710), base + "#CANBus");
   EXPECT_EQ(page->DefinitionsTopicFor(2190), base + "#TCCWOTUnlockMAP");
   EXPECT_EQ(page->m_strHelpTopic, "tuning/system/system_basic_io.htm");
+}
+
+TEST_F(BasicIo, EveryViewOnImagesOfNonNumbersStoresOnlyFiniteValues) {
+  prompts.AnswerAnyWith(orv::IDNO);
+  for (std::uint32_t word : pagetest::kHostileWords) {
+    for (IcfType t : {IcfType::System, IcfType::Sensor}) pagetest::FillWords(doc.Image(t), word);
+    prefs.PressureIsPSI = word != 0x7F800000u;
+    auto* page = OpenPage();
+    const Bytes before = ImageBytes(IcfType::System);
+    for (int id : {B::kFan1OnId, B::kFan2OffId, B::kPumpPressureId, B::kWotPressureId}) {
+      CNumericEdit* edit = Edit(id);
+      edit->SetValue((edit->GetMinimum() + edit->GetMaximum()) / 2 + 0.5, true);
+    }
+    page->SendCommand(B::kRetardView);
+    for (int k = 0; k < 2; ++k) {
+      page->Grid(k)->FinishCellEdit(0, 3, "45");
+      page->Grid(k)->FinishCellEdit(0, 4, "nan");
+      page->Grid(k)->UndoCommand();
+      PickIndex(Control<QComboBox>(B::kAxisComboIds[k]), 0);
+    }
+    page->SendCommand(B::kCanView);
+    PickIndex(Control<QComboBox>(B::kCanTypeIds[0]), 1);
+    const Bytes after = ImageBytes(IcfType::System);
+    EXPECT_NE(after, before) << std::hex << word;
+    EXPECT_EQ(pagetest::FirstNonFiniteChange(before, after), -1) << std::hex << word;
+  }
 }
 
 TEST_F(BasicIo, PicturesOfEachView) {

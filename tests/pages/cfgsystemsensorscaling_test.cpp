@@ -12,6 +12,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "pages/system_io/cfgsystemsensorscaling.h"
 #include "platform/core/numbers.h"
+#include "system_hostile.h"
 #include "system_io_fixture.h"
 
 namespace {
@@ -119,6 +120,17 @@ TEST_F(SensorScaling, ABreakpointTypedPastItsNeighboursRespacesThem) {
     page->Grid()->FinishCellEdit(0, t.index, t.text);
     EXPECT_FLOAT_EQ(Sys().F32(1544 + 4 * static_cast<std::size_t>(t.index)), t.stored) << t.text;
   }
+}
+
+TEST_F(SensorScaling, AStoredBreakpointThatIsNoNumberIsRespacedLikeAnyOther) {
+  Sys().SetU32(1544 + 4 * 6, 0x7FC00000u);
+  auto* page = OpenOn(S::kCtsView);
+  page->Grid()->FinishCellEdit(0, 4, "150");
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_TRUE(std::isfinite(Sys().F32(1544 + 4 * i))) << i;
+    if (i > 0) EXPECT_LE(Sys().F32(1544 + 4 * (i - 1)), Sys().F32(1544 + 4 * i)) << i;
+  }
+  EXPECT_FLOAT_EQ(Sys().F32(1544 + 16), 150.0f);
 }
 
 TEST_F(SensorScaling, MapRowInPsiOverTheSensorRangeStoresKpa) {
@@ -291,6 +303,34 @@ TEST_F(SensorScaling, UndoRestoresTheRecordAndAViewSwitchForgetsIt) {
   EXPECT_EQ(page->DefinitionsTopicFor(2400), base + "#Battery");
   EXPECT_EQ(page->DefinitionsTopicFor(3500), base);
   EXPECT_EQ(page->m_strHelpTopic, "tuning/system/system_sensor_scale.htm");
+}
+
+TEST_F(SensorScaling, EveryViewOnImagesOfNonNumbersStoresOnlyFiniteValues) {
+  prompts.AnswerAnyWith(orv::IDNO);
+  for (std::uint32_t word : pagetest::kHostileWords) {
+    for (IcfType t : {IcfType::System, IcfType::Sensor}) pagetest::FillWords(doc.Image(t), word);
+    prefs.PressureIsPSI = word != 0x7F800000u;
+    auto* page = Open<S>(S::kPageId);
+    const Bytes before = ImageBytes(IcfType::System);
+    for (int v : {S::kTpsView, S::kMapView, S::kCtsView, S::kMatView, S::kSpeedView, S::kRpmView, S::kBatteryView,
+                  S::kOilView, S::kFuelView}) {
+      page->SendCommand(v);
+      page->Grid()->FinishCellEdit(0, 5, "50");
+      page->Grid()->FinishCellEdit(0, 0, "-1e30");
+      page->Grid()->UndoCommand();
+      if (!S::FindView(v)->warnings) continue;
+      for (int k : {S::kDisplayMin, S::kCautionMin, S::kNormalMax, S::kDisplayMax}) {
+        CNumericEdit* edit = LimitEdit(k);
+        edit->SetValue((edit->GetMinimum() + edit->GetMaximum()) / 2 + 0.5, true);
+      }
+      emit page->Gauge()->needleRangeChanged();
+      Control<CGDIPCheckbox>(S::kSwitchedWarningId)->click();
+      Control<CNumericEdit>(S::kOffsetId)->SetValue(3.0, true);
+    }
+    const Bytes after = ImageBytes(IcfType::System);
+    EXPECT_NE(after, before) << std::hex << word;
+    EXPECT_EQ(pagetest::FirstNonFiniteChange(before, after), -1) << std::hex << word;
+  }
 }
 
 TEST_F(SensorScaling, PicturesOfAWarningViewAndAPlainOne) {
