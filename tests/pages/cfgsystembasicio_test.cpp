@@ -65,6 +65,23 @@ TEST_F(BasicIo, FansSwitchOffBelowTheTemperatureTheySwitchOnAt) {
   EXPECT_TRUE(prompts.Messages().empty());
 }
 
+TEST_F(BasicIo, ANewFoldersSwitchedOffFieldsOpenWithoutAQuestion) {
+  // A new folder's TCC lockup speed is 0, below the field's 500.
+  Sys().SetF32(1100, 0.0f);
+  OpenPage();
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_DOUBLE_EQ(Edit(B::kTccMinRpmId)->GetValue(), 500.0);
+  EXPECT_FLOAT_EQ(Sys().F32(1100), 0.0f);
+  EXPECT_FALSE(doc.IsModified());
+  // With the lockup on, the field asks as every field does; Yes stores 500.
+  Sys().SetI32(B::kTcc, 1);
+  prompts.Answer(orv::IDYES, CNumericEdit::kTooLowText);
+  Edit(B::kTccMinRpmId)->SetValue(800.0, false);  // shown as something else first
+  Notify(0x3000A);
+  EXPECT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_FLOAT_EQ(Sys().F32(1100), 500.0f);
+}
+
 TEST_F(BasicIo, PressuresFollowTheMapSensorInKpaOrPsi) {
   orv::cfg::ImageRef sensor = doc.Image(IcfType::Sensor);
   sensor.SetF32(sensor_icf::kMapFirst, 10.0f);

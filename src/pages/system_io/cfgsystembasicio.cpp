@@ -281,9 +281,8 @@ orv::cfg::ImageRef B::Sys() const {
 bool B::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   for (const Field& f : kFields)
-    if (!IsPressure(f.id))
-      SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, f.id), f.min, f.max, f.step, f.format,
-                       f.step < 0.5f ? "%.1f" : "%.0f");
+    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, f.id), f.min, f.max, f.step, f.format,
+                     f.step < 0.5f ? "%.1f" : "%.0f");
   SetUpPressureEdits();
   for (int id : kLabelIds) {
     auto* l = orv::FindControl<CGDIPGlowLabel>(this, id);
@@ -318,15 +317,10 @@ void B::SetUpPressureEdits() {
   for (int id : {kPumpPressureId, kWotPressureId}) {
     auto* e = orv::FindControl<CNumericEdit>(this, id);
     if (psi)
-      SetupNumericEdit(*e, lo, hi, 0.1f, "%.1f PSIA", "%.1f");
+      e->SetParameters(lo, hi, 0.1, "%.1f PSIA", "%.1f");
     else
-      SetupNumericEdit(*e, lo, hi, 1.0f, "%.0f kPa", "%.0f");
+      e->SetParameters(lo, hi, 1.0, "%.0f kPa", "%.0f");
   }
-}
-
-void B::ShowPressure(int editId, std::size_t at) {
-  const float kpa = Sys().F32(at);
-  orv::FindControl<CNumericEdit>(this, editId)->SetValue(Prefs().PressureIsPSI ? KpaToPsig(kpa) : kpa, false);
 }
 
 // ---- views ----
@@ -390,14 +384,21 @@ int B::LoadPage() {
     orv::FindControl<CGDIPCheckbox>(this, c.id)->SetCheck(sys.I32(c.word) != 0);
     UpdateDependents(c.id);
   }
-  for (const Field& f : kFields) {
-    if (IsPressure(f.id)) ShowPressure(f.id, f.offset);
-    else orv::FindControl<CNumericEdit>(this, f.id)->SetValue(sys.F32(f.offset), false);
-  }
   orv::FindControl<CGDIPCheckbox>(this, kWotTpsId)->SetCheck(sys.I32(kWotTps) != 0);
   orv::FindControl<CGDIPCheckbox>(this, kWotMapId)->SetCheck(sys.I32(kWotMap) != 0);
   orv::FindControl<CGDIPCheckbox>(this, kWotTimeId)->SetCheck(sys.I32(kWotTime) != 0);
   UpdateTccControls();
+  for (const Field& f : kFields) {
+    auto* edit = orv::FindControl<CNumericEdit>(this, f.id);
+    float v = sys.F32(f.offset);
+    if (IsPressure(f.id) && Prefs().PressureIsPSI) v = KpaToPsig(v);
+    // A stored value outside its field's range is asked about only while
+    // the field is in use: a switched-off feature (a new folder's TCC
+    // lockup speed of 0) shows its nearest bound and stores nothing.
+    if (!edit->isEnabled() && std::isfinite(v))
+      v = static_cast<float>(std::clamp(static_cast<double>(v), edit->GetMinimum(), edit->GetMaximum()));
+    edit->SetValue(v, false);
+  }
   for (int k = 0; k < 2; ++k)
     system_io::SelectStoredIndex(orv::FindControl<QComboBox>(this, kAxisComboIds[k]), sys.I32(kRetardAxes[k]));
   system_io::SelectStoredIndex(orv::FindControl<QComboBox>(this, kDiagnosticTypeId), sys.I32(kDiagnosticType));

@@ -98,7 +98,6 @@ class CCfgSystemBasicIO : public CConfigDlg {
   static int StackOf(int controlId) { return controlId == kGridIds[1] ? 1 : 0; }
   // The two pressure fields over the MAP sensor's range, in kPa or psi.
   void SetUpPressureEdits();
-  void ShowPressure(int editId, std::size_t at);
   // The enabled look of labels and the enabling of controls after `on`.
   void Follow(std::initializer_list<int> labels, std::initializer_list<int> controls, bool on);
   void UpdateDependents(int checkId);
