@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/core/prefs.h"
 #include "app/dialogs/combodata.h"
@@ -16,7 +15,9 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/place.h"
+#include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
+#include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
@@ -34,14 +35,8 @@ int ViewIndex(int viewId) {
   return -1;
 }
 
-// A numeric field: its edit, its float in the System image, its range, step
-// and display format (the two pressures take theirs from the MAP sensor).
-struct Field {
-  int id;
-  std::size_t offset;
-  float min, max, step;
-  const char* format;
-};
+// The numeric fields; the two pressures take their range from the MAP sensor.
+using Field = system_io::NumericField;
 constexpr Field kFields[] = {
     {B::kFan1OnId, 972, 1, 300, 1, "%.0f\xB0" "F"},
     {B::kFan1OffId, 976, 0, 299, 1, "%.0f\xB0" "F"},
@@ -60,11 +55,7 @@ constexpr Field kFields[] = {
     {B::kWotTimeValueId, 1112, 0, 30, 0.1f, "%.1f sec"},
     {B::kTccMinCoolantId, 1128, -40, 260, 1, "%.0f\xB0" "F"},
 };
-const Field* FieldOf(int id) {
-  for (const Field& f : kFields)
-    if (f.id == id) return &f;
-  return nullptr;
-}
+const Field* FieldOf(int id) { return system_io::FindField(kFields, id); }
 bool IsPressure(int id) { return id == B::kPumpPressureId || id == B::kWotPressureId; }
 
 // Check boxes that switch a System I/O item with the page's enable word.
@@ -282,7 +273,7 @@ bool B::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   for (const Field& f : kFields)
     SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, f.id), f.min, f.max, f.step, f.format,
-                     f.step < 0.5f ? "%.1f" : "%.0f");
+                     system_io::EditFormatFor(f.step));
   SetUpPressureEdits();
   for (int id : kLabelIds) {
     auto* l = orv::FindControl<CGDIPGlowLabel>(this, id);
@@ -567,20 +558,11 @@ void B::OnRightClick(int controlId) {
 // ---- undo: one stack per table, a snapshot holds its 16 values ----
 
 void B::SaveUndoState(int controlId) {
-  const orv::cfg::ImageView sys = Sys();
-  const std::size_t at = kRetardTables[StackOf(controlId)];
-  if (!sys.Fits(at, 64)) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes(), sys.data() + at, 64);
-  PushUndoSnapshot(StackOf(controlId), snapshot);
+  system_io::PushTableUndo(*this, StackOf(controlId), Sys(), kRetardTables[StackOf(controlId)]);
 }
 
 void B::UndoLast(int controlId) {
-  orv::cfg::ImageRef sys = Sys();
-  const std::size_t at = kRetardTables[StackOf(controlId)];
-  UndoSnapshot snapshot;
-  if (!sys.Fits(at, 64) || !PopUndoSnapshot(StackOf(controlId), snapshot)) return;
-  std::memcpy(sys.data() + at, snapshot.Bytes(), 64);
+  if (!system_io::PopTableUndo(*this, StackOf(controlId), Sys(), kRetardTables[StackOf(controlId)])) return;
   FillRetardGrids();
   // Marked and sent like every other edit, so that an undo is never lost.
   OnChanged(kPageId);

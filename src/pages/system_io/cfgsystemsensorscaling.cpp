@@ -15,6 +15,7 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/place.h"
 #include "pages/system_io/system_page_helpers.h"
+#include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
@@ -76,6 +77,9 @@ constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRang
 // The warning controls besides the limit edits and their labels.
 constexpr int kWarningIds[] = {S::kWarningGroupId, S::kGaugeId,  S::kPcCautionId,    S::kSwitchedCautionId,
                                S::kPcWarningId,    S::kSwitchedWarningId, S::kOffsetEnableId, S::kOffsetId};
+
+// Where a snapshot keeps the breakpoints: the place of an X axis.
+constexpr std::size_t kUndoPlace = 124;
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -428,19 +432,10 @@ void S::OnCellEdited(int row, int column) {
 
 // ---- undo: the current record's breakpoints at bytes 124 to 187 ----
 
-void S::SaveUndoState(int) {
-  const orv::cfg::ImageView rec = Record();
-  if (!rec.Fits(0, 64)) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes() + 124, rec.data(), 64);
-  PushUndoSnapshot(0, snapshot);
-}
+void S::SaveUndoState(int) { system_io::PushTableUndo(*this, 0, Record(), 0, kUndoPlace); }
 
 void S::UndoLast(int) {
-  orv::cfg::ImageRef rec = Record();
-  UndoSnapshot snapshot;
-  if (!rec.Fits(0, 64) || !PopUndoSnapshot(0, snapshot)) return;
-  std::memcpy(rec.data(), snapshot.Bytes() + 124, 64);
+  if (!system_io::PopTableUndo(*this, 0, Record(), 0, kUndoPlace)) return;
   LoadPage();
   OnChanged(kPageId);
 }
