@@ -107,13 +107,13 @@ const ConfigPageEntry kPages[] = {
     {1060, 1060, 170, "Water/Methanol Parameters", 0, false, MakeBlank},      // CCfgWMParameters
     {1061, 1061, 171, "Water/Methanol Settings", 0, false, MakeBlank},        // CCfgWMSettings
     {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, MakeBlank},  // CCfgWMIO
-    {1070, 1070, 200, "Transmission Setup", 0, false, MakeBlank},             // CCfgTransmission
+    {1070, 1070, 200, "Transmission Setup", 0, false, Make<CCfgTransmission>},
     {1071, 1071, 201, "Transmission Shift", 0, false, MakeBlank},             // CCfgTransmissionShift
-    {1072, 1072, 202, "Transmission Line Pressure", 0, false, MakeBlank},     // CCfgTransmissionLinePressure
+    {1072, 1072, 202, "Transmission Line Pressure", 0, false, Make<CCfgTransmissionLinePressure>},
     {1073, 1073, 205, "Transmission Accumulator Pressure", 0, false, MakeBlank},  // CCfgTransmissionAccumPressure
     {1074, 1074, 203, "Transmission TCC", 0, false, MakeBlank},                   // CCfgTransmissionTCC
     {1075, 1075, 204, "Transmission Advanced", 0, false, MakeBlank},              // CCfgTransmissionAdvanced
-    {1076, 1076, 206, "Transmission Inputs/Outputs", 0, false, MakeBlank},        // CCfgTransmissionIO
+    {1076, 1076, 206, "Transmission Inputs/Outputs", 0, false, Make<CCfgTransmissionIO>},
     {1080, 1080, 180, "Nitrous Parameters", 0, false, Make<CCfgNitrous>},
     // CCfgNitrousStage: stage index id - 1081; m_nViewId = id.
     {1081, 1084, 181, "Nitrous Stage #%i", 1080, false, MakeBlankWithViewId},
@@ -131,15 +131,15 @@ const ConfigPageEntry kPages[] = {
     {1102, 1102, 192, "System Custom Ignition", 0, false, Make<CCfgSystemIgnitionCustom>},
     {1103, 1103, 194, "System Sensor Scaling", 0, false, Make<CCfgSystemSensorScaling>},
     {1104, 1104, 193, "System Basic I/O", 0, false, Make<CCfgSystemBasicIO>},
-    {1105, 1105, 195, "System Closed Loop", 0, false, MakeBlank},                // CCfgSystemClosedLoop
-    {1106, 1106, 199, "System Closed Loop Advanced Control", 0, false, MakeBlank},  // CCfgSystemClosedLoopAdvanced
-    {1107, 1107, 196, "System Individual Cylinders", 0, false, MakeBlank},          // CCfgSystemIndividualCylinder
+    {1105, 1105, 195, "System Closed Loop", 0, false, Make<CCfgSystemClosedLoop>},
+    {1106, 1106, 199, "System Closed Loop Advanced Control", 0, false, Make<CCfgSystemClosedLoopAdvanced>},
+    {1107, 1107, 196, "System Individual Cylinders", 0, false, Make<CCfgSystemIndividualCylinder>},
     {1108, 1108, 197, "System Inputs/Outputs", 0, false, Make<CCfgSystemIO>},
     {1109, 1109, 230, "Drive By Wire Parameters", 0, false, MakeBlank},             // CCfgDBWParameters
     {1110, 1110, 231, "Drive By Wire Settings", 0, false, MakeBlank},               // CCfgDBW
     {1111, 1111, 232, "Drive By Wire Inputs/Outputs", 0, false, MakeBlank},         // CCfgDBWIO
     // CCfgInputConfig: SetInputIndex(id - 3100).
-    {3100, 3179, 221, "Input #%i Settings", 3099, false, MakeBlank},
+    {3100, 3179, 221, "Input #%i Settings", 3099, false, CCfgInputConfig::Create},
     {3200, 3261, 223, "Output #%i Settings", 3199, false, CCfgOutputConfig::Create},  // SetOutputIndex(id - 3200)
     {3344, 3344, 240, "", 0, false, MakeBlank},                                     // CCfgBlank
     {4248, 4248, 317, "Traction Settings", 0, false, MakeBlank},                    // CCfgTraction

@@ -14,23 +14,6 @@ namespace {
 
 using namespace synctest;
 
-// The link as the page sees it while online: the real link underneath,
-// reporting online without running the live-data loop.
-class OnlineLink : public IEcuLink {
- public:
-  explicit OnlineLink(IEcuLink& link) : m_link(link) {}
-  bool IsOpen() const override { return m_link.IsOpen(); }
-  bool IsOnline() const override { return true; }
-  bool QueueMessage(std::uint32_t command, std::uint32_t value, std::uint32_t offset, std::uint32_t length,
-                    CConfigDoc* doc) override {
-    return m_link.QueueMessage(command, value, offset, length, doc);
-  }
-  std::span<const std::uint8_t> LatestLiveFrame() const override { return m_link.LatestLiveFrame(); }
-
- private:
-  IEcuLink& m_link;
-};
-
 class FuelBaseSim : public SyncSim {};
 
 TEST_F(FuelBaseSim, OnlineCellEditEndsWithTheEcuHoldingTheFolderFuelImage) {

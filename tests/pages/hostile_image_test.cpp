@@ -26,6 +26,7 @@ const HostilePage kHostilePages[] = {
     {1042, "SwitchedOutputs"},
     {3200, "OutputConfig1"},
     {3261, "OutputConfig62"},
+    {3102, "InputConfig3"},
     {1020, "AccelEnrich"},
     {1022, "StartupEnrich"},
     {1028, "SparkModifiers"},
@@ -41,6 +42,9 @@ const HostilePage kHostilePages[] = {
     {1100, "SystemEngine"},
     {1101, "SystemIgnition"},
     {1102, "SystemIgnitionCustom"},
+    {1105, "SystemClosedLoop"},
+    {1106, "SystemClosedLoopAdvanced"},
+    {1107, "SystemIndividualCylinder"},
     {1031, "IdleSettings"},
     {1032, "IdleIO"},
     {1080, "NitrousParameters"},
@@ -54,6 +58,9 @@ const HostilePage kHostilePages[] = {
     {1103, "SystemSensorScaling"},
     {1104, "SystemBasicIO"},
     {1108, "SystemIO"},
+    {1070, "TransmissionSetup"},
+    {1072, "TransmissionLinePressure"},
+    {1076, "TransmissionIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };

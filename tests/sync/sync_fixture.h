@@ -34,6 +34,23 @@ inline int SimPage(IcfType type) {
   return -1;
 }
 
+// The link as the page sees it while online: the real link underneath,
+// reporting online without running the live-data loop.
+class OnlineLink : public IEcuLink {
+ public:
+  explicit OnlineLink(IEcuLink& link) : m_link(link) {}
+  bool IsOpen() const override { return m_link.IsOpen(); }
+  bool IsOnline() const override { return true; }
+  bool QueueMessage(std::uint32_t command, std::uint32_t value, std::uint32_t offset, std::uint32_t length,
+                    CConfigDoc* doc) override {
+    return m_link.QueueMessage(command, value, offset, length, doc);
+  }
+  std::span<const std::uint8_t> LatestLiveFrame() const override { return m_link.LatestLiveFrame(); }
+
+ private:
+  IEcuLink& m_link;
+};
+
 class SyncSim : public TransportTest {
  protected:
   explicit SyncSim(const std::string& ini = "[Comms]\r\nTimeout=300\r\n")

@@ -18,6 +18,7 @@
 #include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
+#include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
@@ -544,8 +545,7 @@ void B::OnCellEdited(int controlId, int row, int column) {
   // The axis row is read-only: only the values change.
   if (!g || row != 0 || column < 0 || column > 15 || !GetDocument()) return;
   if (m_capture[static_cast<std::size_t>(k)]) SaveUndoState(controlId);
-  const float v = system_io::ClampField(orv::ParseDouble(g->GetCellText(row, column)), 0.0f, kRetardMax);
-  g->FormatCellText(0, column, "%.1f", static_cast<double>(v));
+  const float v = system_io::TypedCellValue(*g, row, column, 0.0f, kRetardMax, "%.1f");
   sys.SetF32(kRetardTables[k] + 4 * static_cast<std::size_t>(column), v);
 }
 

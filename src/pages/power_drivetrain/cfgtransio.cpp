@@ -1,0 +1,61 @@
+#include "pages/power_drivetrain/cfgtransio.h"
+
+using namespace transmission_icf;
+
+namespace {
+
+constexpr IoRowDef kRows[kItemCount] = {
+    {2913, 2914, 2910, ItemOffset(kItemUpshift), IoRowDef::kSwitch},
+    {2915, 2916, 2911, ItemOffset(kItemDownshift), IoRowDef::kSwitch},
+    {2917, 2918, 2912, ItemOffset(kItemAutoManual), IoRowDef::kSwitch},
+    {2901, 2902, 2903, ItemOffset(kItemSpeedo), IoRowDef::kOutput},
+};
+
+constexpr HelpAnchor kAnchors[] = {
+    {1525, "#Inputs"},
+    {1526, "#Outputs"},
+    {1527, "#InputsFunction"},
+    {1528, "#InputsECUPin"},
+    {1529, "#OutputsFunction"},
+    {1530, "#OutputsECUPin"},
+    {1533, "#InputsType"},
+    {1534, "#OutputsType"},
+    {2901, "#OutputsSpeedo"},
+    {2902, "#OutputsSpeedo"},
+    {2903, "#OutputsSpeedo"},
+    {2910, "#InputsManualUpshift"},
+    {2913, "#InputsManualUpshift"},
+    {2914, "#InputsManualUpshift"},
+    {2911, "#InputsManualDownshift"},
+    {2915, "#InputsManualDownshift"},
+    {2916, "#InputsManualDownshift"},
+    {2912, "#InputsAutoManual"},
+    {2917, "#InputsAutoManual"},
+    {2918, "#InputsAutoManual"},
+};
+
+}  // namespace
+
+CCfgTransmissionIO::CCfgTransmissionIO(QWidget* parent)
+    : CCfgTransmissionPage(kDialogId, kPageId, kIoPageRanges, parent) {
+  m_strHelpTopic = "tuning/trans/trans_IO.htm";
+  SetViewHelp("definitions/trans/trans_IO.htm", kAnchors, nullptr);
+  const std::span<const IoRowDef> rows(kRows);
+  MakeIoGroups("TRANSMISSION INPUTS", rows.first(3), "TRANSMISSION OUTPUTS", rows.subspan(3));
+}
+
+bool CCfgTransmissionIO::OnInitDialog() {
+  LoadPage();
+  return true;
+}
+
+int CCfgTransmissionIO::LoadPage() {
+  LoadIoRows(ItemRule);
+  return 1;
+}
+
+int CCfgTransmissionIO::OnConfigNotify(int hint) {
+  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
+  LoadPage();
+  return 1;
+}

@@ -1,0 +1,89 @@
+#include "pages/power_drivetrain/transpage.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "configdoc/configdoc.h"
+#include "controls/grid/gridctrl3d.h"
+#include "platform/core/prompts.h"
+#include "platform/qt/controlid.h"
+
+using namespace transmission_icf;
+
+CCfgTransmissionPage::CCfgTransmissionPage(int dialogId, int pageId, std::span<const ImageRange> ranges,
+                                           QWidget* parent)
+    : CCfgIcfPage(dialogId, pageId, IcfType::Transmission, ranges, parent) {}
+
+void CCfgTransmissionPage::SetViewHelp(const char* definitionsTopic, std::span<const HelpAnchor> anchors,
+                                       const char* viewAnchor) {
+  m_anchors = anchors;
+  m_viewAnchor = viewAnchor;
+  SetDefinitionsHelp(definitionsTopic, anchors);
+}
+
+std::string CCfgTransmissionPage::HelpTopicFor(int controlId) const {
+  std::string topic = DefinitionsTopicFor(controlId);
+  const bool listed =
+      std::any_of(m_anchors.begin(), m_anchors.end(), [controlId](const HelpAnchor& a) { return a.controlId == controlId; });
+  if (!listed && m_viewAnchor) topic += m_viewAnchor;
+  return topic;
+}
+
+unsigned CCfgTransmissionPage::OnHelpHitTest(QPoint point) {
+  int id = 0;
+  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  if (!id) return 0;
+  orv::HtmlHelp(HelpTopicFor(id));
+  return static_cast<unsigned>(id);
+}
+
+int CCfgTransmissionPage::GearCount() const {
+  const CConfigDoc* doc = GetDocument();
+  return doc ? ClampGearCount(doc->GetGearCount()) : 4;
+}
+
+CCfgTransmissionPage::XAxis CCfgTransmissionPage::SensorXAxis(std::size_t sensorField) const {
+  const CConfigDoc* doc = GetDocument();
+  XAxis x;
+  if (!doc) {
+    x.axis = AxisForSensor(kSensorTps, 0, 100);
+    return x;
+  }
+  x.axis = AxisForSensor(ConstImage().I32(sensorField), doc->GetMapSensorMin(), doc->GetMapSensorMax());
+  const orv::cfg::ImageView system = doc->Image(IcfType::System);
+  for (int i = 0; i < kPoints; ++i) x.breakpoints[static_cast<std::size_t>(i)] = system.F32(x.axis.systemScale + 4 * std::size_t(i));
+  return x;
+}
+
+std::optional<float> CCfgTransmissionPage::LiveValue(int channel) const {
+  const CConfigDoc* doc = GetDocument();
+  if (!doc) return std::nullopt;
+  const double v = doc->GetChannelValue(static_cast<ChannelId>(channel));
+  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+std::optional<float> CCfgTransmissionPage::LoggedValue(int channel) const {
+  const IDataLogSource* log = GetDataLog();
+  if (!log || IsEcuOnline() || !GetDocument()) return std::nullopt;
+  const int sample = log->CursorSample();
+  if (sample < 0) return std::nullopt;
+  const std::optional<float> v = DataLogValue(*log, channel, sample);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+CGridCtrl3D* CCfgTransmissionPage::CreateRowGrid(int placeholderId, int gridId) {
+  auto* grid = new CGridCtrl3D(this);
+  grid->CreateRow16(this, PlaceholderRect(placeholderId), gridId);
+  grid->show();
+  return grid;
+}
+
+void CCfgTransmissionPage::WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color) {
+  for (int j = 0; j < kPoints; ++j) {
+    grid.FormatCellText(0, j, "%.0f", static_cast<double>(values[j]));
+    grid.SetCellTextColor(0, j, color);
+  }
+}

@@ -1,0 +1,243 @@
+#include "pages/system_io/cfgsystemclosedloopadvanced.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/core/prefs.h"
+#include "configdoc/configdoc.h"
+#include "configdoc/units.h"
+#include "controls/grid/gridctrlfixedaxis.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/numeric_edit.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/fuel_spark_idle_sensors/basetablegrids.h"
+#include "pages/system_io/place.h"
+#include "pages/system_io/system_page_helpers.h"
+#include "pages/system_io/typedcell.h"
+#include "platform/core/numbers.h"
+#include "platform/qt/controlid.h"
+
+using system_io::Place;
+using A = CCfgSystemClosedLoopAdvanced;
+
+namespace {
+
+constexpr system_io::AnchorRange kRanges[] = {
+    {900, 900, "#GainMult"},     {1010, 1011, "#GainMult"},   {3449, 3449, "#GainMult"},
+    {3432, 3433, "#BasePI"},     {3440, 3441, "#BasePI"},     {3434, 3434, "#RichAFOffset"},
+    {3439, 3439, "#RichAFOffset"}, {3444, 3445, "#RichAFOffset"}, {3435, 3436, "#LeanPI"},
+    {3442, 3443, "#LeanPI"},     {3437, 3438, "#RichPI"},     {3446, 3447, "#RichPI"},
+    {3448, 3448, "#Control"},
+};
+constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
+
+// The eight terms in the order the page loads them: edit, offset, maximum,
+// and the caption on its left.
+struct Term {
+  int id;
+  std::size_t offset;
+  float max;
+  int label;
+  const char* caption;
+};
+constexpr Term kTerms[] = {
+    {A::kBasePId, 2968, 100, 3440, "Base P"},
+    {A::kBaseIId, 2972, 100, 3441, "Base I"},
+    {A::kLeanOffsetId, 2976, 10, 3444, "Lean A/F Offset Above\nTarget to Enable"},
+    {A::kLeanPId, 2980, 100, 3442, "Lean P"},
+    {A::kLeanIId, 2984, 100, 3443, "Lean I"},
+    {A::kRichOffsetId, 2988, 10, 3445, "Rich A/F Offset Below\nTarget to Enable"},
+    {A::kRichPId, 2992, 100, 3446, "Rich P"},
+    {A::kRichIId, 2996, 100, 3447, "Rich I"},
+};
+const Term* TermOf(int id) {
+  for (const Term& t : kTerms)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
+
+}  // namespace
+
+CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+  m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
+  SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kAnchors);
+  resize(1024, 768);
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, kGridRect.bottom() + 40));
+  Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP CONTROL TERMS")), 3448, QRect(10, 10, 1004, 142));
+  Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP RPM BASED GAIN MULTIPLIER")), 3449,
+        QRect(10, 160, 1004, kGridRect.bottom() + 32 - 160));
+  // Three columns: base, lean and rich; P, I and (for lean and rich) the
+  // offset that switches to the pair.
+  // Base P, Base I | lean offset, Lean P, Lean I | rich offset, Rich P, Rich I
+  const int columnX[3] = {20, 350, 680};
+  const int columnOf[8] = {0, 0, 1, 1, 1, 2, 2, 2};
+  const int rowIn[8] = {0, 1, 0, 1, 2, 0, 1, 2};
+  for (int k = 0; k < 8; ++k) {
+    const Term& t = kTerms[k];
+    const int x = columnX[columnOf[k]];
+    const int y = 36 + 36 * rowIn[k];
+    Place(new CGDIPGlowLabel(this, QString::fromLatin1(t.caption)), t.label, QRect(x, y - 4, 150, 32));
+    auto* e = Place(new CNumericEdit(this, t.id), t.id, QRect(x + 156, y, 150, 22));
+    connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
+  }
+  m_yLabel = Place(new CGDIPLabel(this), kYLabelId,
+                   QRect(kGridRect.left() - 24, kGridRect.top(), 20, kGridRect.height() - 26));
+  m_xLabel =
+      Place(new CGDIPLabel(this), kXLabelId, QRect(kGridRect.left(), kGridRect.bottom() + 4, kGridRect.width(), 22));
+  SetPlaceholderRect(kPlaceGrid, kGridRect);
+  m_frame->lower();
+}
+
+CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() { delete m_grid.data(); }
+
+orv::cfg::ImageRef CCfgSystemClosedLoopAdvanced::Sys() const {
+  CConfigDoc* doc = GetDocument();
+  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
+}
+
+bool CCfgSystemClosedLoopAdvanced::OnInitDialog() {
+  CConfigDlg::OnInitDialog();
+  for (const Term& t : kTerms) {
+    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, t.id), 0, t.max, 0.1f, "%.1f", "%.1f");
+    auto* l = orv::FindControl<CGDIPGlowLabel>(this, t.label);
+    SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
+  }
+  m_yLabel->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)") : QStringLiteral("MAP (kPa)"));
+  m_yLabel->m_fAngle = 90.0f;
+  m_yLabel->ResetBuffers();
+  m_xLabel->SetText(QStringLiteral("Engine RPM"));
+  delete m_grid.data();
+  m_grid = new CGridCtrlFixedAxis(this);
+  m_grid->Create9x17(this, PlaceholderRect(kPlaceGrid), kGridId);
+  m_grid->m_fClearValue = 0.0f;
+  m_grid->show();
+  LoadPage();
+  return true;
+}
+
+std::ptrdiff_t CCfgSystemClosedLoopAdvanced::GainOffset(int row, int column) {
+  if (row < 0 || row > 7 || column < 1 || column > 16) return -1;
+  return static_cast<std::ptrdiff_t>(kGains + 64 * static_cast<std::size_t>(7 - row) +
+                                     4 * static_cast<std::size_t>(column - 1));
+}
+
+// ---- the page contract ----
+
+int CCfgSystemClosedLoopAdvanced::LoadPage() {
+  const orv::cfg::ImageRef sys = Sys();
+  if (!sys.Fits(kBlock, kBlockSize)) return 1;
+  // Loading shows the stored terms; it is no edit (nothing marked or sent).
+  for (const Term& t : kTerms) orv::FindControl<CNumericEdit>(this, t.id)->SetValue(sys.F32(t.offset), false);
+  FillGainGrid();
+  return 1;
+}
+
+void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
+  const orv::cfg::ImageRef sys = Sys();
+  if (!m_grid || !sys.Fits(kBlock, kBlockSize)) return;
+  const bool psi = Prefs().PressureIsPSI;
+  for (int c = 0; c < 16; ++c)
+    m_grid->FormatCellText(8, c + 1, "%.0f", static_cast<double>(kRpmAxis[static_cast<std::size_t>(c)]));
+  for (int i = 0; i < 8; ++i) {
+    const float map = kMapAxis[static_cast<std::size_t>(7 - i)];
+    if (psi) m_grid->FormatCellText(i, 0, "%.1f", static_cast<double>(KpaToPsig(map)));
+    else m_grid->FormatCellText(i, 0, "%.0f", static_cast<double>(map));
+    for (int c = 1; c <= 16; ++c)
+      m_grid->FormatCellText(i, c, "%.2f", static_cast<double>(sys.F32(static_cast<std::size_t>(GainOffset(i, c)))));
+  }
+  m_grid->InvalidateGrid();
+}
+
+void CCfgSystemClosedLoopAdvanced::SetMark(float rpm, float map) {
+  if (!m_grid) return;
+  if (Prefs().PressureIsPSI) map = KpaToPsig(map);
+  if (std::isfinite(rpm) && std::isfinite(map)) m_grid->SetTracePoint(rpm, map);
+}
+
+int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
+  constexpr int kMapChannel = 29;
+  switch (hint) {
+    case cfgpage::kHintOverlay: {
+      std::vector<float> xs, ys;
+      if (!m_grid) return 1;
+      if (basetable::ReadLogPath(kMapChannel, xs, ys))
+        m_grid->DrawTraceLineLabeled(kRpmAxis.data(), kMapAxis.data(), xs.data(), ys.data(),
+                                     static_cast<int>(xs.size()));
+      else
+        m_grid->HideTraceLine();
+      return 1;
+    }
+    case cfgpage::kHintLogCursor:
+      if (const auto point = basetable::LogCursorPoint(kMapChannel, IsEcuOnline()))
+        SetMark(point->first, point->second);
+      return 1;
+    case cfgpage::kHintOffline:
+      if (m_grid && m_grid->IsTracePointShown()) {
+        m_grid->HideTracePoint();
+        m_grid->InvalidateGrid();
+      }
+      return 1;
+    case cfgpage::kHintLiveFrameShown:
+      // The gain table stands on MAP whatever the load sensing.
+      if (const CConfigDoc* doc = GetDocument())
+        SetMark(static_cast<float>(doc->GetChannelValue(2)), static_cast<float>(doc->GetChannelValue(kMapChannel)));
+      return 1;
+    default: break;
+  }
+  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  return 0;
+}
+
+int CCfgSystemClosedLoopAdvanced::TransferPage(int retrieve) {
+  QueueIcfRange(IcfType::System, retrieve, kBlock, kBlockSize);
+  return 1;
+}
+
+// ---- undo: the 128 gains at bytes 248 to 759 of the snapshot ----
+
+void CCfgSystemClosedLoopAdvanced::SaveUndoState(int) {
+  const orv::cfg::ImageRef sys = Sys();
+  if (!sys.Fits(kGains, 512)) return;
+  UndoSnapshot snapshot;
+  std::memcpy(snapshot.Bytes() + 248, sys.data() + kGains, 512);
+  PushUndoSnapshot(0, snapshot);
+}
+
+void CCfgSystemClosedLoopAdvanced::UndoLast(int) {
+  orv::cfg::ImageRef sys = Sys();
+  UndoSnapshot snapshot;
+  if (!sys.Fits(kGains, 512) || !PopUndoSnapshot(0, snapshot)) return;
+  std::memcpy(sys.data() + kGains, snapshot.Bytes() + 248, 512);
+  FillGainGrid();
+  OnChanged(kPageId);
+}
+
+// ---- handlers ----
+
+void CCfgSystemClosedLoopAdvanced::OnNumericChanged(int controlId, double value) {
+  const Term* t = TermOf(controlId);
+  orv::cfg::ImageRef sys = Sys();
+  if (t && sys.Fits(t->offset, 4) && std::isfinite(value))
+    sys.SetF32(t->offset, system_io::ClampField(value, 0.0f, t->max));
+  OnChanged(kPageId);
+}
+
+long CCfgSystemClosedLoopAdvanced::OnGridEvent(const GridNotifyInfo& info) {
+  if (info.controlId != kGridId) return 0;
+  if (info.code == GVN_CELLEDITED) OnCellEdited(info.row, info.column);
+  else if (info.code == GVN_TABLECHANGED) OnChanged(kPageId);
+  return 0;
+}
+
+void CCfgSystemClosedLoopAdvanced::OnCellEdited(int row, int column) {
+  // The axis row and the label column stand for no gain: typing there keeps
+  // the text until the next fill and stores nothing.
+  const std::ptrdiff_t at = GainOffset(row, column);
+  orv::cfg::ImageRef sys = Sys();
+  if (!m_grid || at < 0 || !sys.Fits(static_cast<std::size_t>(at), 4)) return;
+  if (IsUndoCapture(0)) SaveUndoState(kGridId);
+  sys.SetF32(static_cast<std::size_t>(at), system_io::TypedCellValue(*m_grid, row, column, 0.0f, kGainMax, "%.2f"));
+}
