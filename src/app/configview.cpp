@@ -129,12 +129,12 @@ const ConfigPageEntry kPages[] = {
     {1100, 1100, 190, "System Engine", 0, false, Make<CCfgSystemEngine>},
     {1101, 1101, 191, "System Ignition", 0, false, Make<CCfgSystemIgnition>},
     {1102, 1102, 192, "System Custom Ignition", 0, false, Make<CCfgSystemIgnitionCustom>},
-    {1103, 1103, 194, "System Sensor Scaling", 0, false, MakeBlank},             // CCfgSystemSensorScaling
-    {1104, 1104, 193, "System Basic I/O", 0, false, MakeBlank},                  // CCfgSystemBasicIO
+    {1103, 1103, 194, "System Sensor Scaling", 0, false, Make<CCfgSystemSensorScaling>},
+    {1104, 1104, 193, "System Basic I/O", 0, false, Make<CCfgSystemBasicIO>},
     {1105, 1105, 195, "System Closed Loop", 0, false, Make<CCfgSystemClosedLoop>},
     {1106, 1106, 199, "System Closed Loop Advanced Control", 0, false, Make<CCfgSystemClosedLoopAdvanced>},
     {1107, 1107, 196, "System Individual Cylinders", 0, false, Make<CCfgSystemIndividualCylinder>},
-    {1108, 1108, 197, "System Inputs/Outputs", 0, false, MakeBlank},                // CCfgSystemIO
+    {1108, 1108, 197, "System Inputs/Outputs", 0, false, Make<CCfgSystemIO>},
     {1109, 1109, 230, "Drive By Wire Parameters", 0, false, MakeBlank},             // CCfgDBWParameters
     {1110, 1110, 231, "Drive By Wire Settings", 0, false, MakeBlank},               // CCfgDBW
     {1111, 1111, 232, "Drive By Wire Inputs/Outputs", 0, false, MakeBlank},         // CCfgDBWIO

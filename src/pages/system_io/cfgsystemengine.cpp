@@ -14,7 +14,9 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/injector_presets.h"
 #include "pages/system_io/place.h"
+#include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
+#include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
@@ -115,13 +117,7 @@ constexpr system_io::AnchorRange kRanges[] = {
 };
 constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
 
-// A numeric field: control, offset, range, step and display format.
-struct Field {
-  int id;
-  std::size_t offset;
-  float min, max, step;
-  const char* format;
-};
+using Field = system_io::NumericField;
 constexpr Field kFields[] = {
     {1236, 4, 10, 900, 1, "%.0f CI"},
     {1253, 8, 20, 100, 0.1f, "%.1f%%"},
@@ -142,13 +138,7 @@ constexpr Field kFields[] = {
     {2243, 292, 0, 100, 0.1f, "%.1f %%"},
     {4488, 352, 0, 1000, 1, "%.0f%%"},
 };
-const Field* FieldOf(int id) {
-  for (const Field& f : kFields)
-    if (f.id == id) return &f;
-  return nullptr;
-}
-// The edit format with the display format's decimals.
-std::string EditFormat(float step) { return step < 0.05f ? "%.2f" : step < 0.5f ? "%.1f" : "%.0f"; }
+const Field* FieldOf(int id) { return system_io::FindField(kFields, id); }
 
 // Geometry: two columns of label + control inside each group.
 constexpr int kRowH = 28;
@@ -334,7 +324,7 @@ bool CCfgSystemEngine::OnInitDialog() {
   m_bLoading = true;
   for (const Field& f : kFields)
     if (auto* e = orv::FindControl<CNumericEdit>(this, f.id))
-      SetupNumericEdit(*e, f.min, f.max, f.step, f.format, EditFormat(f.step));
+      SetupNumericEdit(*e, f.min, f.max, f.step, f.format, system_io::EditFormatFor(f.step));
   for (CGDIPGlowLabel* l : findChildren<CGDIPGlowLabel*>()) {
     const int id = orv::ControlId(l);
     const bool left = id == 3308 || id == 3309 || id == 3310 || (id >= 2278 && id <= 2280);
@@ -878,20 +868,11 @@ void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
 // ---- undo: one stack per grid, a snapshot holds its 16 values ----
 
 void CCfgSystemEngine::SaveUndoState(int controlId) {
-  const orv::cfg::ImageRef sys = Sys();
-  const std::size_t at = TableOffset(controlId);
-  if (!sys.Fits(at, 64)) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes(), sys.data() + at, 64);
-  PushUndoSnapshot(UndoIndex(controlId), snapshot);
+  system_io::PushTableUndo(*this, UndoIndex(controlId), Sys(), TableOffset(controlId));
 }
 
 void CCfgSystemEngine::UndoLast(int controlId) {
-  orv::cfg::ImageRef sys = Sys();
-  const std::size_t at = TableOffset(controlId);
-  UndoSnapshot snapshot;
-  if (!sys.Fits(at, 64) || !PopUndoSnapshot(UndoIndex(controlId), snapshot)) return;
-  std::memcpy(sys.data() + at, snapshot.Bytes(), 64);
+  if (!system_io::PopTableUndo(*this, UndoIndex(controlId), Sys(), TableOffset(controlId))) return;
   FillVoltageOffsetGrids();
   OnChanged(kPageId);
 }

@@ -7,4 +7,5 @@
 #include "pages/system_io/cfgoutputconfig.h"
 #include "pages/system_io/iolist.h"
 #include "pages/system_io/system_pages.h"
+#include "pages/system_io/system_basic_pages.h"
 #include "pages/system_io/system_cl_pages.h"

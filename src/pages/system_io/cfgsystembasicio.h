@@ -1,0 +1,118 @@
+#pragma once
+// The "System Basic I/O" page (1104): the fixed-function switched inputs and
+// outputs of the System image in five views: electric fans, secondary fuel
+// pump, A/C shutdown and IAC kick (968); torque converter clutch lockup
+// (1092); two timing retards with a 16-point table each over RPM or time
+// (1164); the internal ECU datalogger's input and diagnostic type (1348);
+// and the types of the two CAN buses (1044). Switching an item on or off
+// here also switches its System I/O item; the electrical side is on the
+// System inputs/outputs page.
+
+#include <QPointer>
+#include <array>
+#include <vector>
+
+#include "app/workspace/configdlg.h"
+#include "configdoc/le_bytes.h"
+#include "controls/grid/gridctrlfixedaxis.h"
+
+class CBGFrame;
+class CGDIPCfgButton;
+class CGDIPFrame;
+class QComboBox;
+
+class CCfgSystemBasicIO : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1104;
+  static constexpr int kDialogId = 193;
+  // Views (the ids of their buttons).
+  static constexpr int kFansView = 2151;
+  static constexpr int kTccView = 2150;
+  static constexpr int kRetardView = 2823;
+  static constexpr int kDatalogView = 2987;
+  static constexpr int kCanView = 2149;
+  // Controls.
+  static constexpr int kFrameId = 3500;
+  static constexpr int kFan1Id = 2144, kFan2Id = 2145, kPumpId = 2146, kAcId = 2147, kIacKickId = 2148;
+  static constexpr int kFan1OnId = 1161, kFan1OffId = 1162, kFan2OnId = 1163, kFan2OffId = 1164;
+  static constexpr int kPumpTpsId = 1168, kPumpRpmId = 1169, kPumpPressureId = 1170;
+  static constexpr int kAcTpsId = 1165, kAcCoolantId = 1166, kIacKickAmountId = 1160;
+  static constexpr int kTccId = 2184, kWotTpsId = 2187, kWotMapId = 2189, kWotTimeId = 2191;
+  static constexpr int kTccMinTpsId = 2185, kTccMinRpmId = 2186, kWotTpsValueId = 2188;
+  static constexpr int kWotPressureId = 2190, kWotTimeValueId = 2192, kTccMinCoolantId = 2193;
+  static constexpr int kRetard1Id = 2824, kRetard2Id = 2825;
+  static constexpr int kGridIds[2] = {900, 901};
+  static constexpr int kGridPlaces[2] = {1120, 1121};
+  static constexpr int kAxisComboIds[2] = {4176, 4177};
+  static constexpr int kDatalogInputId = 2988;
+  static constexpr int kDiagnosticTypeId = 4615;
+  static constexpr int kCanTypeIds[2] = {4709, 4710};
+  // Where the axis pop-up leads: the RPM view of the sensor scaling page.
+  static constexpr int kSystemIcfCommand = 32796;
+  static constexpr int kSensorScalingPage = 1103;
+  static constexpr int kRpmScaleView = 2396;
+  static constexpr const char* kRpmSourceText = "View X Axis Source [System - Sensor Scaling - RPM]";
+
+  // Blocks of the System image.
+  static constexpr std::size_t kFan1 = 968, kFan1On = 972, kFan1Off = 976;
+  static constexpr std::size_t kFan2 = 980, kFan2On = 984, kFan2Off = 988;
+  static constexpr std::size_t kPump = 992, kPumpPressure = 1004, kAc = 1008, kIacKick = 1020;
+  static constexpr std::size_t kCanTypes[2] = {1044, 1048};
+  static constexpr std::size_t kTcc = 1092, kWotPressure = 1108;
+  static constexpr std::size_t kWotTps = 1116, kWotMap = 1120, kWotTime = 1124;
+  static constexpr std::size_t kRetardEnables[2] = {1164, 1232};
+  static constexpr std::size_t kRetardTables[2] = {1168, 1236};
+  static constexpr std::size_t kRetardAxes[2] = {1300, 1304};
+  static constexpr std::size_t kDatalogInput = 1348, kDiagnosticType = 1380;
+  static constexpr std::size_t kRpmScale = 1896;
+  static constexpr float kRetardMax = 60.0f;
+
+  explicit CCfgSystemBasicIO(QWidget* parent = nullptr);
+  ~CCfgSystemBasicIO() override;
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+  void SaveUndoState(int controlId) override;
+  void UndoLast(int controlId) override;
+  int CanUndo(int controlId) override;
+  void EnableUndoCapture(int controlId) override;
+  void DisableUndoCapture(int controlId) override;
+
+  void OnViewButton(int viewId);
+  void CreateRetardGrids();
+  int FillRetardGrids();
+  void UpdateTccControls();
+
+  int CurrentView() const { return m_nViewId; }
+  CGridCtrlFixedAxis* Grid(int k) const { return k == 0 || k == 1 ? m_grids[static_cast<std::size_t>(k)].data() : nullptr; }
+
+ protected:
+  bool OnInitDialog() override;
+  long OnGridEvent(const GridNotifyInfo& info) override;
+
+ private:
+  orv::cfg::ImageRef Sys() const;
+  // Stack and capture flag of a grid: 901 gives 1, any other id 0.
+  static int StackOf(int controlId) { return controlId == kGridIds[1] ? 1 : 0; }
+  // The two pressure fields over the MAP sensor's range, in kPa or psi.
+  void SetUpPressureEdits();
+  // The enabled look of labels and the enabling of controls after `on`.
+  void Follow(std::initializer_list<int> labels, std::initializer_list<int> controls, bool on);
+  void UpdateDependents(int checkId);
+  void OnNumericChanged(int controlId, double value);
+  void OnIoCheck(int controlId);
+  void OnWotCheck(int controlId);
+  void OnCombo(int controlId);
+  void OnCellEdited(int controlId, int row, int column);
+  void OnRightClick(int controlId);
+
+  CBGFrame* m_frame = nullptr;
+  std::array<CGDIPCfgButton*, 5> m_viewButtons{};
+  // Each view's controls, in the order of the view buttons.
+  std::array<std::vector<QWidget*>, 5> m_viewControls;
+  std::array<CGDIPFrame*, 5> m_lowestGroup{};
+  std::array<QPointer<CGridCtrlFixedAxis>, 2> m_grids;
+  std::array<bool, 2> m_capture{true, true};
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The "System Inputs/Outputs" page (1108): the 25 fixed-function I/O items
+// of the System image (offset 4240): six switched inputs, seven switched
+// outputs and the twelve injector drivers, each with its name, ECU pin and
+// electrical type. The switched items' types can be changed here; whether
+// an item is used is decided on the pages that switch it on, and a row
+// whose item is off is greyed.
+
+#include <array>
+
+#include "app/workspace/configdlg.h"
+
+class CBGFrame;
+class CGDIPFrame;
+class QComboBox;
+
+class CCfgSystemIO : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1108;
+  static constexpr int kDialogId = 197;
+  static constexpr int kFrameId = 3500;
+  static constexpr int kInputsGroupId = 1525;
+  static constexpr int kOutputsGroupId = 1526;
+  static constexpr std::uint32_t kBlock = 4240;
+  static constexpr std::uint32_t kBlockSize = 2780;
+  static constexpr int kRowCount = 25;
+  static constexpr int kInputRows = 6;
+  static constexpr int kSwitchedRows = 13;  // rows with a type to choose
+
+  // One row: its item's place and the ids of its three controls.
+  struct Row {
+    std::size_t item;
+    int nameId, pinId, typeId;
+  };
+  static Row RowAt(int k);
+
+  explicit CCfgSystemIO(QWidget* parent = nullptr);
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+
+  // Whether row k's item is in use, by the word of the page that switches
+  // it (rows 0 to 10), the inputs that drive the warning or caution output
+  // (11, 12), or the driver item's own enable word (13 to 24).
+  bool RowEnabled(int k) const;
+  void OnTypeChanged(int k);
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  IoItemHeader Item(int k) const;
+
+  CBGFrame* m_frame = nullptr;
+  std::array<CGDIPGlowLabel*, kRowCount> m_names{};
+  std::array<CGDIPGlowLabel*, kRowCount> m_pins{};
+  std::array<QComboBox*, kRowCount> m_types{};
+};
