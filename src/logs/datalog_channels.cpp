@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "configdoc/io_records.h"
+#include "live/core/channelformat.h"
 #include "logs/datalogdoc.h"
-#include "platform/core/double_format.h"
 #include "platform/core/numbers.h"
 
 namespace {
@@ -38,16 +38,6 @@ bool IsPwmOutput(const ConstOutputRecord& out) {
   return (out.Style() & (IO_STYLE_PWM_PLUS | IO_STYLE_PWM_MINUS)) != 0;
 }
 
-// The unit as literal printf text.
-std::string EscapePercent(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '%') out.push_back('%');
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string CDataLogDoc::GetChannelName(ChannelId id) const {
@@ -65,19 +55,7 @@ std::string CDataLogDoc::GetChannelName(ChannelId id) const {
 }
 
 std::string CDataLogDoc::FormatChannelValue(ChannelId id) const {
-  if (id == channel_id::kWmInjection) return "%.1f%%";
-  if (const char* format = StaticChannelText(ChannelDisplayFormats, id)) return format;
-  if (const auto in = InputOf(m_log, id)) {
-    if (IsSwitchInput(*in)) return "%.0f";
-    // The format comes from the file: used only when it is one plain
-    // floating conversion; the unit is literal text.
-    return orv::SafeDoubleFormat(in->Format()) + EscapePercent(in->Units());
-  }
-  if (const auto out = OutputOf(m_log, id)) {
-    if (IsPwmOutput(*out)) return out->PwmUnit() != 0 ? "%.1f%%" : "%.2f msec";
-    return "%.0f";
-  }
-  return {};
+  return ChannelValueFormat(id, InputOf(m_log, id), OutputOf(m_log, id));
 }
 
 std::string CDataLogDoc::GetChannelUnits(ChannelId id) const {
@@ -137,10 +115,6 @@ bool CDataLogDoc::IsChannelValidIn(const datalog::DataLogData& data, ChannelId i
   if (id >= 39 && id <= 47) return on(44 + 4 * static_cast<std::size_t>(id - 39));
   if (id == 24 || id == 25) return on(92);
   return true;
-}
-
-bool CDataLogDoc::HasDefaultAxisRange(ChannelId id) {
-  return InRanges(id, {{2, 4}, {6, 25}, {27, 27}, {29, 36}, {38, 50}, {55, 72}, {75, 91}, {96, 103}, {106, 114}});
 }
 
 float CDataLogDoc::GetDefaultAxisMin(ChannelId id) const {
