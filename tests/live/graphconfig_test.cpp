@@ -173,6 +173,11 @@ TEST(GraphConfig, ManualAxisRangeNeverDrawsAnEmptyOrNonFiniteRange) {
       EXPECT_EQ(hi, k.hi);
     }
   }
+  // Bounds too large for "+ 1" still give a range that is not empty.
+  double lo = 0, hi = 0;
+  ASSERT_TRUE(ManualAxisRange({false, 3e38f, 3e38f}, lo, hi));
+  EXPECT_GT(hi, lo);
+  EXPECT_TRUE(std::isfinite(hi));
 }
 
 TEST(GraphConfig, DefaultAxisRangesOfBothOwners) {

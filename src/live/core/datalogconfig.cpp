@@ -156,7 +156,8 @@ bool DataLogConfig::HasDefaultAxisRange(ChannelId id) {
 bool ManualAxisRange(const ChannelAxis& axis, double& lo, double& hi) {
   if (axis.autoscale || !std::isfinite(axis.min) || !std::isfinite(axis.max)) return false;
   lo = axis.min;
-  hi = axis.max > axis.min ? static_cast<double>(axis.max) : lo + 1.0;
+  // An empty or reversed range spans one unit (relative to very large bounds).
+  hi = axis.max > axis.min ? static_cast<double>(axis.max) : lo + std::max(1.0, std::abs(lo) * 1e-6);
   return true;
 }
 

@@ -129,7 +129,8 @@ struct DataLogConfig {
 
 // The range a chart draws for an axis that is not autoscaled: false (draw
 // it autoscaled) when autoscale is on or a bound is not a finite number; a
-// maximum not above the minimum gives minimum..minimum + 1.
+// maximum not above the minimum gives minimum..minimum + 1 (a millionth of
+// the minimum beyond 1e6).
 bool ManualAxisRange(const ChannelAxis& axis, double& lo, double& hi);
 
 namespace stripchart {
