@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <cmath>
 #include <memory>
+#include <random>
 
 #include "ecusim/livevalues.h"
 #include "live/core/stripchartdoc.h"
@@ -294,6 +296,35 @@ TEST_F(StripChart, AxisMenuSetsAutoscaleBoundsAndPanel) {
   DataLogConfig saved;
   ASSERT_TRUE(saved.Load(dir.File("strip.graph")));
   EXPECT_EQ(saved.views[0].entries[0].panel, 4);
+}
+
+TEST_F(StripChart, HostileFolderAndSettingsDrawWithoutFault) {
+  std::mt19937 random(49);
+  for (int fill : {0x00, 0xFF, -1}) {
+    TestFolder hostile({IcfType::InputsOutputs, IcfType::Boost, IcfType::Transmission});
+    for (IcfType t : {IcfType::InputsOutputs, IcfType::Boost, IcfType::Transmission, IcfType::System})
+      for (std::uint8_t& b : hostile.doc.Image(t).span())
+        b = static_cast<std::uint8_t>(fill >= 0 ? fill : static_cast<int>(random() & 0xFF));
+    hostile.doc.SetLink(link);
+    DataLogConfig::Bytes bytes;
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(fill >= 0 ? fill : static_cast<int>(random() & 0xFF));
+    doc.Settings().Overlay(bytes);
+    // Half the slots on inputs and outputs, whatever the file said of the rest.
+    for (int s = 0; s < 16; s += 2) doc.Settings().views[0].entries[static_cast<std::size_t>(s)].channel = 128 + 9 * s;
+    doc.BindSource(&hostile.doc);
+    delete frame;
+    frame = nullptr;
+    Open();
+    for (std::uint64_t n = 0; n < 5; ++n) Feed(n);
+    for (int j = 0; j < 16; ++j) {
+      chart->SetInteger(prop::kWorkingAxis, j);
+      if (chart->GetInteger(prop::kAxisScaleMode) == 0) continue;
+      EXPECT_TRUE(std::isfinite(chart->GetDouble(prop::kAxisManualMin)));
+      EXPECT_GT(chart->GetDouble(prop::kAxisManualMax), chart->GetDouble(prop::kAxisManualMin));
+    }
+    for (ChannelId id = 128; id <= 269; ++id) (void)doc.FormatChannelValue(id);
+    frame->repaint();
+  }
 }
 
 TEST_F(StripChart, ScreenshotOfLiveTracesOnTwoPanels) {
