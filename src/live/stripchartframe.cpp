@@ -43,6 +43,9 @@ bool CStripChartFrame::OnCreateClient(const CCreateContext& context) {
 void CStripChartFrame::OnClose() { hide(); }
 
 void CStripChartFrame::ActivateFrame(FrameShow show) {
+  // Its document closed (all documents closed): the frame is going and is
+  // never shown again; the toggle command makes a new one.
+  if (IsBeingDestroyed()) return;
   CStripChartDoc* doc = Document();
   if (show != FrameShow::Hidden && doc && !doc->Source() && m_source.document) {
     if (CConfigDoc* folder = m_source.document()) {
@@ -56,11 +59,12 @@ void CStripChartFrame::ActivateFrame(FrameShow show) {
 CStripChartDoc* CStripChartFrame::Document() const { return dynamic_cast<CStripChartDoc*>(GetActiveDocument()); }
 
 void CStripChartFrame::RefreshIfVisible() {
-  if (!isVisible()) return;
+  if (IsBeingDestroyed() || !isVisible()) return;
   if (CStripChartDoc* doc = Document()) doc->UpdateAllViews(nullptr, kStripHintSample);
 }
 
 void CStripChartFrame::DropSource(ILinkDocument* document) {
+  if (IsBeingDestroyed()) return;  // the document is gone
   CStripChartDoc* doc = Document();
   if (!doc || !document || !m_source.documentOf) return;
   if (CConfigDoc* folder = m_source.documentOf(document)) doc->DropSource(folder);

@@ -3,7 +3,10 @@
 // value panels (left, 220 x 520) and the chart (right, 400 x 150). The link
 // hands it every live frame; while the window is visible each becomes one
 // sample of the chart. Closing the window only hides it: document, frame
-// and views live until the program ends.
+// and views live until the program ends, or until every document is closed
+// (before a firmware upgrade): from then on the frame, on its way out, reads
+// nothing and shows nothing, so a late live frame or toggle never reaches
+// the document that went.
 
 #include "comms/live_displays.h"
 #include "live/livefolder.h"

@@ -102,6 +102,29 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   main->OnToggleOnline();
   EXPECT_TRUE(WaitFor([&] { return !main->Link().IsReplyAwaited(); }));
   next->SetModifiedFlag(false);
+
+  // Every document closed (as before a firmware upgrade): the chart saves its
+  // settings and goes, and the link forgets it. A strip chart made again in
+  // the same run keeps the axes from its file: the defaults come only once.
+  doc->Settings().AxisOf(2)->max = 9000;
+  run.app->CloseAllDocuments(false);
+  CConfigDoc* third = run.NewFolder();
+  ASSERT_NE(third, nullptr);
+  // Until the window is deleted a late live frame, a closing folder or the
+  // command reach nothing of the document that went.
+  frame->RefreshIfVisible();
+  frame->DropSource(main->EcuLink().LinkDocument(third));
+  frame->ActivateFrame(FrameShow::Maximized);
+  EXPECT_FALSE(frame->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(main->Link().StripChartFrame(), nullptr);
+  CDocFrame* made = main->Hooks().createStripChart(third);
+  ASSERT_NE(made, nullptr);
+  auto* remade = dynamic_cast<CStripChartDoc*>(run.app->StripChartTemplate()->GetFirstDocument());
+  ASSERT_NE(remade, nullptr);
+  EXPECT_EQ(remade->Source(), third);
+  EXPECT_EQ(remade->Settings().AxisOf(2)->max, 9000.0f);
+  third->SetModifiedFlag(false);
 }
 
 TEST(StripChartWithSim, GraphSavedByTheStripChartOpensInTheDataLogViewerAndBackByteEqual) {
