@@ -22,7 +22,9 @@
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "logs/datalogdoc.h"
 #include "pages/system_io/dlgpinmap.h"
+#include "live/core/stripchartdoc.h"
 #include "live/dlggaugepanel.h"
+#include "live/stripchartframe.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -44,6 +46,14 @@ constexpr const char* kSystemLogDocString =
 constexpr const char* kUntitledTitle = "Untitled";
 constexpr const char* kStripChartDocString =
     "Strip Chart\nOrvane EFI\nUntitled\n\n\nOrvaneEFI.strip\nOrvane EFI Strip Chart";
+
+// The data-log document's ".graph" file: the same record and routines as
+// the strip chart's.
+class CGraphSettingsFile final : public IDataLogSettingsFile {
+ public:
+  bool Load(const std::string& path, DataLogViewSettings& settings) override { return settings.Load(path); }
+  bool Save(const std::string& path, const DataLogViewSettings& settings) override { return settings.Save(path); }
+};
 
 }  // namespace
 
@@ -144,8 +154,11 @@ void COrvaneApp::AddTemplates() {
       127, kDataLogDocString, [] { return new CDataLogDoc(); }, mdiFrames()));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
+  // The strip chart's frame is a window of its own, not an MDI child.
+  auto stripFrames = orvfw::TopLevelFrameFactory<CStripChartFrame>(
+      {}, [this] { return new CStripChartFrame(LiveSource()); });
   m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      609, kStripChartDocString, [] { return new CViewerPlaceholderDoc("Strip chart"); }, mdiFrames()));
+      609, kStripChartDocString, [] { return new CStripChartDoc(); }, stripFrames));
 }
 
 bool COrvaneApp::InitInstance() {
@@ -163,6 +176,8 @@ bool COrvaneApp::InitInstance() {
     return false;
   }
 
+  static CGraphSettingsFile graphSettings;
+  CDataLogDoc::SetSettingsFile(&graphSettings);
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
@@ -256,13 +271,12 @@ void COrvaneApp::InstallEcuOperations() {
   LinkOperationHooks hooks = m_frame->Hooks();
   m_ecuOps->Install(hooks);
   InstallGaugePanel(hooks);
+  InstallStripChart(hooks);
   m_frame->SetOperationHooks(std::move(hooks));
 }
 
-void COrvaneApp::InstallGaugePanel(LinkOperationHooks& hooks) {
-  CCommController& link = m_frame->Link();
-  // The panel reads the one open Global Folder, whatever window is active.
-  CDlgGaugePanel::Source source;
+LiveFolderSource COrvaneApp::LiveSource() {
+  LiveFolderSource source;
   source.document = [this]() -> CConfigDoc* {
     if (!m_configTemplate) return nullptr;
     for (CDocument* doc : m_configTemplate->GetDocuments())
@@ -272,6 +286,13 @@ void COrvaneApp::InstallGaugePanel(LinkOperationHooks& hooks) {
   source.documentOf = [this](ILinkDocument* linkDoc) -> CConfigDoc* {
     return m_frame ? m_frame->EcuLink().DocumentOf(linkDoc) : nullptr;
   };
+  return source;
+}
+
+void COrvaneApp::InstallGaugePanel(LinkOperationHooks& hooks) {
+  CCommController& link = m_frame->Link();
+  // The panel reads the one open Global Folder, whatever window is active.
+  const LiveFolderSource source = LiveSource();
   link.SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
     auto* panel = new CDlgGaugePanel(&owner, source);
     panel->show();
@@ -280,6 +301,39 @@ void COrvaneApp::InstallGaugePanel(LinkOperationHooks& hooks) {
   hooks.openGaugePanel = [&link] { link.OpenGaugePanel(); };
   hooks.closeGaugePanel = [&link] {
     if (ILiveGaugePanel* panel = link.GaugePanel()) panel->DestroyPanelWindow();
+  };
+}
+
+void COrvaneApp::InstallStripChart(LinkOperationHooks& hooks) {
+  // The first "Toggle Strip Chart" makes the document bound to the open
+  // Global Folder (whatever window is active) and its frame, shown
+  // maximised; the main frame registers it with the link and shows it again
+  // later. Every live frame reaches it from the link directly.
+  hooks.createStripChart = [this](CConfigDoc* active) -> CDocFrame* {
+    CDocTemplate* tmpl = m_stripChartTemplate;
+    if (!tmpl) return nullptr;
+    CConfigDoc* folder = LiveSource().document();
+    if (!folder) folder = active;
+    auto* doc = dynamic_cast<CStripChartDoc*>(tmpl->CreateNewDocument());
+    if (!doc) return nullptr;
+    tmpl->SetDefaultTitle(doc);
+    doc->OnNewDocument();
+    if (m_stripChartAxesSet) {
+      doc->BindSource(folder);
+    } else {
+      doc->AttachDataSource(folder);
+      m_stripChartAxesSet = true;
+    }
+    CDocFrame* frame = tmpl->CreateNewFrame(doc);
+    if (!frame) {
+      orv::AfxMessageBox(CDocTemplate::kCreateFailedText);
+      tmpl->RemoveDocument(doc);
+      delete doc;
+      return nullptr;
+    }
+    tmpl->InitialUpdateFrame(frame, doc, true);
+    frame->ActivateFrame(FrameShow::Maximized);
+    return frame;
   };
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "live/livefolder.h"
 #include "platform/framework/core/docmanager.h"
 #include "platform/framework/core/winapp.h"
 
@@ -96,6 +97,10 @@ class COrvaneApp : public CWinApp {
   virtual void InstallEcuOperations();
   // The gauge panel: the link makes it, the main frame opens and closes it.
   void InstallGaugePanel(LinkOperationHooks& hooks);
+  // The strip chart: "Toggle Strip Chart" makes its document and frame.
+  void InstallStripChart(LinkOperationHooks& hooks);
+  // The one open Global Folder as the live windows read it.
+  LiveFolderSource LiveSource();
   // The opening dialog; its result, and the recent file chosen with "OPEN".
   virtual int RunOpeningDialog(int& recentIndex);
   // The Global Folder picker in open mode; nothing when cancelled.
@@ -116,6 +121,9 @@ class COrvaneApp : public CWinApp {
   CDocTemplate* m_systemLogTemplate = nullptr;
   CDocTemplate* m_stripChartTemplate = nullptr;
   std::string m_recentSettings;
+  // The strip chart's channel axes are given their defaults at its first
+  // binding in a run only.
+  bool m_stripChartAxesSet = false;
 };
 
 // Where the recent-file list is kept when the documents folder was given by

@@ -17,6 +17,7 @@
 #include "comms/live_displays.h"
 #include "live/core/dmconfig.h"
 #include "live/core/gaugecore.h"
+#include "live/livefolder.h"
 
 class CBGFrame;
 class CButtonViewShift;
@@ -46,12 +47,8 @@ class CDlgGaugePanel : public QWidget, public ILiveGaugePanel {
   static constexpr int kClientHeight = gauge::kBackgroundHeight;
   static constexpr int kSensorWarning = 49, kSensorCaution = 50, kGear = 96;
 
-  // Where the panel reads: the open Global Folder (null when none), and the
-  // folder behind a link document that is closing.
-  struct Source {
-    std::function<CConfigDoc*()> document;
-    std::function<CConfigDoc*(ILinkDocument*)> documentOf;
-  };
+  // Where the panel reads.
+  using Source = LiveFolderSource;
 
   // Loads the eight gauges from the preferences and the views from the
   // file "LastDMConfig" names, and shows the side panels.

@@ -197,7 +197,7 @@ class CDataLogDoc : public CDocument {
   bool IsComparisonChannelValid(ChannelId id) const;
   float GetDefaultAxisMin(ChannelId id) const;
   float GetDefaultAxisMax(ChannelId id) const;
-  static bool HasDefaultAxisRange(ChannelId id);
+  static bool HasDefaultAxisRange(ChannelId id) { return DataLogConfig::HasDefaultAxisRange(id); }
   std::string GetStartTimeText() const;
   std::string GetComparisonStartTimeText() const;
 

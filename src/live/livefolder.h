@@ -1,0 +1,14 @@
+#pragma once
+// Where a live window outside the Global Folder's own frame (gauge panel,
+// strip chart) reads: the one open Global Folder (null when none), and the
+// folder behind a link document that is closing.
+
+#include <functional>
+
+class CConfigDoc;
+class ILinkDocument;
+
+struct LiveFolderSource {
+  std::function<CConfigDoc*()> document;
+  std::function<CConfigDoc*(ILinkDocument*)> documentOf;
+};
