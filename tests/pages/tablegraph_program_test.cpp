@@ -23,22 +23,7 @@ namespace {
 
 using basetable::Cell;
 
-class TableGraphProgram : public pagetest::PageProgram {
- protected:
-  CConfigDlg* ClickNav(CConfigFrame& folder, int command, int pane, int pageId, const char* caption) {
-    EXPECT_TRUE(frame->ExecuteCommand(command));
-    CNavView* nav = NavOf(folder);
-    CNavDialog* dialog = nav ? nav->FindNavPane(pane) : nullptr;
-    if (!dialog || !dialog->Button(pageId)) {
-      ADD_FAILURE() << "no button " << pageId;
-      return nullptr;
-    }
-    EXPECT_EQ(dialog->Button(pageId)->text(), caption);
-    dialog->Button(pageId)->click();
-    Pump();
-    return folder.GetConfigViewPane()->GetPage();
-  }
-};
+class TableGraphProgram : public pagetest::PageProgram {};
 
 TEST_F(TableGraphProgram, PaneButtonsAndTheGraphButtonOpenTheGraphs) {
   CConfigDoc* doc = StartWithNewFolder();

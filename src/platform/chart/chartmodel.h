@@ -317,6 +317,8 @@ class ChartModel {
                   double& py) const;
   std::vector<int> MoveCursor(int subset, int point);
   std::uint32_t TextColor() const;
+  // A scene of the window's size and background, nothing drawn yet.
+  Scene BlankScene(const Rect& plot) const;
 
   // The 3-D surface (chartsurface.cpp).
   struct SurfaceView;

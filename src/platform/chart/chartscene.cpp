@@ -484,14 +484,19 @@ void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dot
   }
 }
 
-Scene ChartModel::BuildScene() const {
-  if (m_type == kSurface) return BuildSurfaceScene();
-  const Layout L = ComputeLayout();
+Scene ChartModel::BlankScene(const Rect& plot) const {
   Scene S;
   S.width = m_width;
   S.height = m_height;
   S.background = ColorFrom(Num(prop::kBackground, 0, 0xFFFFFFFF));
-  S.plot = L.plot;
+  S.plot = plot;
+  return S;
+}
+
+Scene ChartModel::BuildScene() const {
+  if (m_type == kSurface) return BuildSurfaceScene();
+  const Layout L = ComputeLayout();
+  Scene S = BlankScene(L.plot);
   const std::uint32_t text = TextColor();
   const std::uint32_t frame = text == 0xFF000000 ? 0xFF808080 : 0xFFA0A0A0;
   const std::uint32_t grid = text == 0xFF000000 ? 0xFFDCDCDC : 0xFF505050;

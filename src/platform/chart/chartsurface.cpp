@@ -133,11 +133,7 @@ std::uint32_t ChartModel::SurfacePointColor(std::size_t i) const {
 
 Scene ChartModel::BuildSurfaceScene() const {
   const SurfaceView v = ComputeSurfaceView();
-  Scene S;
-  S.width = m_width;
-  S.height = m_height;
-  S.background = ColorFrom(Num(prop::kBackground, 0, 0xFFFFFFFF));
-  S.plot = v.plot;
+  Scene S = BlankScene(v.plot);
   S.fontFamily = GetText(prop::kFontFamily);
   const std::uint32_t text = TextColor();
   const std::uint32_t frame = text == 0xFF000000 ? 0xFF808080 : 0xFFA0A0A0;
