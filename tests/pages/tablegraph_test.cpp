@@ -266,10 +266,9 @@ TEST_F(TableGraph, FuelReloadsRedrawAndASizeChangeShowsTheWholeTable) {
   EXPECT_EQ(ChartValue(page, 0, 0), 321.0);
   EXPECT_EQ(page->ReadoutText(), "Fuel Tuning Value 321.000 lb/hr @ 2500RPM,50kPa");
 
-  // The table page makes the table 31 x 31: the graph shows all of it.
+  // The table is made 31 x 31 elsewhere and retrieved: the graph shows all of it.
   page->SelectPoint(2, 3);
   doc.Image(IcfType::Fuel).SetI32(basetable::kSizeFlag, 1);
-  Notify(CCfgFuelGraph::kPageId - 2);  // the table page's own commit hint
   Notify(kFuelRetrieve);
   EXPECT_EQ(page->TableSize(), 31);
   EXPECT_EQ(page->ShownRegion(), (Region{0, 0, 31, 31}));
