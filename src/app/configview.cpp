@@ -21,6 +21,8 @@
 #include "controls/grid/gridctrl.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelbase.h"
+#include "pages/fuel_spark_idle_sensors/cfgfuelgraph.h"
+#include "pages/fuel_spark_idle_sensors/cfgsparkgraph.h"
 #include "pages/system_io/system_io_pages.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelaccelenrich.h"
 #include "pages/fuel_spark_idle_sensors/cfgfuelstartupenrich.h"
@@ -78,7 +80,7 @@ CConfigDlg* MakeWithViewId(int pageId, PageArgument) {
 const ConfigPageEntry kPages[] = {
     {1014, 1014, 131, "Base Fuel", 0, false, Make<CCfgFuelBase>},
     // CCfgFuelGraph; with a nonzero argument: SetTuningRegion(TuningRegion::Unpack(argument)).
-    {1016, 1016, 132, "Base Fuel Graph", 0, true, MakeBlank},
+    {1016, 1016, 132, "Base Fuel Graph", 0, true, CCfgFuelGraph::Make},
     {1017, 1017, 133, "Fuel Learning", 0, false, Make<CCfgFuelLearnTable>},
     {1018, 1018, 134, "Fuel Target A/F Ratio", 0, false, Make<CCfgFuelTAFR>},
     {1019, 1019, 135, "Alpha-N Idle Fuel", 0, false, Make<CCfgFuelAlpha>},
@@ -86,7 +88,7 @@ const ConfigPageEntry kPages[] = {
     {1021, 1021, 137, "Fuel Modifiers", 0, false, Make<CCfgFuelModifiers>},
     {1022, 1022, 138, "Fuel Startup Enrichment", 0, false, Make<CCfgFuelStartupEnrich>},
     {1025, 1025, 140, "Spark Base Timing", 0, false, Make<CCfgSparkBase>},
-    {1026, 1026, 141, "Spark Base Timing Graph", 0, true, MakeBlank},         // CCfgSparkGraph
+    {1026, 1026, 141, "Spark Base Timing Graph", 0, true, Make<CCfgSparkGraph>},
     {1027, 1027, 142, "Spark ESC Parameters", 0, false, Make<CCfgSparkESC>},
     {1028, 1028, 143, "Spark Modifiers", 0, false, Make<CCfgSparkModifiers>},
     {1031, 1031, 151, "Idle Settings", 0, false, Make<CCfgIdleSettings>},

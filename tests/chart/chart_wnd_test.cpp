@@ -72,7 +72,7 @@ std::unique_ptr<QWidget> Host(int w, int h) {
 
 TEST(ChartWindow, CreatedForKnownTypesWithItsControlId) {
   auto host = Host(400, 300);
-  EXPECT_EQ(CChartWnd::Create(312, host.get(), QRect(0, 0, 400, 300)), nullptr);
+  EXPECT_EQ(CChartWnd::Create(999, host.get(), QRect(0, 0, 400, 300)), nullptr);
   CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 400, 300));
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(orv::ControlId(chart), kChartControlId);

@@ -21,12 +21,13 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuellearntable.h"
 #include "pages/fuel_spark_idle_sensors/cfgfueltafr.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkbase.h"
+#include "program_fixture.h"
 
 namespace {
 
 using basetable::Cell;
 
-class FuelSparkProgram : public shelltest::Shell {
+class FuelSparkProgram : public pagetest::PageProgram {
  protected:
   void Save(const char* name) {
     Pump();
@@ -60,17 +61,7 @@ class FuelSparkProgram : public shelltest::Shell {
   }
   // Clicks button `pageId` of the navigation pane of ICF command `command`.
   CConfigDlg* ClickNav(int command, int pane, int pageId, const char* caption) {
-    EXPECT_TRUE(frame->ExecuteCommand(command));
-    auto* nav = dynamic_cast<CNavView*>(folder->GetNavViewPane());
-    CNavDialog* dialog = nav ? nav->FindNavPane(pane) : nullptr;
-    if (!dialog || !dialog->Button(pageId)) {
-      ADD_FAILURE() << "no button " << pageId;
-      return nullptr;
-    }
-    EXPECT_EQ(dialog->Button(pageId)->text(), caption);
-    dialog->Button(pageId)->click();
-    Pump();
-    return folder->GetConfigViewPane()->GetPage();
+    return PageProgram::ClickNav(*folder, command, pane, pageId, caption);
   }
 
   CConfigDoc* doc = nullptr;

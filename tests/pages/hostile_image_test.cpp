@@ -21,6 +21,8 @@ struct HostilePage {
 // One line per page.
 const HostilePage kHostilePages[] = {
     {1014, "BaseFuel"},
+    {1016, "FuelGraph"},
+    {1026, "SparkGraph"},
     {1040, "Inputs"},
     {1041, "Outputs"},
     {1042, "SwitchedOutputs"},

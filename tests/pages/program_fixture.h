@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/configframe.h"
+#include "app/configview.h"
+#include "app/nav/navdialog.h"
 #include "app/nav/navview.h"
 #include "app/shell_fixture.h"
 #include "configdoc/configdoc.h"
@@ -34,6 +36,21 @@ class PageProgram : public shelltest::Shell {
     return folder;
   }
   static CNavView* NavOf(CConfigFrame& folder) { return dynamic_cast<CNavView*>(folder.GetNavViewPane()); }
+  // Clicks button `pageId` (captioned `caption`) of navigation pane `pane`
+  // of ICF command `command`; answers the page then shown.
+  CConfigDlg* ClickNav(CConfigFrame& folder, int command, int pane, int pageId, const char* caption) {
+    EXPECT_TRUE(frame->ExecuteCommand(command));
+    CNavView* nav = NavOf(folder);
+    CNavDialog* dialog = nav ? nav->FindNavPane(pane) : nullptr;
+    if (!dialog || !dialog->Button(pageId)) {
+      ADD_FAILURE() << "no button " << pageId;
+      return nullptr;
+    }
+    EXPECT_EQ(dialog->Button(pageId)->text(), caption);
+    dialog->Button(pageId)->click();
+    Pump();
+    return folder.GetConfigViewPane()->GetPage();
+  }
   // Writes the main window as <build>/screenshots/<name>.
   void Save(const char* name) {
     Pump();

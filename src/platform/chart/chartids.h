@@ -10,6 +10,7 @@ namespace orv::chart {
 enum ObjectType : int {
   kScrollingChart = 300,  // a strip chart that scrolls as points are appended
   kGraph = 304,           // X/Y curves or a scatter
+  kSurface = 312,         // a shaded 3-D surface of rows x columns points
 };
 
 // The control id the views give their chart; notifications carry it.
@@ -66,7 +67,37 @@ inline constexpr int kPlottingMethod = 3282;  // 3 draws points, others lines
 inline constexpr int kZoomed = 3283;
 inline constexpr int kPointsShown = 3325;  // scrolling chart
 inline constexpr int kNullValueX = 3656;
+
+// The 3-D surface: rows are subsets (kSubsets), columns points (kPoints);
+// point (row, column) is element row x columns + column of kXData (across),
+// kYData (the height) and kZData (depth).
+inline constexpr int kZData = 2900;
+inline constexpr int kZAxisTitle = 4000;
+inline constexpr int kRotation = 4001;  // degrees the user turns by dragging
+inline constexpr int kFontFamily = 2525;
+inline constexpr int kFontSize = 4008;  // points of the title
+inline constexpr int kKeyCode = 2612;   // the last key pressed (virtual key code)
+inline constexpr int kKeyModifiers = 2613;  // with it: key::kShift | key::kControl
+// Annotations, one element each: where (data X, Y, Z), whether and how
+// (type 0 hidden), colour and text. A text is shown beside its point, an
+// annotation without one marks its point with a ring.
+inline constexpr int kAnnotationX = 3291;
+inline constexpr int kAnnotationY = 3292;
+inline constexpr int kAnnotationZ = 4040;
+inline constexpr int kAnnotationType = 3246;
+inline constexpr int kAnnotationColor = 3236;  // 0xAABBGGRR; -1 white
+inline constexpr int kAnnotationText = 3293;
 }  // namespace prop
+
+// Keys reported with notify::kKeyPressed.
+namespace key {
+inline constexpr int kLeft = 37;
+inline constexpr int kUp = 38;
+inline constexpr int kRight = 39;
+inline constexpr int kDown = 40;
+inline constexpr int kShift = 1;    // modifier bits
+inline constexpr int kControl = 2;
+}  // namespace key
 
 // Notification codes sent to the host with the chart's control id.
 namespace notify {
@@ -77,6 +108,7 @@ inline constexpr int kZoomUndone = 3967;
 inline constexpr int kMouseMoved = 3969;
 inline constexpr int kUserSetting = 3974;
 inline constexpr int kModeChanged = 3981;
+inline constexpr int kKeyPressed = 3976;
 }  // namespace notify
 
 // Kinds of the hot-spot record.

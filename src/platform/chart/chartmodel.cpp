@@ -20,6 +20,7 @@ constexpr int kMaxSubsets = 4096;
 constexpr std::int64_t kMaxSamples = std::int64_t(1) << 26;  // subsets × points
 constexpr int kMaxElements = 1 << 16;  // elements of an id the chart gives no size
 constexpr int kMaxCellIndex = 1 << 20;
+constexpr int kMaxSurfaceSide = 256;  // rows or columns of a 3-D surface
 
 bool IsAxisScoped(int id) {
   return id == prop::kAxisTitle || id == prop::kAxisHidden || id == prop::kAxisScaleMode ||
@@ -134,7 +135,9 @@ ChartModel::ChartModel(int objectType)
   Resize(1, 1);
 }
 
-bool ChartModel::IsKnownType(int objectType) { return objectType == kScrollingChart || objectType == kGraph; }
+bool ChartModel::IsKnownType(int objectType) {
+  return objectType == kScrollingChart || objectType == kGraph || objectType == kSurface;
+}
 
 void ChartModel::SetSize(int width, int height) {
   m_width = std::max(0, width);
@@ -248,7 +251,7 @@ void ChartModel::SetText(int id, std::string_view text) {
 
 void ChartModel::SetArray(int id, const double* values, int count) {
   if (!values || count < 0) count = 0;
-  if (id == prop::kXData || id == prop::kYData) {
+  if (IsData(id)) {
     std::vector<float> f(std::size_t(std::min<std::int64_t>(count, std::int64_t(m_subsets) * m_points)));
     for (std::size_t i = 0; i < f.size(); ++i) f[i] = float(values[i]);
     SetArray(id, f.data(), int(f.size()));
@@ -282,7 +285,7 @@ void ChartModel::SetArray(int id, const float* values, int count) {
     ++m_dataVersion;
     return;
   }
-  if (id == prop::kXData || id == prop::kYData) {
+  if (IsData(id)) {
     SetDataBlock(id, 0, count, values);
     return;
   }
@@ -315,7 +318,7 @@ void ChartModel::SetTextArray(int id, const std::vector<std::string>& texts) {
 
 void ChartModel::SetElement(int id, int index, double value) {
   if (index < 0) return;
-  if (id == prop::kXData || id == prop::kYData) {
+  if (IsData(id)) {
     const float f = float(value);
     SetDataBlock(id, index, 1, &f);
     return;
@@ -344,7 +347,7 @@ bool ChartModel::CellInRange(int id, int row, int column) const {
 
 void ChartModel::SetCell(int id, int row, int column, double value) {
   if (row < 0 || column < 0) return;
-  if (id == prop::kXData || id == prop::kYData) {
+  if (IsData(id)) {
     if (row >= m_subsets || column >= m_points) return;
     const float f = float(value);
     SetDataBlock(id, std::int64_t(row) * m_points + column, 1, &f);
@@ -372,7 +375,7 @@ void ChartModel::SetCell(int id, int row, int column, double value) {
 }
 
 void ChartModel::SetCell(int id, int row, int column, std::string_view text) {
-  if (row < 0 || column < 0 || id == prop::kXData || id == prop::kYData || id == prop::kPointColors) return;
+  if (row < 0 || column < 0 || IsData(id) || id == prop::kPointColors) return;
   if (!CellInRange(id, row, column)) return;
   Cell& c = m_cells[{id, ScopeOf(id), row, column}];
   c.isText = true;
@@ -391,10 +394,20 @@ void ChartModel::SetDataBlock(int id, std::int64_t first, std::int64_t count, co
   }
   if (first >= total) return;
   count = std::min(count, total - first);
-  if (id == prop::kYData)
+  if (id == prop::kYData) {
     WriteY(first, count, values);
-  else if (id == prop::kXData)
+  } else if (id == prop::kXData) {
     WriteX(first, count, values);
+  } else if (id == prop::kZData && m_type == kSurface) {
+    if (m_z.empty()) {
+      try {
+        m_z.assign(std::size_t(total), 0.0f);
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
+    std::memcpy(&m_z[std::size_t(first)], values, std::size_t(count) * sizeof(float));
+  }
   ++m_dataVersion;
 }
 
@@ -426,11 +439,14 @@ double ChartModel::GetDouble(int id, int index) const {
 }
 
 std::vector<double> ChartModel::GetArray(int id) const {
-  if (id == prop::kXData || id == prop::kYData) {
+  if (IsData(id)) {
     std::vector<double> out;
     out.reserve(std::size_t(m_subsets) * std::size_t(m_points));
     for (int s = 0; s < m_subsets; ++s)
-      for (int i = 0; i < m_points; ++i) out.push_back(id == prop::kYData ? YAt(s, i) : XAt(s, i));
+      for (int i = 0; i < m_points; ++i)
+        out.push_back(id == prop::kYData   ? YAt(s, i)
+                      : id == prop::kXData ? XAt(s, i)
+                                           : ZAt(std::size_t(s) * std::size_t(m_points) + std::size_t(i)));
     return out;
   }
   // Records the chart keeps itself, element by element.
@@ -455,10 +471,12 @@ std::string ChartModel::GetText(int id, int index) const {
 Value ChartModel::GetCell(int id, int row, int column) const {
   Value v;
   if (row < 0 || column < 0) return v;
-  if (id == prop::kXData || id == prop::kYData || id == prop::kPointColors) {
+  if (IsData(id) || id == prop::kPointColors) {
     if (row >= m_subsets || column >= m_points) return v;
     if (id == prop::kYData)
       v.number = YAt(row, column);
+    else if (id == prop::kZData)
+      v.number = ZAt(std::size_t(row) * std::size_t(m_points) + std::size_t(column));
     else if (id == prop::kXData)
       v.number = m_info[std::size_t(row)].hasX ? m_x[std::size_t(row) * std::size_t(m_points) + std::size_t(column)]
                                                 : double(column);
@@ -479,6 +497,10 @@ Value ChartModel::GetCell(int id, int row, int column) const {
 void ChartModel::Resize(int subsets, int points) {
   subsets = std::clamp(subsets, 1, kMaxSubsets);
   points = std::max(points, 1);
+  if (m_type == kSurface) {  // every point is drawn and hit-tested
+    subsets = std::min(subsets, kMaxSurfaceSide);
+    points = std::min(points, kMaxSurfaceSide);
+  }
   if (std::int64_t(subsets) * points > kMaxSamples) points = int(kMaxSamples / subsets);
   if (subsets == m_subsets && points == m_points && !m_y.empty()) return;
   const bool scrolling = m_type == kScrollingChart;
@@ -498,6 +520,7 @@ void ChartModel::Resize(int subsets, int points) {
     };
     std::vector<float> y = move(m_y, fill);
     std::vector<float> x = m_x.empty() ? std::vector<float>{} : move(m_x, 0.0f);
+    std::vector<float> z = m_z.empty() ? std::vector<float>{} : move(m_z, 0.0f);
     std::vector<std::uint32_t> colors;
     if (!m_pointColors.empty()) {
       colors.assign(std::size_t(subsets) * std::size_t(points), 0);
@@ -517,6 +540,7 @@ void ChartModel::Resize(int subsets, int points) {
     for (int s = 0; s < std::min(subsets, int(m_info.size())); ++s) info[std::size_t(s)].hasX = m_info[std::size_t(s)].hasX;
     m_y = std::move(y);
     m_x = std::move(x);
+    m_z = std::move(z);
     m_pointColors = std::move(colors);
     m_appendLabels = std::move(labels);
     m_info = std::move(info);

@@ -77,6 +77,7 @@ struct SceneText {
   int align = 0;  // 0 left, 1 centre, 2 right
   bool vertical = false;
   bool bold = false;
+  int pixelSize = 0;  // 0: the chart's small text
 };
 struct SceneFill {
   Rect rect;
@@ -94,6 +95,19 @@ struct SceneTrace {
   double xmin = 0, xmax = 1, ymin = 0, ymax = 1;  // the ranges the clip rectangle shows
   std::vector<std::vector<ScenePoint>> runs;  // line pieces; a gap starts a new run
 };
+// A dot of a raster trace, or a data point of the 3-D surface.
+struct SceneDot {
+  float x = 0;
+  float y = 0;
+  std::uint32_t color = 0;
+};
+// A shaded face of the 3-D surface.
+struct ScenePolygon {
+  ScenePoint p[4];
+  int count = 4;
+  std::uint32_t fill = 0;
+  std::uint32_t edge = 0;
+};
 struct Scene {
   int width = 0;
   int height = 0;
@@ -105,16 +119,13 @@ struct Scene {
   std::vector<SceneLine> cursor;
   std::vector<SceneFill> markers;
   std::vector<SceneText> texts;
+  // The 3-D surface, drawn after the grid in this order (farthest first).
+  std::vector<ScenePolygon> polygons;
+  std::vector<SceneDot> points;
+  std::string fontFamily;  // of the texts with a pixel size
   Rect zoomBox;
   bool hasZoomBox = false;
   std::uint64_t rasterKey = 0;  // changes whenever the raster traces would look different
-};
-
-// A dot of a raster trace.
-struct SceneDot {
-  float x = 0;
-  float y = 0;
-  std::uint32_t color = 0;
 };
 
 class ChartModel {
@@ -154,6 +165,12 @@ class ChartModel {
   Rect GetPlotRect() const;
   HotSpot GetHotSpot() const { return m_hotSpot; }
 
+  // The 3-D surface: where point (row, column), or the data point (x, y, z),
+  // lies in the window at the current rotation. False when it is not a
+  // point of the surface or not a finite place.
+  bool ProjectPoint(int row, int column, double& px, double& py) const;
+  bool ProjectData(double x, double y, double z, double& px, double& py) const;
+
   // Pixel <-> data on an axis counted over the axes that have a visible
   // subset. False when there is no such axis.
   bool Convert(int axis, int& px, int& py, double& x, double& y, int direction) const;
@@ -171,6 +188,10 @@ class ChartModel {
   std::vector<int> MouseRelease(int x, int y);
   std::vector<int> Click(int x, int y);  // computes the hot spot, moves the cursor onto a point
   std::vector<int> ArrowKey(int dx, int dy);
+  // Any key on a 3-D surface: kept in prop::kKeyCode and prop::kKeyModifiers.
+  std::vector<int> KeyPress(int keyCode, int modifiers);
+  // The hot spot at (x, y) becomes the one read back from prop::kHotSpot.
+  void LocateHotSpot(int x, int y) { m_hotSpot = HitTest(x, y); }
   std::vector<int> UserSetsBackground(std::uint32_t color);
   HotSpot HitTest(int x, int y) const;
   bool IsDraggingZoomBox() const { return m_boxActive; }
@@ -264,6 +285,9 @@ class ChartModel {
   void Resize(int subsets, int points);
   void WriteY(std::int64_t first, std::int64_t count, const float* values);
   void WriteX(std::int64_t first, std::int64_t count, const float* values);
+  bool IsData(int id) const {
+    return id == prop::kXData || id == prop::kYData || (id == prop::kZData && m_type == kSurface);
+  }
   void RebuildSummary(int subset, std::int64_t from, std::int64_t to) const;
   void EnsureSummaries() const;
   // Order, extent and trailing nulls of a subset's X; with `source`, the
@@ -293,6 +317,20 @@ class ChartModel {
                   double& py) const;
   std::vector<int> MoveCursor(int subset, int point);
   std::uint32_t TextColor() const;
+  // A scene of the window's size and background, nothing drawn yet.
+  Scene BlankScene(const Rect& plot) const;
+
+  // The 3-D surface (chartsurface.cpp).
+  struct SurfaceView;
+  SurfaceView ComputeSurfaceView() const;
+  Rect SurfacePlot() const;
+  int SurfaceRotation() const;  // 0..359
+  Scene BuildSurfaceScene() const;
+  HotSpot SurfaceHitTest(int x, int y) const;
+  std::vector<int> SurfaceMouseMove(int x, int y);
+  std::vector<int> SurfaceMouseRelease(int x, int y);
+  float ZAt(std::size_t i) const { return i < m_z.size() ? m_z[i] : 0.0f; }
+  std::uint32_t SurfacePointColor(std::size_t i) const;
 
   int m_type;
   int m_width = 0;
@@ -302,8 +340,9 @@ class ChartModel {
 
   int m_subsets = 1;
   int m_points = 1;
-  std::vector<float> m_y;
+  std::vector<float> m_y;  // subsets x points
   std::vector<float> m_x;  // allocated at the first X block
+  std::vector<float> m_z;  // 3-D surface only, allocated at the first Z block
   std::vector<std::uint32_t> m_pointColors;  // allocated at the first colour
   std::vector<std::string> m_appendLabels;   // scrolling chart: label per stored point
   std::string m_pendingLabel;
@@ -328,6 +367,8 @@ class ChartModel {
   bool m_pressed = false;
   bool m_boxActive = false;
   Point m_press;
+  bool m_rotating = false;  // 3-D surface: the press turns the chart
+  int m_pressRotation = 0;
 };
 
 }  // namespace orv::chart

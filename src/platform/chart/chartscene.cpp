@@ -7,9 +7,12 @@
 #include <limits>
 
 #include "platform/chart/chartmodel.h"
+#include "platform/chart/chartscale.h"
 #include "platform/core/numbers.h"
 
 namespace orv::chart {
+
+using namespace scale;
 
 namespace {
 
@@ -28,42 +31,6 @@ constexpr std::uint32_t kPalette[16] = {0xFF0000FF, 0xFF00A000, 0xFFFF0000, 0xFF
                                         0xFF00C0C0, 0xFFC0C000, 0xFFFF00FF, 0xFF008080, 0xFF808000, 0xFF800080,
                                         0xFFB43232, 0xFF32B432, 0xFF3232B4, 0xFF000000};
 
-// Colours are 0xAABBGGRR; one handed over without alpha is opaque.
-std::uint32_t ColorFrom(double v) {
-  if (!std::isfinite(v) || std::fabs(v) > 9e15) return 0xFF000000;
-  auto c = std::uint32_t(std::int64_t(v));
-  if ((c >> 24) == 0) c |= 0xFF000000;
-  return c;
-}
-
-double NiceStep(double raw) {
-  if (!(raw > 0) || !std::isfinite(raw)) return 1;
-  const double e = std::pow(10.0, std::floor(std::log10(raw)));
-  const double f = raw / e;
-  return (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * e;
-}
-
-// A range that can be drawn: finite, maximum above minimum.
-void MakeDrawable(double& lo, double& hi) {
-  if (!std::isfinite(lo)) lo = 0;
-  if (!std::isfinite(hi) || !(hi > lo)) hi = lo + 1;
-  if (!(hi > lo)) hi = lo + std::max(1.0, std::fabs(lo) * 1e-6);  // lo + 1 rounds back to lo
-}
-
-std::vector<double> Ticks(double lo, double hi, int wanted, double& step) {
-  step = NiceStep((hi - lo) / std::max(wanted, 1));
-  std::vector<double> out;
-  double t = std::ceil(lo / step - 1e-9) * step;
-  for (int i = 0; i < 200 && t <= hi + step * 1e-9; ++i, t += step) out.push_back(std::fabs(t) < step * 1e-9 ? 0 : t);
-  return out;
-}
-
-std::string TickText(double v, double step) {
-  const int decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 10);
-  return FormatC("%.*f", decimals, v);
-}
-
-float ClampPixel(double v) { return float(std::clamp(v, -1e5, 1e5)); }
 
 // Collects line pieces; a gap ends the current piece.
 struct RunBuilder {
@@ -344,7 +311,7 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
   return L;
 }
 
-Rect ChartModel::GetPlotRect() const { return ComputeLayout().plot; }
+Rect ChartModel::GetPlotRect() const { return m_type == kSurface ? SurfacePlot() : ComputeLayout().plot; }
 
 const ChartModel::AxisLayout* ChartModel::AxisOfSubset(const Layout& layout, int subset) const {
   for (const AxisLayout& a : layout.axes)
@@ -517,13 +484,19 @@ void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dot
   }
 }
 
-Scene ChartModel::BuildScene() const {
-  const Layout L = ComputeLayout();
+Scene ChartModel::BlankScene(const Rect& plot) const {
   Scene S;
   S.width = m_width;
   S.height = m_height;
   S.background = ColorFrom(Num(prop::kBackground, 0, 0xFFFFFFFF));
-  S.plot = L.plot;
+  S.plot = plot;
+  return S;
+}
+
+Scene ChartModel::BuildScene() const {
+  if (m_type == kSurface) return BuildSurfaceScene();
+  const Layout L = ComputeLayout();
+  Scene S = BlankScene(L.plot);
   const std::uint32_t text = TextColor();
   const std::uint32_t frame = text == 0xFF000000 ? 0xFF808080 : 0xFFA0A0A0;
   const std::uint32_t grid = text == 0xFF000000 ? 0xFFDCDCDC : 0xFF505050;
@@ -659,6 +632,7 @@ Scene ChartModel::BuildScene() const {
 }
 
 HotSpot ChartModel::HitTest(int x, int y) const {
+  if (m_type == kSurface) return SurfaceHitTest(x, y);
   const Layout L = ComputeLayout();
   HotSpot h;
   h.rect = {x, y, x + 1, y + 1};
@@ -767,10 +741,13 @@ std::vector<int> ChartModel::MousePress(int x, int y) {
   m_press = {x, y};
   m_pressed = true;
   m_boxActive = false;
+  m_rotating = false;
+  m_pressRotation = SurfaceRotation();
   return {};
 }
 
 std::vector<int> ChartModel::MouseMove(int x, int y) {
+  if (m_type == kSurface) return SurfaceMouseMove(x, y);
   m_mouse = {x, y};
   std::vector<int> out{notify::kMouseMoved};
   if (m_pressed && !m_boxActive && std::abs(x - m_press.x) > kDragThreshold &&
@@ -783,6 +760,7 @@ std::vector<int> ChartModel::MouseMove(int x, int y) {
 }
 
 std::vector<int> ChartModel::MouseRelease(int x, int y) {
+  if (m_type == kSurface) return SurfaceMouseRelease(x, y);
   m_mouse = {x, y};
   const bool wasPressed = m_pressed;
   m_pressed = false;
@@ -804,12 +782,13 @@ std::vector<int> ChartModel::Click(int x, int y) {
   m_mouse = {x, y};
   m_hotSpot = HitTest(x, y);
   std::vector<int> out;
-  if (m_hotSpot.kind == hotspot::kDataPoint) out = MoveCursor(m_hotSpot.row, m_hotSpot.column);
+  if (m_hotSpot.kind == hotspot::kDataPoint && m_type != kSurface) out = MoveCursor(m_hotSpot.row, m_hotSpot.column);
   out.push_back(notify::kClicked);
   return out;
 }
 
 std::vector<int> ChartModel::ArrowKey(int dx, int dy) {
+  if (m_type == kSurface) return {};
   std::vector<int> visible;
   for (int s = 0; s < m_subsets; ++s)
     if (SubsetVisible(s) && SampleCount(s) > WindowStart()) visible.push_back(s);

@@ -155,6 +155,24 @@ void CChartWnd::Paint(QPainter& p) {
     p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
     p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
   }
+  if (!scene.polygons.empty() || !scene.points.empty()) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const ScenePolygon& poly : scene.polygons) {
+      QPointF pts[4];
+      const int n = std::clamp(poly.count, 0, 4);
+      for (int i = 0; i < n; ++i) pts[i] = QPointF(poly.p[i].x, poly.p[i].y);
+      p.setPen(QPen(ToQColor(poly.edge), 1));
+      p.setBrush(ToQColor(poly.fill));
+      p.drawPolygon(pts, n);
+    }
+    for (const SceneDot& d : scene.points) {
+      p.setPen(QPen(QColor(0, 0, 0, 160), 1));
+      p.setBrush(ToQColor(d.color));
+      p.drawEllipse(QPointF(d.x, d.y), 3.5, 3.5);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing, false);
+  }
   bool anyRaster = false;
   for (const SceneTrace& t : scene.traces) anyRaster = anyRaster || t.raster;
   if (anyRaster) {
@@ -198,6 +216,11 @@ void CChartWnd::Paint(QPainter& p) {
   for (const SceneText& t : scene.texts) {
     if (t.text.empty()) continue;
     QFont f = font;
+    if (t.pixelSize > 0) {
+      // The host's face; a heavy face where none is named or installed.
+      f.setFamilies({FromAnsi(scene.fontFamily), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+      f.setPixelSize(t.pixelSize);
+    }
     f.setBold(t.bold);
     p.setFont(f);
     p.setPen(ToQColor(t.color));
@@ -249,6 +272,22 @@ void CChartWnd::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CChartWnd::keyPressEvent(QKeyEvent* event) {
+  if (m_model.ObjectType() == kSurface) {
+    // Reported with the code the host reads back; arrows and letters keep
+    // their usual virtual key codes.
+    int code = 0;
+    switch (event->key()) {
+      case Qt::Key_Left: code = key::kLeft; break;
+      case Qt::Key_Up: code = key::kUp; break;
+      case Qt::Key_Right: code = key::kRight; break;
+      case Qt::Key_Down: code = key::kDown; break;
+      default: code = event->key() < 0x80 ? event->key() : 0; break;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    Emit(Model().KeyPress(code, ((mods & Qt::ShiftModifier) ? key::kShift : 0) |
+                                    ((mods & Qt::ControlModifier) ? key::kControl : 0)));
+    return;
+  }
   int dx = 0, dy = 0;
   switch (event->key()) {
     case Qt::Key_Left: dx = -1; break;

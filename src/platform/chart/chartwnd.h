@@ -58,6 +58,12 @@ class CChartWnd : public QWidget {
   std::string GetText(int id, int index = 0) const { return Model().GetText(id, index); }
   Value GetCell(int id, int row, int column) const { return Model().GetCell(id, row, column); }
   HotSpot GetHotSpot() const { return Model().GetHotSpot(); }
+  // The hot spot at window point (x, y) becomes the one GetHotSpot answers.
+  void LocateHotSpot(int x, int y) { Model().LocateHotSpot(x, y); }
+  // 3-D surface: where point (row, column) is drawn.
+  bool ProjectPoint(int row, int column, double& px, double& py) const {
+    return Model().ProjectPoint(row, column, px, py);
+  }
   Point GetMousePosition() const { return Model().GetMousePosition(); }
   Rect GetPlotRect() const { return Model().GetPlotRect(); }
   bool Convert(int axis, int& px, int& py, double& x, double& y, int direction) const {
