@@ -54,6 +54,8 @@ void CDataLogDoc::SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLog
   SheetFactory() = std::move(factory);
 }
 void CDataLogDoc::SetScatterPlotFactory(WindowFactory factory) { ScatterFactory() = std::move(factory); }
+bool CDataLogDoc::HasPropertySheetFactory() { return static_cast<bool>(SheetFactory()); }
+bool CDataLogDoc::HasScatterPlotFactory() { return static_cast<bool>(ScatterFactory()); }
 
 void CDataLogDoc::NotifyActiveConfigDocument(std::intptr_t hint) {
   if (!ActiveDocument()) return;
@@ -434,6 +436,10 @@ int CDataLogDoc::NextView(int step) {
   return view;
 }
 
+void CDataLogDoc::SetCurrentView(int view) {
+  if (view >= 0 && view < DataLogViewSettings::kViewCount) m_currentView = view;
+}
+
 std::vector<ChannelId> CDataLogDoc::CurrentViewChannels() const {
   std::vector<ChannelId> ids;
   for (const auto& slot : m_settings.views[static_cast<std::size_t>(std::clamp(m_currentView, 0, 7))].entries)
@@ -622,6 +628,12 @@ void CDataLogDoc::UpdateStats(int which) {
   const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
   ChannelStatsTable& stats = which == 0 ? m_stats : m_comparisonStats;
   ComputeStats(0, data.IsLoaded() ? data.Count() : 0, stats, data);
+}
+
+void CDataLogDoc::UpdateStatsRange(int which, int first, int end) {
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  ChannelStatsTable& stats = which == 0 ? m_stats : m_comparisonStats;
+  ComputeStats(first, data.IsLoaded() ? std::min(end, data.Count()) : 0, stats, data);
 }
 
 void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,

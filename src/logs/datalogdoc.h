@@ -110,6 +110,9 @@ class CDataLogDoc : public CDocument {
   using WindowFactory = std::function<IDataLogWindow*(CDataLogDoc& doc)>;
   static void SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLogDoc& doc, bool comparison)> factory);
   static void SetScatterPlotFactory(WindowFactory factory);
+  // Whether those windows can be made (their commands are enabled then).
+  static bool HasPropertySheetFactory();
+  static bool HasScatterPlotFactory();
   // Maker of the export's progress window; without one none is shown.
   static void SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory);
 
@@ -139,6 +142,8 @@ class CDataLogDoc : public CDocument {
   // Statistics over all of the log's own samples (which 0) or the
   // comparison's (which 1).
   void UpdateStats(int which);
+  // The same over samples first ... end - 1 of that log (a zoomed range).
+  void UpdateStatsRange(int which, int first, int end);
   const ChannelStatsTable& Stats() const { return m_stats; }
   const ChannelStatsTable& ComparisonStats() const { return m_comparisonStats; }
   // The value panel text of `value` of channel `id` from the log (which 0)
@@ -182,6 +187,8 @@ class CDataLogDoc : public CDocument {
   // to `sender`) and the active Global Folder (hint 5).
   void SetCursor(int sample, int slot, bool onComparison, CViewBase* sender = nullptr);
   int NextView(int step);
+  // Makes view 0-7 the current one (others are ignored).
+  void SetCurrentView(int view);
   int CountPanelSlots(int panel) const;
   // The channels of the current view's slots (built while a log is read).
   std::vector<ChannelId> CurrentViewChannels() const;

@@ -188,6 +188,7 @@ void CFrameWnd::SetClientWidget(QWidget* client) {
 void CFrameWnd::SetActiveView(CView* view) { m_activeView = view; }
 
 CDocument* CFrameWnd::GetActiveDocument() const {
+  if (m_destroying) return nullptr;  // its document may be gone already
   if (m_activeView && m_activeView->GetDocument()) return m_activeView->GetDocument();
   return GetFrameDocument();
 }

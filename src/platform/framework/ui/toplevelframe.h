@@ -41,6 +41,10 @@ class CTopLevelFrameWnd : public CFrameWnd {
   void SetMessageText(const std::string& text) { m_commands->SetMessageText(text); }
   QString GetPaneText(int index) const { return m_commands->GetPaneText(index); }
 
+ protected:
+  // A frame on its way out runs no more update passes.
+  void OnFrameHidden() override { m_commands->SetIdleInterval(0); }
+
  private:
   QVBoxLayout* m_box;
   QMenuBar* m_menuBar;
