@@ -340,7 +340,9 @@ TEST_F(Viewer, ChartDrawsEveryChannelAndPadsTheShorterLog) {
   EnableOutput(b, 269);
   ASSERT_TRUE(Open(Write("run.dl", b)));
   SetSlot(0, 269);
-  SetSlot(1, 0);  // an empty slot: hidden
+  SetSlot(1, 0);       // an empty slot: hidden
+  SetSlot(2, 300);     // outside the channel table: empty as well
+  SetSlot(3, 2, 9);    // a smoothing level outside 1-5: none
   Refresh();
   ASSERT_EQ(chart->SlotOrder()[0], 0);
   const int n = 10;
@@ -349,7 +351,10 @@ TEST_F(Viewer, ChartDrawsEveryChannelAndPadsTheShorterLog) {
   EXPECT_EQ(y[9], 278.0);
   EXPECT_EQ(Chart().GetDouble(prop::kSubsetVisible, 0), 1.0);
   EXPECT_EQ(Chart().GetDouble(prop::kSubsetVisible, 1), 0.0);
+  EXPECT_EQ(Chart().GetDouble(prop::kSubsetVisible, 2), 0.0);
   EXPECT_EQ(Chart().GetText(prop::kSubsetLabels, 0), doc->GetChannelName(269));
+  EXPECT_EQ(Chart().GetText(prop::kSubsetLabels, 2), "");
+  EXPECT_EQ(y[3 * n + 4], 6.0);  // unsmoothed
 
   // A longer comparison: the log's curves end at its last sample.
   ASSERT_TRUE(doc->LoadComparisonLog(Write("long.dl", LogBuilder().Ramp(25))));
@@ -368,7 +373,6 @@ TEST_F(Viewer, ChartDrawsEveryChannelAndPadsTheShorterLog) {
   EXPECT_EQ(y[points + 24], 26.0);  // the comparison goes on
   EXPECT_EQ(Chart().GetText(prop::kSubsetLabels, 1), doc->GetChannelName(2) + "-C");
   EXPECT_EQ(Chart().GetDouble(prop::kLineTypes, 1), 1.0);
-  (void)n;
 }
 
 TEST_F(Viewer, ReadoutNamesFilteredAndComparisonCurves) {

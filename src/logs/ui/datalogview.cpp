@@ -76,8 +76,10 @@ CDataLogView::~CDataLogView() {
 CDataLogDoc* CDataLogView::GetDoc() const { return dynamic_cast<CDataLogDoc*>(GetDocument()); }
 
 void CDataLogView::OnInitialUpdate() {
+  // Reading a log already made the chart anew (its range hint); a frame
+  // shown again for the same log keeps it.
   CDataLogDoc* doc = GetDoc();
-  if (doc && doc->Log().IsLoaded() && doc->Log().Count() > 0) CreateChart();
+  if (!m_chart && doc && doc->Log().IsLoaded() && doc->Log().Count() > 0) CreateChart();
 }
 
 void CDataLogView::OnUpdate(CViewBase* sender, std::intptr_t hint, CObject*) {
@@ -120,10 +122,9 @@ bool CDataLogView::PositionVisible(int k) const {
 
 void CDataLogView::CreateChart() {
   CDataLogDoc* doc = GetDoc();
-  if (m_chart) {
-    delete m_chart;  // never inside the chart's own notification: dialogs and commands run from the view
-    m_chart = nullptr;
-  }
+  // The old chart goes once control is back in the event loop: this may run
+  // inside one of its notifications.
+  CChartWnd::Destroy(m_chart);
   if (!doc) return;
   m_chart = CChartWnd::Create(orv::chart::kGraph, this, rect(), orv::chart::kChartControlId);
   if (!m_chart) return;
