@@ -471,6 +471,40 @@ TEST_F(Viewer, UpdateStatsWithoutZoomCoversEverySample) {
   EXPECT_FLOAT_EQ(doc->Stats()[1].end, 11.0f);  // the last sample's value
 }
 
+TEST_F(Viewer, HostileLogsOpenWithoutHarm) {
+  // Snapshots of zeros, all 0xFF and random bytes; records to match.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(seed >> 24);
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    LogBuilder b;
+    for (std::uint8_t& x : b.Snapshot()) x = kind == 0 ? 0 : kind == 1 ? 0xFF : next();
+    for (std::size_t i = 1200; i < b.Header().size(); ++i) b.Header()[i] = kind == 1 ? 0xFF : next();
+    PutU32(b.Header(), datalog::header::kZeroTime, 0);
+    for (int i = 0; i < 40; ++i) {
+      Record r;
+      r.time = 500000 + i;
+      for (std::uint8_t& x : r.bytes) x = kind == 0 ? 0 : kind == 1 ? 0xFF : next();
+      b.Add(std::move(r));
+    }
+    ASSERT_TRUE(Open(Write("hostile" + std::to_string(kind) + ".dl", b))) << kind;
+    frame->resize(900, 600);
+    for (int s = 0; s < 16; ++s) SetSlot(s, static_cast<ChannelId>(s * 17 + 1), s % 7);
+    Refresh();
+    doc->SetCursor(7, 0, false);
+    Chart().SetInteger(prop::kCursorSubset, 0);
+    Chart().SetInteger(prop::kCursorPoint, 7);
+    chart->UpdateReadout();
+    for (int id : {CDataLogFrame::ID_ZOOM_IN, CDataLogFrame::ID_ZOOM_OUT, CDataLogFrame::ID_ZOOM_LAST,
+                   CDataLogFrame::ID_ZOOM_ALL, CDataLogFrame::ID_UPDATE_STATS})
+      frame->ExecuteCommand(id);
+    frame->OnIdleUpdate();
+    EXPECT_FALSE(frame->grab().isNull());
+  }
+}
+
 // ---- Values view -----------------------------------------------------------------------------
 
 TEST_F(Viewer, PanelsCloseUpAndUnavailableChannelsAreCompact) {

@@ -170,9 +170,8 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
       for (int i = 0; i < 8; ++i)
         labels[static_cast<std::size_t>(i)]->SetText(show ? Qs(FormatWith(numeric, values[i])) : QString());
     };
-    const auto at = static_cast<std::size_t>(m_channel - 1);
-    fill(doc->Stats()[at], m_logStats, true);
-    fill(doc->ComparisonStats()[at], m_comparisonStats, comparison);
+    fill(doc->ChannelStat(0, m_channel), m_logStats, true);
+    fill(doc->ChannelStat(1, m_channel), m_comparisonStats, comparison);
   }
   m_compact = !available;
   resize((available ? m_full : m_compactRect).size());

@@ -497,7 +497,7 @@ void CDataLogView::UpdateReadout() {
     const float raw = data.Value(id, p);
     const float drawn = datalog::FilteredValue(data.Values(id), data.Count(), slot->filter, p);
     m_chart->SetCell(prop::kTableText, 1, 1, raw == kMissing || drawn == kMissing ? std::string(" ") : FormatWith(format, drawn));
-    const ChannelStats& st = (onComparison ? doc->ComparisonStats() : doc->Stats())[static_cast<std::size_t>(id - 1)];
+    const ChannelStats& st = doc->ChannelStat(onComparison ? 1 : 0, id);
     m_chart->SetCell(prop::kTableText, 1, 2, FormatWith(format, st.minimum));
     m_chart->SetCell(prop::kTableText, 1, 3, FormatWith(format, st.maximum));
     m_chart->SetCell(prop::kTableText, 1, 4, FormatWith(format, st.average));
