@@ -34,6 +34,7 @@
 #include "platform/framework/core/winapp.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
+#include "support/when_modal.h"
 
 namespace {
 
@@ -50,20 +51,7 @@ void RunDeferredDeletes() {
   QCoreApplication::processEvents();
 }
 
-// Acts on the next modal dialog of class Dlg once it is shown; another
-// dialog fails the test and is closed.
-template <class Dlg>
-void WhenModal(std::function<void(Dlg&)> act) {
-  QTimer::singleShot(0, [act] {
-    auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
-    if (!dlg) {
-      ADD_FAILURE() << "no modal dialog of the expected class";
-      if (QWidget* w = QApplication::activeModalWidget()) w->close();
-      return;
-    }
-    act(*dlg);
-  });
-}
+using orvtest::WhenModal;
 
 void SaveShot(QWidget* w, const char* name) {
   QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
@@ -241,7 +229,9 @@ TEST_F(Viewer, CommandsFollowTheirEnableRules) {
       {CDataLogFrame::ID_NUDGE_RIGHT, {false, false, false, false, false}},
   };
   for (State s : {kNoCursor, kFirst, kMiddle, kLast, kCompareMiddle}) {
-    if (s == kCompareMiddle) ASSERT_TRUE(doc->LoadComparisonLog(cmp));
+    if (s == kCompareMiddle) {
+      ASSERT_TRUE(doc->LoadComparisonLog(cmp));
+    }
     const int cursor[] = {-1, 0, 5, 9, 5};
     doc->SetCursor(cursor[s], 0, false);
     for (const Rule& r : rules) EXPECT_EQ(Enabled(r.id), r.want[s]) << "command " << r.id << " state " << s;

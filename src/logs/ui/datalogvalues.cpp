@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/core/prefs.h"
+#include "configdoc/units.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kSlots = DataLogViewSettings::kSlotCount;
 constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
 constexpr orv::ARGB kRed = 0xFFFF0000u;
-constexpr unsigned kNumericStyle = NES_SPIN | NES_VALUEBAR | NES_NOTIFYWHILEDRAGGING;
 constexpr double kLimit = 100000.0;
 // Panel geometry: statistics columns from x 160, 40 pixels each.
 constexpr int kStatsX = 160;
@@ -42,20 +42,6 @@ constexpr const char* kColumnTitles[8] = {"Min", "Max", "Avg", "StDv", "Start", 
 QString Qs(const std::string& text) { return orv::FromAnsi(text); }
 
 bool IsChannel(ChannelId id) { return id >= 1 && id <= channel_id::kLast; }
-
-std::string FormatWith(const std::string& format, double value) {
-  char buffer[256];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-#pragma GCC diagnostic pop
-  return buffer;
-}
-
-void ShowValue(CNumericEdit* edit, double value) {
-  if (!std::isfinite(value)) value = 0.0;
-  edit->SetValue(std::clamp(value, edit->GetMinimum(), edit->GetMaximum()), false);
-}
 
 template <class W>
 W* Place(W* w, int id, const QRect& r) {
@@ -90,7 +76,7 @@ CDlgDataLogValue::CDlgDataLogValue(CDataLogValues* owner, int slot, QWidget* par
   m_autoscale->setToolTip(QStringLiteral("Autoscale Axis"));
   m_min = Place(new CNumericEdit(this, IDC_AXIS_MIN), IDC_AXIS_MIN, QRect(222, 1, 100, 18));
   m_max = Place(new CNumericEdit(this, IDC_AXIS_MAX), IDC_AXIS_MAX, QRect(326, 1, 100, 18));
-  for (CNumericEdit* e : {m_min, m_max}) e->Setup(kNumericStyle, -kLimit, kLimit, 0.01, "%.2f", "%.2f");
+  for (CNumericEdit* e : {m_min, m_max}) e->Setup(kViewerFieldStyle, -kLimit, kLimit, 0.01, "%.2f", "%.2f");
   m_min->setToolTip(QStringLiteral("Axis Minimum"));
   m_max->setToolTip(QStringLiteral("Axis Maximum"));
   m_logValue = Place(new CGDIPDataMonitorValue(this), IDC_LOG_VALUE, QRect(4, 24, 150, 22));
@@ -152,8 +138,8 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
   const double step = datalog::StepFromFormat(format);
   for (CNumericEdit* e : {m_min, m_max}) e->SetParameters(-kLimit, kLimit, step, numeric, numeric);
   if (axis) {
-    ShowValue(m_min, axis->min);
-    ShowValue(m_max, axis->max);
+    ShowFieldValue(m_min, axis->min);
+    ShowFieldValue(m_max, axis->max);
   }
   ShowLimits();
 
@@ -168,7 +154,7 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
     auto fill = [&](const ChannelStats& st, std::array<CGDIPGlowLabel*, 8>& labels, bool show) {
       const float values[8] = {st.minimum, st.maximum, st.average, st.deviation, st.start, st.end, st.delta, st.slope};
       for (int i = 0; i < 8; ++i)
-        labels[static_cast<std::size_t>(i)]->SetText(show ? Qs(FormatWith(numeric, values[i])) : QString());
+        labels[static_cast<std::size_t>(i)]->SetText(show ? Qs(FormatValue(numeric, values[i])) : QString());
     };
     fill(doc->ChannelStat(0, m_channel), m_logStats, true);
     fill(doc->ChannelStat(1, m_channel), m_comparisonStats, comparison);
@@ -319,6 +305,7 @@ CDataLogValues::CDataLogValues(QWidget* parent)
   m_title = Place(new CGDIPGlowLabel(m_form), IDC_VIEW_TITLE, QRect(22, 4, 112, 22));
   m_title->SetTextAndStyle(QString(), 10, kWhite, true, orv::StringAlignmentCenter, kRed);
   m_title->hide();
+  m_title->installEventFilter(this);
   m_startTime = Place(new CGDIPGlowLabel(m_form), IDC_START_TIME, QRect(3, 30, 200, 16));
   m_startTime->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kRed);
   m_startTime->hide();
@@ -344,6 +331,14 @@ CDataLogValues::CDataLogValues(QWidget* parent)
 }
 
 CDataLogValues::~CDataLogValues() = default;
+
+bool CDataLogValues::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_title && event->type() == QEvent::MouseButtonDblClick) {
+    EditViews();
+    return true;
+  }
+  return CView::eventFilter(watched, event);
+}
 
 CDataLogDoc* CDataLogValues::GetDoc() const { return dynamic_cast<CDataLogDoc*>(GetDocument()); }
 

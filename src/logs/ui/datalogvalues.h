@@ -154,6 +154,9 @@ class CDataLogValues : public CView {
   // `id` (0x00BBGGRR), none when no slot does.
   std::optional<std::uint32_t> ColourOfChannel(ChannelId id) const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QScrollArea* m_scroll;
   QWidget* m_form;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/prefs.h"
+#include "configdoc/units.h"
 #include "logs/datalog_viewmath.h"
 #include "logs/datalogdoc.h"
 #include "logs/ui/dlgdatalogaxes.h"
@@ -41,15 +42,6 @@ constexpr std::pair<int, int> kTableSettings[] = {{2968, 1}, {2961, 0}, {2966, 2
 constexpr std::uint32_t kReadoutColour = 0xFF000000u | 198u;  // RGB (198, 0, 0)
 constexpr int kShowAxis = 0;
 constexpr int kHideAxis = 3;
-
-std::string FormatWith(const std::string& format, double value) {
-  char buffer[256];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-#pragma GCC diagnostic pop
-  return buffer;
-}
 
 bool IsChannel(ChannelId id) { return id >= 1 && id <= channel_id::kLast; }
 
@@ -325,7 +317,7 @@ void CDataLogView::ZoomAll() {
 }
 
 void CDataLogView::ZoomLast() {
-  if (!m_chart || m_lastZoom[0] == -1.0 && m_lastZoom[1] == -1.0) return;
+  if (!m_chart || (m_lastZoom[0] == -1.0 && m_lastZoom[1] == -1.0)) return;
   const double lo = m_lastZoom[0], hi = m_lastZoom[1];
   Remember();
   ShowRange(lo, hi);
@@ -496,13 +488,13 @@ void CDataLogView::UpdateReadout() {
     m_chart->SetCell(prop::kTableText, 1, 0, name);
     const float raw = data.Value(id, p);
     const float drawn = datalog::FilteredValue(data.Values(id), data.Count(), slot->filter, p);
-    m_chart->SetCell(prop::kTableText, 1, 1, raw == kMissing || drawn == kMissing ? std::string(" ") : FormatWith(format, drawn));
+    m_chart->SetCell(prop::kTableText, 1, 1, raw == kMissing || drawn == kMissing ? std::string(" ") : FormatValue(format, drawn));
     const ChannelStats& st = doc->ChannelStat(onComparison ? 1 : 0, id);
-    m_chart->SetCell(prop::kTableText, 1, 2, FormatWith(format, st.minimum));
-    m_chart->SetCell(prop::kTableText, 1, 3, FormatWith(format, st.maximum));
-    m_chart->SetCell(prop::kTableText, 1, 4, FormatWith(format, st.average));
+    m_chart->SetCell(prop::kTableText, 1, 2, FormatValue(format, st.minimum));
+    m_chart->SetCell(prop::kTableText, 1, 3, FormatValue(format, st.maximum));
+    m_chart->SetCell(prop::kTableText, 1, 4, FormatValue(format, st.average));
     const float t = data.Value(channel_id::kClock, p);
-    m_chart->SetCell(prop::kTableText, 1, 5, t == kMissing ? std::string("- ") : FormatWith("%.2f sec", t));
+    m_chart->SetCell(prop::kTableText, 1, 5, t == kMissing ? std::string("- ") : FormatValue("%.2f sec", t));
   }
   m_chart->RedrawAnnotations();
 
@@ -524,6 +516,6 @@ void CDataLogView::MouseReadout() {
   double x = 0, y = 0;
   const bool inside = m_chart->GetPlotRect().ContainsStrictly(mouse.x, mouse.y) &&
                       m_chart->Convert(0, px, py, x, y, orv::chart::kPixelToData);
-  m_chart->SetCell(prop::kTableText, 1, 6, inside ? FormatWith("[%.2f sec]", x) : std::string("- "));
+  m_chart->SetCell(prop::kTableText, 1, 6, inside ? FormatValue("[%.2f sec]", x) : std::string("- "));
   m_chart->RedrawAnnotations();
 }

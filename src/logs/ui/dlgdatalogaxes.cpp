@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr unsigned kNumericStyle = NES_SPIN | NES_VALUEBAR | NES_NOTIFYWHILEDRAGGING;  // 13
 constexpr double kFieldLimit = 100000.0;
 
 CNumericEdit* MakeField(QWidget* parent, int id) {
@@ -31,13 +30,6 @@ CNumericEdit* MakeField(QWidget* parent, int id) {
   orv::SetControlId(edit, id);
   edit->setMinimumSize(120, 24);
   return edit;
-}
-
-// Shows `value` in a field without the field's out-of-range question: the
-// stored value is pulled into the field's range first.
-void ShowValue(CNumericEdit* edit, double value) {
-  if (!std::isfinite(value)) value = 0.0;
-  edit->SetValue(std::clamp(value, edit->GetMinimum(), edit->GetMaximum()), false);
 }
 
 QComboBox* MakeCombo(QWidget* parent, int id) {
@@ -48,7 +40,21 @@ QComboBox* MakeCombo(QWidget* parent, int id) {
 
 QString Qs(const std::string& text) { return orv::FromAnsi(text); }
 
+// The dialog's fields over `body`, then the OK / Cancel row.
+orv::OkCancelRow FinishLayout(QDialog* dialog, QLayout* body) {
+  const orv::OkCancelRow row = orv::MakeOkCancelRow(dialog, orv::IDOK, orv::IDCANCEL);
+  auto* box = new QVBoxLayout(dialog);
+  box->addLayout(body);
+  box->addWidget(row.buttons);
+  return row;
+}
+
 }  // namespace
+
+void ShowFieldValue(CNumericEdit* edit, double value) {
+  if (!std::isfinite(value)) value = 0.0;
+  edit->SetValue(std::clamp(value, edit->GetMinimum(), edit->GetMaximum()), false);
+}
 
 // ---- Channel Axis Setup --------------------------------------------------------------
 
@@ -71,12 +77,9 @@ CDlgDataLogAxisSetup::CDlgDataLogAxisSetup(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Maximum:"), m_max);
   form->addRow(QStringLiteral("Panel:"), m_panel);
   form->addRow(QStringLiteral("Smoothing:"), m_smoothing);
-  const orv::OkCancelRow row = orv::MakeOkCancelRow(this, orv::IDOK, orv::IDCANCEL);
+  const orv::OkCancelRow row = FinishLayout(this, form);
   m_ok = row.ok;
   m_cancel = row.cancel;
-  auto* box = new QVBoxLayout(this);
-  box->addLayout(form);
-  box->addWidget(row.buttons);
 
   connect(m_autoscale, &QCheckBox::clicked, this, [this](bool on) {
     m_min->Enable(!on);
@@ -100,9 +103,9 @@ int CDlgDataLogAxisSetup::DoModalForSlot(CDataLogDoc* doc, int slot) {
   const std::string format = doc->FormatChannelValue(m_channel);
   const double step = datalog::StepFromFormat(format);
   for (CNumericEdit* edit : {m_min, m_max})
-    edit->Setup(kNumericStyle, -kFieldLimit, kFieldLimit, step, format, datalog::EditFormatOf(format));
-  ShowValue(m_min, axis.min);
-  ShowValue(m_max, axis.max);
+    edit->Setup(kViewerFieldStyle, -kFieldLimit, kFieldLimit, step, format, datalog::EditFormatOf(format));
+  ShowFieldValue(m_min, axis.min);
+  ShowFieldValue(m_max, axis.max);
   m_min->Enable(!axis.autoscale);
   m_max->Enable(!axis.autoscale);
   // Indexes outside their lists (from a settings file) show the first entry.
@@ -133,16 +136,13 @@ CDlgDataLogXAxisSetup::CDlgDataLogXAxisSetup(QWidget* parent) : QDialog(parent) 
   setWindowTitle(QStringLiteral("X Axis (RTC) Setup"));
   m_min = MakeField(this, IDC_MINIMUM);
   m_max = MakeField(this, IDC_MAXIMUM);
-  for (CNumericEdit* edit : {m_min, m_max}) edit->Setup(kNumericStyle, -kFieldLimit, kFieldLimit, 0.01, "%.2f sec", "%.2f");
+  for (CNumericEdit* edit : {m_min, m_max}) edit->Setup(kViewerFieldStyle, -kFieldLimit, kFieldLimit, 0.01, "%.2f sec", "%.2f");
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Minimum:"), m_min);
   form->addRow(QStringLiteral("Maximum:"), m_max);
-  const orv::OkCancelRow row = orv::MakeOkCancelRow(this, orv::IDOK, orv::IDCANCEL);
+  const orv::OkCancelRow row = FinishLayout(this, form);
   m_ok = row.ok;
   m_cancel = row.cancel;
-  auto* box = new QVBoxLayout(this);
-  box->addLayout(form);
-  box->addWidget(row.buttons);
   connect(m_ok, &QPushButton::clicked, this, [this] {
     m_minValue = static_cast<float>(m_min->GetValue());
     m_maxValue = static_cast<float>(m_max->GetValue());
@@ -153,8 +153,8 @@ CDlgDataLogXAxisSetup::CDlgDataLogXAxisSetup(QWidget* parent) : QDialog(parent) 
 int CDlgDataLogXAxisSetup::DoModalForDoc(CDataLogDoc* doc) {
   if (!doc) return orv::IDCANCEL;
   const DataLogViewSettings::Axis& time = doc->Settings().axes[0];
-  ShowValue(m_min, time.min);
-  ShowValue(m_max, time.max);
+  ShowFieldValue(m_min, time.min);
+  ShowFieldValue(m_max, time.max);
   return exec() == QDialog::Accepted ? orv::IDOK : orv::IDCANCEL;
 }
 
@@ -167,7 +167,7 @@ CDlgDataLogAutoZero::CDlgDataLogAutoZero(QWidget* parent) : QDialog(parent) {
   m_compare->addItem(QStringLiteral("<"));
   m_compare->addItem(QStringLiteral(">"));
   m_value = MakeField(this, IDC_VALUE);
-  m_value->Setup(kNumericStyle, 0.0, kFieldLimit, 1.0, "%.0f", "%.0f");
+  m_value->Setup(kViewerFieldStyle, 0.0, kFieldLimit, 1.0, "%.0f", "%.0f");
   m_value->SetRangeBarHeight(6);
 
   auto* line = new QHBoxLayout;
@@ -176,12 +176,9 @@ CDlgDataLogAutoZero::CDlgDataLogAutoZero(QWidget* parent) : QDialog(parent) {
   line->addWidget(new QLabel(QStringLiteral("Is"), this));
   line->addWidget(m_compare);
   line->addWidget(m_value);
-  const orv::OkCancelRow row = orv::MakeOkCancelRow(this, orv::IDOK, orv::IDCANCEL);
+  const orv::OkCancelRow row = FinishLayout(this, line);
   m_ok = row.ok;
   m_cancel = row.cancel;
-  auto* box = new QVBoxLayout(this);
-  box->addLayout(line);
-  box->addWidget(row.buttons);
   connect(m_channel, &QComboBox::currentIndexChanged, this, [this](int) { ApplyChannel(); });
   connect(m_ok, &QPushButton::clicked, this, &CDlgDataLogAutoZero::OnOK);
 }
@@ -205,7 +202,7 @@ void CDlgDataLogAutoZero::ApplyChannel() {
   double lo = m_doc->GetDefaultAxisMin(id), hi = m_doc->GetDefaultAxisMax(id);
   if (!std::isfinite(lo) || !std::isfinite(hi) || hi <= lo) lo = 0.0, hi = kFieldLimit;
   m_value->SetParameters(lo, hi, datalog::StepFromFormat(format), format, datalog::EditFormatOf(format));
-  ShowValue(m_value, kept);
+  ShowFieldValue(m_value, kept);
 }
 
 int CDlgDataLogAutoZero::DoModalForDoc(CDataLogDoc* doc, int which) {
@@ -220,7 +217,7 @@ int CDlgDataLogAutoZero::DoModalForDoc(CDataLogDoc* doc, int which) {
   if (SelectComboItemByData(m_channel, channel) < 0 && m_channel->count() > 0) m_channel->setCurrentIndex(0);
   ApplyChannel();
   m_compare->setCurrentIndex(lessThan == 1 ? 1 : 0);
-  ShowValue(m_value, trigger);
+  ShowFieldValue(m_value, trigger);
   return exec() == QDialog::Accepted ? orv::IDOK : orv::IDCANCEL;
 }
 

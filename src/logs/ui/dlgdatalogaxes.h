@@ -14,6 +14,14 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 
+// The style of the viewer's numeric fields: spin, value bar, notify while
+// dragging.
+inline constexpr unsigned kViewerFieldStyle = 13;
+// Shows `value` in a numeric field without the field's out-of-range
+// question: the value is pulled into the field's range first (0 when it is
+// not a number).
+void ShowFieldValue(CNumericEdit* edit, double value);
+
 class CDlgDataLogAxisSetup : public QDialog {
   Q_OBJECT
  public:
