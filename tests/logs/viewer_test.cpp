@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "app/core/prefs.h"
@@ -450,6 +451,79 @@ TEST_F(Viewer, ClicksPlaceTheCursorOnlyInsideThePlot) {
   EXPECT_TRUE(tried);
   EXPECT_EQ(c.GetInteger(prop::kCursorPoint), 20);
   EXPECT_EQ(doc->GetCursorSample(), 20);
+}
+
+// The first point of the chart whose hot spot is of `kind` (and row, when given).
+std::optional<QPoint> FindHotSpot(orv::chart::CChartWnd& c, int kind, int row = -1, int column = -1) {
+  for (int y = 1; y < c.height(); y += 6)
+    for (int x = 1; x < c.width(); x += 6) {
+      const orv::chart::HotSpot h = c.Model().HitTest(x, y);
+      if (h.kind == kind && (row < 0 || h.row == row) && (column < 0 || h.column == column)) return QPoint(x, y);
+    }
+  return std::nullopt;
+}
+
+TEST_F(Viewer, AxisAndTableClicksOpenTheirDialogsAndZoom) {
+  ASSERT_TRUE(Open(Ramp("run.dl", 101)));
+  frame->showNormal();
+  frame->resize(1100, 700);
+  QCoreApplication::processEvents();
+  orv::chart::CChartWnd& c = Chart();
+  auto click = [&](QPoint at) {
+    c.Model().Click(at.x(), at.y());
+    chart->OnChartNotify(c.ControlId(), orv::chart::notify::kClicked);
+  };
+  // The time axis: the X axis dialog; its range is shown as a zoom.
+  const std::optional<QPoint> xAxis = FindHotSpot(c, orv::chart::hotspot::kXAxis);
+  ASSERT_TRUE(xAxis);
+  WhenModal<CDlgDataLogXAxisSetup>([](CDlgDataLogXAxisSetup& d) {
+    d.Minimum()->SetValue(0.25, true);
+    d.Maximum()->SetValue(0.5, true);
+    d.OkButton()->click();
+  });
+  click(*xAxis);
+  EXPECT_EQ(c.GetInteger(prop::kZoomed), 1);
+  EXPECT_NEAR(c.GetDouble(prop::kZoomMinX), 0.25, 1e-6);
+  EXPECT_NEAR(c.GetDouble(prop::kZoomMaxX), 0.5, 1e-6);
+  EXPECT_EQ(doc->GetZoomStart(), 25);
+  EXPECT_EQ(doc->GetZoomEnd(), 50);
+
+  // A Y axis: the channel axis dialog of the slot at that position.
+  ASSERT_EQ(chart->SlotOrder()[1], 1);
+  const std::optional<QPoint> yAxis = FindHotSpot(c, orv::chart::hotspot::kYAxis, 1);
+  ASSERT_TRUE(yAxis);
+  const ChannelId id = doc->Settings().views[0].entries[1].channel;
+  WhenModal<CDlgDataLogAxisSetup>([](CDlgDataLogAxisSetup& d) {
+    if (d.Autoscale()->isChecked()) d.Autoscale()->click();
+    d.Minimum()->SetValue(-10, true);
+    d.Maximum()->SetValue(90, true);
+    d.OkButton()->click();
+  });
+  click(*yAxis);
+  EXPECT_FALSE(doc->Settings().axes[static_cast<std::size_t>(id - 1)].autoscale);
+  c.SetInteger(prop::kWorkingAxis, 1);
+  EXPECT_EQ(c.GetInteger(prop::kAxisScaleMode), 3);
+  EXPECT_EQ(c.GetDouble(prop::kAxisManualMax), 90.0);
+  EXPECT_TRUE(values->Panel(1)->AxisMin()->isVisibleTo(values->Panel(1)));  // the panel followed hint 1
+
+  // The readout's cells: row 1 column 0 is Zoom All, row 1 column 1 Zoom Last.
+  const std::optional<QPoint> all = FindHotSpot(c, orv::chart::hotspot::kTableCell, 1, 0);
+  const std::optional<QPoint> last = FindHotSpot(c, orv::chart::hotspot::kTableCell, 1, 1);
+  ASSERT_TRUE(all && last);
+  click(*all);
+  EXPECT_EQ(c.GetInteger(prop::kZoomed), 0);
+  EXPECT_EQ(doc->GetZoomEnd(), 100);
+  click(*last);
+  EXPECT_NEAR(c.GetDouble(prop::kZoomMaxX), 0.5, 1e-6);
+
+  // The mouse's time in the readout while it is over the plot.
+  const orv::chart::Rect plot = c.GetPlotRect();
+  c.Model().MouseMove(plot.left + plot.Width() / 2, plot.top + 10);
+  chart->OnChartNotify(c.ControlId(), orv::chart::notify::kMouseMoved);
+  EXPECT_EQ(c.GetCell(prop::kTableText, 1, 6).text.front(), '[');
+  c.Model().MouseMove(1, 1);
+  chart->OnChartNotify(c.ControlId(), orv::chart::notify::kMouseMoved);
+  EXPECT_EQ(c.GetCell(prop::kTableText, 1, 6).text, "- ");
 }
 
 TEST_F(Viewer, UpdateStatsWithoutZoomCoversEverySample) {
