@@ -309,6 +309,23 @@ TEST_F(Viewer, UpperCaseDlzOpensAndASecondLogReplacesTheFirstInTheSameMaximisedF
   EXPECT_EQ(frame->GetPaneText(1), "Zoom: 0 to 29 [30]");
 }
 
+TEST_F(Viewer, ClosingTheWindowOffersToSaveAnEditedLog) {
+  ASSERT_TRUE(Open(Ramp("run.dl", 10)));
+  doc->SetCursor(3, 0, false);
+  doc->SetZeroTime();
+  ASSERT_TRUE(doc->IsModified());
+  prompts.Answer(orv::IDCANCEL, "Save changes to");
+  frame->close();
+  RunDeferredDeletes();
+  ASSERT_EQ(tmpl->GetDocuments().size(), 1u);  // cancelled: the viewer stays
+  EXPECT_FALSE(frame->IsBeingDestroyed());
+  prompts.Answer(orv::IDNO, "Save changes to");
+  frame->close();
+  RunDeferredDeletes();
+  EXPECT_TRUE(tmpl->GetDocuments().empty());
+  EXPECT_EQ(prompts.Pending(), 0u);
+}
+
 TEST_F(Viewer, CompareDataLogKeepsTheChosenPathAndUnpacksDlz) {
   ASSERT_TRUE(Open(Ramp("run.dl", 10)));
   const Bytes dlz = EncodeDlz(LogBuilder().Ramp(20).Build());
