@@ -688,6 +688,12 @@ TEST_F(Viewer, PanelCheckBoxesChangeTheSlotAndTellTheChart) {
   EXPECT_FLOAT_EQ(doc->Settings().axes[1].max, 7000.0f);
   Chart().SetInteger(prop::kWorkingAxis, 0);
   EXPECT_EQ(Chart().GetDouble(prop::kAxisManualMax), 7000.0);
+  // A maximum not above the minimum is drawn over minimum .. minimum + 1.
+  p->AxisMin()->SetValue(8000, true);
+  Chart().SetInteger(prop::kWorkingAxis, 0);
+  EXPECT_EQ(Chart().GetDouble(prop::kAxisManualMin), 8000.0);
+  EXPECT_EQ(Chart().GetDouble(prop::kAxisManualMax), 8001.0);
+  EXPECT_FLOAT_EQ(doc->Settings().axes[1].max, 7000.0f);  // the setting itself is kept
 }
 
 // ---- Dialogs -----------------------------------------------------------------------------------
