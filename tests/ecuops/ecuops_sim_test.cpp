@@ -54,8 +54,12 @@ Bytes WithCrc(Bytes body) {
   return body;
 }
 
+// The boot loader goes out one echoed byte at a time, some 33000 round trips
+// per upgrade: a reply time-out long enough that a busy machine (sanitized
+// builds, tests in parallel) cannot pass for a silent chip.
 class EcuOpsSim : public TransportTest {
  protected:
+  EcuOpsSim() : TransportTest("[Comms]\r\nTimeout=2000\r\n") {}
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;
