@@ -81,9 +81,10 @@ CGridCtrl3D* CCfgTransmissionPage::CreateRowGrid(int placeholderId, int gridId) 
   return grid;
 }
 
-void CCfgTransmissionPage::WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color) {
+void CCfgTransmissionPage::WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color,
+                                          const char* format) {
   for (int j = 0; j < kPoints; ++j) {
-    grid.FormatCellText(0, j, "%.0f", static_cast<double>(values[j]));
+    grid.FormatCellText(0, j, format, static_cast<double>(values[j]));
     grid.SetCellTextColor(0, j, color);
   }
 }
