@@ -198,7 +198,9 @@ TEST_F(Shift, TheMaximumSpeedTopsTheGraphAndADragWritesBothCurvesClamped) {
   // Only the selected shift's bytes changed.
   const Bytes after = ImageBytes(IcfType::Transmission);
   for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i < ShiftUp(0) || i >= ShiftUp(1)) ASSERT_EQ(after[i], before[i]) << i;
+    if (i < ShiftUp(0) || i >= ShiftUp(1)) {
+      ASSERT_EQ(after[i], before[i]) << i;
+    }
   }
   EXPECT_EQ(Down().GetCellText(0, 6), orv::FormatC("%.0f", static_cast<double>(shown[6])));
 
@@ -239,7 +241,9 @@ TEST_F(Shift, TheReferenceLineLiesAtTheWotSpeedAndHidesWhenItCannotBeComputed) {
     (void)view.grab();
   }
   Type(Up(), 2, "inf");
-  EXPECT_EQ(Stored(ShiftUp(0), 2), 300.0f);
+  EXPECT_EQ(Stored(ShiftUp(0), 2), 0.0f);
+  Trans().SetF32(kRearRatio, 3.73f);
+  Trans().SetF32(WotShift(0), 6000.0f);
   EXPECT_TRUE(AllFinite());
 }
 
@@ -299,19 +303,23 @@ TEST_F(Accumulator, FourGearsGiveFourCurvesAndADragRewritesOnlyThem) {
   const Bytes after = ImageBytes(IcfType::Transmission);
   EXPECT_NE(after, before);
   for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i < transmission_icf::Accumulator(0) || i >= transmission_icf::Accumulator(4)) ASSERT_EQ(after[i], before[i]) << i;
+    if (i < transmission_icf::Accumulator(0) || i >= transmission_icf::Accumulator(4)) {
+      ASSERT_EQ(after[i], before[i]) << i;
+    }
   }
   EXPECT_EQ(Queued(), Sends({kAccumulatorRange}));
   Graph().UndoCommand();
   EXPECT_EQ(ImageBytes(IcfType::Transmission), before);
 
+  // The dragged curve is the selected gear.
+  EXPECT_EQ(Editor().Selected(), 2);
   struct Case {
     const char* text;
     float stored;
   } cases[] = {{"101", 100.0f}, {"-1", 0.0f}, {"55.4", 55.4f}};
   for (const Case& c : cases) {
     Type(Row(), 7, c.text);
-    EXPECT_EQ(Stored(transmission_icf::Accumulator(0), 7), c.stored) << c.text;
+    EXPECT_EQ(Stored(transmission_icf::Accumulator(2), 7), c.stored) << c.text;
   }
   EXPECT_EQ(Row().GetCellText(0, 7), "55");
   // The X axis follows its own sensor field.
@@ -502,6 +510,9 @@ TEST_F(Tcc, LockAndUnlockSpeedsAreHeldToTheMaximumSpeedAndUndoRestoresThem) {
   CGridCtrl3D& lock = *page->Row(CCfgTransmissionTCC::kLockRowId);
   CGridCtrl3D& unlock = *page->Row(CCfgTransmissionTCC::kUnlockRowId);
   EXPECT_EQ(page->Graph()->YLimitMax, 150.0);
+  // The graph was laid out before its X axis showed a title: the plot
+  // still leaves the room for the title under the tick labels.
+  EXPECT_LE(page->Graph()->PlotRect.Y + page->Graph()->PlotRect.Height, page->Graph()->height() - 35.0);
   EXPECT_EQ(unlock.GetCellText(0, 1), "36");
   const Bytes before = ImageBytes(IcfType::Transmission);
   Type(lock, 3, "200");

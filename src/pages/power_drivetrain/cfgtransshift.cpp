@@ -78,18 +78,19 @@ CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
   top += 32;
   m_heading = Named(new CGDIPGlowLabel(this), 1005);
   m_heading->setGeometry(kLeft, top, kWidth, 24);
-  top += 28;
-  m_graph = Named(new CGDIPGraphTransShift(this), kGraphId);
-  m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kLeft, top, kWidth, 400);
-  top += 410;
+  top += 30;
+  // The rows above the graph: the group frame ends below the graph.
   m_upLabel = Named(new CGDIPGlowLabel(this), 1591);
   m_upLabel->setGeometry(kLeft, top, 60, 24);
   SetPlaceholderRect(1121, QRect(kLeft + 66, top, kWidth - 66, 24));
-  top += 32;
+  top += 30;
   m_downLabel = Named(new CGDIPGlowLabel(this), 1592);
   m_downLabel->setGeometry(kLeft, top, 60, 24);
   SetPlaceholderRect(1120, QRect(kLeft + 66, top, kWidth - 66, 24));
+  top += 34;
+  m_graph = Named(new CGDIPGraphTransShift(this), kGraphId);
+  m_graph->SetControlId(kGraphId);
+  m_graph->setGeometry(kLeft, top, kWidth, 420);
 
   // WOT Shift.
   CGDIPFrame* wot = MakeGroup(2932, "WOT Shift Settings");
@@ -152,9 +153,10 @@ void CCfgTransmissionShift::SelectView(int viewId) {
     m_graph->SetTitle(std::string());
     m_heading->SetText(QStringLiteral("Speed (MPH)"));
   }
-  LoadPage();
   SetUpDownVisible(upDown);
   m_wotFrame->setVisible(!upDown);
+  // Loaded once shown: the graph lays its plot out at its shown size.
+  LoadPage();
   FitFrameToControl(m_background, upDown ? static_cast<QWidget*>(m_graph) : m_wotFrame);
   // The stack holds snapshots of the selected shift only.
   ClearUndo(0);

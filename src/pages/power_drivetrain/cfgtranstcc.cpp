@@ -178,19 +178,20 @@ CCfgTransmissionTCC::CCfgTransmissionTCC(QWidget* parent)
   m_heading = new CGDIPGlowLabel(this);
   orv::SetControlId(m_heading, 1005);
   m_heading->setGeometry(kLeft, top, 872, 24);
-  m_graph = new CGDIPGraphMulti(this);
-  orv::SetControlId(m_graph, kGraphId);
-  m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kLeft, top + 30, 872, 400);
-  const int rowTop = top + 30 + 400 + 10;
+  // The rows above the graph: the group frame ends below the graph.
+  const int rowTop = top + 30;
   m_lockLabel = new CGDIPGlowLabel(this);
   orv::SetControlId(m_lockLabel, 1607);
   m_lockLabel->setGeometry(kLeft, rowTop, 90, 24);
   SetPlaceholderRect(1120, QRect(kLeft + 96, rowTop, 776, 24));
   m_unlockLabel = new CGDIPGlowLabel(this);
   orv::SetControlId(m_unlockLabel, 1608);
-  m_unlockLabel->setGeometry(kLeft, rowTop + 32, 90, 24);
-  SetPlaceholderRect(1121, QRect(kLeft + 96, rowTop + 32, 776, 24));
+  m_unlockLabel->setGeometry(kLeft, rowTop + 30, 90, 24);
+  SetPlaceholderRect(1121, QRect(kLeft + 96, rowTop + 30, 776, 24));
+  m_graph = new CGDIPGraphMulti(this);
+  orv::SetControlId(m_graph, kGraphId);
+  m_graph->SetControlId(kGraphId);
+  m_graph->setGeometry(kLeft, rowTop + 64, 872, 440);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
 
   // TCC Lock/Unlock Slew Rate.
@@ -263,12 +264,10 @@ void CCfgTransmissionTCC::SelectView(int viewId) {
   const bool slew = viewId == kSlewView;
   if (lock) {
     m_graph->SetTitle(std::string());
-    m_graph->SetYAxisBasic("Speed", "MPH", "%.0f", 0, MaxSpeed());
     m_heading->SetText(QStringLiteral("Speed (MPH)"));
     m_lockLabel->SetText(QStringLiteral("Lock"));
     m_unlockLabel->SetText(QStringLiteral("Unlock"));
   }
-  LoadPage();
   m_activation->setVisible(parameters);
   m_deactivation->setVisible(parameters);
   m_lockup->setVisible(slew);
@@ -277,6 +276,8 @@ void CCfgTransmissionTCC::SelectView(int viewId) {
                      static_cast<QWidget*>(m_lockLabel), static_cast<QWidget*>(m_unlockLabel),
                      static_cast<QWidget*>(m_lockRow.data()), static_cast<QWidget*>(m_unlockRow.data())})
     if (w) w->setVisible(lock);
+  // Loaded once shown: the graph lays its plot out at its shown size.
+  LoadPage();
   FitFrameToControl(m_background, parameters ? m_deactivation : slew ? m_unlock : static_cast<QWidget*>(m_graph));
   ClearUndo(0);
 }
@@ -304,6 +305,8 @@ int CCfgTransmissionTCC::LoadPage() {
       m_unlockUp->SetCheck(image.I32(kTccUnlockUp) != 0);
       m_unlockDown->SetCheck(image.I32(kTccUnlockDown) != 0);
     } else if (m_nViewId == kLockView) {
+      // Speeds run from 0 to the maximum speed (a retrieve may change it).
+      m_graph->SetYAxisBasic("Speed", "MPH", "%.0f", 0, MaxSpeed());
       const XAxis x = SensorXAxis(kTccAxis);
       m_graph->SetXAxis(x.axis.name, x.axis.units, "%.0f", "%.0f", x.axis.min, x.axis.max, true, true, true,
                         x.breakpoints.data());

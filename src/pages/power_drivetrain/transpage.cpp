@@ -77,6 +77,8 @@ std::optional<float> CCfgTransmissionPage::LoggedValue(int channel) const {
 CGridCtrl3D* CCfgTransmissionPage::CreateRowGrid(int placeholderId, int gridId) {
   auto* grid = new CGridCtrl3D(this);
   grid->CreateRow16(this, PlaceholderRect(placeholderId), gridId);
+  // Found by its id like the page's other controls (help anchors, tests).
+  orv::SetControlId(grid, gridId);
   grid->show();
   return grid;
 }
