@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_labels.h"
@@ -541,6 +543,56 @@ TEST_F(Tcc, LockAndUnlockSpeedsAreHeldToTheMaximumSpeedAndUndoRestoresThem) {
   EXPECT_FLOAT_EQ(page->Graph()->LiveY, 45.0f);
   EXPECT_TRUE(lock.IsTracePointShown());
   EXPECT_TRUE(unlock.IsTracePointShown());
+}
+
+// ---- hostile images, every view ----
+
+TEST_F(TransCurves, EveryViewOnAHostileImageStoresNoNonFiniteValue) {
+  struct PageView {
+    int pageId;
+    int viewId;
+  } views[] = {{CCfgTransmissionShift::kPageId, CCfgTransmissionShift::kUpDownView},
+               {CCfgTransmissionShift::kPageId, CCfgTransmissionShift::kWotView},
+               {CCfgTransmissionAccumPressure::kPageId, 0},
+               {CCfgTransmissionTCC::kPageId, CCfgTransmissionTCC::kParametersView},
+               {CCfgTransmissionTCC::kPageId, CCfgTransmissionTCC::kLockView},
+               {CCfgTransmissionTCC::kPageId, CCfgTransmissionTCC::kSlewView},
+               {CCfgTransmissionAdvanced::kPageId, CCfgTransmissionAdvanced::kViewId}};
+  prompts.AnswerAnyWith(orv::IDYES);
+  std::mt19937 random(46u);
+  ShowView();
+  for (int fill = 0; fill < 3; ++fill) {
+    for (const PageView& v : views) {
+      orv::cfg::ImageRef image = Trans();
+      for (std::size_t i = 0; i < image.size(); ++i)
+        image.data()[i] = fill == 0 ? 0 : fill == 1 ? 0xFF : static_cast<std::uint8_t>(random());
+      for (int channel : {kChannelMap, kChannelTps, kChannelGear, kChannelSpeed, kChannelTorqueTime})
+        link.SetChannel(channel, fill == 1 ? std::nanf("") : fill == 2 ? 1e30f : 0.0f);
+      const Bytes before = ImageBytes(IcfType::Transmission);
+      CConfigDlg* page = Open(v.pageId);
+      ASSERT_NE(page, nullptr);
+      if (v.viewId) page->SendCommand(v.viewId);
+      for (int hint : {cfgpage::kHintLiveFrameShown, cfgpage::kHintLogCursor, cfgpage::kHintOffline})
+        Notify(hint);
+      Retrieve();
+      for (int id : {900, 901})
+        if (auto* row = Control<CGridCtrl3D>(id); row && row->isVisible()) Type(*row, 3, "12");
+      if (auto* graph = Control<CGDIPGraphMulti>(907); graph && graph->isVisible()) {
+        // A drag on the curve the page edits.
+        auto* shift = dynamic_cast<CGDIPGraphTransShift*>(graph);
+        Drag(*graph, shift ? shift->PairStart : std::max(0, graph->ActiveCurve), 2, -20);
+      }
+      page->UndoLast(900);
+      QCoreApplication::processEvents();
+      const Bytes after = ImageBytes(IcfType::Transmission);
+      for (std::size_t at = 0; at + 4 <= kIoBlock; at += 4) {
+        if (std::memcmp(&after[at], &before[at], 4) == 0) continue;
+        float value;
+        std::memcpy(&value, &after[at], 4);
+        ASSERT_TRUE(std::isfinite(value)) << v.pageId << " view " << v.viewId << " fill " << fill << " +" << at;
+      }
+    }
+  }
 }
 
 // ---- pictures ----
