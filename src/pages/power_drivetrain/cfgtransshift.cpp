@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,6 +131,7 @@ bool CCfgTransmissionShift::OnInitDialog() {
   for (CNumericEdit* e : m_wot) SetupNumericEdit(*e, 0, 15000, 1, "%.0f RPM", "%.0f");
   m_upRow = CreateRowGrid(1121, kUpRowId);
   m_downRow = CreateRowGrid(1120, kDownRowId);
+  m_speeds.Attach(m_graph, m_upRow, m_downRow);
   SelectView(kUpDownView);
   return true;
 }
@@ -225,7 +225,7 @@ int CCfgTransmissionShift::LoadPage() {
     m_graph->SetReferenceLine(reference.has_value(), reference.value_or(0.0f));
     m_graph->Refresh();
     WriteRows();
-    MarkLogCursor();
+    m_speeds.MarkLogCursor();
   }
   for (CGDIPCfgButton* b : m_buttons) b->update();
   return 1;
@@ -255,13 +255,9 @@ long CCfgTransmissionShift::OnGridEvent(const GridNotifyInfo& info) {
     Commit();
   } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
     if (IsUndoCapture(0)) SaveUndoState(info.controlId);
-    const float v = typedvalue::ReadClamped(row->GetCellText(0, info.column), 0.0, kSpeedLimit);
-    row->FormatCellText(0, info.column, "%.0f", static_cast<double>(v));
     const bool up = info.controlId == kUpRowId;
-    const std::size_t curve = up ? ShiftUp(m_selected) : ShiftDown(m_selected);
-    Image().SetF32(curve + 4 * std::size_t(info.column), v);
-    m_graph->SetCurveValues(2 * m_selected + (up ? 0 : 1), Stored(curve).data(), false);
-    m_graph->Refresh();
+    m_speeds.StoreCell(*row, info.column, kSpeedLimit, up ? ShiftUp(m_selected) : ShiftDown(m_selected),
+                       2 * m_selected + (up ? 0 : 1));
   }
   return 0;
 }
@@ -283,65 +279,18 @@ void CCfgTransmissionShift::OnGraphChanged(int controlId) {
   Commit();
 }
 
-void CCfgTransmissionShift::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes(), ConstImage().data() + ShiftUp(m_selected), 2 * kCurveBytes);
-  PushUndoSnapshot(0, snapshot);
-}
+void CCfgTransmissionShift::SaveUndoState(int) { m_speeds.SaveSnapshot(ShiftUp(m_selected)); }
 
 void CCfgTransmissionShift::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  std::memcpy(Image().data() + ShiftUp(m_selected), snapshot.Bytes(), 2 * kCurveBytes);
+  if (!m_speeds.Undo(ShiftUp(m_selected))) return;
   LoadPage();
   Commit();
 }
 
-// ---- live and logged values ----
-
-void CCfgTransmissionShift::ShowMarks(float x, float y) {
-  m_graph->SetLiveValue(-1, x, y);
-  const XAxis axis = SensorXAxis(kShiftAxis);
-  for (CGridCtrl3D* row : {m_upRow.data(), m_downRow.data()})
-    if (row) row->SetTracePoint(x, 0.0f, axis.breakpoints.data(), nullptr, kPoints);
-}
-
-void CCfgTransmissionShift::HideMarks() {
-  m_graph->HideLiveValue();
-  for (CGridCtrl3D* row : {m_upRow.data(), m_downRow.data()})
-    if (row) row->HideTracePoint();
-}
-
-void CCfgTransmissionShift::MarkLogCursor() {
-  const std::optional<float> x = LoggedValue(SensorXAxis(kShiftAxis).axis.channel);
-  if (!x) return;
-  ShowMarks(*x, LoggedValue(kChannelSpeed).value_or(-1.0f));
-}
-
 int CCfgTransmissionShift::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
-  }
-  switch (hint) {
-    case cfgpage::kHintLogCursor:
-      MarkLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      HideMarks();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      const std::optional<float> x = LiveValue(SensorXAxis(kShiftAxis).axis.channel);
-      if (!x) {
-        HideMarks();
-        return 1;
-      }
-      ShowMarks(*x, LiveValue(kChannelSpeed).value_or(-1.0f));
-      return 1;
-    }
-    default: return 0;
-  }
+  if (!IsRetrieveHint(hint)) return m_speeds.OnHint(hint, true);
+  LoadPage();
+  return 1;
 }
 
 int CCfgTransmissionShift::TransferPage(int retrieve) {

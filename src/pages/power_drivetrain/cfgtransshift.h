@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <array>
 
+#include "pages/power_drivetrain/speedrows.h"
 #include "pages/power_drivetrain/transpage.h"
 
 class CGDIPCfgButton;
@@ -62,9 +63,6 @@ class CCfgTransmissionShift : public CCfgTransmissionPage {
   void OnGraphChanged(int controlId);
   std::array<float, transmission_icf::kPoints> Stored(std::size_t offset) const;
   void WriteRows();
-  void ShowMarks(float x, float y);
-  void HideMarks();
-  void MarkLogCursor();
   void SetUpDownVisible(bool visible);
 
   int m_selected = 0;
@@ -78,6 +76,7 @@ class CCfgTransmissionShift : public CCfgTransmissionPage {
   CGDIPGlowLabel* m_downLabel = nullptr;
   QPointer<CGridCtrl3D> m_upRow;
   QPointer<CGridCtrl3D> m_downRow;
+  CSpeedRows m_speeds{*this, transmission_icf::kShiftAxis};
   QWidget* m_wotFrame = nullptr;
   std::array<CNumericEdit*, transmission_icf::kMaxShifts> m_wot{};
   std::array<CGDIPGlowLabel*, transmission_icf::kMaxShifts> m_wotLabels{};

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <cmath>
-#include <cstring>
 
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
@@ -250,6 +249,7 @@ bool CCfgTransmissionTCC::OnInitDialog() {
   m_graph->SetCurveNames(2, names);
   m_lockRow = CreateRowGrid(1120, kLockRowId);
   m_unlockRow = CreateRowGrid(1121, kUnlockRowId);
+  m_speeds.Attach(m_graph, m_lockRow, m_unlockRow);
   SelectView(kParametersView);
   return true;
 }
@@ -326,7 +326,7 @@ int CCfgTransmissionTCC::LoadPage() {
         WriteRowValues(*m_unlockRow, unlock.data(), GearTextColor(1));
         m_unlockRow->InvalidateGrid();
       }
-      MarkLogCursor();
+      m_speeds.MarkLogCursor();
     } else {
       for (const Field& f : kFields) {
         if (f.offset < kLockBegin) continue;
@@ -383,15 +383,8 @@ long CCfgTransmissionTCC::OnGridEvent(const GridNotifyInfo& info) {
     Commit();
   } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
     if (IsUndoCapture(0)) SaveUndoState(info.controlId);
-    const float v = typedvalue::ReadClamped(row->GetCellText(0, info.column), 0.0, MaxSpeed());
-    row->FormatCellText(0, info.column, "%.0f", static_cast<double>(v));
     const bool lock = info.controlId == kLockRowId;
-    const std::size_t curve = lock ? kTccLock : kTccUnlock;
-    Image().SetF32(curve + 4 * std::size_t(info.column), v);
-    std::array<float, kPoints> values{};
-    for (int i = 0; i < kPoints; ++i) values[static_cast<std::size_t>(i)] = ConstImage().F32(curve + 4 * std::size_t(i));
-    m_graph->SetCurveValues(lock ? 0 : 1, values.data(), false);
-    m_graph->Refresh();
+    m_speeds.StoreCell(*row, info.column, MaxSpeed(), lock ? kTccLock : kTccUnlock, lock ? 0 : 1);
   }
   return 0;
 }
@@ -419,67 +412,19 @@ void CCfgTransmissionTCC::OnGraphChanged(int controlId) {
   Commit();
 }
 
-void CCfgTransmissionTCC::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  const orv::cfg::ImageView image = ConstImage();
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes(), image.data() + kTccLock, 2 * kCurveBytes);
-  PushUndoSnapshot(0, snapshot);
-}
+void CCfgTransmissionTCC::SaveUndoState(int) { m_speeds.SaveSnapshot(kTccLock); }
 
 void CCfgTransmissionTCC::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  std::memcpy(Image().data() + kTccLock, snapshot.Bytes(), 2 * kCurveBytes);
+  if (!m_speeds.Undo(kTccLock)) return;
   LoadPage();
   Commit();
 }
 
-// ---- live and logged values ----
-
-void CCfgTransmissionTCC::ShowMarks(float x, float y) {
-  m_graph->SetLiveValue(-1, x, y);
-  const XAxis axis = SensorXAxis(kTccAxis);
-  for (CGridCtrl3D* row : {m_lockRow.data(), m_unlockRow.data()})
-    if (row) row->SetTracePoint(x, 0.0f, axis.breakpoints.data(), nullptr, kPoints);
-}
-
-void CCfgTransmissionTCC::HideMarks() {
-  m_graph->HideLiveValue();
-  for (CGridCtrl3D* row : {m_lockRow.data(), m_unlockRow.data()})
-    if (row) row->HideTracePoint();
-}
-
-void CCfgTransmissionTCC::MarkLogCursor() {
-  const std::optional<float> x = LoggedValue(SensorXAxis(kTccAxis).axis.channel);
-  if (!x) return;
-  ShowMarks(*x, LoggedValue(kChannelSpeed).value_or(-1.0f));
-}
-
 int CCfgTransmissionTCC::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
-  }
-  switch (hint) {
-    case cfgpage::kHintLogCursor:
-      MarkLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      HideMarks();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      if (m_nViewId != kLockView) return 1;
-      const std::optional<float> x = LiveValue(SensorXAxis(kTccAxis).axis.channel);
-      if (!x) {
-        HideMarks();
-        return 1;
-      }
-      ShowMarks(*x, LiveValue(kChannelSpeed).value_or(-1.0f));
-      return 1;
-    }
-    default: return 0;
-  }
+  // Live values are marked in the lock/unlock view only.
+  if (!IsRetrieveHint(hint)) return m_speeds.OnHint(hint, m_nViewId == kLockView);
+  LoadPage();
+  return 1;
 }
 
 int CCfgTransmissionTCC::TransferPage(int retrieve) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <array>
 
+#include "pages/power_drivetrain/speedrows.h"
 #include "pages/power_drivetrain/transpage.h"
 
 class CGDIPCfgButton;
@@ -66,9 +67,6 @@ class CCfgTransmissionTCC : public CCfgTransmissionPage {
  private:
   void SelectView(int viewId);
   void OnGraphChanged(int controlId);
-  void ShowMarks(float x, float y);
-  void HideMarks();
-  void MarkLogCursor();
   // The edit's partner rule after `controlId` stored `value`.
   void KeepOrder(int controlId, std::uint32_t value);
   float MaxSpeed() const;
@@ -90,4 +88,5 @@ class CCfgTransmissionTCC : public CCfgTransmissionPage {
   CGDIPGraphMulti* m_graph = nullptr;
   QPointer<CGridCtrl3D> m_lockRow;
   QPointer<CGridCtrl3D> m_unlockRow;
+  CSpeedRows m_speeds{*this, transmission_icf::kTccAxis};
 };
