@@ -16,6 +16,7 @@
 #include "controls/widgets/graph/gdip_graph_variants.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
+#include "graph_drag.h"
 #include "icfpage_fixture.h"
 #include "pages/power_drivetrain/cfgtranscurves.h"
 #include "pages/power_drivetrain/cfgtransshift.h"
@@ -28,13 +29,6 @@ namespace {
 using namespace transmission_icf;
 using pagetest::Bytes;
 using pagetest::Request;
-
-void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent ev(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                 Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &ev);
-}
 
 class TransCurves : public pagetest::IcfPageTest {
  protected:
@@ -65,11 +59,7 @@ class TransCurves : public pagetest::IcfPageTest {
   }
   // Drags point `index` of curve `curve` `dy` pixels.
   static void Drag(CGDIPGraphMulti& graph, int curve, int index, float dy) {
-    const CurvePoint& p = graph.Points[static_cast<std::size_t>(graph.CurveStride * curve + index)];
-    const QPointF start(p.ScreenX, p.ScreenY);
-    Mouse(&graph, QEvent::MouseButtonPress, start);
-    Mouse(&graph, QEvent::MouseMove, start + QPointF(0, dy));
-    Mouse(&graph, QEvent::MouseButtonRelease, start + QPointF(0, dy));
+    pagetest::DragGraphPoint(graph, static_cast<std::size_t>(graph.CurveStride * curve + index), dy);
   }
   // Every float of the image is a finite number.
   bool AllFinite() {
