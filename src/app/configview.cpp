@@ -110,11 +110,11 @@ const ConfigPageEntry kPages[] = {
     {1061, 1061, 171, "Water/Methanol Settings", 0, false, MakeBlank},        // CCfgWMSettings
     {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, MakeBlank},  // CCfgWMIO
     {1070, 1070, 200, "Transmission Setup", 0, false, Make<CCfgTransmission>},
-    {1071, 1071, 201, "Transmission Shift", 0, false, MakeBlank},             // CCfgTransmissionShift
+    {1071, 1071, 201, "Transmission Shift", 0, false, Make<CCfgTransmissionShift>},
     {1072, 1072, 202, "Transmission Line Pressure", 0, false, Make<CCfgTransmissionLinePressure>},
-    {1073, 1073, 205, "Transmission Accumulator Pressure", 0, false, MakeBlank},  // CCfgTransmissionAccumPressure
-    {1074, 1074, 203, "Transmission TCC", 0, false, MakeBlank},                   // CCfgTransmissionTCC
-    {1075, 1075, 204, "Transmission Advanced", 0, false, MakeBlank},              // CCfgTransmissionAdvanced
+    {1073, 1073, 205, "Transmission Accumulator Pressure", 0, false, Make<CCfgTransmissionAccumPressure>},
+    {1074, 1074, 203, "Transmission TCC", 0, false, Make<CCfgTransmissionTCC>},
+    {1075, 1075, 204, "Transmission Advanced", 0, false, Make<CCfgTransmissionAdvanced>},
     {1076, 1076, 206, "Transmission Inputs/Outputs", 0, false, Make<CCfgTransmissionIO>},
     {1080, 1080, 180, "Nitrous Parameters", 0, false, Make<CCfgNitrous>},
     // CCfgNitrousStage: stage index id - 1081; m_nViewId = id.

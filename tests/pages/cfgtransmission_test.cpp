@@ -15,6 +15,7 @@
 #include "controls/widgets/graph/gdip_graph_variants.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
+#include "graph_drag.h"
 #include "icfpage_fixture.h"
 #include "pages/power_drivetrain/cfgtransio.h"
 #include "pages/power_drivetrain/cfgtranslinepressure.h"
@@ -248,13 +249,6 @@ TEST_F(TransmissionPage, SetupLoadsCodesOutsideItsListsAsNoSelection) {
 
 // ---- Transmission Line Pressure ----
 
-void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent ev(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                 Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &ev);
-}
-
 class LinePressure : public TransmissionPage {
  protected:
   LinePressure() {
@@ -279,11 +273,7 @@ class LinePressure : public TransmissionPage {
   float Stored(std::size_t offset, int k) { return Trans().F32(offset + 4 * std::size_t(k)); }
   // Drags point `index` of curve `curve` `dy` pixels.
   void Drag(int curve, int index, float dy) {
-    const CurvePoint& p = Graph().Points[static_cast<std::size_t>(16 * curve + index)];
-    const QPointF start(p.ScreenX, p.ScreenY);
-    Mouse(&Graph(), QEvent::MouseButtonPress, start);
-    Mouse(&Graph(), QEvent::MouseMove, start + QPointF(0, dy));
-    Mouse(&Graph(), QEvent::MouseButtonRelease, start + QPointF(0, dy));
+    pagetest::DragGraphPoint(Graph(), static_cast<std::size_t>(16 * curve + index), dy);
   }
 
   CCfgTransmissionLinePressure* page = nullptr;

@@ -17,18 +17,12 @@
 #include "pages/fuel_spark_idle_sensors/cfgsparkmodifiers.h"
 #include "pages/fuel_spark_idle_sensors/curvepage.h"
 #include "platform/qt/controlid.h"
+#include "graph_drag.h"
 
 namespace {
 
 using pagetest::Bytes;
 using pagetest::Request;
-
-void Mouse(QWidget* w, QEvent::Type type, QPointF at) {
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-  QMouseEvent ev(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                 Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &ev);
-}
 
 class CurvePages : public pagetest::PageTest {
  protected:
@@ -75,13 +69,7 @@ class CurvePages : public pagetest::PageTest {
     return v;
   }
   // Drags point `index` of the graph `dy` pixels down (up when negative).
-  void Drag(int index, float dy) {
-    const CurvePoint& p = Graph().Points[static_cast<std::size_t>(index)];
-    const QPointF start(p.ScreenX, p.ScreenY);
-    Mouse(&Graph(), QEvent::MouseButtonPress, start);
-    Mouse(&Graph(), QEvent::MouseMove, start + QPointF(0, dy));
-    Mouse(&Graph(), QEvent::MouseButtonRelease, start + QPointF(0, dy));
-  }
+  void Drag(int index, float dy) { pagetest::DragGraphPoint(Graph(), static_cast<std::size_t>(index), dy); }
 
   CCfgCurvePage* page = nullptr;
 };

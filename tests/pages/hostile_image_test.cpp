@@ -68,7 +68,11 @@ const HostilePage kHostilePages[] = {
     {1104, "SystemBasicIO"},
     {1108, "SystemIO"},
     {1070, "TransmissionSetup"},
+    {1071, "TransmissionShift"},
     {1072, "TransmissionLinePressure"},
+    {1073, "TransmissionAccumPressure"},
+    {1074, "TransmissionTCC"},
+    {1075, "TransmissionAdvanced"},
     {1076, "TransmissionIO"},
 };
 

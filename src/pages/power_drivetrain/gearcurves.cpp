@@ -117,10 +117,10 @@ void CGearCurveEditor::SetupAxes() {
     m_graph->SetXAxis(x.axis.name, x.axis.units, "%.0f", "%.0f", x.axis.min, x.axis.max, true, true, true,
                       x.breakpoints.data());
   } else {
-    m_graph->SetXAxis(m_spec->xName, m_spec->xUnits, "%.0f", "%.0f", m_spec->xMin, m_spec->xMax, true, true, true,
-                      nullptr);
+    m_graph->SetXAxis(m_spec->xName, m_spec->xUnits, m_spec->format, m_spec->format, m_spec->xMin, m_spec->xMax, true,
+                      true, true, nullptr);
   }
-  m_graph->SetYAxisBasic(m_spec->yName, m_spec->yUnits, "%.0f", m_spec->yMin, m_spec->yMax);
+  m_graph->SetYAxisBasic(m_spec->yName, m_spec->yUnits, m_spec->format, m_spec->yMin, m_spec->yMax);
 }
 
 void CGearCurveEditor::SelectView(const CurveSpec& spec) {
@@ -152,7 +152,8 @@ void CGearCurveEditor::SelectView(const CurveSpec& spec) {
 void CGearCurveEditor::WriteRow(const std::array<float, kPoints>& values) {
   if (!m_row || !m_spec) return;
   const bool single = m_spec->labels == Labels::Single;
-  CCfgTransmissionPage::WriteRowValues(*m_row, values.data(), single ? kBlack : transmission_icf::GearTextColor(m_selected));
+  CCfgTransmissionPage::WriteRowValues(*m_row, values.data(), single ? kBlack : transmission_icf::GearTextColor(m_selected),
+                                       m_spec->format);
 }
 
 void CGearCurveEditor::ShowSelected() {
@@ -167,6 +168,7 @@ void CGearCurveEditor::ShowSelected() {
                                                   ? transmission_icf::ShiftGearsLabel(m_selected)
                                                   : std::string(orv::GearName(m_selected))));
   m_graph->ActiveCurve = m_selected;
+  if (m_spec->logAfterShow) MarkLogCursor();
 }
 
 void CGearCurveEditor::Load() {
@@ -208,9 +210,10 @@ int CGearCurveEditor::MarkedCurve(std::optional<float> value) const {
 
 void CGearCurveEditor::ShowMarks(float x, int curve, bool keepRow) {
   if (!m_spec || !std::isfinite(x)) return;
+  if (m_spec->freeMarker) curve = -1;
   m_graph->SetLiveValue(curve, x, -1.0f);
   if (!m_row) return;
-  if (curve == m_selected) {
+  if (curve == m_selected || m_spec->freeMarker) {
     const std::vector<float> axis = XBreakpoints();
     m_row->SetTracePoint(x, 0.0f, axis.data(), nullptr, kPoints);
   } else if (!keepRow) {
@@ -305,7 +308,7 @@ bool CGearCurveEditor::OnGridEvent(const GridNotifyInfo& info) {
   } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
     if (m_page.IsUndoCapture(0)) m_page.SaveUndoState(kRowId);
     const float v = typedvalue::ReadClamped(m_row->GetCellText(0, info.column), m_spec->yMin, m_spec->yMax);
-    m_row->FormatCellText(0, info.column, "%.0f", static_cast<double>(v));
+    m_row->FormatCellText(0, info.column, m_spec->format, static_cast<double>(v));
     const int c = m_spec->labels == Labels::Single ? 0 : m_selected;
     doc->Image(IcfType::Transmission).SetF32(CurveOffset(c) + 4 * std::size_t(info.column), v);
     const std::array<float, kPoints> values = StoredCurve(c);
@@ -345,8 +348,10 @@ void CGearCurveEditor::OnSelectionChanged() {
   const int index = m_list->currentIndex();
   if (!m_spec || m_spec->labels == Labels::Single || index < 0 || index >= CurveCount()) return;
   m_selected = index;
+  // The lens belonged to the previous curve (a free X marker stays); the
+  // log cursor's step may place it again on the new one.
+  if (m_row && !m_spec->freeMarker) m_row->HideTracePoint();
   ShowSelected();
-  if (m_row) m_row->HideTracePoint();
 }
 
 void CGearCurveEditor::SetVisible(bool visible) {

@@ -79,6 +79,14 @@ struct CurveSpec {
   // 0); -1: the single curve is marked.
   int curveChannel;
   ImageRange range;      // queued by TransferPage in this view
+  // Values, cells and the even X axis in this format.
+  const char* format = "%.0f";
+  // Showing a curve also runs the log cursor's step (the row's lens at the
+  // logged X when the logged gear is the shown one).
+  bool logAfterShow = false;
+  // Live and logged X is marked on no curve (a free X bar) and the row's
+  // lens shows whatever curve is selected.
+  bool freeMarker = false;
 };
 
 }  // namespace gearcurves

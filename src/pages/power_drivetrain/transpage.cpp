@@ -77,13 +77,16 @@ std::optional<float> CCfgTransmissionPage::LoggedValue(int channel) const {
 CGridCtrl3D* CCfgTransmissionPage::CreateRowGrid(int placeholderId, int gridId) {
   auto* grid = new CGridCtrl3D(this);
   grid->CreateRow16(this, PlaceholderRect(placeholderId), gridId);
+  // Found by its id like the page's other controls (help anchors, tests).
+  orv::SetControlId(grid, gridId);
   grid->show();
   return grid;
 }
 
-void CCfgTransmissionPage::WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color) {
+void CCfgTransmissionPage::WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color,
+                                          const char* format) {
   for (int j = 0; j < kPoints; ++j) {
-    grid.FormatCellText(0, j, "%.0f", static_cast<double>(values[j]));
+    grid.FormatCellText(0, j, format, static_cast<double>(values[j]));
     grid.SetCellTextColor(0, j, color);
   }
 }

@@ -41,8 +41,9 @@ class CCfgTransmissionPage : public CCfgIcfPage {
   // `placeholderId` (1120 for grid 900, 1121 for grid 901), shown; the page
   // keeps it (a QPointer: it goes with the page).
   CGridCtrl3D* CreateRowGrid(int placeholderId, int gridId);
-  // The 16 values written into row 0 with "%.0f", each cell in `color`.
-  static void WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color);
+  // The 16 values written into row 0 with `format`, each cell in `color`.
+  static void WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color,
+                             const char* format = "%.0f");
 
   // Channel `channel` of the live frame; nothing when it is not a finite
   // number or there is no folder.

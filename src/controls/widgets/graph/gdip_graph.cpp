@@ -151,6 +151,8 @@ void CGDIPGraph::SetXAxis(const std::string& name, const std::string& units, con
   if (!std::isfinite(max) || max == min) max = min + 1;
   XMin = min;
   XMax = max;
+  // The plot makes room for the X title and tick labels it shows.
+  if (ShowXName != showName || ShowXLabels != showLabels) LayoutValid = false;
   ShowXName = showName;
   ShowXLabels = showLabels;
   SetXValues(x);

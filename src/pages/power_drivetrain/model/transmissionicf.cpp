@@ -1,6 +1,7 @@
 #include "pages/power_drivetrain/model/transmissionicf.h"
 
 #include <cmath>
+#include <limits>
 
 #include "controls/widgets/graph/model/gears.h"
 #include "platform/core/numbers.h"
@@ -50,6 +51,18 @@ orv::COLORREF GearTextColor(int g) { return orv::ArgbToColorRef(orv::GearColor(g
 SensorAxis AxisForSensor(std::int32_t sensor, double mapMin, double mapMax) {
   if (sensor == kSensorMap) return {"MAP", "kPa", mapMin, mapMax, kSystemMapScale, kChannelMap};
   return {"TPS", "%", 0.0, 100.0, kSystemTpsScale, kChannelTps};
+}
+
+std::optional<float> WotReferenceSpeed(orv::cfg::ImageView image, int k) {
+  if (k < 0 || k >= kMaxShifts) return std::nullopt;
+  const double rpm = image.F32(WotShift(k));
+  const double tire = image.F32(kTireDiameter);
+  const double divisor = static_cast<double>(image.F32(GearRatio(k))) * static_cast<double>(image.F32(kRearRatio));
+  if (!(divisor > 0.0)) return std::nullopt;
+  const double speed = rpm * 0.00595 * (tire * 0.5) / divisor;
+  if (!std::isfinite(speed) || std::fabs(speed) > static_cast<double>(std::numeric_limits<float>::max()))
+    return std::nullopt;
+  return static_cast<float>(speed);
 }
 
 std::optional<std::uint32_t> RoundedWhole(double value, std::uint32_t limit) {

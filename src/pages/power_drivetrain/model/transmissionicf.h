@@ -195,6 +195,12 @@ struct SensorAxis {
 };
 SensorAxis AxisForSensor(std::int32_t sensor, double mapMin, double mapMax);
 
+// The speed (MPH) of shift k's WOT upshift RPM in gear k: R x 0.00595 x
+// (D x 0.5) / (G x A) from the tire diameter D, the gear ratio G and the
+// rear ratio A, in double precision and held as a float; nothing when
+// G x A is not above 0 or the speed is not a finite float.
+std::optional<float> WotReferenceSpeed(orv::cfg::ImageView image, int k);
+
 // ---- entries ----
 // A notified maximum RPM or speed as stored: rounded to the nearest whole
 // number with halves away from zero, held to 0..limit; nothing for a value
