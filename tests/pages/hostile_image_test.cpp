@@ -57,6 +57,8 @@ const HostilePage kHostilePages[] = {
     {1080, "NitrousParameters"},
     {1089, "NitrousPurge"},
     {1090, "NitrousIO"},
+    {1082, "NitrousStage2"},
+    {1088, "NitrousStageRetard4"},
     {1093, "MapSensor"},
     {1094, "CtsSensor"},
     {1095, "MatSensor"},

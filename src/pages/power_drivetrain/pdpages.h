@@ -11,6 +11,8 @@
 #include "pages/power_drivetrain/cfgnitrous.h"
 #include "pages/power_drivetrain/cfgnitrousio.h"
 #include "pages/power_drivetrain/cfgnitrouspurge.h"
+#include "pages/power_drivetrain/cfgnitrousstage.h"
+#include "pages/power_drivetrain/cfgnitrousstageretard.h"
 #include "pages/power_drivetrain/cfgtransio.h"
 #include "pages/power_drivetrain/cfgtranslinepressure.h"
 #include "pages/power_drivetrain/cfgtransmission.h"
