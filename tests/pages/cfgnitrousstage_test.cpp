@@ -412,16 +412,18 @@ TEST_F(NitrousStage, LiveAndLoggedMarksFollowTheirChannels) {
   LiveFrame({{2, 3000.0f}});
   EXPECT_FALSE(progressive.LiveShown);
   Pick(Page::kStrategyId, kRpmBased);
-  Notify(cfgpage::kHintOffline);
 
-  // The log cursor: online it changes nothing, offline it marks the sample.
+  // The log cursor: online it leaves the live marks, offline it marks the
+  // logged sample.
+  SetOnline(true);
+  LiveFrame({{2, 3000.0f}, {nitrous_stage::StageChannel(1), 40.0f}});
   logOpen = true;
   log.SetChannel(2, {1000.0f, 2500.0f});
   log.SetChannel(nitrous_stage::StageChannel(1), {10.0f, 20.0f});
   log.cursor = 1;
-  SetOnline(true);
   Notify(cfgpage::kHintLogCursor);
-  EXPECT_FALSE(progressive.LiveShown || added.LiveShown);
+  EXPECT_FLOAT_EQ(progressive.LiveValue, 3000.0f);
+  EXPECT_FLOAT_EQ(added.LiveValue, 40.0f);
   SetOnline(false);
   Notify(cfgpage::kHintLogCursor);
   EXPECT_FLOAT_EQ(progressive.LiveValue, 2500.0f);

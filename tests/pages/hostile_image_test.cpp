@@ -58,6 +58,7 @@ const HostilePage kHostilePages[] = {
     {1089, "NitrousPurge"},
     {1090, "NitrousIO"},
     {1082, "NitrousStage2"},
+    {1084, "NitrousStage4"},
     {1088, "NitrousStageRetard4"},
     {1093, "MapSensor"},
     {1094, "CtsSensor"},
