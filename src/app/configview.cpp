@@ -118,9 +118,9 @@ const ConfigPageEntry kPages[] = {
     {1076, 1076, 206, "Transmission Inputs/Outputs", 0, false, Make<CCfgTransmissionIO>},
     {1080, 1080, 180, "Nitrous Parameters", 0, false, Make<CCfgNitrous>},
     // CCfgNitrousStage: stage index id - 1081; m_nViewId = id.
-    {1081, 1084, 181, "Nitrous Stage #%i", 1080, false, MakeBlankWithViewId},
+    {1081, 1084, 181, "Nitrous Stage #%i", 1080, false, MakeWithViewId<CCfgNitrousStage>},
     // CCfgNitrousStageRetard: stage index id - 1085; m_nViewId = id.
-    {1085, 1088, 182, "Nitrous Stage #%i Retard", 1084, false, MakeBlankWithViewId},
+    {1085, 1088, 182, "Nitrous Stage #%i Retard", 1084, false, MakeWithViewId<CCfgNitrousStageRetard>},
     {1089, 1089, 183, "Nitrous Purge", 0, false, Make<CCfgNitrousPurge>},
     {1090, 1090, 184, "Nitrous Inputs/Outputs", 0, false, Make<CCfgNitrousIO>},
     {1093, 1093, 210, "MAP Sensor", 0, false, MakeWithViewId<CCfgSensors>},

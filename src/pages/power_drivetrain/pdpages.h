@@ -9,6 +9,8 @@
 #include "pages/power_drivetrain/cfgboostsetup.h"
 #include "pages/power_drivetrain/cfgboosttarget.h"
 #include "pages/power_drivetrain/cfgnitrous.h"
+#include "pages/power_drivetrain/cfgnitrousstage.h"
+#include "pages/power_drivetrain/cfgnitrousstageretard.h"
 #include "pages/power_drivetrain/cfgnitrousio.h"
 #include "pages/power_drivetrain/cfgnitrouspurge.h"
 #include "pages/power_drivetrain/cfgtranscurves.h"

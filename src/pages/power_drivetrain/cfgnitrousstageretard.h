@@ -1,0 +1,57 @@
+#pragma once
+// "Nitrous Stage #n Retard" (1085-1088): one stage's timing retard curve as
+// a graph to drag, with its value row (900) and, for units TIME, the row of
+// its time breakpoints (901). Units RPM draw the curve over the Nitrous RPM
+// Scale and mark the live or logged RPM. Opened by the stage page's "View
+// Graph"; it has no navigation button.
+
+#include <QPointer>
+
+#include "controls/grid/gridctrl3d.h"
+#include "pages/power_drivetrain/nitrousstagebase.h"
+
+class CGDIPFrame;
+class CGDIPGraph;
+
+class CCfgNitrousStageRetard : public CNitrousStageBase {
+  Q_OBJECT
+ public:
+  static constexpr int kFirstPageId = nitrous_stage::kFirstRetardPage;
+  static constexpr int kDialogId = 182;
+  static constexpr int kFrameId = 1380;
+  static constexpr int kValueRowId = 900;
+  static constexpr int kAxisRowId = 901;
+  static constexpr int kGraphId = 907;
+
+  explicit CCfgNitrousStageRetard(QWidget* parent = nullptr);
+  ~CCfgNitrousStageRetard() override;
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+  int TransferPage(int retrieve) override;
+  void SaveUndoState(int controlId) override;
+  void UndoLast(int controlId) override;
+  void OnGraphChanged(int controlId);
+
+  CGDIPGraph* Graph() const { return m_graph; }
+  CGridCtrl3D* ValueRow() const { return m_valueRow; }
+  CGridCtrl3D* AxisRow() const { return m_axisRow; }
+  bool IsRpmUnits() const;
+
+ protected:
+  bool OnInitDialog() override;
+  long OnGridEvent(const GridNotifyInfo& info) override;
+
+ private:
+  // 901 has its own stack (1) and flag; 900, 907 and any other id stack 0.
+  int UndoStackOf(int controlId) const override { return controlId == kAxisRowId ? 1 : 0; }
+  void SetupAxes();
+  void ShowMarks(std::optional<float> rpm);
+  void HideMarks();
+  void MarkLogCursor();
+
+  CGDIPFrame* m_frame = nullptr;
+  CGDIPGraph* m_graph = nullptr;
+  QPointer<CGridCtrl3D> m_valueRow;
+  QPointer<CGridCtrl3D> m_axisRow;
+};
