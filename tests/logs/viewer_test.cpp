@@ -149,6 +149,9 @@ class Viewer : public ::testing::Test {
   Viewer() {
     orv::EnsureProgramFolders();
     Prefs().Load();
+    // The views start from their defaults, whatever ".graph" an earlier
+    // test of this program left behind.
+    CDataLogDoc::SetSettingsFile(nullptr);
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
         127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
   }
