@@ -139,7 +139,7 @@ const ConfigPageEntry kPages[] = {
     {1110, 1110, 231, "Drive By Wire Settings", 0, false, MakeBlank},               // CCfgDBW
     {1111, 1111, 232, "Drive By Wire Inputs/Outputs", 0, false, MakeBlank},         // CCfgDBWIO
     // CCfgInputConfig: SetInputIndex(id - 3100).
-    {3100, 3179, 221, "Input #%i Settings", 3099, false, MakeBlank},
+    {3100, 3179, 221, "Input #%i Settings", 3099, false, CCfgInputConfig::Create},
     {3200, 3261, 223, "Output #%i Settings", 3199, false, CCfgOutputConfig::Create},  // SetOutputIndex(id - 3200)
     {3344, 3344, 240, "", 0, false, MakeBlank},                                     // CCfgBlank
     {4248, 4248, 317, "Traction Settings", 0, false, MakeBlank},                    // CCfgTraction

@@ -39,7 +39,7 @@ constexpr std::size_t kGpoMap = 228;            // float, every 32 bytes
 constexpr std::size_t kStage = 388;             // four stage records of 428 bytes
 constexpr std::size_t kStageSize = 428;
 constexpr std::size_t kStageMapCutoff = 40;     // float
-constexpr std::size_t kStageEnabled = 12;       // i32
+constexpr std::size_t kStageType = 12;          // i32 NitrousType: 1 = wet/progressive
 constexpr std::size_t kStageControl = 260;      // i32: 2 = MAP based, 0 = time based
 constexpr std::size_t kStageTimeAxis = 332;     // float[16]
 constexpr std::size_t kStageMapWord = 396;      // i32
@@ -252,7 +252,7 @@ void CConfigDoc::RescaleMapDependents(bool force) {
     if (oneBar) {
       for (int s = 0; s < 4; ++s) {
         const std::size_t base = stage(s);
-        if (n.I32(base + nitrous::kStageEnabled) != 1 || n.I32(base + nitrous::kStageControl) != 2) continue;
+        if (n.I32(base + nitrous::kStageType) != 1 || n.I32(base + nitrous::kStageControl) != 2) continue;
         orv::MessageBox(
             orv::FormatC("The Nitrous Stage #%i can no longer be MAP Based. It has been changed to time based.", s + 1),
             "Nitrous GPO Disabled", orv::MB_OK);

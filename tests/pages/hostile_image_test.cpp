@@ -26,6 +26,7 @@ const HostilePage kHostilePages[] = {
     {1042, "SwitchedOutputs"},
     {3200, "OutputConfig1"},
     {3261, "OutputConfig62"},
+    {3102, "InputConfig3"},
     {1020, "AccelEnrich"},
     {1022, "StartupEnrich"},
     {1028, "SparkModifiers"},

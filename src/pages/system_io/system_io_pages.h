@@ -3,6 +3,7 @@
 // factory.
 
 #include "pages/system_io/cfgioio.h"
+#include "pages/system_io/cfginputconfig.h"
 #include "pages/system_io/cfgoutputconfig.h"
 #include "pages/system_io/iolist.h"
 #include "pages/system_io/system_pages.h"

@@ -1,0 +1,792 @@
+#include "pages/system_io/cfginputconfig.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "app/dialogs/combodata.h"
+#include "configdoc/configdoc.h"
+#include "configdoc/image_fields.h"
+#include "configdoc/units.h"
+#include "controls/grid/gridctrl3d.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/gdip_needle.h"
+#include "controls/widgets/graph/gdip_graph.h"
+#include "controls/widgets/numeric_edit.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/system_io/core/internal_parameters.h"
+#include "pages/system_io/place.h"
+#include "pages/system_io/system_page_helpers.h"
+#include "platform/core/prompts.h"
+#include "platform/core/text.h"
+#include "platform/qt/controlid.h"
+
+using namespace inputconfig;
+using system_io::Place;
+
+namespace {
+
+// The union at +140 of an input record, by what the input is.
+namespace field {
+constexpr std::size_t kOffset = 140;          // float, standard analog preset
+constexpr std::size_t kOffsetCheck = 144;     // u32, ~bits of the offset
+constexpr std::size_t kPulses = 140;          // u32, speed styles
+constexpr std::size_t kAverage = 144;         // u32
+constexpr std::size_t kTyre = 148;            // float, inch
+constexpr std::size_t kRatio = 152;           // float
+constexpr std::size_t kFrequency = 156;       // float, whole Hz
+constexpr std::size_t kMinSignal = 160;       // float, V
+constexpr std::size_t kGearCount = 140;       // u32 1..8, gear indicator
+constexpr std::size_t kGearVoltages = 144;    // float[8]
+}  // namespace field
+
+// The two shared outputs in the System image.
+constexpr std::size_t kWarningOutput = 4988;
+constexpr std::size_t kCautionOutput = 5056;
+
+// Record order of the limits (+72 .. +100) to their place in the ordering.
+constexpr Limit kChainOf[8] = {kSensorMin, kSensorMax, kDisplayMin, kDisplayMax,
+                               kNormalMin, kNormalMax, kCautionMin, kCautionMax};
+constexpr const char* kLimitTexts[8] = {"Sensor\nMin", "Sensor\nMax", "Display\nMin", "Display\nMax",
+                                        "Normal\nMin", "Normal\nMax", "Caution\nMin", "Caution\nMax"};
+constexpr const char* kUnitItems[] = {"psi", "kPa", "Bar", "\xB0" "F", "\xB0" "C", "%", "sec",
+                                      "msec", "RPM", "MPH", "km/hr", "Volts", "ohms", "\xB0"};
+constexpr const char* kGearTexts[8] = {"1st Gear", "2nd Gear", "3rd Gear", "4th Gear",
+                                       "5th Gear", "6th Gear", "7th Gear", "8th Gear"};
+
+constexpr system_io::AnchorRange kAnchorRanges[] = {
+    {900, 901, "#InputCalibration"},          {907, 907, "#InputCalibration"},
+    {2375, 2375, "#InputCalibration"},        {1289, 1289, "#InputConfigTireDiameter"},
+    {1328, 1328, "#InputConfigTireDiameter"}, {2054, 2055, "#InputConfigSensorMin"},
+    {2056, 2057, "#InputConfigSensorMax"},    {2058, 2059, "#InputConfigDisplayMin"},
+    {2060, 2061, "#InputConfigDisplayMax"},   {2062, 2063, "#InputConfigNormalMin"},
+    {2064, 2065, "#InputConfigNormalMax"},    {2066, 2067, "#InputConfigWarningMin"},
+    {2068, 2069, "#InputConfigWarningMax"},   {2070, 2070, "#InputConfigPCCaution"},
+    {2071, 2071, "#InputConfigSwitchCaution"}, {2072, 2072, "#InputConfigPCWarning"},
+    {2073, 2073, "#InputConfigSwitchWarning"}, {2074, 2075, "#InputConfigTimingOffset"},
+    {2076, 2076, "#InputConfig"},             {2077, 2077, "#InputConfigGauge"},
+    {2334, 2334, "#InputConfigType"},         {2386, 2389, "#InputConfigType"},
+    {2335, 2335, "#InputConfigSpeedPulse"},   {2338, 2338, "#InputConfigSpeedPulse"},
+    {2336, 2336, "#InputConfigSpeedPulseAverage"}, {2339, 2339, "#InputConfigSpeedPulseAverage"},
+    {2371, 2371, "#InputConfigUnits"},        {2374, 2374, "#InputConfigUnits"},
+    {2372, 2373, "#InputConfigFormat"},       {2458, 2459, "#InputConfigGearRatio"},
+    {3368, 3369, "#InputNumGear"},            {3370, 3386, "#InputGearVoltage"},
+};
+constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kAnchorRanges)>(kAnchorRanges);
+
+// Page geometry (pixels).
+constexpr QRect kPageArea(2, 2, 1016, 756);
+constexpr QRect kGroup(10, 10, 1000, 352);
+constexpr QRect kGaugePlace(738, 40, 260, 254);
+constexpr QRect kCalibrationGroup(10, 372, 1000, 374);
+constexpr QRect kValuesPlace(36, 402, 948, 24);
+constexpr QRect kGraphPlace(36, 432, 948, 276);
+constexpr QRect kRawPlace(36, 714, 948, 24);
+constexpr int kLabelW = 92;
+constexpr int kEditW = 124;
+constexpr int kMiddleX = 478;
+
+// The nearest whole number, halves away from zero, as an unsigned word.
+std::uint32_t RoundToWord(double v) {
+  if (!(v > 0)) return 0;
+  const double r = std::round(v);
+  return r >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(r);
+}
+
+// A float for display and the graphs: a value that is not a number reads 0.
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+  m_strHelpTopic = "tuning/io/io_input_config.htm";
+  SetDefinitionsHelp("definitions/io/io_input_config.htm", kAnchors);
+  resize(1024, 768);
+  BuildControls();
+}
+
+CCfgInputConfig::~CCfgInputConfig() {
+  delete m_values.data();
+  delete m_raw.data();
+}
+
+CConfigDlg* CCfgInputConfig::Create(int pageId, cfgpage::PageArgument) {
+  auto* page = new CCfgInputConfig();
+  page->SetInputIndex(pageId - kFirstPageId);
+  return page;
+}
+
+void CCfgInputConfig::SetInputIndex(int n) {
+  m_nInput = std::clamp(n, 0, kIoInputCount - 1);
+  m_nViewId = kFirstPageId + m_nInput;
+}
+
+InputRecord CCfgInputConfig::Record() const {
+  CConfigDoc* doc = GetDocument();
+  return doc ? doc->Input(m_nInput) : InputRecord({});
+}
+
+std::int32_t CCfgInputConfig::Style() const { return Record().Style(); }
+std::int32_t CCfgInputConfig::Preset() const { return Record().SensorPreset(); }
+std::string CCfgInputConfig::ValueFormat() const { return SafeValueFormat(Record().Format()); }
+
+std::string CCfgInputConfig::RawFormat() const {
+  switch (Style()) {
+    case IO_STYLE_20VOLT: return "%.1f";
+    case IO_STYLE_THERMISTOR: return "%.0f";
+    default: return "%.2f";
+  }
+}
+
+bool CCfgInputConfig::IsCustomPreset() const { return inputconfig::IsCustomPreset(Preset()); }
+
+// ---- building ----
+
+CGDIPGlowLabel* CCfgInputConfig::AddLabel(int id, const char* text, const QRect& rect) {
+  auto* label = Place(new CGDIPGlowLabel(this), id, rect);
+  label->setProperty("initialText", QString::fromLatin1(text));
+  return label;
+}
+
+CNumericEdit* CCfgInputConfig::AddEdit(int id, const QRect& rect) {
+  auto* edit = Place(new CNumericEdit(this, id), id, rect);
+  connect(edit, &CNumericEdit::nenChanged, this, [this](int controlId, double v) { OnNumericChanged(controlId, v); });
+  return edit;
+}
+
+void CCfgInputConfig::BuildControls() {
+  m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
+  m_group = Place(new CGDIPFrame(this), kGroupId, kGroup);
+  m_gauge = Place(new CGDIPNeedleRange(this), kGaugeId, kGaugePlace);
+  connect(m_gauge, &CGDIPNeedleRange::needleRangeChanged, this, [this] { OnGaugeChanged(); });
+
+  // Preset lists: one shown at a time, all in one place.
+  const int x0 = 20;
+  m_typeLabel = AddLabel(kTypeLabelId, "Type", QRect(x0, 40, kLabelW, 24));
+  const QRect listPlace(x0 + kLabelW + 6, 40, 232, 24);
+  auto newList = [&](int id) {
+    auto* list = Place(new CComboBoxNoScroll(this), id, listPlace);
+    connect(list, &QComboBox::activated, this, [this, list] {
+      if (list == m_speed) OnSpeedUnitChanged();
+      else OnPresetChanged(list);
+    });
+    return list;
+  };
+  m_fiveVolt = newList(kFiveVoltListId);
+  m_twentyVolt = newList(kTwentyVoltListId);
+  m_thermistor = newList(kThermistorListId);
+  m_speed = newList(kSpeedListId);
+  m_internal = newList(kInternalListId);
+
+  m_unitsLabel = AddLabel(kUnitsLabelId, "Units", QRect(x0, 72, kLabelW, 24));
+  m_units = Place(new CComboBoxNoScroll(this), kUnitsId, QRect(x0 + kLabelW + 6, 72, 90, 24));
+  m_units->setEditable(true);
+  m_units->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* u : kUnitItems) m_units->addItem(orv::FromAnsi(u));
+  connect(m_units, &QComboBox::activated, this, [this](int index) { OnUnitsChosen(m_units->itemText(index)); });
+  connect(m_units->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { OnUnitsChosen(text); });
+  m_formatLabel = AddLabel(kFormatLabelId, "Format", QRect(x0 + 206, 72, 60, 24));
+  m_format = Place(new CComboBoxNoScroll(this), kFormatId, QRect(x0 + 272, 72, 80, 24));
+  for (const char* f : {"1", "1.2", "1.23", "1.234"}) m_format->addItem(QString::fromLatin1(f));
+  connect(m_format, &QComboBox::activated, this, [this] { OnFormatChanged(); });
+
+  // The eight limits: two columns, sensor / display / normal / caution rows.
+  for (int i = 0; i < 8; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const int x = (i % 2) ? x0 + 232 : x0;
+    const int y = 110 + 34 * (i / 2);
+    m_limitLabels[k] = AddLabel(kLimitLabelIds[k], kLimitTexts[k], QRect(x, y - 2, 80, 30));
+    m_limits[k] = Place(new CNumericEdit(this, kLimitEditIds[k]), kLimitEditIds[k], QRect(x + 86, y, kEditW, 24));
+    connect(m_limits[k], &CNumericEdit::nenChanged, this, [this, i](int, double v) { OnLimitChanged(i, v); });
+  }
+  const char* checkTexts[5] = {"Enable PC/LCD Caution Output", "Enable Switched Caution Output",
+                               "Enable PC/LCD Warning Output", "Enable Switched Warning Output",
+                               "Warning Enabled Timing Offset"};
+  const QRect checkPlaces[5] = {QRect(x0, 252, 228, 20), QRect(x0, 276, 228, 20), QRect(x0 + 232, 252, 228, 20),
+                                QRect(x0 + 232, 276, 228, 20), QRect(x0, 310, 228, 20)};
+  for (int i = 0; i < 5; ++i) {
+    const int id = kCautionShownId + i;
+    auto* box = Place(new CGDIPCheckbox(this, QString::fromLatin1(checkTexts[i])), id, checkPlaces[i]);
+    box->SetControlId(id);
+    connect(box, &CGDIPCheckbox::command, this, [this, id] { OnCheckClicked(id); });
+    m_checks[static_cast<std::size_t>(i)] = box;
+  }
+  m_timingOffset = AddEdit(kTimingOffsetId, QRect(x0 + 232, 308, kEditW, 24));
+
+  // Middle column: offset, CAN, speed block.
+  const int xl = kMiddleX, xe = kMiddleX + 116;
+  m_offsetLabel = AddLabel(kOffsetLabelId, "Offset", QRect(xl, 40, 110, 24));
+  m_offset = AddEdit(kOffsetId, QRect(xe, 40, 130, 24));
+  m_canIdLabel = AddLabel(kCanIdLabelId, "CAN ID", QRect(xl, 74, 110, 24));
+  m_canId = AddEdit(kCanIdId, QRect(xe, 74, 130, 24));
+  m_canChannelLabel = AddLabel(kCanChannelLabelId, "CAN\nChannel", QRect(xl, 104, 110, 30));
+  m_canChannel = AddEdit(kCanChannelId, QRect(xe, 108, 130, 24));
+  const int speedLabels[6] = {kPulsesLabelId, kAverageLabelId, kTyreLabelId, kRatioLabelId, kFrequencyLabelId,
+                              kMinSignalLabelId};
+  const int speedEdits[6] = {kPulsesId, kAverageId, kTyreId, kRatioId, kFrequencyId, kMinSignalId};
+  const char* speedTexts[6] = {"Pulses", "Pulses to\nAverage", "Tire\nDiameter", "Gear\nRatio", "Frequency",
+                               "Minimum\nSignal Voltage"};
+  for (int i = 0; i < 6; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const int y = 40 + 34 * i;
+    m_speedLabels[k] = AddLabel(speedLabels[i], speedTexts[i], QRect(xl, y - 4, 110, 32));
+    m_speedEdits[k] = AddEdit(speedEdits[i], QRect(xe, y, 130, 24));
+  }
+
+  // Gear indicator: in the place of the limits, which it hides.
+  m_gearCountLabel = AddLabel(kGearCountLabelId, "Number of Gears", QRect(x0, 110, 130, 24));
+  m_gearCount = Place(new CComboBoxNoScroll(this), kGearCountId, QRect(x0 + 136, 110, 60, 24));
+  for (int g = 1; g <= kMaxGears; ++g) m_gearCount->addItem(QString::number(g));
+  connect(m_gearCount, &QComboBox::activated, this, [this] { OnGearCountChanged(); });
+  m_voltageHeading = AddLabel(kVoltageHeadingId, "Voltage", QRect(x0 + 136, 138, 130, 20));
+  for (int i = 0; i < 8; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const int y = 160 + 24 * i;
+    m_gearLabels[k] = AddLabel(kGearLabelFirst + i, kGearTexts[i], QRect(x0, y, 130, 22));
+    m_gearVoltages[k] = AddEdit(kGearVoltageFirst + i, QRect(x0 + 136, y, 130, 22));
+  }
+
+  // The calibration table.
+  m_calibrationGroup =
+      Place(new CGDIPFrame(this, QStringLiteral("Calibration Table")), kCalibrationGroupId, kCalibrationGroup);
+  m_graph = new CGDIPGraph(this);
+  m_graph->SetControlId(kGraphId);
+  Place(m_graph, kGraphId, kGraphPlace);
+  connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
+  SetPlaceholderRect(kPlaceRaw, kRawPlace);
+  SetPlaceholderRect(kPlaceValues, kValuesPlace);
+
+  // What the dialog resource hides: the speed block and list.
+  for (QWidget* w : m_speedLabels) w->hide();
+  for (QWidget* w : m_speedEdits) w->hide();
+  m_speed->hide();
+  // Painted in this order: frames behind everything else.
+  m_calibrationGroup->lower();
+  m_group->lower();
+  m_frame->lower();
+}
+
+bool CCfgInputConfig::OnInitDialog() {
+  CConfigDlg::OnInitDialog();
+  if (m_nInput < 0) SetInputIndex(0);
+  m_nViewId = kFirstPageId + m_nInput;
+  SetupControls();
+  FillLists();
+  CreateCalibrationGrids();
+  m_graph->EnablePointTips();
+  m_graph->SetTitle(std::string());
+  m_graph->ResetBuffers();
+  m_graph->update();
+  LoadPage();
+  return true;
+}
+
+void CCfgInputConfig::SetupControls() {
+  SetupTextLabel(*m_typeLabel, QStringLiteral("Type"), orv::StringAlignmentFar);
+  m_gauge->CreateTip();
+  m_gauge->SetRanges(m_absMin, m_absMin, m_absMin, m_absMin, m_absMax, m_absMax, m_absMax, m_absMax);
+  m_gauge->SetCaption(std::string());
+  m_gauge->SetScaleLabel(std::string());
+  for (CGDIPGlowLabel* label : findChildren<CGDIPGlowLabel*>()) {
+    const QVariant text = label->property("initialText");
+    if (!text.isValid()) continue;
+    if (label == m_voltageHeading)
+      SetupHeadingLabel(*label, text.toString(), orv::StringAlignmentCenter);
+    else
+      SetupTextLabel(*label, text.toString(), orv::StringAlignmentFar);
+  }
+  m_units->lineEdit()->setMaxLength(5);
+  for (CNumericEdit* e : m_limits) SetupNumericEdit(*e, m_absMin, m_absMax, 0.1f, "%.1f", "%.1f");
+  SetupNumericEdit(*m_timingOffset, -30, 20, 1, "%.0f", "%.0f");
+  SetupNumericEdit(*m_speedEdits[0], 1, 999999, 1, "%.0f pprot", "%.0f");
+  SetupNumericEdit(*m_speedEdits[1], 1, 64, 1, "%.0f", "%.0f");
+  SetupNumericEdit(*m_speedEdits[2], 10, 70, 0.1f, "%.1f inch", "%.1f");
+  SetupNumericEdit(*m_speedEdits[3], 1, 99.99f, 0.01f, "%.2f", "%.2f");
+  for (CNumericEdit* e : m_gearVoltages) SetupNumericEdit(*e, 0, 5, 0.01f, "%.2f volts", "%.2f");
+  SetupNumericEdit(*m_canId, 1, 65535, 1, "%.0f", "%.0f");
+  SetupNumericEdit(*m_canChannel, 0, 4095, 1, "%.0f", "%.0f");
+  SetupNumericEdit(*m_offset, -9999.99f, 9999.99f, 0.01f, "%.2f", "%.2f");
+  SetupNumericEdit(*m_speedEdits[4], 1, 10000, 1, "%.0f Hz", "%.0f");
+  SetupNumericEdit(*m_speedEdits[5], 0, 5, 0.01f, "%.2f V", "%.2f");
+  m_limits[0]->Enable(false);
+  m_limits[1]->Enable(false);
+}
+
+void CCfgInputConfig::FillLists() {
+  auto fill = [](QComboBox* list, std::span<const PresetItem> items) {
+    list->clear();
+    for (const PresetItem& p : items) list->addItem(QString::fromLatin1(p.text), p.id);
+    list->setCurrentIndex(-1);
+  };
+  fill(m_fiveVolt, FiveVoltPresets());
+  fill(m_twentyVolt, TwentyVoltPresets());
+  fill(m_thermistor, ThermistorPresets());
+  fill(m_speed, SpeedUnits(Style() == IO_STYLE_DIGITAL_SPEED));
+  m_internal->clear();
+  for (const InternalParameter& row : InternalParameterTable::Rows())
+    m_internal->addItem(QString::fromLatin1(row.name), row.id);
+  m_internal->setCurrentIndex(-1);
+}
+
+QComboBox* CCfgInputConfig::VisibleList() const {
+  switch (Style()) {
+    case IO_STYLE_5VOLT:
+    case IO_STYLE_CAN_5V: return m_fiveVolt;
+    case IO_STYLE_20VOLT: return m_twentyVolt;
+    case IO_STYLE_THERMISTOR: return m_thermistor;
+    case IO_STYLE_INTERNAL: return m_internal;
+    default: return m_speed;
+  }
+}
+
+// ---- the page contract ----
+
+int CCfgInputConfig::LoadPage() {
+  CConfigDoc* doc = GetDocument();
+  if (!doc || !m_graph) return 1;
+  m_bLoading = true;
+  const std::int32_t style = Style();
+  const QString name = orv::FromAnsi(Record().Name());
+  SetupTextLabel(*m_typeLabel, style == IO_STYLE_INTERNAL ? QStringLiteral("Source") : QStringLiteral("Type"),
+                 orv::StringAlignmentFar);
+  const char* kind = nullptr;
+  switch (style) {
+    case IO_STYLE_5VOLT: kind = "5V"; break;
+    case IO_STYLE_20VOLT: kind = "20V"; break;
+    case IO_STYLE_THERMISTOR: kind = "THERMISTOR"; break;
+    case IO_STYLE_DIGITAL_SPEED: kind = "DIGITAL SPEED"; break;
+    case IO_STYLE_IPU_SPEED: kind = "INDUCTIVE SPEED"; break;
+    case IO_STYLE_CAN_5V: kind = "CAN 5V"; break;
+    case IO_STYLE_INTERNAL: kind = "INTERNAL"; break;
+    default: kind = "This type is not yet configurable"; break;
+  }
+  m_group->SetText(name + QStringLiteral(" - ") + QString::fromLatin1(kind));
+
+  if (IsAnalogStyle(style)) {
+    std::array<float, 16> x = Points(0);
+    if (style == IO_STYLE_THERMISTOR)
+      m_graph->SetXAxis("Sensor Resistance", "ohms", "%.0f", "%.0f", 0, 999999, true, false, false, x.data());
+    else if (style == IO_STYLE_20VOLT)
+      m_graph->SetXAxis("Voltage", "volts", "%.1f", "%.1f", 0, 20, true, false, false, x.data());
+    else
+      m_graph->SetXAxis("Voltage", "volts", "%.2f", "%.2f", 0, 5, true, false, false, x.data());
+    if (m_values) m_values->m_fClearValue = Finite(Record().SensorMin());
+  }
+  // The speed list offers the duty units only to DIGITAL SPEED.
+  if ((m_speed->count() == 5) != (style == IO_STYLE_DIGITAL_SPEED)) {
+    m_speed->clear();
+    for (const PresetItem& p : SpeedUnits(style == IO_STYLE_DIGITAL_SPEED))
+      m_speed->addItem(QString::fromLatin1(p.text), p.id);
+  }
+  ApplyVisibility();
+  ApplyPreset(false);
+  UpdateValueFormats();
+
+  const ConstInputRecord in = Record();
+  const orv::cfg::BasicLeBytes<const std::uint8_t> b = in.Bytes();
+  const std::size_t checkAt[5] = {input_record::kCautionShown, input_record::kSwitchedCaution,
+                                  input_record::kWarningShown, input_record::kSwitchedWarning,
+                                  input_record::kWarningTimingOffset};
+  for (std::size_t i = 0; i < 5; ++i) m_checks[i]->SetCheck(b.I32(checkAt[i]) != 0);
+  m_timingOffset->Enable(b.I32(input_record::kWarningTimingOffset) != 0);
+  m_timingOffset->SetValue(Record().Bytes().F32(input_record::kWord136), false);
+
+  QComboBox* list = VisibleList();
+  if (SelectComboItemByData(list, Record().SensorPreset()) < 0) list->setCurrentIndex(-1);
+  if (IsAnalogStyle(style)) {
+    if (style == IO_STYLE_CAN_5V) {
+      const std::uint32_t pin = static_cast<std::uint32_t>(Record().PinWord());
+      m_canId->SetValue(static_cast<double>((pin >> 12) & 0xFFFFu), false);
+      m_canChannel->SetValue(static_cast<double>(Record().PinWord() & 0xFFF), false);
+    }
+    FillCalibration();
+  } else if (IsSpeedStyle(style)) {
+    const std::size_t at[6] = {field::kPulses, field::kAverage, field::kTyre,
+                               field::kRatio,  field::kFrequency, field::kMinSignal};
+    for (std::size_t i = 0; i < 6; ++i) {
+      const orv::cfg::BasicLeBytes<std::uint8_t> r = Record().Bytes();
+      const double v = i < 2 ? static_cast<double>(r.U32(at[i])) : static_cast<double>(r.F32(at[i]));
+      m_speedEdits[i]->SetValue(v, false);
+    }
+  }
+  ShowCalibrationTable();
+  m_bLoading = false;
+  CommitLoadCorrection();
+  return 1;
+}
+
+void CCfgInputConfig::CommitLoadCorrection() {
+  if (!m_bAutoChanged) return;
+  m_bAutoChanged = false;
+  CConfigDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->SetModifiedFlag(true);
+  if (IsEcuOnline()) TransferPage(0);
+}
+
+int CCfgInputConfig::OnConfigNotify(int hint) {
+  if (static_cast<std::uint32_t>(hint) != IcfKind(IcfType::InputsOutputs).retrieve) return 0;
+  return LoadPage();
+}
+
+int CCfgInputConfig::TransferPage(int retrieve) {
+  QueueIcfRange(IcfType::InputsOutputs, retrieve, static_cast<std::uint32_t>(InputRecordOffset(m_nInput)),
+                static_cast<std::uint32_t>(input_record::kSize));
+  return 1;
+}
+
+// ---- visibility ----
+
+void CCfgInputConfig::ApplyVisibility() {
+  const std::int32_t style = Style();
+  QComboBox* shown = VisibleList();
+  for (QComboBox* list : {m_fiveVolt, m_twentyVolt, m_thermistor, m_speed, m_internal}) list->setVisible(list == shown);
+  const bool can = style == IO_STYLE_CAN_5V;
+  for (QWidget* w : std::initializer_list<QWidget*>{m_canIdLabel, m_canId, m_canChannelLabel, m_canChannel})
+    w->setVisible(can);
+  if (IsSpeedStyle(style)) ShowSpeedBlock();
+}
+
+void CCfgInputConfig::ShowSpeedBlock() {
+  const std::int32_t style = Style();
+  if (!IsSpeedStyle(style)) return;
+  const std::int32_t unit = Preset();
+  const bool shown[6] = {
+      unit != kDutyHigh && unit != kDutyLow,
+      unit == kMilesPerHour || unit == kRpm,
+      unit == kMilesPerHour,
+      unit == kMilesPerHour,
+      unit == kDutyHigh || unit == kDutyLow,
+      style == IO_STYLE_IPU_SPEED,
+  };
+  for (std::size_t i = 0; i < 6; ++i) {
+    m_speedLabels[i]->setVisible(shown[i]);
+    m_speedEdits[i]->setVisible(shown[i]);
+  }
+}
+
+void CCfgInputConfig::ShowRangeArea(bool show) {
+  m_gauge->setVisible(show);
+  for (std::size_t i = 0; i < 8; ++i) {
+    m_limitLabels[i]->setVisible(show);
+    m_limits[i]->setVisible(show);
+  }
+  for (std::size_t i = 0; i < 4; ++i) m_checks[i]->setVisible(show);
+}
+
+void CCfgInputConfig::ShowGearRows() {
+  const bool gears = Preset() == kGearIndicatorPreset;
+  const int count = ClampGearCount(Record().Bytes().I32(field::kGearCount));
+  for (QWidget* w : std::initializer_list<QWidget*>{m_gearCountLabel, m_gearCount, m_voltageHeading})
+    w->setVisible(gears);
+  for (int i = 0; i < 8; ++i) {
+    const bool row = gears && i < count;
+    m_gearLabels[static_cast<std::size_t>(i)]->setVisible(row);
+    m_gearVoltages[static_cast<std::size_t>(i)]->setVisible(row);
+  }
+}
+
+// ---- preset, ranges and formats ----
+
+void CCfgInputConfig::ApplyPreset(bool apply) {
+  InputRecord in = Record();
+  if (!in.IsValid()) return;
+  const std::int32_t style = in.Style();
+  const std::int32_t preset = in.SensorPreset();
+  std::string units, format;
+  if (style == IO_STYLE_INTERNAL) {
+    const InternalParameter& row = InternalParameterTable::Lookup(preset);
+    m_absMin = row.minimum;
+    m_absMax = row.maximum;
+    units = row.units;
+    format = row.format;
+  } else {
+    m_absMin = CConfigDoc::GetSensorPresetMin(preset);
+    m_absMax = CConfigDoc::GetSensorPresetMax(preset);
+    units = CConfigDoc::GetSensorPresetUnits(preset);
+    format = CConfigDoc::GetSensorPresetFormat(preset);
+  }
+  if (apply) {
+    const Limits l = PresetLimits(m_absMin, m_absMax);
+    in.SetSensorMin(l[kSensorMin]);
+    in.SetDisplayMin(l[kDisplayMin]);
+    in.SetCautionMin(l[kCautionMin]);
+    in.SetNormalMin(l[kNormalMin]);
+    in.SetNormalMax(l[kNormalMax]);
+    in.SetCautionMax(l[kCautionMax]);
+    in.SetDisplayMax(l[kDisplayMax]);
+    in.SetSensorMax(l[kSensorMax]);
+    in.SetUnits(units);
+    in.SetFormat(format);
+  }
+  m_gauge->SetCaption(in.Name());
+  m_gauge->SetScaleLabel(in.Units());
+  UpdateRangeLimits();
+  ShowLimits();
+  m_units->setEditText(orv::FromAnsi(in.Units()));
+  const std::optional<int> digit = FormatDigit(in.Format());
+  m_format->setCurrentIndex(digit ? *digit : -1);
+
+  const bool editable = IsCustomPreset() || style == IO_STYLE_INTERNAL;
+  for (CGDIPGlowLabel* label : {m_unitsLabel, m_formatLabel, m_limitLabels[0], m_limitLabels[1]}) {
+    label->m_bEnabledLook = editable;
+    label->ResetBuffers();
+    label->update();
+  }
+  m_units->setEnabled(editable);
+  m_format->setEnabled(editable);
+  m_limits[0]->Enable(editable);
+  m_limits[1]->Enable(editable);
+
+  ShowRangeArea(preset != kGearIndicatorPreset);
+  if (preset == kGearIndicatorPreset) {
+    if (apply) {
+      const int count = 4;
+      in.Bytes().SetU32(field::kGearCount, count);
+      for (int i = 0; i < count; ++i)
+        in.Bytes().SetF32(field::kGearVoltages + 4 * static_cast<std::size_t>(i), static_cast<float>(i * 5.0 / count));
+    }
+    m_gearCount->setCurrentIndex(ClampGearCount(in.Bytes().I32(field::kGearCount)) - 1);
+    for (std::size_t i = 0; i < 8; ++i)
+      m_gearVoltages[i]->SetValue(Record().Bytes().F32(field::kGearVoltages + 4 * i), false);
+  }
+  const bool timing = !(style == IO_STYLE_5VOLT && preset == kGearIndicatorPreset) && !IsSpeedStyle(style);
+  m_checks[4]->setVisible(timing);
+  m_timingOffset->setVisible(timing);
+  ShowGearRows();
+  RespaceCalibration();
+}
+
+void CCfgInputConfig::UpdateRangeLimits() {
+  SetLimitRanges();
+  SendRangesToGauge();
+}
+
+void CCfgInputConfig::SetLimitRanges() {
+  const ConstInputRecord in = Record();
+  if (!in.IsValid()) return;
+  const double smin = in.SensorMin(), smax = in.SensorMax();
+  const double dmin = in.DisplayMin(), dmax = in.DisplayMax();
+  auto range = [](CNumericEdit* e, double lo, double hi) {
+    if (std::isfinite(lo) && std::isfinite(hi)) e->SetRange(lo, hi);
+  };
+  range(m_limits[0], m_absMin, dmax - 1);
+  range(m_limits[2], smin, dmax - 1);
+  for (std::size_t i : {4u, 5u, 6u, 7u}) range(m_limits[i], dmin, dmax);
+  range(m_limits[3], dmin + 1, smax);
+  range(m_limits[1], dmin + 1, m_absMax);
+}
+
+void CCfgInputConfig::SendRangesToGauge() {
+  const ConstInputRecord in = Record();
+  m_gauge->SetRanges(in.SensorMin(), in.DisplayMin(), in.CautionMin(), in.NormalMin(), in.NormalMax(),
+                     in.CautionMax(), in.DisplayMax(), in.SensorMax());
+}
+
+void CCfgInputConfig::ShowLimits() {
+  for (std::size_t i = 0; i < 8; ++i)
+    m_limits[i]->SetValue(Record().Bytes().F32(input_record::kSensorMin + 4 * i), false);
+}
+
+void CCfgInputConfig::UpdateValueFormats() {
+  const ConstInputRecord in = Record();
+  if (!in.IsValid()) return;
+  const std::string format = ValueFormat();
+  const std::string units = in.Units();
+  const double step = StepOfFormat(format);
+  const std::string display = LimitDisplayFormat(format, units);
+  for (CNumericEdit* e : m_limits) {
+    e->SetDisplayFormat(display);
+    e->SetEditFormat(format);
+    e->SetStep(step);
+  }
+  m_offset->SetDisplayFormat(OffsetDisplayFormat(units));
+  const std::int32_t style = in.Style();
+  if (!IsAnalogStyle(style)) return;
+  double lo = in.SensorMin(), hi = in.SensorMax();
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) {
+    lo = m_absMin;
+    hi = m_absMax;
+  }
+  const std::int32_t preset = in.SensorPreset();
+  if (style == IO_STYLE_THERMISTOR)
+    m_graph->SetYAxis(in.Name(), units, format, format, lo, hi, true, true, true, 1);
+  else
+    m_graph->SetYAxis(in.Name(), units, format, format, lo, hi, true, true, false,
+                      preset == 1016 || preset == 1020 ? 10 : 1);
+  const std::array<float, 16> y = Points(1);
+  m_graph->SetYValues(y.data(), true, false);
+  m_graph->Rebuild();
+  ShowValues(Points(1));
+}
+
+// ---- edits ----
+
+void CCfgInputConfig::OnLimitChanged(int index, double value) {
+  InputRecord in = Record();
+  if (!in.IsValid() || index < 0 || index > 7 || !std::isfinite(value)) return;
+  Limits chain{};
+  for (int i = 0; i < 8; ++i)
+    chain[static_cast<std::size_t>(kChainOf[i])] = in.Bytes().F32(input_record::kSensorMin + 4 * static_cast<std::size_t>(i));
+  const Limit edited = kChainOf[index];
+  chain[static_cast<std::size_t>(edited)] = static_cast<float>(value);
+  chain = CascadeLimits(chain, edited);
+  for (int i = 0; i < 8; ++i) {
+    const float v = chain[static_cast<std::size_t>(kChainOf[i])];
+    if (std::isfinite(v)) in.Bytes().SetF32(input_record::kSensorMin + 4 * static_cast<std::size_t>(i), v);
+  }
+  UpdateRangeLimits();
+  ShowLimits();
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnGaugeChanged() {
+  InputRecord in = Record();
+  if (!in.IsValid()) return;
+  double v[6] = {};
+  m_gauge->GetValues(v[0], v[1], v[2], v[3], v[4], v[5]);
+  for (double x : v)
+    if (!std::isfinite(x)) return;
+  in.SetDisplayMin(static_cast<float>(v[0]));
+  in.SetCautionMin(static_cast<float>(v[1]));
+  in.SetNormalMin(static_cast<float>(v[2]));
+  in.SetNormalMax(static_cast<float>(v[3]));
+  in.SetCautionMax(static_cast<float>(v[4]));
+  in.SetDisplayMax(static_cast<float>(v[5]));
+  // The edits follow the marks without a range prompt in the middle of a drag.
+  SetLimitRanges();
+  for (std::size_t i = 2; i < 8; ++i)
+    m_limits[i]->SetValue(Record().Bytes().F32(input_record::kSensorMin + 4 * i), false);
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnNumericChanged(int controlId, double value) {
+  InputRecord in = Record();
+  if (!in.IsValid() || !std::isfinite(value)) return;
+  const orv::cfg::BasicLeBytes<std::uint8_t> b = in.Bytes();
+  const float f = static_cast<float>(value);
+  switch (controlId) {
+    case kTimingOffsetId: b.SetF32(input_record::kWord136, f); break;
+    case kPulsesId: b.SetU32(field::kPulses, RoundToWord(value)); break;
+    case kAverageId: b.SetU32(field::kAverage, RoundToWord(value)); break;
+    case kTyreId: b.SetF32(field::kTyre, f); break;
+    case kRatioId: b.SetF32(field::kRatio, f); break;
+    case kFrequencyId: b.SetF32(field::kFrequency, static_cast<float>(RoundToWord(value))); break;
+    case kMinSignalId: b.SetF32(field::kMinSignal, f); break;
+    case kOffsetId:
+      b.SetF32(field::kOffset, f);
+      b.SetU32(field::kOffsetCheck, ~std::bit_cast<std::uint32_t>(f));
+      break;
+    case kCanIdId:
+    case kCanChannelId: {
+      const double id = controlId == kCanIdId ? value : m_canId->GetValue();
+      const double channel = controlId == kCanChannelId ? value : m_canChannel->GetValue();
+      in.SetPinWord(pin_word::MakeCan(static_cast<std::uint32_t>(std::clamp(id, 0.0, 65535.0)),
+                                      static_cast<std::uint32_t>(std::clamp(channel, 0.0, 4095.0))));
+      break;
+    }
+    default:
+      if (controlId >= kGearVoltageFirst && controlId < kGearVoltageFirst + 8) {
+        b.SetF32(field::kGearVoltages + 4 * static_cast<std::size_t>(controlId - kGearVoltageFirst), f);
+        break;
+      }
+      return;
+  }
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnCheckClicked(int controlId) {
+  CConfigDoc* doc = GetDocument();
+  InputRecord in = Record();
+  if (!doc || !in.IsValid() || controlId < kCautionShownId || controlId > kTimingOffsetEnableId) return;
+  CGDIPCheckbox& box = *m_checks[static_cast<std::size_t>(controlId - kCautionShownId)];
+  const std::int32_t state = box.GetCheck() ? 1 : 0;
+  const orv::cfg::BasicLeBytes<std::uint8_t> b = in.Bytes();
+  orv::cfg::ImageRef sys = doc->Image(IcfType::System);
+  switch (controlId) {
+    case kCautionShownId: b.SetI32(input_record::kCautionShown, state); break;
+    case kWarningShownId: b.SetI32(input_record::kWarningShown, state); break;
+    case kSwitchedCautionId: {
+      std::int32_t flag = in.SwitchedCaution();
+      if (!ApplySharedIoEnableB(box, &flag, IoItemHeader(sys.Sub(kCautionOutput, io_item::kSize)))) return;
+      in.SetSwitchedCaution(flag);
+      break;
+    }
+    case kSwitchedWarningId: {
+      std::int32_t flag = in.SwitchedWarning();
+      if (!ApplySharedIoEnableA(box, &flag, IoItemHeader(sys.Sub(kWarningOutput, io_item::kSize)))) return;
+      in.SetSwitchedWarning(flag);
+      break;
+    }
+    case kTimingOffsetEnableId:
+      b.SetI32(input_record::kWarningTimingOffset, state);
+      m_timingOffset->Enable(state != 0);
+      break;
+    default: return;
+  }
+  OnChanged(m_nViewId);
+}
+
+bool CCfgInputConfig::RefusedForBoost(std::size_t sourceAt, const char* message, QComboBox* list) {
+  CConfigDoc* doc = GetDocument();
+  const ConstInputRecord in = Record();
+  if (!doc || !doc->IsIcfPresent(IcfType::Boost) || doc->Image(IcfType::Boost).I32(sourceAt) != in.SourceId())
+    return false;
+  orv::AfxMessageBox(message);
+  if (SelectComboItemByData(list, in.SensorPreset()) < 0) list->setCurrentIndex(-1);
+  return true;
+}
+
+void CCfgInputConfig::OnPresetChanged(QComboBox* list) {
+  CConfigDoc* doc = GetDocument();
+  InputRecord in = Record();
+  if (!doc || !in.IsValid() || !list || list->currentIndex() < 0) return;
+  if (list == m_fiveVolt && RefusedForBoost(boost_icf::kGearSensor, kGearIndicatorRefusal, list)) return;
+  in.SetSensorPreset(GetComboSelectedData(list));
+  ApplyPreset(true);
+  UpdateValueFormats();
+  ShowCalibrationTable();
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnSpeedUnitChanged() {
+  CConfigDoc* doc = GetDocument();
+  InputRecord in = Record();
+  if (!doc || !in.IsValid() || m_speed->currentIndex() < 0) return;
+  if (RefusedForBoost(boost_icf::kSpeedSensor, kSpeedRefusal, m_speed)) return;
+  in.SetSensorPreset(GetComboSelectedData(m_speed));
+  ShowSpeedBlock();
+  ApplyPreset(true);
+  UpdateValueFormats();
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnUnitsChosen(const QString& text) {
+  InputRecord in = Record();
+  if (!in.IsValid()) return;
+  in.SetUnits(orv::ToAnsi(text.left(static_cast<int>(input_record::kUnitsSize) - 1)));
+  m_gauge->SetScaleLabel(in.Units());
+  UpdateValueFormats();
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnFormatChanged() {
+  InputRecord in = Record();
+  const int index = m_format->currentIndex();
+  if (!in.IsValid() || index < 0) return;
+  in.SetFormat(FormatOfDigit(index));
+  UpdateValueFormats();
+  OnChanged(m_nViewId);
+}
+
+void CCfgInputConfig::OnGearCountChanged() {
+  InputRecord in = Record();
+  const int index = m_gearCount->currentIndex();
+  if (!in.IsValid() || index < 0) return;
+  in.Bytes().SetU32(field::kGearCount, static_cast<std::uint32_t>(ClampGearCount(index + 1)));
+  ShowGearRows();
+  OnChanged(m_nViewId);
+}
