@@ -207,8 +207,12 @@ const QImage& CListBoxChannel::InUseMark() {
 
 bool CListBoxChannel::RegisterDropTarget() {
   if (!EnableDrops()) return false;
-  m_dropTarget = std::make_unique<COleListBoxChannelDropTarget>(this);
+  m_dropTarget = MakeDropTarget();
   return true;
+}
+
+std::unique_ptr<COleListBoxChannelDropTarget> CListBoxChannel::MakeDropTarget() {
+  return std::make_unique<COleListBoxChannelDropTarget>(this);
 }
 
 void CListBoxChannel::SetColumnCount(int columns) {
@@ -296,8 +300,12 @@ CListBoxDMView::~CListBoxDMView() = default;
 bool CListBoxDMView::RegisterDropTarget() {
   m_host = Host();
   if (!EnableDrops()) return false;
-  m_dropTarget = std::make_unique<COleListBoxDMViewDropTarget>(this);
+  m_dropTarget = MakeDropTarget();
   return true;
+}
+
+std::unique_ptr<COleListBoxDMViewDropTarget> CListBoxDMView::MakeDropTarget() {
+  return std::make_unique<COleListBoxDMViewDropTarget>(this);
 }
 
 void CListBoxDMView::SetCurrentItem(int index) {
