@@ -34,10 +34,10 @@ constexpr QRect kValueRect(21, 18, 161, 16);
 
 // The header of form 331.
 constexpr QRect kPrevRect(4, 5, 17, 17);
-constexpr QRect kTitleRect(23, 3, 150, 21);
-constexpr QRect kNextRect(175, 5, 17, 17);
-constexpr QRect kEditRect(194, 4, 24, 19);
-constexpr QRect kLabelRect(23, 24, 150, 2);
+constexpr QRect kTitleRect(23, 3, 138, 21);
+constexpr QRect kNextRect(163, 5, 17, 17);
+constexpr QRect kEditRect(184, 4, 32, 19);
+constexpr QRect kLabelRect(23, 24, 138, 2);
 constexpr QRect kPauseRect(4, 27, 60, 20);
 constexpr QRect kPointsRect(68, 27, 148, 20);
 constexpr int kScrollBarWidth = 12;
