@@ -40,7 +40,9 @@ class CChannelListBoxBase::Delegate : public QStyledItemDelegate {
     int x = r.left() + 2;
     if (m_list->ShowsInUseMark()) {
       if (host && id != channel_id::kNone && host->IsChannelInUse(id))
-        p->drawImage(r.topLeft(), CListBoxChannel::InUseMark());
+        // At the left edge, level with the name in a tall item.
+        p->drawImage(QPoint(r.left(), r.top() + std::max(0, (r.height() - kInUseMarkSize) / 2)),
+                     CListBoxChannel::InUseMark());
       x += kInUseMarkSize;
     }
     const QString text = host ? orv::FromAnsi(host->ChannelName(id)) : QString::number(id);
