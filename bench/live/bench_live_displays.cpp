@@ -2,7 +2,8 @@
 // 921600 baud:
 //   live frames:  the link's live-frame rate with the Global Folder's data
 //                 monitor, the gauge panel and the strip chart (1000 points,
-//                 16 channels on three panels) shown, over the same run with
+//                 16 channels on three panels, its value panels beside it)
+//                 shown, over the same run with
 //                 none of them (goal at least 0.95);
 //   CPU:          the program's own CPU time per second online with all three
 //                 shown: the main thread's, where all of the program's work

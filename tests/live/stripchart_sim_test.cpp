@@ -10,6 +10,14 @@
 #include "live/core/stripchartdoc.h"
 #include "live/stripchartframe.h"
 #include "live/stripchartview.h"
+#include "live/stripchartvalues.h"
+#include "live/dlgdatalogsetup.h"
+#include "live/logchannellists.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/gdip_value.h"
+#include "controls/widgets/gdip_buttons.h"
+#include <QTimer>
+#include "platform/core/text.h"
 #include "live_fixture.h"
 #include "logs/datalogdoc.h"
 #include "platform/chart/chartwnd.h"
@@ -102,6 +110,61 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   main->OnToggleOnline();
   EXPECT_TRUE(WaitFor([&] { return !main->Link().IsReplyAwaited(); }));
   next->SetModifiedFlag(false);
+}
+
+TEST(StripChartWithSim, PanelsShowLiveValuesAndEdRebuildsPanelsAndChart) {
+  SimRun run;
+  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
+  CMainFrame* main = run.Frame();
+  CConfigDoc* folder = run.NewFolder();
+  ASSERT_NE(folder, nullptr);
+  main->OnToggleOnline();
+  ASSERT_TRUE(main->IsEcuOnline());
+  ASSERT_TRUE(main->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
+  auto* doc = dynamic_cast<CStripChartDoc*>(run.app->StripChartTemplate()->GetFirstDocument());
+  ASSERT_NE(doc, nullptr);
+  auto* frame = dynamic_cast<CStripChartFrame*>(run.app->StripChartTemplate()->GetFrames(doc).at(0));
+  ASSERT_NE(frame, nullptr);
+  CStripChartValues* values = frame->ValuesView();
+  CStripChartView* view = frame->ChartView();
+
+  // The panels show the live values of the traces beside them.
+  const int first = main->Link().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= first + 10; }, 20000));
+  EXPECT_EQ(values->Panel(0)->NameLabel()->GetText(), "RPM");
+  const std::string rpm = doc->FormatChannelValue(2);
+  EXPECT_FALSE(rpm.empty());
+  EXPECT_EQ(values->Panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(rpm));
+  EXPECT_EQ(values->Panel(1)->ValueBox()->DisplayText(), orv::FromAnsi(doc->FormatChannelValue(29)));
+  EXPECT_GE(Samples(view), 10);
+
+  // "Ed": Graph Setup on the running chart; OK rebuilds panels and chart.
+  bool ran = false;
+  run.prompts.Answer(orv::IDNO, "The config has changed");
+  QTimer::singleShot(0, values, [&] {
+    auto* dlg = qobject_cast<CDlgDataLogSetup*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    EXPECT_EQ(dlg->GetMode(), CDlgDataLogSetup::kStripChartMode);
+    EXPECT_EQ(dlg->GetChannelName(23), "Ignition Timing");
+    dlg->DLViewList(0)->SetItemChannel(0, 23);
+    dlg->SetDirty();
+    dlg->OnOK();
+  });
+  values->EditButton()->click();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(doc->SlotChannel(0), 23);
+  EXPECT_EQ(values->Panel(0)->NameLabel()->GetText(), "Ignition Timing");
+  EXPECT_EQ(view->Chart()->GetText(orv::chart::prop::kSubsetLabels, 0), "Ignition Timing");
+  EXPECT_LT(Samples(view), 3);
+  const int again = main->Link().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= again + 5; }, 20000));
+  EXPECT_GE(Samples(view), 4);
+  EXPECT_EQ(values->Panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(doc->FormatChannelValue(23)));
+
+  main->OnToggleOnline();
+  EXPECT_TRUE(WaitFor([&] { return !main->Link().IsReplyAwaited(); }));
+  folder->SetModifiedFlag(false);
 }
 
 TEST(StripChartWithSim, GraphSavedByTheStripChartOpensInTheDataLogViewerAndBackByteEqual) {

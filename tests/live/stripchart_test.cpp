@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include "platform/core/text.h"
 #include "live_fixture.h"
 #include "platform/chart/chartwnd.h"
 
@@ -429,7 +430,7 @@ TEST_F(StripValues, ValuesFollowTheLiveFramesWithStatusZeroAndStopWhilePaused) {
   link.SetChannel(2, 3456.0f, 40);  // a caution
   frame->RefreshIfVisible();
   EXPECT_EQ(panel(0)->ValueBox()->m_nStatusIndex, 0);
-  EXPECT_EQ(panel(0)->ValueBox()->DisplayText().toStdString(), doc.FormatChannelValue(2));
+  EXPECT_EQ(panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(doc.FormatChannelValue(2)));
   EXPECT_NE(doc.FormatChannelValue(2), "");
 
   values()->OnPause();
