@@ -5,6 +5,8 @@
 // math-channel list's double click.
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
+#include <random>
 #include <set>
 
 #include "live/core/stripchartdoc.h"
@@ -361,6 +363,30 @@ TEST_F(GraphSetup, MathChannelListHandsADoubleClickedChannelOnAndTakesNoDrops) {
   livetest::Mouse(list->viewport(), QEvent::MouseButtonDblClick, QPoint(5, 390), Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(activated, (std::vector<ChannelId>{3}));
   EXPECT_FALSE(list->viewport()->acceptDrops());
+}
+
+TEST_F(GraphSetup, HostileSettingsShowOnlyChannelsInRangeAndReadBackSafely) {
+  std::mt19937 random(50);
+  for (int fill : {0x00, 0xFF, -1}) {
+    DataLogConfig c;
+    DataLogConfig::Bytes bytes;
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(fill >= 0 ? fill : static_cast<int>(random() & 0xFF));
+    c.Overlay(bytes);
+    CDlgDataLogSetup d;
+    d.SetStripChartConfig(&strip, "", c);
+    d.InitDialog();
+    d.show();
+    QCoreApplication::processEvents();
+    for (int v = 0; v < 8; ++v)
+      for (ChannelId id : d.DLViewList(v)->Channels()) EXPECT_TRUE(id >= 0 && id <= 269) << id;
+    d.ReadLists();
+    for (int v = 0; v < 8; ++v) EXPECT_LE(d.Config().views[static_cast<std::size_t>(v)].name.size(), 19u);
+    // Axes and math channels come back byte for byte (NaN bounds included).
+    const auto before = c.ToBytes(), after = d.Config().ToBytes();
+    EXPECT_TRUE(std::equal(before.begin() + DataLogConfig::kAxesOffset, before.end(),
+                           after.begin() + DataLogConfig::kAxesOffset));
+    d.repaint();
+  }
 }
 
 TEST_F(GraphSetup, ScreenshotInStripChartMode) {
