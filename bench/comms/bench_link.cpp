@@ -15,10 +15,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "common/link_rig.h"
+#include "common/scratch_documents.h"
 #include "comms/ecu_command.h"
 
 namespace {
@@ -82,9 +82,7 @@ BENCHMARK(BM_SendAllPresent)->Iterations(5)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Nothing of the user's: the program's folders go to a scratch place.
-  char scratch[] = "/tmp/orvane-bench-XXXXXX";
-  if (::mkdtemp(scratch)) ::setenv("ORVANE_DOCUMENTS", scratch, 1);
+  orvbench::ScratchDocuments scratch;
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -93,7 +91,5 @@ int main(int argc, char** argv) {
     std::printf("live frames online / wire rate at 921600 baud: %.3f (goal at least 0.95)\n", g_liveRatio);
   if (g_sendRatio >= 0)
     std::printf("SendAllPresent wire time / measured time: %.3f (goal at least 0.90)\n", g_sendRatio);
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
   return 0;
 }

@@ -1,4 +1,4 @@
-// The gauge panel, offscreen.
+// The gauge panel and the live displays together, offscreen.
 //   refresh / rebuild:   one RefreshGaugePanel and the paint it asks for
 //                        (side panels, work layer, the band to the window)
 //                        over a repaint that draws the static layer again
@@ -6,23 +6,34 @@
 //   live frames:         the link's live-frame rate against the simulator at
 //                        921600 baud with the Global Folder's data monitor and
 //                        the gauge panel shown, over the same run with neither
-//                        (goal at least 0.95).
+//                        (goal at least 0.95); the same with the strip chart
+//                        too (1000 points, 16 channels on three panels, with
+//                        its value panels beside the chart);
+//   CPU:                 the program's own CPU time per second online with all
+//                        three shown: the main thread's, where all of the
+//                        program's work runs (the simulator's thread is left
+//                        out), aim at most 0.15 of one core; printed beside the
+//                        same figure with no display (the link's own share).
+// Each live-frame run lasts three seconds; --benchmark_filter picks some.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "app/core/prefs.h"
 #include "common/link_rig.h"
 #include "common/ratio_reporter.h"
+#include "common/scratch_documents.h"
 #include "configdoc/ecu_link.h"
 #include "ecusim/livevalues.h"
 #include "live/datamonitorview.h"
+#include "live/core/stripchartdoc.h"
 #include "live/dlggaugepanel.h"
+#include "live/stripchartframe.h"
 
 namespace {
 
@@ -82,16 +93,23 @@ void BM_GaugeRebuildStatic(benchmark::State& state) {
   }
 }
 
-// The link online against the simulator; with `windows` the folder has a
-// shown data monitor and the gauge panel is open.
-void LiveFrames(benchmark::State& state, bool windows) {
-  Rig rig;
-  if (!rig.Ok()) {
-    state.SkipWithError("the simulated ECU could not be reached");
-    return;
-  }
-  std::unique_ptr<CDataMonitorView> monitor;
-  if (windows) {
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Main-thread CPU seconds per second online: with no display, with all three.
+double g_cpuBare = -1;
+double g_cpuPerSecond = -1;
+
+enum class Shown { None, MonitorAndGauges, AllDisplays };
+
+// The live displays on the rig's folder: the data monitor and the gauge
+// panel, and with `strip` the strip chart with sixteen always-present
+// channels on panels 0, 1 and 2 showing 1000 points.
+struct Displays {
+  Displays(Rig& rig, bool withStrip) : link(rig.link) {
     monitor = std::make_unique<CDataMonitorView>();
     monitor->resize(220, 243);
     monitor->show();
@@ -99,41 +117,88 @@ void LiveFrames(benchmark::State& state, bool windows) {
     monitor->OnInitialUpdate();
     CDlgGaugePanel::Source source;
     source.document = [&rig]() -> CConfigDoc* { return &rig.Folder(); };
-    rig.link.SetGaugePanelFactory([source](CCommController& link) -> ILiveGaugePanel* {
-      auto* panel = new CDlgGaugePanel(&link, source);
+    rig.link.SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
+      auto* panel = new CDlgGaugePanel(&owner, source);
       panel->show();
       return panel;
     });
     rig.link.OpenGaugePanel();
+    if (!withStrip) return;
+    strip = std::make_unique<CStripChartDoc>();
+    strip->SetAutoDelete(false);
+    const ChannelId ids[16] = {2, 3, 4, 6, 7, 10, 11, 13, 18, 19, 20, 22, 23, 29, 30, 31};
+    auto& entries = strip->Settings().views[0].entries;
+    for (std::size_t s = 0; s < entries.size(); ++s) entries[s] = {ids[s], true, true, static_cast<int>(s) / 6, 0};
+    strip->SetPoints(1000);
+    strip->AttachDataSource(&rig.Folder());
+    frame = new CStripChartFrame(source);
+    CCreateContext context;
+    context.m_pCurrentDoc = strip.get();
+    frame->LoadFrame(context);
+    frame->resize(1280, 720);
+    frame->InitialUpdateFrame(strip.get(), true);
+    rig.link.SetStripChartFrame(frame);
+    QCoreApplication::processEvents();
   }
+  ~Displays() {
+    link.SetStripChartFrame(nullptr);
+    delete frame;
+  }
+  CCommController& link;
+  std::unique_ptr<CDataMonitorView> monitor;
+  std::unique_ptr<CStripChartDoc> strip;
+  CStripChartFrame* frame = nullptr;
+};
+
+// The link online against the simulator with the displays `shown`; the
+// folder reads the link's latest frame, as in the program.
+void LiveFrames(benchmark::State& state, Shown shown) {
+  Rig rig;
+  if (!rig.Ok()) {
+    state.SkipWithError("the simulated ECU could not be reached");
+    return;
+  }
+  CCommEcuLink ecu(rig.link, [] { return true; });
+  rig.Folder().SetLink(ecu);
+  std::unique_ptr<Displays> displays;
+  if (shown != Shown::None) displays = std::make_unique<Displays>(rig, shown == Shown::AllDisplays);
   rig.link.ToggleOnline();
   rig.link.QueueLiveFrame(rig.Doc());
   Rig::Run(300);  // settle
   double fps = 0;
   for (auto _ : state) {
+    const double cpu = ThreadCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
     fps = rig.LiveFramesPerSecond(static_cast<int>(state.range(0)));
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    if (seconds > 0 && shown != Shown::MonitorAndGauges)
+      (shown == Shown::None ? g_cpuBare : g_cpuPerSecond) = (ThreadCpuSeconds() - cpu) / seconds;
     state.SetIterationTime(1.0 / std::max(fps, 1e-9));  // time per frame
   }
   rig.link.ToggleOnline();  // offline: the panel goes
   rig.WaitIdle(2000);
-  if (monitor) rig.Folder().RemoveView(monitor.get());
+  if (displays) rig.Folder().RemoveView(displays->monitor.get());
+  displays.reset();
   state.counters["fps"] = fps;
+  if (shown != Shown::MonitorAndGauges)
+    state.counters["cpu_per_s"] = shown == Shown::None ? g_cpuBare : g_cpuPerSecond;
 }
 
-void BM_LiveFramesBare(benchmark::State& state) { LiveFrames(state, false); }
-void BM_LiveFramesWithWindows(benchmark::State& state) { LiveFrames(state, true); }
+void BM_LiveFramesBare(benchmark::State& state) { LiveFrames(state, Shown::None); }
+void BM_LiveFramesWithWindows(benchmark::State& state) { LiveFrames(state, Shown::MonitorAndGauges); }
+void BM_LiveFramesAllDisplays(benchmark::State& state) { LiveFrames(state, Shown::AllDisplays); }
 
 BENCHMARK(BM_GaugeRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GaugeRebuildStatic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveFramesBare)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveFramesWithWindows)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveFramesAllDisplays)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Nothing of the user's: the program's folders go to a scratch place.
-  char scratch[] = "/tmp/orvane-bench-XXXXXX";
-  if (::mkdtemp(scratch)) ::setenv("ORVANE_DOCUMENTS", scratch, 1);
+  orvbench::ScratchDocuments scratch;
   if (!::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   CPrefs prefs;
@@ -146,9 +211,13 @@ int main(int argc, char** argv) {
                                 "BM_GaugeRebuildStatic", "(goal at most 0.5)"},
                                {"live frames with data monitor and gauge panel / without",
                                 "BM_LiveFramesBare/3000/iterations:1/manual_time",
-                                "BM_LiveFramesWithWindows/3000/iterations:1/manual_time", "(goal at least 0.95)"}});
+                                "BM_LiveFramesWithWindows/3000/iterations:1/manual_time", "(goal at least 0.95)"},
+                               {"live frames with data monitor, gauge panel and strip chart / without",
+                                "BM_LiveFramesBare/3000/iterations:1/manual_time",
+                                "BM_LiveFramesAllDisplays/3000/iterations:1/manual_time", "(goal at least 0.95)"}});
+  if (g_cpuPerSecond >= 0)
+    std::printf("program CPU time per second online with all three shown: %.3f (aim at most 0.15; the link alone: "
+                "%.3f)\n", g_cpuPerSecond, g_cpuBare);
   InstallPrefs(previous);
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
   return 0;
 }

@@ -155,17 +155,8 @@ void COrvaneApp::AddTemplates() {
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
   // The strip chart's frame is a window of its own, not an MDI child.
-  auto stripFrames = [this](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
-    auto* frame = new CStripChartFrame(LiveSource());
-    CCreateContext context;
-    context.m_pCurrentDoc = doc;
-    context.m_pNewDocTemplate = tmpl;
-    if (!frame->LoadFrame(context)) {
-      frame->DestroyFrame();
-      return nullptr;
-    }
-    return frame;
-  };
+  auto stripFrames = orvfw::TopLevelFrameFactory<CStripChartFrame>(
+      {}, [this] { return new CStripChartFrame(LiveSource()); });
   m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       609, kStripChartDocString, [] { return new CStripChartDoc(); }, stripFrames));
 }

@@ -16,7 +16,8 @@ class CStripChartView;
 class CStripChartFrame : public CFrameWnd, public ILiveStripChart {
   Q_OBJECT
  public:
-  static constexpr const char* kCaption = "Orvane EFI Strip Chart";
+  // The window title of the strip-chart template's document strings.
+  static constexpr const char* kCaption = "Strip Chart";
 
   explicit CStripChartFrame(LiveFolderSource source = {});
 

@@ -5,19 +5,11 @@
 
 #include "configdoc/io_records.h"
 #include "live/core/channelformat.h"
+#include "live/core/datalogconfig.h"
 #include "logs/datalogdoc.h"
 #include "platform/core/numbers.h"
 
 namespace {
-
-struct Range {
-  ChannelId first;
-  ChannelId last;
-};
-
-bool InRanges(ChannelId id, std::initializer_list<Range> ranges) {
-  return std::any_of(ranges.begin(), ranges.end(), [id](const Range& r) { return id >= r.first && id <= r.last; });
-}
 
 std::optional<ConstInputRecord> InputOf(const datalog::DataLogData& data, ChannelId id) {
   const std::optional<int> k = channel_id::InputIndex(id);
@@ -72,8 +64,8 @@ bool CDataLogDoc::IsComparisonChannelValid(ChannelId id) const { return IsChanne
 
 bool CDataLogDoc::IsChannelValidIn(const datalog::DataLogData& data, ChannelId id) const {
   if (id <= 0 || id > channel_id::kLast) return false;
-  if (InRanges(id, {{26, 26}, {28, 28}, {51, 54}, {73, 74}, {92, 95}, {104, 105}, {115, 115}})) return false;
-  if (InRanges(id, {{22, 22}, {49, 50}, {116, 127}})) return true;
+  if (ChannelInRanges(id, {{26, 26}, {28, 28}, {51, 54}, {73, 74}, {92, 95}, {104, 105}, {115, 115}})) return false;
+  if (ChannelInRanges(id, {{22, 22}, {49, 50}, {116, 127}})) return true;
   if (const auto in = InputOf(data, id)) return in->Enable() != 0;
   if (const auto out = OutputOf(data, id)) return out->Enable() != 0;
   // Feature words of the snapshot, by byte offset.
@@ -118,8 +110,8 @@ bool CDataLogDoc::IsChannelValidIn(const datalog::DataLogData& data, ChannelId i
 }
 
 float CDataLogDoc::GetDefaultAxisMin(ChannelId id) const {
-  if (InRanges(id, {{0, 0}, {2, 4}, {10, 10}, {12, 12}, {15, 25}, {27, 27}, {29, 30}, {33, 36}, {55, 66}, {69, 72},
-                    {75, 91}, {96, 101}, {103, 103}, {106, 114}}))
+  if (ChannelInRanges(id, {{0, 0}, {2, 4}, {10, 10}, {12, 12}, {15, 25}, {27, 27}, {29, 30}, {33, 36}, {55, 66},
+                           {69, 72}, {75, 91}, {96, 101}, {103, 103}, {106, 114}}))
     return 0.0f;
   if (id == 1) return -1000000.0f;
   if (id == 5 || id == 14) return -999.0f;
@@ -138,15 +130,16 @@ float CDataLogDoc::GetDefaultAxisMax(ChannelId id) const {
   if (id == 1) return 1000000.0f;
   if (id == 2) return m_log.LargestRpm() > 10000.0f ? 15000.0f : 10000.0f;
   if (id == 3) return 70.0f;
-  if (InRanges(id, {{4, 4}, {17, 17}, {19, 19}, {25, 25}, {27, 27}, {30, 30}, {67, 67}, {69, 69}, {75, 78},
-                    {98, 98}, {101, 101}, {112, 113}}))
+  if (ChannelInRanges(id, {{4, 4}, {17, 17}, {19, 19}, {25, 25}, {27, 27}, {30, 30}, {67, 67}, {69, 69}, {75, 78},
+                           {98, 98}, {101, 101}, {112, 113}}))
     return 100.0f;
   if (id == 5 || id == 14 || id == 22) return 999.0f;
   if ((id >= 6 && id <= 9) || id == 34) return 20.0f;
   if (id == 10 || id == 13 || id == 58 || id == 97) return 300.0f;
   if (id == 11) return 200.0f;
   if (id == 12 || (id >= 106 && id <= 111)) return 5.0f;
-  if (InRanges(id, {{15, 16}, {21, 21}, {38, 50}, {61, 66}, {70, 72}, {79, 91}, {103, 103}, {114, 114}})) return 1.0f;
+  if (ChannelInRanges(id, {{15, 16}, {21, 21}, {38, 50}, {61, 66}, {70, 72}, {79, 91}, {103, 103}, {114, 114}}))
+    return 1.0f;
   if (id == 18) return 5000.0f;
   if (id == 23) return 60.0f;
   if (id == 24) return 50.0f;

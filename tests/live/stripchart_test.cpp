@@ -96,7 +96,7 @@ class StripChart : public livetest::LiveTest {
 TEST_F(StripChart, FrameSplitsValuesAndChartAndCreateChartSetsEveryFixedSetting) {
   Open();
   EXPECT_TRUE(frame->isWindow());
-  EXPECT_EQ(frame->windowTitle(), "Orvane EFI Strip Chart");
+  EXPECT_EQ(frame->windowTitle(), "Strip Chart");
   CSplitterWnd* split = frame->Splitter();
   ASSERT_NE(split, nullptr);
   EXPECT_EQ(split->GetPane(0, 0), frame->ValuesView());

@@ -48,4 +48,18 @@ void DropChannel(std::span<ChannelId> slotIds, int target, ChannelId id, int sou
   at(target) = id;
 }
 
+int StepView(int current, int step, int count, const std::function<bool(int view)>& isEmpty) {
+  if (count < 1) return 0;
+  int index = (current >= 0 && current < count) ? current : 0;
+  const int delta = step < 0 ? -1 : 1;
+  // View 0 is never passed over, so the walk ends within `count` steps.
+  for (int i = 0; i < count; ++i) {
+    index += delta;
+    if (index < 0) index = count - 1;
+    if (index >= count) index = 0;
+    if (index == 0 || !isEmpty(index)) break;
+  }
+  return index;
+}
+
 }  // namespace channelslots

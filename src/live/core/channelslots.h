@@ -6,6 +6,7 @@
 // the place it left. The data monitor's ten-slot view lists and the log
 // viewers' sixteen-slot lists share these.
 
+#include <functional>
 #include <span>
 
 #include "configdoc/channel_tables.h"
@@ -26,5 +27,10 @@ bool CanAccept(std::span<const ChannelId> slotIds, bool ownDrag, ChannelId slotC
 // empty slot toward the source shift one place toward it. Indexes outside
 // the slots change nothing.
 void DropChannel(std::span<ChannelId> slotIds, int target, ChannelId id, int source);
+
+// The view a step (+1 or -1) from `current` leads to among `count` views:
+// the index wraps around and views `isEmpty` names are passed over, except
+// view 0, where every walk can end. An index outside the views counts as 0.
+int StepView(int current, int step, int count, const std::function<bool(int view)>& isEmpty);
 
 }  // namespace channelslots

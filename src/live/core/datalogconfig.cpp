@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <initializer_list>
 
 #include "configdoc/le_bytes.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 
 namespace {
-
-struct Range {
-  ChannelId first;
-  ChannelId last;
-};
-
-bool InRanges(ChannelId id, std::initializer_list<Range> ranges) {
-  return std::any_of(ranges.begin(), ranges.end(), [id](const Range& r) { return id >= r.first && id <= r.last; });
-}
 
 std::size_t SlotOffset(std::size_t view, std::size_t slot) {
   return DataLogConfig::kViewsOffset + DataLogConfig::kViewSize * view + DataLogConfig::kNameSize +
@@ -150,7 +140,8 @@ const ChannelAxis* DataLogConfig::AxisOf(ChannelId id) const {
 }
 
 bool DataLogConfig::HasDefaultAxisRange(ChannelId id) {
-  return InRanges(id, {{2, 4}, {6, 25}, {27, 27}, {29, 36}, {38, 50}, {55, 72}, {75, 91}, {96, 103}, {106, 114}});
+  return ChannelInRanges(id,
+                         {{2, 4}, {6, 25}, {27, 27}, {29, 36}, {38, 50}, {55, 72}, {75, 91}, {96, 103}, {106, 114}});
 }
 
 bool ManualAxisRange(const ChannelAxis& axis, double& lo, double& hi) {
@@ -159,6 +150,10 @@ bool ManualAxisRange(const ChannelAxis& axis, double& lo, double& hi) {
   // An empty or reversed range spans one unit (relative to very large bounds).
   hi = axis.max > axis.min ? static_cast<double>(axis.max) : lo + std::max(1.0, std::abs(lo) * 1e-6);
   return true;
+}
+
+bool ChannelInRanges(ChannelId id, std::initializer_list<std::pair<ChannelId, ChannelId>> ranges) {
+  return std::any_of(ranges.begin(), ranges.end(), [id](const auto& r) { return id >= r.first && id <= r.second; });
 }
 
 namespace stripchart {
@@ -182,7 +177,8 @@ float DefaultAxisMax(ChannelId id) {
   if (id == 10 || id == 13 || id == 58 || id == 97) return 300.0f;
   if (id == 11) return 200.0f;
   if (id == 12 || (id >= 106 && id <= 111)) return 5.0f;
-  if (InRanges(id, {{15, 16}, {21, 21}, {38, 50}, {61, 66}, {70, 72}, {79, 91}, {103, 103}, {114, 114}})) return 1.0f;
+  if (ChannelInRanges(id, {{15, 16}, {21, 21}, {38, 50}, {61, 66}, {70, 72}, {79, 91}, {103, 103}, {114, 114}}))
+    return 1.0f;
   if (id == 18) return 5000.0f;
   if (id == 20) return 1000.0f;
   if (id == 23) return 60.0f;

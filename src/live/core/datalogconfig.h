@@ -18,8 +18,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "configdoc/channel_tables.h"
 
@@ -126,6 +128,9 @@ struct DataLogConfig {
   // and the data-log viewer both start its axis with autoscale off).
   static bool HasDefaultAxisRange(ChannelId id);
 };
+
+// True when `id` lies in one of the inclusive ranges {first, last}.
+bool ChannelInRanges(ChannelId id, std::initializer_list<std::pair<ChannelId, ChannelId>> ranges);
 
 // The range a chart draws for an axis that is not autoscaled: false (draw
 // it autoscaled) when autoscale is on or a bound is not a finite number; a

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "configdoc/le_bytes.h"
+#include "live/core/channelslots.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -76,18 +77,8 @@ bool DataMonitorConfig::Save(const std::string& path) const {
 namespace datamonitor {
 
 int NextView(const DataMonitorConfig& config, int current, int step) {
-  const int n = DataMonitorConfig::kViewCount;
-  // An index from outside counts as view 0; a step is only ever one view.
-  int index = (current >= 0 && current < n) ? current : 0;
-  const int delta = step < 0 ? -1 : 1;
-  // View 0 is never passed over, so the walk ends within n steps.
-  for (int i = 0; i < n; ++i) {
-    index += delta;
-    if (index < 0) index = n - 1;
-    if (index >= n) index = 0;
-    if (index == 0 || !config.IsViewEmpty(index)) break;
-  }
-  return index;
+  return channelslots::StepView(current, step, DataMonitorConfig::kViewCount,
+                                [&config](int view) { return config.IsViewEmpty(view); });
 }
 
 }  // namespace datamonitor

@@ -4,6 +4,7 @@
 
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
+#include "live/core/channelslots.h"
 #include "live/core/channelformat.h"
 #include "platform/core/numbers.h"
 
@@ -45,17 +46,9 @@ void CStripChartDoc::DropSource(const CConfigDoc* closing) {
 // ---- views ----------------------------------------------------------------------
 
 int CStripChartDoc::NextView(int step) {
-  int view = std::clamp(m_currentView, 0, kViewCount - 1);
-  const int delta = step < 0 ? -1 : 1;
-  // View 0 is never passed over, so the walk ends within eight steps.
-  for (int i = 0; i < kViewCount; ++i) {
-    view += delta;
-    if (view < 0) view = kViewCount - 1;
-    if (view >= kViewCount) view = 0;
-    if (view == 0 || !m_settings.IsViewEmpty(view)) break;
-  }
-  m_currentView = view;
-  return view;
+  m_currentView = channelslots::StepView(m_currentView, step, kViewCount,
+                                         [this](int view) { return m_settings.IsViewEmpty(view); });
+  return m_currentView;
 }
 
 int CStripChartDoc::CountSlotsOnPanel(int panel) const {

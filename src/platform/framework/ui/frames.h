@@ -206,11 +206,13 @@ CDocTemplate::FrameFactory MdiFrameFactory(CMDIFrameWnd* mainFrame, CCreateConte
   };
 }
 
-// The same for frames that are windows of their own (top-level).
+// The same for frames that are windows of their own (top-level); `make`
+// constructs the frame when it needs more than its default constructor.
 template <class Frame = CFrameWnd>
-CDocTemplate::FrameFactory TopLevelFrameFactory(CCreateContext::ViewFactory view = {}) {
-  return [view](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
-    auto* frame = new Frame();
+CDocTemplate::FrameFactory TopLevelFrameFactory(CCreateContext::ViewFactory view = {},
+                                                std::function<Frame*()> make = {}) {
+  return [view, make](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
+    Frame* frame = make ? make() : new Frame();
     CCreateContext context;
     context.m_pCurrentDoc = doc;
     context.m_pNewDocTemplate = tmpl;
