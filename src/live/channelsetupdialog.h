@@ -51,6 +51,14 @@ class CChannelSetupDialog : public QDialog, public IChannelListHost {
     std::function<CListBoxDMView*(QWidget*)> makeViewList;
   };
 
+  // A shape whose lists are of the classes given.
+  template <class ChannelList, class ViewList>
+  static Shape MakeShape(Shape shape) {
+    shape.makeChannelList = [](QWidget* parent) -> CListBoxChannel* { return new ChannelList(parent); };
+    shape.makeViewList = [](QWidget* parent) -> CListBoxDMView* { return new ViewList(parent); };
+    return shape;
+  }
+
   CChannelSetupDialog(QWidget* parent, Shape shape);
   ~CChannelSetupDialog() override;
 

@@ -9,21 +9,11 @@ namespace {
 constexpr int kViewsPerRow = 4;
 
 CChannelSetupDialog::Shape GraphSetupShape() {
-  CChannelSetupDialog::Shape shape;
-  shape.caption = CDlgDataLogSetup::kCaption;
-  shape.objectName = "GraphSetup";
-  shape.menuTitle = "File";
-  shape.openId = CDlgDataLogSetup::ID_CONFIG_OPEN;
-  shape.saveId = CDlgDataLogSetup::ID_CONFIG_SAVE;
-  shape.saveAsId = CDlgDataLogSetup::ID_CONFIG_SAVE_AS;
-  shape.firstViewListId = CDlgDataLogSetup::IDC_FIRST_VIEW;
-  shape.viewCount = DataLogConfig::kViewCount;
-  shape.slotCount = DataLogConfig::kSlotCount;
-  shape.viewsPerRow = kViewsPerRow;
-  shape.nameLength = static_cast<int>(DataLogConfig::kNameSize);
-  shape.makeChannelList = [](QWidget* parent) -> CListBoxChannel* { return new CListBoxLogChannel(parent); };
-  shape.makeViewList = [](QWidget* parent) -> CListBoxDMView* { return new CListBoxDLView(parent); };
-  return shape;
+  using D = CDlgDataLogSetup;
+  return CChannelSetupDialog::MakeShape<CListBoxLogChannel, CListBoxDLView>(
+      {D::kCaption, "GraphSetup", "File", D::ID_CONFIG_OPEN, D::ID_CONFIG_SAVE, D::ID_CONFIG_SAVE_AS,
+       D::IDC_FIRST_VIEW, DataLogConfig::kViewCount, DataLogConfig::kSlotCount, kViewsPerRow,
+       static_cast<int>(DataLogConfig::kNameSize), {}, {}});
 }
 
 // The strip chart as the dialog's owner: its bound folder's names and

@@ -9,21 +9,11 @@ namespace {
 constexpr int kViewsPerRow = 6;
 
 CChannelSetupDialog::Shape DataMonitorShape() {
-  CChannelSetupDialog::Shape shape;
-  shape.caption = CDlgDataMonitorSetup::kCaption;
-  shape.objectName = "DataMonitorSetup";
-  shape.menuTitle = "DM File";
-  shape.openId = CDlgDataMonitorSetup::ID_DM_OPEN;
-  shape.saveId = CDlgDataMonitorSetup::ID_DM_SAVE;
-  shape.saveAsId = CDlgDataMonitorSetup::ID_DM_SAVE_AS;
-  shape.firstViewListId = CDlgDataMonitorSetup::IDC_FIRST_VIEW;
-  shape.viewCount = DataMonitorConfig::kViewCount;
-  shape.slotCount = DataMonitorConfig::kSlotCount;
-  shape.viewsPerRow = kViewsPerRow;
-  shape.nameLength = static_cast<int>(DataMonitorConfig::kNameSize);
-  shape.makeChannelList = [](QWidget* parent) -> CListBoxChannel* { return new CListBoxChannel(parent); };
-  shape.makeViewList = [](QWidget* parent) -> CListBoxDMView* { return new CListBoxDMView(parent); };
-  return shape;
+  using D = CDlgDataMonitorSetup;
+  return CChannelSetupDialog::MakeShape<CListBoxChannel, CListBoxDMView>(
+      {D::kCaption, "DataMonitorSetup", "DM File", D::ID_DM_OPEN, D::ID_DM_SAVE, D::ID_DM_SAVE_AS,
+       D::IDC_FIRST_VIEW, DataMonitorConfig::kViewCount, DataMonitorConfig::kSlotCount, kViewsPerRow,
+       static_cast<int>(DataMonitorConfig::kNameSize), {}, {}});
 }
 
 }  // namespace

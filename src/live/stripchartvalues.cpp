@@ -311,18 +311,14 @@ void CStripChartValues::SetPanel(int slot, int panel) {
   doc->UpdateAllViews(this, kStripHintViews);
 }
 
-void CStripChartValues::OnPrevView() {
-  CStripChartDoc* doc = GetDocument();
-  if (!doc) return;
-  doc->NextView(-1);
-  RebuildPanels();
-  doc->UpdateAllViews(this, kStripHintViews);
-}
+void CStripChartValues::OnPrevView() { StepView(-1); }
 
-void CStripChartValues::OnNextView() {
+void CStripChartValues::OnNextView() { StepView(+1); }
+
+void CStripChartValues::StepView(int step) {
   CStripChartDoc* doc = GetDocument();
   if (!doc) return;
-  doc->NextView(+1);
+  doc->NextView(step);
   RebuildPanels();
   doc->UpdateAllViews(this, kStripHintViews);
 }

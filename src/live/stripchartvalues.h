@@ -186,6 +186,7 @@ class CStripChartValues : public CView {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void StepView(int step);
   void PlaceHeader();
   void UpdateScrollRange();
 

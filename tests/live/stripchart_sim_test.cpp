@@ -40,6 +40,31 @@ int Samples(const CStripChartView* view) {
   return n;
 }
 
+// The program online with a new folder and the strip chart made by "Toggle
+// Strip Chart" (one document, one frame).
+struct OnlineStrip {
+  CMainFrame* main = nullptr;
+  CConfigDoc* folder = nullptr;
+  CStripChartDoc* doc = nullptr;
+  CStripChartFrame* frame = nullptr;
+};
+
+void OpenOnline(SimRun& run, OnlineStrip& out) {
+  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
+  out.main = run.Frame();
+  out.folder = run.NewFolder();
+  ASSERT_NE(out.folder, nullptr);
+  out.main->OnToggleOnline();
+  ASSERT_TRUE(out.main->IsEcuOnline());
+  ASSERT_TRUE(out.main->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
+  out.doc = dynamic_cast<CStripChartDoc*>(run.app->StripChartTemplate()->GetFirstDocument());
+  ASSERT_NE(out.doc, nullptr);
+  auto frames = run.app->StripChartTemplate()->GetFrames(out.doc);
+  ASSERT_EQ(frames.size(), 1u);
+  out.frame = dynamic_cast<CStripChartFrame*>(frames[0]);
+  ASSERT_NE(out.frame, nullptr);
+}
+
 TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   SimRun run;
   ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
@@ -114,17 +139,12 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
 
 TEST(StripChartWithSim, PanelsShowLiveValuesAndEdRebuildsPanelsAndChart) {
   SimRun run;
-  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
-  CMainFrame* main = run.Frame();
-  CConfigDoc* folder = run.NewFolder();
-  ASSERT_NE(folder, nullptr);
-  main->OnToggleOnline();
-  ASSERT_TRUE(main->IsEcuOnline());
-  ASSERT_TRUE(main->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
-  auto* doc = dynamic_cast<CStripChartDoc*>(run.app->StripChartTemplate()->GetFirstDocument());
-  ASSERT_NE(doc, nullptr);
-  auto* frame = dynamic_cast<CStripChartFrame*>(run.app->StripChartTemplate()->GetFrames(doc).at(0));
-  ASSERT_NE(frame, nullptr);
+  OnlineStrip online;
+  ASSERT_NO_FATAL_FAILURE(OpenOnline(run, online));
+  CMainFrame* main = online.main;
+  CConfigDoc* folder = online.folder;
+  CStripChartDoc* doc = online.doc;
+  CStripChartFrame* frame = online.frame;
   CStripChartValues* values = frame->ValuesView();
   CStripChartView* view = frame->ChartView();
 
