@@ -9,10 +9,13 @@
 #include "logs/datalogdoc.h"
 #include "logs/ui/datalogframe.h"
 #include "logs/ui/datalogview.h"
+#include "live/dlgdatalogsetup.h"
+#include "support/when_modal.h"
 #include "platform/chart/chartwnd.h"
 
 namespace {
 
+using orvtest::WhenModal;
 using shelltest::Shell;
 
 TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
@@ -95,6 +98,37 @@ TEST_F(Shell, AStoppedPcLogOpensInTheViewerWithAutoOpenLogfiles) {
   EXPECT_EQ(doc->Log().Count(), 0);  // stopped before any live frame arrived
   ASSERT_FALSE(app.DataLogTemplate()->GetFrames(doc).empty());
   EXPECT_NE(dynamic_cast<CDataLogFrame*>(app.DataLogTemplate()->GetFrames(doc).front()), nullptr);
+}
+
+TEST_F(Shell, ViewConfigurationRunsGraphSetupOnTheViewersViews) {
+  Start(0x7FFF);
+  ecusim::EcuModel ecu;
+  const ecusim::LogFile& f = ecu.Logs()[0];
+  const std::string path = orv::JoinPath(CPrefs::GetDataLogsPath(), f.name);
+  ASSERT_TRUE(orv::WriteFileAtomic(path, std::string(f.data.begin(), f.data.end())));
+  prompts.ChooseFile(path);
+  app.OnOpenDataLog();
+  CDataLogDoc* doc = app.GetDataLogDocument();
+  ASSERT_NE(doc, nullptr);
+  auto* viewer = dynamic_cast<CDataLogFrame*>(app.DataLogTemplate()->GetFrames(doc).front());
+  ASSERT_NE(viewer, nullptr);
+  Pump();
+
+  // Cancel keeps the views; Clear All then OK (not saving) empties them.
+  const DataLogViewSettings before = doc->Settings();
+  ASSERT_NE(before.views[0].entries[0].channel, 0);
+  WhenModal<CDlgDataLogSetup>([](CDlgDataLogSetup& d) { d.reject(); });
+  EXPECT_TRUE(viewer->ExecuteCommand(CDataLogFrame::ID_VIEW_CONFIGURATION));
+  EXPECT_TRUE(doc->Settings() == before);
+
+  prompts.Answer(orv::IDNO, "would you like to save it");
+  WhenModal<CDlgDataLogSetup>([](CDlgDataLogSetup& d) {
+    d.OnClearAll();
+    d.OnOK();
+  });
+  EXPECT_TRUE(viewer->ExecuteCommand(CDataLogFrame::ID_VIEW_CONFIGURATION));
+  for (const auto& slot : doc->Settings().views[0].entries) EXPECT_EQ(slot.channel, 0);
+  Pump();
 }
 
 }  // namespace
