@@ -44,12 +44,6 @@ class CCfgTransmissionPage : public CCfgIcfPage {
   // The 16 values written into row 0 with "%.0f", each cell in `color`.
   static void WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color);
 
-  // Channel `channel` of the live frame; nothing when it is not a finite
-  // number or there is no folder.
-  std::optional<float> LiveValue(int channel) const;
-  // Channel `channel` at the open data log's cursor; nothing while the link
-  // is online, without a log, without a cursor, or outside the log.
-  std::optional<float> LoggedValue(int channel) const;
 
  protected:
   // The page's definitions topic with the anchors of the shown view and the
