@@ -102,12 +102,7 @@ inline constexpr int kIoPage = 1111;
 
 // The block map: every byte of the image in one block; the page that edits
 // it.
-struct Block {
-  const char* name;
-  std::uint32_t offset;
-  std::uint32_t length;
-  int pageId;
-};
+using Block = ImageBlock;
 inline constexpr std::array<Block, 3> kBlocks = {{
     {"throttle body parameters", 0, 72, kParametersPage},
     {"pedal curve", 72, 192, kPedalPage},

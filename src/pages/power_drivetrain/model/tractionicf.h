@@ -113,12 +113,7 @@ inline constexpr std::array<ImageRange, 1> kIoPageRanges = {kIoRange};
 
 // The block map: every byte of the image in one block; the page that edits
 // it (0 none).
-struct Block {
-  const char* name;
-  std::uint32_t offset;
-  std::uint32_t length;
-  int pageId;
-};
+using Block = ImageBlock;
 inline constexpr std::array<Block, 7> kBlocks = {{
     {"TractionSettings", 0, 288, kSettingsPage},
     {"timing reduction", 288, 768, kTimingPage},
