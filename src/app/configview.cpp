@@ -137,19 +137,19 @@ const ConfigPageEntry kPages[] = {
     {1106, 1106, 199, "System Closed Loop Advanced Control", 0, false, Make<CCfgSystemClosedLoopAdvanced>},
     {1107, 1107, 196, "System Individual Cylinders", 0, false, Make<CCfgSystemIndividualCylinder>},
     {1108, 1108, 197, "System Inputs/Outputs", 0, false, Make<CCfgSystemIO>},
-    {1109, 1109, 230, "Drive By Wire Parameters", 0, false, MakeBlank},             // CCfgDBWParameters
-    {1110, 1110, 231, "Drive By Wire Settings", 0, false, MakeBlank},               // CCfgDBW
-    {1111, 1111, 232, "Drive By Wire Inputs/Outputs", 0, false, MakeBlank},         // CCfgDBWIO
+    {1109, 1109, 230, "Drive By Wire Parameters", 0, false, Make<CCfgDBWParameters>},
+    {1110, 1110, 231, "Drive By Wire Settings", 0, false, Make<CCfgDBW>},
+    {1111, 1111, 232, "Drive By Wire Inputs/Outputs", 0, false, Make<CCfgDBWIO>},
     // CCfgInputConfig: SetInputIndex(id - 3100).
     {3100, 3179, 221, "Input #%i Settings", 3099, false, CCfgInputConfig::Create},
     {3200, 3261, 223, "Output #%i Settings", 3199, false, CCfgOutputConfig::Create},  // SetOutputIndex(id - 3200)
     {3344, 3344, 240, "", 0, false, MakeBlank},                                     // CCfgBlank
-    {4248, 4248, 317, "Traction Settings", 0, false, MakeBlank},                    // CCfgTraction
-    {4249, 4249, 320, "Traction Nitrous", 0, false, MakeBlank},                     // CCfgTractionNitrous
-    {4250, 4250, 319, "Traction Boost", 0, false, MakeBlank},                       // CCfgTractionBoost
-    {4251, 4251, 318, "Traction Timing", 0, false, MakeBlank},                      // CCfgTractionTiming
-    {4252, 4252, 321, "Traction DBW", 0, false, MakeBlank},                         // CCfgTractionDBW
-    {4253, 4253, 322, "Traction Inputs/Outputs", 0, false, MakeBlank},              // CCfgTractionIO
+    {4248, 4248, 317, "Traction Settings", 0, false, Make<CCfgTraction>},
+    {4249, 4249, 320, "Traction Nitrous", 0, false, Make<CCfgTractionNitrous>},
+    {4250, 4250, 319, "Traction Boost", 0, false, Make<CCfgTractionBoost>},
+    {4251, 4251, 318, "Traction Timing", 0, false, Make<CCfgTractionTiming>},
+    {4252, 4252, 321, "Traction DBW", 0, false, Make<CCfgTractionDBW>},
+    {4253, 4253, 322, "Traction Inputs/Outputs", 0, false, Make<CCfgTractionIO>},
 };
 
 bool EqualsNoCase(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }

@@ -317,10 +317,10 @@ TEST(ConfigView, FactoryTitlesAndIdsWithoutAPage) {
     EXPECT_EQ(w.view.GetPage()->m_nViewId, id);
   }
   // A stand-in page shows its page's title.
-  w.view.ShowPage(4252);
+  w.view.ShowPage(1104);
   auto* blank = dynamic_cast<CCfgBlank*>(w.view.GetPage());
   ASSERT_NE(blank, nullptr);
-  EXPECT_EQ(blank->GetCaption(), "Traction DBW");
+  EXPECT_EQ(blank->GetCaption(), "System Basic I/O");
   EXPECT_TRUE(w.log.empty());
 }
 

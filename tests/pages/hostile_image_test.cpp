@@ -77,6 +77,15 @@ const HostilePage kHostilePages[] = {
     {1074, "TransmissionTCC"},
     {1075, "TransmissionAdvanced"},
     {1076, "TransmissionIO"},
+    {1109, "DbwParameters"},
+    {1110, "DbwPedal"},
+    {1111, "DbwIO"},
+    {4248, "TractionSettings"},
+    {4249, "TractionNitrous"},
+    {4250, "TractionBoost"},
+    {4251, "TractionTiming"},
+    {4252, "TractionDbw"},
+    {4253, "TractionIO"},
 };
 
 enum class Fill { Zeros, Ones, Random };

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "app/dialogs/combodata.h"
 #include "controls/grid/gridctrl3d.h"
@@ -35,6 +36,24 @@ orv::cfg::ImageRef CCfgIcfPage::Image() const {
 
 IoItemHeader CCfgIcfPage::ItemAt(std::size_t offset) const {
   return IoItemHeader(Image().Sub(offset, io_item::kSize));
+}
+
+std::optional<float> CCfgIcfPage::LiveValue(int channel) const {
+  const CConfigDoc* doc = GetDocument();
+  if (!doc) return std::nullopt;
+  const double v = doc->GetChannelValue(static_cast<ChannelId>(channel));
+  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+std::optional<float> CCfgIcfPage::LoggedValue(int channel) const {
+  const IDataLogSource* log = GetDataLog();
+  if (!log || IsEcuOnline() || !GetDocument()) return std::nullopt;
+  const int sample = log->CursorSample();
+  if (sample < 0) return std::nullopt;
+  const std::optional<float> v = DataLogValue(*log, channel, sample);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
 }
 
 bool CCfgIcfPage::IsRetrieveHint(int hint) const {

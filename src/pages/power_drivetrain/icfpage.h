@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -63,6 +64,13 @@ class CCfgIcfPage : public CConfigDlg {
   using CConfigDlg::ApplyIoEnableCombo;
   bool ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item);
   bool ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item);
+
+  // Channel `channel` of the live frame; nothing when it is not a finite
+  // number or there is no folder.
+  std::optional<float> LiveValue(int channel) const;
+  // Channel `channel` at the open data log's cursor; nothing while the link
+  // is online, without a log, without a cursor, or outside the log.
+  std::optional<float> LoggedValue(int channel) const;
 
   // The I/O rows of the page (inputs/outputs pages).
   const std::vector<IoRow>& IoRows() const { return m_ioRows; }

@@ -56,24 +56,6 @@ CCfgTransmissionPage::XAxis CCfgTransmissionPage::SensorXAxis(std::size_t sensor
   return x;
 }
 
-std::optional<float> CCfgTransmissionPage::LiveValue(int channel) const {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc) return std::nullopt;
-  const double v = doc->GetChannelValue(static_cast<ChannelId>(channel));
-  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
-  return static_cast<float>(v);
-}
-
-std::optional<float> CCfgTransmissionPage::LoggedValue(int channel) const {
-  const IDataLogSource* log = GetDataLog();
-  if (!log || IsEcuOnline() || !GetDocument()) return std::nullopt;
-  const int sample = log->CursorSample();
-  if (sample < 0) return std::nullopt;
-  const std::optional<float> v = DataLogValue(*log, channel, sample);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
-
 CGridCtrl3D* CCfgTransmissionPage::CreateRowGrid(int placeholderId, int gridId) {
   auto* grid = new CGridCtrl3D(this);
   grid->CreateRow16(this, PlaceholderRect(placeholderId), gridId);

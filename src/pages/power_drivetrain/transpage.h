@@ -45,12 +45,6 @@ class CCfgTransmissionPage : public CCfgIcfPage {
   static void WriteRowValues(CGridCtrl3D& grid, const float* values, orv::COLORREF color,
                              const char* format = "%.0f");
 
-  // Channel `channel` of the live frame; nothing when it is not a finite
-  // number or there is no folder.
-  std::optional<float> LiveValue(int channel) const;
-  // Channel `channel` at the open data log's cursor; nothing while the link
-  // is online, without a log, without a cursor, or outside the log.
-  std::optional<float> LoggedValue(int channel) const;
 
  protected:
   // The page's definitions topic with the anchors of the shown view and the

@@ -1,18 +1,14 @@
 #include "pages/power_drivetrain/model/boosticf.h"
 
+#include "pages/power_drivetrain/model/fixeditems.h"
+
 #include <cstring>
 
 namespace boost_icf {
 
-IoItemHeader Item(orv::cfg::ImageRef image, int item) {
-  if (item < 0 || item >= kItemCount) return IoItemHeader(orv::cfg::ImageRef());
-  return IoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+IoItemHeader Item(orv::cfg::ImageRef image, int item) { return fixeditems::Item(image, kIoBlock, kItemCount, item); }
 
-ConstIoItemHeader Item(orv::cfg::ImageView image, int item) {
-  if (item < 0 || item >= kItemCount) return ConstIoItemHeader(orv::cfg::ImageView());
-  return ConstIoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+ConstIoItemHeader Item(orv::cfg::ImageView image, int item) { return fixeditems::Item(image, kIoBlock, kItemCount, item); }
 
 bool operator==(const ListItem& a, const ListItem& b) {
   return a.data == b.data && std::strcmp(a.text, b.text) == 0;

@@ -1,16 +1,12 @@
 #include "pages/power_drivetrain/model/nitrousicf.h"
 
+#include "pages/power_drivetrain/model/fixeditems.h"
+
 namespace nitrous_icf {
 
-IoItemHeader Item(orv::cfg::ImageRef image, int item) {
-  if (item < 0 || item >= kItemCount) return IoItemHeader(orv::cfg::ImageRef());
-  return IoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+IoItemHeader Item(orv::cfg::ImageRef image, int item) { return fixeditems::Item(image, kIoBlock, kItemCount, item); }
 
-ConstIoItemHeader Item(orv::cfg::ImageView image, int item) {
-  if (item < 0 || item >= kItemCount) return ConstIoItemHeader(orv::cfg::ImageView());
-  return ConstIoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+ConstIoItemHeader Item(orv::cfg::ImageView image, int item) { return fixeditems::Item(image, kIoBlock, kItemCount, item); }
 
 int GpoTypeCount(bool oneBar) { return oneBar ? 7 : 9; }
 

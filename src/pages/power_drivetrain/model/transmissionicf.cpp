@@ -1,5 +1,7 @@
 #include "pages/power_drivetrain/model/transmissionicf.h"
 
+#include "pages/power_drivetrain/model/fixeditems.h"
+
 #include <cmath>
 #include <limits>
 
@@ -13,15 +15,9 @@ const std::array<float, kPresetGears>* RatioPreset(std::int32_t type) {
   return &kRatioPresets[static_cast<std::size_t>(type)];
 }
 
-IoItemHeader Item(orv::cfg::ImageRef image, int item) {
-  if (item < 0 || item >= kItemCount) return IoItemHeader(orv::cfg::ImageRef());
-  return IoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+IoItemHeader Item(orv::cfg::ImageRef image, int item) { return fixeditems::Item(image, kIoBlock, kItemCount, item); }
 
-ConstIoItemHeader Item(orv::cfg::ImageView image, int item) {
-  if (item < 0 || item >= kItemCount) return ConstIoItemHeader(orv::cfg::ImageView());
-  return ConstIoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+ConstIoItemHeader Item(orv::cfg::ImageView image, int item) { return fixeditems::Item(image, kIoBlock, kItemCount, item); }
 
 bool ItemRule(orv::cfg::ImageView image, int item) {
   const bool paddle = image.I32(kPaddleShift) != 0;

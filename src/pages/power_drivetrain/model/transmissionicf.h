@@ -134,12 +134,7 @@ inline constexpr int kIoPage = 1076;
 
 // The block map: every byte of the image in one block; the page that edits
 // it (0 none).
-struct Block {
-  const char* name;
-  std::uint32_t offset;
-  std::uint32_t length;
-  int pageId;
-};
+using Block = ImageBlock;
 inline constexpr std::array<Block, 12> kBlocks = {{
     {"TransmissionSetup", 0, 144, kSetupPage},
     {"ShiftSchedule", 144, 896, kShiftPage},

@@ -1,0 +1,211 @@
+#include "pages/power_drivetrain/cfgdbw.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "configdoc/configdoc.h"
+#include "controls/grid/gridctrl3d.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/graph/gdip_graph.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/power_drivetrain/model/dbwicf.h"
+#include "pages/power_drivetrain/model/typedvalue.h"
+#include "platform/qt/controlid.h"
+
+using namespace dbw_icf;
+
+namespace {
+
+constexpr int kGraphId = 907;
+// The curve in an undo snapshot: words 62-77, the first row of its table.
+constexpr std::size_t kSnapshotAt = 248;
+
+constexpr HelpAnchor kAnchors[] = {
+    {900, "#PedalVsThrottleYAxis"},
+    {1005, "#PedalVsThrottleYAxis"},
+    {907, "#PedalVsThrottleGraph"},
+    {2378, "#PedalVsThrottle"},
+};
+
+constexpr int kLeft = 14;
+constexpr int kWidth = 872;
+
+std::array<float, kPoints> Breakpoints() {
+  std::array<float, kPoints> x{};
+  for (int i = 0; i < kPoints; ++i) x[static_cast<std::size_t>(i)] = PedalBreakpoint(i);
+  return x;
+}
+
+}  // namespace
+
+CCfgDBW::CCfgDBW(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kPedalPageRanges, parent) {
+  m_strHelpTopic = "tuning/dbw/dbw_settings.htm";
+  SetDefinitionsHelp("definitions/dbw/dbw_settings.htm", kAnchors);
+  resize(1024, 768);
+  auto* frame = new CBGFrame(this);
+  orv::SetControlId(frame, 3500);
+  frame->setGeometry(2, 2, 900, 600);
+  m_viewButton = new CGDIPCfgButton(this, QStringLiteral("Pedal vs Throttle"));
+  m_viewButton->SetControlId(kViewId);
+  orv::SetControlId(m_viewButton, kViewId);
+  m_viewButton->setGeometry(kLeft, 12, 220, 34);
+  connect(m_viewButton, &CGDIPCfgButton::command, this, [this](int) { SelectView(); });
+  m_heading = new CGDIPGlowLabel(this);
+  orv::SetControlId(m_heading, kHeadingId);
+  m_heading->setGeometry(kLeft, 56, kWidth, 24);
+  SetPlaceholderRect(kGridPlace, QRect(kLeft, 86, kWidth, 24));
+  m_graph = new CGDIPGraph(this);
+  orv::SetControlId(m_graph, kGraphId);
+  m_graph->SetControlId(kGraphId);
+  m_graph->setGeometry(kLeft, 118, kWidth, 470);
+  connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
+  frame->lower();
+  m_nViewId = kViewId;
+}
+
+CCfgDBW::~CCfgDBW() { delete m_grid.data(); }
+
+bool CCfgDBW::OnInitDialog() {
+  SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
+  m_graph->EnablePointTips();
+  delete m_grid.data();
+  m_grid = new CGridCtrl3D(this);
+  m_grid->CreateRow16(this, PlaceholderRect(kGridPlace), kGridId);
+  m_grid->show();
+  SelectView();
+  return true;
+}
+
+void CCfgDBW::OnPageCommand(int controlId) {
+  if (controlId == kViewId)
+    SelectView();
+  else
+    CCfgIcfPage::OnPageCommand(controlId);
+}
+
+void CCfgDBW::SelectView() {
+  m_nViewId = kViewId;
+  m_graph->SetTitle(std::string());
+  m_graph->SetXAxis("Pedal Position", "%", "%.0f", "%.0f", 0, 100, true, true, false, nullptr);
+  m_graph->SetYAxis("Throttle Position", "%", "%.1f", "%.0f", 0, 100, true, true, false, 1);
+  if (m_grid) m_grid->m_fClearValue = 0.0f;
+  m_heading->SetText(QStringLiteral("Throttle Position (%)"));
+  LoadPage();
+  ClearUndo(0);
+}
+
+std::array<float, kPoints> CCfgDBW::Curve() const {
+  std::array<float, kPoints> values{};
+  const orv::cfg::ImageView dbw = ConstImage();
+  for (int i = 0; i < kPoints; ++i) values[static_cast<std::size_t>(i)] = dbw.F32(PedalPoint(i));
+  return values;
+}
+
+void CCfgDBW::WriteGrid(const std::array<float, kPoints>& values) {
+  if (!m_grid) return;
+  for (int i = 0; i < kPoints; ++i) m_grid->FormatCellText(0, i, "%.1f", static_cast<double>(values[static_cast<std::size_t>(i)]));
+}
+
+int CCfgDBW::LoadPage() {
+  if (!GetDocument()) return 1;
+  if (m_nViewId == kViewId) {
+    const std::array<float, kPoints> values = Curve();
+    m_graph->SetYValues(values.data(), true, true);
+    WriteGrid(values);
+  }
+  if (!MarkLogCursor() && m_grid) m_grid->InvalidateGrid();
+  m_viewButton->update();
+  return 1;
+}
+
+void CCfgDBW::ShowMarks(float pedal) {
+  m_graph->SetLiveValue(pedal);
+  if (!m_grid) return;
+  const std::array<float, kPoints> x = Breakpoints();
+  m_grid->SetTracePoint(pedal, 0.0f, x.data(), nullptr, kPoints);
+}
+
+void CCfgDBW::HideMarks() {
+  m_graph->HideLiveValue();
+  if (m_grid) m_grid->HideTracePoint();
+}
+
+bool CCfgDBW::MarkLogCursor() {
+  const std::optional<float> pedal = LoggedValue(kChannelPedal);
+  if (!pedal) return false;
+  ShowMarks(*pedal);
+  return true;
+}
+
+int CCfgDBW::OnConfigNotify(int hint) {
+  switch (hint) {
+    case cfgpage::kHintLogCursor:
+      MarkLogCursor();
+      return 1;
+    case cfgpage::kHintOffline:
+      HideMarks();
+      return 1;
+    case cfgpage::kHintLiveFrameShown:
+      if (const std::optional<float> pedal = LiveValue(kChannelPedal)) ShowMarks(*pedal);
+      return 1;
+    default:
+      if (!IsRetrieveHint(hint)) return 0;
+      LoadPage();
+      return 1;
+  }
+}
+
+long CCfgDBW::OnGridEvent(const GridNotifyInfo& info) {
+  if (info.controlId != kGridId || !m_grid || !GetDocument()) return 0;
+  if (info.code == GVN_TABLECHANGED) {
+    Commit();
+  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
+    const double typed = typedvalue::Read(m_grid->GetCellText(0, info.column));
+    if (IsUndoCapture(0)) SaveUndoState(kGridId);
+    if (m_nViewId != kViewId) return 0;
+    const float v = LimitPedalPoint(info.column, typed);
+    m_grid->FormatCellText(0, info.column, "%.1f", static_cast<double>(v));
+    Image().SetF32(PedalPoint(info.column), v);
+    const std::array<float, kPoints> values = Curve();
+    m_graph->SetYValues(values.data(), false, false);
+  }
+  return 0;
+}
+
+void CCfgDBW::OnGraphChanged(int controlId) {
+  if (controlId != kGraphId || !GetDocument()) return;
+  if (IsUndoCapture(0)) SaveUndoState(kGraphId);
+  if (m_nViewId == kViewId) {
+    std::array<float, kPoints> shown{};
+    m_graph->GetYValues(shown.data());
+    bool limited = false;
+    orv::cfg::ImageRef dbw = Image();
+    for (int i = 0; i < kPoints; ++i) {
+      const float v = LimitPedalPoint(i, shown[static_cast<std::size_t>(i)]);
+      if (v != shown[static_cast<std::size_t>(i)]) limited = true;
+      dbw.SetF32(PedalPoint(i), v);
+    }
+    const std::array<float, kPoints> values = Curve();
+    if (limited) m_graph->SetYValues(values.data(), false, false);
+    WriteGrid(values);
+  }
+  if (m_grid) m_grid->InvalidateGrid();
+  Commit();
+}
+
+void CCfgDBW::SaveUndoState(int) {
+  if (!GetDocument() || m_nViewId != kViewId) return;
+  UndoSnapshot snapshot;
+  const orv::cfg::ImageView dbw = ConstImage();
+  std::memcpy(snapshot.Bytes() + kSnapshotAt, dbw.data() + kPedal, 4 * kPoints);
+  PushUndoSnapshot(0, snapshot);
+}
+
+void CCfgDBW::UndoLast(int) {
+  UndoSnapshot snapshot;
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  if (m_nViewId == kViewId) std::memcpy(Image().data() + kPedal, snapshot.Bytes() + kSnapshotAt, 4 * kPoints);
+  LoadPage();
+  Commit();
+}
