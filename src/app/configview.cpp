@@ -104,9 +104,9 @@ const ConfigPageEntry kPages[] = {
     {1057, 1057, 166, "Boost Manual", 0, false, Make<CCfgBoostManual>},
     {1058, 1058, 167, "Boost Builder", 0, false, Make<CCfgBoostBuilder>},
     {1059, 1059, 168, "Boost Inputs/Outputs", 0, false, Make<CCfgBoostIO>},
-    {1060, 1060, 170, "Water/Methanol Parameters", 0, false, MakeBlank},      // CCfgWMParameters
-    {1061, 1061, 171, "Water/Methanol Settings", 0, false, MakeBlank},        // CCfgWMSettings
-    {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, MakeBlank},  // CCfgWMIO
+    {1060, 1060, 170, "Water/Methanol Parameters", 0, false, Make<CCfgWMParameters>},
+    {1061, 1061, 171, "Water/Methanol Settings", 0, false, Make<CCfgWMSettings>},
+    {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, Make<CCfgWMIO>},
     {1070, 1070, 200, "Transmission Setup", 0, false, Make<CCfgTransmission>},
     {1071, 1071, 201, "Transmission Shift", 0, false, MakeBlank},             // CCfgTransmissionShift
     {1072, 1072, 202, "Transmission Line Pressure", 0, false, Make<CCfgTransmissionLinePressure>},

@@ -14,3 +14,6 @@
 #include "pages/power_drivetrain/cfgtransio.h"
 #include "pages/power_drivetrain/cfgtranslinepressure.h"
 #include "pages/power_drivetrain/cfgtransmission.h"
+#include "pages/power_drivetrain/cfgwmio.h"
+#include "pages/power_drivetrain/cfgwmparameters.h"
+#include "pages/power_drivetrain/cfgwmsettings.h"
