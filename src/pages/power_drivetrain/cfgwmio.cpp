@@ -116,17 +116,16 @@ void CCfgWMIO::OnSolenoidType(int solenoid) {
   if (item.Style() == IO_STYLE_INJECTOR) {
     // The driver gives up the pin only when the solenoid can take it;
     // otherwise everything stays as it was.
+    const auto held = pin.items;
     const bool driverOnPin = pin.Holds(driver);
-    const std::int32_t driverPin = driver.PinWord();
     if (driverOnPin) pin.UnassignIo(driver);
     if (!pin.AssignIo(item)) {
-      if (driverOnPin) pin.AssignIo(driver);
-      driver.SetPinWord(driverPin);
+      pin.items = held;
       item.SetStyle(stored);
       refuse();
       return;
     }
-    if (driverOnPin || driverPin == pin.index) driver.SetPinWord(-1);
+    if (driverOnPin || driver.PinWord() == pin.index) driver.SetPinWord(-1);
     item.SetLocked(1);
   }
   ShowPinName(*row.pin, item);
