@@ -36,13 +36,6 @@ constexpr std::size_t kSnapMap = 0;
 constexpr std::size_t kSnapRpm = 31;
 constexpr std::size_t SnapRow(int r) { return 62 + 31 * std::size_t(r); }
 
-template <class W>
-W* Placed(W* w, int id, const QRect& rect) {
-  orv::SetControlId(w, id);
-  w->setGeometry(rect);
-  return w;
-}
-
 }  // namespace
 
 CCfgWMSettings::CCfgWMSettings(QWidget* parent)
@@ -76,16 +69,9 @@ CCfgWMSettings::~CCfgWMSettings() {
 bool CCfgWMSettings::OnInitDialog() {
   SetupHeadingLabel(*m_heading, QStringLiteral("Water/Methanol Injection Settings"), orv::StringAlignmentCenter);
   m_rpmLabel->SetText(QStringLiteral("Engine RPM"));
-  m_table = new CGridCtrl3D(this);
-  m_table->CreateSquare(this, PlaceholderRect(kTablePlace), kPoints, kTableId, 14);
-  m_rpmAxis = new CGridCtrl3D(this);
-  m_rpmAxis->CreateRow(this, PlaceholderRect(kRpmAxisPlace), kPoints, kRpmAxisId, 14);
-  m_mapAxis = new CGridCtrl3D(this);
-  m_mapAxis->CreateColumn(this, PlaceholderRect(kMapAxisPlace), kPoints, kMapAxisId, 14);
-  for (CGridCtrl3D* g : {m_table.data(), m_rpmAxis.data(), m_mapAxis.data()}) {
-    g->SetGridOwner(this);
-    g->show();
-  }
+  m_table = MakeGrid(GridShape::Square, kTablePlace, kPoints, kTableId);
+  m_rpmAxis = MakeGrid(GridShape::Row, kRpmAxisPlace, kPoints, kRpmAxisId);
+  m_mapAxis = MakeGrid(GridShape::Column, kMapAxisPlace, kPoints, kMapAxisId);
   LoadPage();
   return true;
 }

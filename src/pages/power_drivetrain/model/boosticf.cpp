@@ -2,16 +2,14 @@
 
 #include <cstring>
 
+#include "pages/power_drivetrain/model/fixeditems.h"
+
 namespace boost_icf {
 
-IoItemHeader Item(orv::cfg::ImageRef image, int item) {
-  if (item < 0 || item >= kItemCount) return IoItemHeader(orv::cfg::ImageRef());
-  return IoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+IoItemHeader Item(orv::cfg::ImageRef image, int item) { return FixedItemAt(image, kIoBlock, kItemCount, item); }
 
 ConstIoItemHeader Item(orv::cfg::ImageView image, int item) {
-  if (item < 0 || item >= kItemCount) return ConstIoItemHeader(orv::cfg::ImageView());
-  return ConstIoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
+  return FixedItemAt(image, kIoBlock, kItemCount, item);
 }
 
 bool operator==(const ListItem& a, const ListItem& b) {

@@ -2,20 +2,18 @@
 
 #include <cmath>
 
+#include "pages/power_drivetrain/model/fixeditems.h"
+
 namespace wm_icf {
 
 namespace {
 constexpr double kNozzleCapacity[3] = {54.9, 87.4, 115.5};
 }  // namespace
 
-IoItemHeader Item(orv::cfg::ImageRef image, int item) {
-  if (item < 0 || item >= kItemCount) return IoItemHeader(orv::cfg::ImageRef());
-  return IoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
-}
+IoItemHeader Item(orv::cfg::ImageRef image, int item) { return FixedItemAt(image, kIoBlock, kItemCount, item); }
 
 ConstIoItemHeader Item(orv::cfg::ImageView image, int item) {
-  if (item < 0 || item >= kItemCount) return ConstIoItemHeader(orv::cfg::ImageView());
-  return ConstIoItemHeader(image.Sub(ItemOffset(item), io_item::kSize));
+  return FixedItemAt(image, kIoBlock, kItemCount, item);
 }
 
 double NozzleCapacity(std::int32_t nozzleWord) {
