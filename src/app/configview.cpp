@@ -55,20 +55,15 @@ constexpr int kBackgroundId = 950;
 constexpr int kSendPage = 32843;
 constexpr int kRetrievePage = 32844;
 
-// Until a page's own class is in place its row shows the blank page; a
-// page's row then names its class here (constructed without a parent), and
-// applies what the row's comment says before the window is made.
+// Each row names its page's class (constructed without a parent) and
+// applies what the row's comment says before the window is made; page 3344
+// is the blank page.
 CConfigDlg* MakeBlank(int, PageArgument) { return new CCfgBlank(); }
 template <class Page>
 CConfigDlg* Make(int, PageArgument) {
   return new Page();
 }
 // Pages that read their variant from m_nViewId (sensors, nitrous stages).
-CConfigDlg* MakeBlankWithViewId(int pageId, PageArgument) {
-  auto* page = new CCfgBlank();
-  page->m_nViewId = pageId;
-  return page;
-}
 template <class Page>
 CConfigDlg* MakeWithViewId(int pageId, PageArgument) {
   auto* page = new Page();
@@ -106,9 +101,9 @@ const ConfigPageEntry kPages[] = {
     {1057, 1057, 166, "Boost Manual", 0, false, Make<CCfgBoostManual>},
     {1058, 1058, 167, "Boost Builder", 0, false, Make<CCfgBoostBuilder>},
     {1059, 1059, 168, "Boost Inputs/Outputs", 0, false, Make<CCfgBoostIO>},
-    {1060, 1060, 170, "Water/Methanol Parameters", 0, false, MakeBlank},      // CCfgWMParameters
-    {1061, 1061, 171, "Water/Methanol Settings", 0, false, MakeBlank},        // CCfgWMSettings
-    {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, MakeBlank},  // CCfgWMIO
+    {1060, 1060, 170, "Water/Methanol Parameters", 0, false, Make<CCfgWMParameters>},
+    {1061, 1061, 171, "Water/Methanol Settings", 0, false, Make<CCfgWMSettings>},
+    {1062, 1062, 172, "Water/Methanol Inputs/Outputs", 0, false, Make<CCfgWMIO>},
     {1070, 1070, 200, "Transmission Setup", 0, false, Make<CCfgTransmission>},
     {1071, 1071, 201, "Transmission Shift", 0, false, Make<CCfgTransmissionShift>},
     {1072, 1072, 202, "Transmission Line Pressure", 0, false, Make<CCfgTransmissionLinePressure>},

@@ -316,11 +316,11 @@ TEST(ConfigView, FactoryTitlesAndIdsWithoutAPage) {
     ASSERT_NE(w.view.GetPage(), nullptr);
     EXPECT_EQ(w.view.GetPage()->m_nViewId, id);
   }
-  // A stand-in page shows its page's title.
-  w.view.ShowPage(1104);
+  // The blank page is captioned with its row's (empty) title.
+  w.view.ShowPage(3344);
   auto* blank = dynamic_cast<CCfgBlank*>(w.view.GetPage());
   ASSERT_NE(blank, nullptr);
-  EXPECT_EQ(blank->GetCaption(), "System Basic I/O");
+  EXPECT_EQ(blank->GetCaption(), "");
   EXPECT_TRUE(w.log.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/workspace/datalogsource.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,4 +34,28 @@ std::optional<DataLogRange> DataLogZoomRange(const IDataLogSource& log) {
   int last = std::clamp(log.LastZoomSample(), 0, count - 1);
   if (first > last) std::swap(first, last);
   return DataLogRange{first, last};
+}
+
+bool LoggedPath(const IDataLogSource& log, int xChannel, int yChannel, std::vector<float>& xs, std::vector<float>& ys) {
+  xs.clear();
+  ys.clear();
+  const std::optional<DataLogRange> range = DataLogZoomRange(log);
+  if (!range) return false;
+  for (int s = range->first; s <= range->last; ++s) {
+    const std::optional<float> x = DataLogValue(log, xChannel, s);
+    const std::optional<float> y = DataLogValue(log, yChannel, s);
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
+    xs.push_back(*x);
+    ys.push_back(*y);
+  }
+  return !xs.empty();
+}
+
+std::optional<std::pair<float, float>> LoggedCursorPoint(const IDataLogSource& log, int xChannel, int yChannel) {
+  const int s = log.CursorSample();
+  if (s == -1) return std::nullopt;
+  const std::optional<float> x = DataLogValue(log, xChannel, s);
+  const std::optional<float> y = DataLogValue(log, yChannel, s);
+  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return std::nullopt;
+  return std::pair{*x, *y};
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 class IDataLogSource {
  public:
@@ -41,3 +43,10 @@ struct DataLogRange {
   int last = -1;
 };
 std::optional<DataLogRange> DataLogZoomRange(const IDataLogSource& log);
+
+// The logged points of the zoom range on (xChannel, yChannel), pairs where
+// either is no finite number left out; false when none remains.
+bool LoggedPath(const IDataLogSource& log, int xChannel, int yChannel, std::vector<float>& xs, std::vector<float>& ys);
+// The logged point at the cursor; nothing when the cursor is -1 or outside
+// the log, or a value is not finite.
+std::optional<std::pair<float, float>> LoggedCursorPoint(const IDataLogSource& log, int xChannel, int yChannel);

@@ -62,28 +62,4 @@ void RestoreTableRows(orv::cfg::ImageRef image, std::size_t offset, int rows, in
                  kTableWord + kRowWords * static_cast<std::size_t>(r));
 }
 
-bool LoggedPath(const IDataLogSource& log, int xChannel, int yChannel, std::vector<float>& xs, std::vector<float>& ys) {
-  xs.clear();
-  ys.clear();
-  const std::optional<DataLogRange> range = DataLogZoomRange(log);
-  if (!range) return false;
-  for (int s = range->first; s <= range->last; ++s) {
-    const std::optional<float> x = DataLogValue(log, xChannel, s);
-    const std::optional<float> y = DataLogValue(log, yChannel, s);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) continue;
-    xs.push_back(*x);
-    ys.push_back(*y);
-  }
-  return !xs.empty();
-}
-
-std::optional<std::pair<float, float>> LoggedCursorPoint(const IDataLogSource& log, int xChannel, int yChannel) {
-  const int s = log.CursorSample();
-  if (s == -1) return std::nullopt;
-  const std::optional<float> x = DataLogValue(log, xChannel, s);
-  const std::optional<float> y = DataLogValue(log, yChannel, s);
-  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return std::nullopt;
-  return std::pair{*x, *y};
-}
-
 }  // namespace pagevalues

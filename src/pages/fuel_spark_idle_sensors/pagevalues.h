@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/workspace/datalogsource.h"
 #include "configdoc/le_bytes.h"
 #include "platform/qt/controlid.h"
 
-class IDataLogSource;
 struct UndoSnapshot;
 
 namespace pagevalues {
@@ -49,11 +49,8 @@ W* PlaceControl(W* widget, int id, const QRect& rect) {
   return widget;
 }
 
-// The logged points of the log's zoom range on (xChannel, yChannel), pairs
-// where either is no finite number left out; false when none remains.
-bool LoggedPath(const IDataLogSource& log, int xChannel, int yChannel, std::vector<float>& xs, std::vector<float>& ys);
-// The logged point at the log's cursor; nothing when the cursor is -1 or
-// outside the log, or a value is not finite.
-std::optional<std::pair<float, float>> LoggedCursorPoint(const IDataLogSource& log, int xChannel, int yChannel);
+// The data log's path and cursor point (shared with the other page libraries).
+using ::LoggedCursorPoint;
+using ::LoggedPath;
 
 }  // namespace pagevalues

@@ -43,13 +43,6 @@ constexpr std::size_t kSnapRowAxis = 0;
 constexpr std::size_t kSnapColumnAxis = 31;
 constexpr std::size_t kSnapCells = 62;
 
-template <class W>
-W* Placed(W* w, int id, const QRect& rect) {
-  orv::SetControlId(w, id);
-  w->setGeometry(rect);
-  return w;
-}
-
 }  // namespace
 
 CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
@@ -121,21 +114,11 @@ bool CCfgBoostControlTable::OnInitDialog() {
   m_rowGraph->EnablePointTips();
   m_columnGraph->EnablePointTips();
 
-  const auto makeGrids = [this] {
-    m_table = new CGridCtrl3D(this);
-    m_table->CreateSquare(this, PlaceholderRect(kTablePlace), kPoints, kTableId, 14);
-    m_columnAxis = new CGridCtrl3D(this);
-    m_columnAxis->CreateRow(this, PlaceholderRect(kColumnAxisPlace), kPoints, kColumnAxisId, 14);
-    m_rowAxis = new CGridCtrl3D(this);
-    m_rowAxis->CreateColumn(this, PlaceholderRect(kRowAxisPlace), kPoints, kRowAxisId, 14);
-    for (CGridCtrl3D* g : {m_table.data(), m_columnAxis.data(), m_rowAxis.data()}) {
-      g->SetGridOwner(this);
-      g->show();
-    }
-  };
   // The dome page makes its grids before the graphs are set up, the MAP
   // page after; nothing depends on the order here.
-  makeGrids();
+  m_table = MakeGrid(GridShape::Square, kTablePlace, kPoints, kTableId);
+  m_columnAxis = MakeGrid(GridShape::Row, kColumnAxisPlace, kPoints, kColumnAxisId);
+  m_rowAxis = MakeGrid(GridShape::Column, kRowAxisPlace, kPoints, kRowAxisId);
   SetupGraphs();
   LoadPage();
   return true;

@@ -130,6 +130,20 @@ float CCfgIcfPage::EditAxisCell(CGridCtrl3D& grid, bool rowAxis, int index, std:
   return axis[std::size_t(index)];
 }
 
+CGridCtrl3D* CCfgIcfPage::MakeGrid(GridShape shape, int placeId, int count, int gridId) {
+  auto* grid = new CGridCtrl3D(this);
+  const QRect place = PlaceholderRect(placeId);
+  if (shape == GridShape::Square)
+    grid->CreateSquare(this, place, count, gridId, 14);
+  else if (shape == GridShape::Row)
+    grid->CreateRow(this, place, count, gridId, 14);
+  else
+    grid->CreateColumn(this, place, count, gridId, 14);
+  grid->SetGridOwner(this);
+  grid->show();
+  return grid;
+}
+
 // ---- builders ----
 
 namespace {

@@ -5,6 +5,7 @@
 // and an I/O item's enable word together, the I/O rows of the inputs/outputs
 // pages (name, pin, type), and small builders for the painted controls.
 
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "app/workspace/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "pages/power_drivetrain/model/byterange.h"
+#include "platform/qt/controlid.h"
 
 class CBGFrame;
 class CComboBoxNoScroll;
@@ -126,6 +128,12 @@ class CCfgIcfPage : public CConfigDlg {
   void LoadIoRows(bool (*rule)(orv::cfg::ImageView, int));
   void OnIoTypeChanged(const IoRow& row);
 
+  // A table (square), column-axis (one row) or row-axis (one column) grid
+  // of `count` cells per side in the place the page gave `placeId`, owned by
+  // the page and shown.
+  enum class GridShape { Square, Row, Column };
+  CGridCtrl3D* MakeGrid(GridShape shape, int placeId, int count, int gridId);
+
   // The undo stack of a control, -1 for none; stack 0 unless a page says
   // otherwise.
   virtual int UndoStackOf(int controlId) const {
@@ -151,6 +159,14 @@ class CCfgIcfPage : public CConfigDlg {
   std::vector<IoRow> m_ioRows;
   std::array<bool, kUndoStackCount> m_capture{true, true, true, true, true};
 };
+
+// Gives a page's control its id and place; answers it.
+template <class W>
+W* Placed(W* w, int id, const QRect& rect) {
+  orv::SetControlId(w, id);
+  w->setGeometry(rect);
+  return w;
+}
 
 // Selects the entry whose item data is `value`; nothing selected when no
 // entry has it (a stored value the list does not offer).

@@ -25,3 +25,6 @@
 #include "pages/power_drivetrain/cfgtransmission.h"
 #include "pages/power_drivetrain/cfgtransshift.h"
 #include "pages/power_drivetrain/cfgtranstcc.h"
+#include "pages/power_drivetrain/cfgwmio.h"
+#include "pages/power_drivetrain/cfgwmparameters.h"
+#include "pages/power_drivetrain/cfgwmsettings.h"

@@ -1,0 +1,133 @@
+#include "pages/power_drivetrain/cfgwmio.h"
+
+#include "app/dialogs/combodata.h"
+#include "configdoc/configdoc.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/small_controls.h"
+#include "pages/power_drivetrain/model/wmicf.h"
+#include "platform/core/prompts.h"
+
+using namespace wm_icf;
+
+namespace {
+
+constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
+  return {name, pin, type, ItemOffset(item), list};
+}
+
+// In item order: two inputs, then four outputs.
+constexpr IoRowDef kRows[kItemCount] = {
+    Row(kItemManualEnable, 1801, 1802, 1803, IoRowDef::kSwitch),
+    Row(kItemLowFluidIn, 1804, 1805, 1806, IoRowDef::kSwitch),
+    Row(kItemLowFluid, 1810, 1811, 1812, IoRowDef::kSwitch),
+    Row(kItemSolenoid1, 1813, 1814, 1815, IoRowDef::kOutput),
+    Row(kItemSolenoid2, 1819, 1820, 1821, IoRowDef::kOutput),
+    Row(kItemPump, 1822, 1823, 1824, IoRowDef::kSwitch),
+};
+
+constexpr HelpAnchor kAnchors[] = {
+    {1525, "#Inputs"},          {1526, "#Outputs"},          {1527, "#InputsFunction"},
+    {1528, "#InputsECUPin"},    {1529, "#OutputsFunction"},  {1530, "#OutputsECUPin"},
+    {1533, "#InputsType"},      {1534, "#OutputsType"},
+    {1801, "#InputsManualEnable"}, {1802, "#InputsManualEnable"}, {1803, "#InputsManualEnable"},
+    {1804, "#InputsLowFluid"},  {1805, "#InputsLowFluid"},   {1806, "#InputsLowFluid"},
+    {1810, "#OutputsLowFluid"}, {1811, "#OutputsLowFluid"},  {1812, "#OutputsLowFluid"},
+    {1813, "#OutputsSolenoid1"}, {1814, "#OutputsSolenoid1"}, {1815, "#OutputsSolenoid1"},
+    {1819, "#OutputsSolenoid2"}, {1820, "#OutputsSolenoid2"}, {1821, "#OutputsSolenoid2"},
+    {1822, "#OutputsPumpActivate"}, {1823, "#OutputsPumpActivate"}, {1824, "#OutputsPumpActivate"},
+};
+
+constexpr int kFirstOutput = kItemLowFluid;
+
+}  // namespace
+
+CCfgWMIO::CCfgWMIO(QWidget* parent)
+    : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
+  m_strHelpTopic = "tuning/wm/wm_IO.htm";
+  SetDefinitionsHelp("definitions/wm/wm_IO.htm", kAnchors);
+
+  const std::span<const IoRowDef> rows(kRows);
+  MakeIoGroups("WATER/METHANOL INPUTS", rows.first(kFirstOutput), "WATER/METHANOL OUTPUTS",
+               rows.subspan(kFirstOutput));
+  // The solenoids may also run on an injector driver; their lists take their
+  // own path (the injector pin swap).
+  for (int s = 0; s < 2; ++s) {
+    QComboBox* type = SolenoidRow(s).type;
+    type->addItem(QStringLiteral("Injector Driver"), int(IO_STYLE_INJECTOR));
+    disconnect(type, &QComboBox::activated, this, nullptr);
+    connect(type, &QComboBox::activated, this, [this, s] { OnSolenoidType(s); });
+  }
+}
+
+const IoRow& CCfgWMIO::SolenoidRow(int solenoid) const {
+  return IoRows()[std::size_t(solenoid == 0 ? kItemSolenoid1 : kItemSolenoid2)];
+}
+
+bool CCfgWMIO::OnInitDialog() {
+  LoadPage();
+  return true;
+}
+
+int CCfgWMIO::LoadPage() {
+  LoadIoRows(ItemRule);
+  return 1;
+}
+
+int CCfgWMIO::OnConfigNotify(int hint) {
+  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
+  LoadPage();
+  return 1;
+}
+
+void CCfgWMIO::OnSolenoidType(int solenoid) {
+  CConfigDoc* doc = GetDocument();
+  const IoRow& row = SolenoidRow(solenoid);
+  if (!doc) return;
+  CIOMgr& io = doc->IoMgr();
+  IoItemHeader item = ItemAt(row.def.itemOffset);
+  const std::int32_t wanted = GetComboSelectedData(row.type), stored = item.Style();
+  const auto refuse = [&] { SelectDataOrNone(row.type, item.Style()); };
+  if (wanted == stored) return;
+
+  if (wanted == IO_STYLE_INJECTOR && io.DriverItem(11).Enable() != 0) {
+    orv::AfxMessageBox(kAllInjectorPinsUsed);
+    refuse();
+    return;
+  }
+  if (io.IsIoItemInUse(item)) {
+    refuse();
+    return;
+  }
+
+  const InjectorBinding binding = SolenoidInjector(solenoid, io.GetInjectorDriverCount());
+  PinRecord& pin = io.Pins()[std::size_t(binding.pinRow)];
+  IoItemHeader driver = io.DriverItem(binding.driverIndex);
+
+  if (stored == IO_STYLE_INJECTOR) {
+    // Off the injector driver: the pin goes back to the driver it was taken from.
+    io.UnassignIo(item);
+    if (!pin.Holds(driver)) pin.AssignIo(driver);
+    item.SetLocked(0);
+  }
+  if (!ApplyIoTypeCombo(row.type, item)) {
+    refuse();
+    return;
+  }
+  if (item.Style() == IO_STYLE_INJECTOR) {
+    // The driver gives up the pin only when the solenoid can take it;
+    // otherwise everything stays as it was.
+    const auto held = pin.items;
+    const bool driverOnPin = pin.Holds(driver);
+    if (driverOnPin) pin.UnassignIo(driver);
+    if (!pin.AssignIo(item)) {
+      pin.items = held;
+      item.SetStyle(stored);
+      refuse();
+      return;
+    }
+    if (driverOnPin || driver.PinWord() == pin.index) driver.SetPinWord(-1);
+    item.SetLocked(1);
+  }
+  ShowPinName(*row.pin, item);
+  Commit();
+}

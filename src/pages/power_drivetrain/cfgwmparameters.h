@@ -1,0 +1,58 @@
+#pragma once
+// "Water/Methanol Parameters" (1060): the parameters block of the
+// Water/Methanol ICF (injection method, outputs and nozzles, manual
+// activation, low-reservoir warning, pump switch-off and the low-system
+// safety limits). The output count and the two check boxes also keep the
+// enable words of the fixed I/O items they govern.
+
+#include "pages/power_drivetrain/icfpage.h"
+
+class CCfgWMParameters : public CCfgIcfPage {
+  Q_OBJECT
+ public:
+  static constexpr int kPageId = 1060;
+  static constexpr int kDialogId = 170;
+  static constexpr int kMethodId = 1216;
+  static constexpr int kOutputsId = 1219;
+  static constexpr int kNozzle1Id = 3356;
+  static constexpr int kNozzle2Id = 3357;
+  static constexpr int kOutputModeId = 3358;
+  static constexpr int kNozzle2LabelId = 3360;
+  static constexpr int kOutputModeLabelId = 3361;
+  static constexpr int kManualId = 1800;
+  static constexpr int kPumpOffId = 1221;
+  static constexpr int kLowReservoirId = 1223;
+  static constexpr int kTimingId = 1226;
+  static constexpr int kMaxBoostId = 1243;
+
+  explicit CCfgWMParameters(QWidget* parent = nullptr);
+
+  int LoadPage() override;
+  int OnConfigNotify(int hint) override;
+
+  void OnMethod();
+  void OnOutputs();
+  void OnList(int controlId, std::size_t offset);
+  void OnManual();
+  void OnLowReservoir();
+  void OnNumericChanged(int controlId, double value);
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  void ShowOutput2(bool shown);
+
+  CComboBoxNoScroll* m_method = nullptr;
+  CComboBoxNoScroll* m_outputs = nullptr;
+  CComboBoxNoScroll* m_nozzle1 = nullptr;
+  CComboBoxNoScroll* m_nozzle2 = nullptr;
+  CComboBoxNoScroll* m_outputMode = nullptr;
+  CGDIPGlowLabel* m_nozzle2Label = nullptr;
+  CGDIPGlowLabel* m_outputModeLabel = nullptr;
+  CGDIPCheckbox* m_manual = nullptr;
+  CGDIPCheckbox* m_lowReservoir = nullptr;
+  CNumericEdit* m_pumpOff = nullptr;
+  CNumericEdit* m_timing = nullptr;
+  CNumericEdit* m_maxBoost = nullptr;
+};
