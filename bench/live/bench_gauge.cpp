@@ -7,7 +7,8 @@
 //                        921600 baud with the Global Folder's data monitor and
 //                        the gauge panel shown, over the same run with neither
 //                        (goal at least 0.95); the same with the strip chart
-//                        too (1000 points, 16 channels on three panels);
+//                        too (1000 points, 16 channels on three panels, with
+//                        its value panels beside the chart);
 //   CPU:                 the program's own CPU time per second online with all
 //                        three shown: the main thread's, where all of the
 //                        program's work runs (the simulator's thread is left

@@ -40,7 +40,9 @@ class CChannelListBoxBase::Delegate : public QStyledItemDelegate {
     int x = r.left() + 2;
     if (m_list->ShowsInUseMark()) {
       if (host && id != channel_id::kNone && host->IsChannelInUse(id))
-        p->drawImage(r.topLeft(), CListBoxChannel::InUseMark());
+        // At the left edge, level with the name in a tall item.
+        p->drawImage(QPoint(r.left(), r.top() + std::max(0, (r.height() - kInUseMarkSize) / 2)),
+                     CListBoxChannel::InUseMark());
       x += kInUseMarkSize;
     }
     const QString text = host ? orv::FromAnsi(host->ChannelName(id)) : QString::number(id);
@@ -207,8 +209,12 @@ const QImage& CListBoxChannel::InUseMark() {
 
 bool CListBoxChannel::RegisterDropTarget() {
   if (!EnableDrops()) return false;
-  m_dropTarget = std::make_unique<COleListBoxChannelDropTarget>(this);
+  m_dropTarget = MakeDropTarget();
   return true;
+}
+
+std::unique_ptr<COleListBoxChannelDropTarget> CListBoxChannel::MakeDropTarget() {
+  return std::make_unique<COleListBoxChannelDropTarget>(this);
 }
 
 void CListBoxChannel::SetColumnCount(int columns) {
@@ -296,8 +302,12 @@ CListBoxDMView::~CListBoxDMView() = default;
 bool CListBoxDMView::RegisterDropTarget() {
   m_host = Host();
   if (!EnableDrops()) return false;
-  m_dropTarget = std::make_unique<COleListBoxDMViewDropTarget>(this);
+  m_dropTarget = MakeDropTarget();
   return true;
+}
+
+std::unique_ptr<COleListBoxDMViewDropTarget> CListBoxDMView::MakeDropTarget() {
+  return std::make_unique<COleListBoxDMViewDropTarget>(this);
 }
 
 void CListBoxDMView::SetCurrentItem(int index) {

@@ -91,6 +91,8 @@ class CListBoxChannel : public CChannelListBoxBase {
   void resizeEvent(QResizeEvent* event) override;
   Qt::DropAction DragOver(const QMimeData* data, const QPoint& point) override;
   bool Drop(const QMimeData* data, const QPoint& point) override;
+  // The drop target RegisterDropTarget installs.
+  virtual std::unique_ptr<COleListBoxChannelDropTarget> MakeDropTarget();
 
  private:
   void StartDrag(int index);
@@ -138,6 +140,8 @@ class CListBoxDMView : public CChannelListBoxBase {
   bool Drop(const QMimeData* data, const QPoint& point) override;
   // Copy within the list, so the source does not clear its slot twice.
   Qt::DropAction DropEffect() const override { return m_ownDrag ? Qt::CopyAction : Qt::MoveAction; }
+  // The drop target RegisterDropTarget installs.
+  virtual std::unique_ptr<COleListBoxDMViewDropTarget> MakeDropTarget();
 
  private:
   void StartDrag(int index);
@@ -157,6 +161,7 @@ class CListBoxDMView : public CChannelListBoxBase {
 class COleListBoxChannelDropTarget {
  public:
   explicit COleListBoxChannelDropTarget(CListBoxChannel* list) : m_list(list) {}
+  virtual ~COleListBoxChannelDropTarget() = default;
   Qt::DropAction OnDragOver(const QMimeData* data, const QPoint& point);
   bool OnDrop(const QMimeData* data, const QPoint& point);
 
@@ -168,6 +173,7 @@ class COleListBoxChannelDropTarget {
 class COleListBoxDMViewDropTarget {
  public:
   explicit COleListBoxDMViewDropTarget(CListBoxDMView* list) : m_list(list) {}
+  virtual ~COleListBoxDMViewDropTarget() = default;
   // Entering and moving: the effect a drop at `point` would have (copy
   // within the list, move from elsewhere, none when refused).
   Qt::DropAction OnDragOver(const QMimeData* data, const QPoint& point);

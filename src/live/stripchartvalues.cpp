@@ -1,12 +1,448 @@
 #include "live/stripchartvalues.h"
 
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "app/core/prefs.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/gdip_value.h"
+#include "controls/widgets/small_controls.h"
 #include "live/core/stripchartdoc.h"
+#include "live/dlgdatalogsetup.h"
+#include "live/stripchartaxismenu.h"
+#include "platform/core/prompts.h"
+#include "platform/core/text.h"
+#include "platform/qt/controlid.h"
+#include "platform/qt/qtcolors.h"
+
+namespace {
+
+constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
+constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// The panel's controls (dialog 332 in pixels).
+constexpr QRect kGraphRect(4, 2, 15, 15);
+constexpr QRect kNameRect(21, 1, 161, 16);
+constexpr QRect kAxisRect(184, 2, 15, 15);
+constexpr QRect kValueRect(21, 18, 161, 16);
+
+// The header of form 331.
+constexpr QRect kPrevRect(4, 5, 17, 17);
+constexpr QRect kTitleRect(23, 3, 138, 21);
+constexpr QRect kNextRect(163, 5, 17, 17);
+constexpr QRect kEditRect(184, 4, 32, 19);
+constexpr QRect kLabelRect(23, 24, 138, 2);
+constexpr QRect kPauseRect(4, 27, 60, 20);
+constexpr QRect kPointsRect(68, 27, 148, 20);
+constexpr int kScrollBarWidth = 12;
+
+constexpr const char* kPointTexts[] = {"Graph 20 Points",  "Graph 50 Points",  "Graph 100 Points",
+                                       "Graph 200 Points", "Graph 500 Points", "Graph 1000 Points"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CGDIPCheckboxAxisStripChart
+
+CGDIPCheckboxAxisStripChart::CGDIPCheckboxAxisStripChart(CStripChartValue* panel, QWidget* parent)
+    : CGDIPCheckbox(parent), m_panel(panel) {}
+
+void CGDIPCheckboxAxisStripChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && m_panel) {
+    QPointer<CGDIPCheckboxAxisStripChart> self(this);
+    m_panel->OpenAxisMenu(event->globalPosition().toPoint());
+    if (!self) return;
+  }
+  CGDIPCheckbox::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// CStripChartValue
+
+CStripChartValue::CStripChartValue(CStripChartValues* owner, int slot, QWidget* parent)
+    : QWidget(parent), m_owner(owner), m_slot(slot) {
+  setObjectName(QStringLiteral("ValuePanel%1").arg(slot));
+  m_fullSize = QSize(kWidth, kHeight);
+
+  m_name = new CGDIPGlowLabel(this);
+  m_name->SetControlId(IDC_NAME);
+  m_name->setObjectName(QStringLiteral("Name"));
+  m_name->setGeometry(kNameRect);
+  m_name->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kGlowRed);
+
+  m_graph = new CGDIPCheckbox(this);
+  m_graph->SetControlId(IDC_GRAPH);
+  m_graph->setObjectName(QStringLiteral("GraphBox"));
+  m_graph->setGeometry(kGraphRect);
+  m_graph->setToolTip(QString::fromLatin1(kGraphTip));
+
+  m_axis = new CGDIPCheckboxAxisStripChart(this, this);
+  m_axis->SetControlId(IDC_AXIS);
+  m_axis->setObjectName(QStringLiteral("AxisBox"));
+  m_axis->setGeometry(kAxisRect);
+  m_axis->setToolTip(QString::fromLatin1(kAxisTip));
+
+  m_value = new CGDIPDataMonitorValue(this);
+  m_value->SetControlId(IDC_VALUE);
+  m_value->setObjectName(QStringLiteral("Value"));
+  m_value->setGeometry(kValueRect);
+  m_value->m_bBold = false;
+  m_value->SetFont(9, kWhite, orv::StringAlignmentCenter);
+
+  // Only the name line.
+  m_collapsedSize = QSize(kWidth, kNameRect.bottom() + 1 + 2);
+  resize(m_fullSize);
+  connect(m_graph, &CGDIPCheckbox::command, this, [this] { OnGraphClicked(); });
+  connect(m_axis, &CGDIPCheckbox::command, this, [this] { OnAxisClicked(); });
+}
+
+bool CStripChartValue::SetChannel(const QString& name, bool available, ChannelId channel, const ViewSlot& slot) {
+  m_shown = true;
+  m_available = available;
+  m_channel = channel;
+  m_name->m_bGlowOn = available;
+  m_name->SetText(name);
+  m_graph->SetCheck(slot.graph);
+  m_graph->setVisible(available);
+  m_axis->SetCheck(slot.axis);
+  m_axis->setVisible(available && slot.graph);
+  m_value->setVisible(available);
+  m_collapsed = !available;
+  resize(available ? m_fullSize : m_collapsedSize);
+  update();
+  return available;
+}
+
+void CStripChartValue::SetValue(int status, const QString& text) { m_value->SetStatus(status, text); }
+
+void CStripChartValue::OnGraphClicked() {
+  const bool checked = m_graph->GetCheck() != 0;
+  m_axis->setVisible(checked);
+  if (m_owner) m_owner->SetGraphFlag(m_slot, checked);
+}
+
+void CStripChartValue::OnAxisClicked() {
+  if (m_owner) m_owner->SetAxisFlag(m_slot, m_axis->GetCheck() != 0);
+}
+
+void CStripChartValue::OpenAxisMenu(const QPoint& globalPos) {
+  CStripChartDoc* doc = m_owner ? m_owner->GetDocument() : nullptr;
+  ChannelAxis* axis = doc ? doc->Settings().AxisOf(m_channel) : nullptr;
+  if (!axis) return;
+  QPointer<CStripChartValue> self(this);
+  QPointer<CStripChartValues> owner(m_owner);
+  const int command =
+      stripchartaxis::TrackAxisMenu(this, *axis, doc->Slot(m_slot).panel, globalPos, m_owner->PopupChooser());
+  if (!self || !owner) return;
+  bool changed = false;
+  if (command == stripchartaxis::ID_AXIS_AUTOSCALE) {
+    axis->autoscale = !axis->autoscale;
+    changed = true;
+  } else if (command == stripchartaxis::ID_AXIS_MINIMUM || command == stripchartaxis::ID_AXIS_MAXIMUM) {
+    changed = stripchartaxis::AskAxisBound(this, owner->ValuePrompt(), *axis,
+                                           command == stripchartaxis::ID_AXIS_MINIMUM);
+    if (!self || !owner) return;
+  } else if (const int panel = stripchartaxis::PanelOfCommand(command); panel >= 0) {
+    owner->SetPanel(m_slot, panel);
+    return;
+  }
+  // Saved and told to the chart with the axis box as it stands.
+  if (changed) owner->SetAxisFlag(m_slot, m_axis->GetCheck() != 0);
+}
+
+void CStripChartValue::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), palette().color(QPalette::Button));
+  const QSize size = m_collapsed ? m_collapsedSize : m_fullSize;
+  const bool graphed = m_available && m_graph->GetCheck() != 0;
+  const double width = graphed ? 2.0 : 1.0;
+  const std::uint32_t colour = graphed && m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour;
+  QPainterPath path;
+  const double half = width / 2.0;
+  path.addRoundedRect(QRectF(half, half, size.width() - width, size.height() - width), 4.0, 4.0);
+  p.fillPath(path, Qt::black);
+  p.setPen(QPen(orv::FromArgb(colour), width));
+  p.drawPath(path);
+}
+
+// ---------------------------------------------------------------------------
+// CStripChartValues
 
 CStripChartValues::CStripChartValues(QWidget* parent) : CView(parent) {
   setObjectName(QStringLiteral("StripChartValues"));
   setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  pal.setColor(QPalette::Base, Qt::black);
+  pal.setColor(QPalette::Text, Qt::white);
+  pal.setColor(QPalette::WindowText, Qt::white);
+  setPalette(pal);
+
+  m_background = new CBGImage(this);
+  orv::SetControlId(m_background, IDC_BACKGROUND, "Background");
+  m_background->SetBitmap(kBackgroundBitmap);
+  m_title = new CGDIPGlowLabel(this);
+  m_title->SetControlId(IDC_TITLE);
+  m_title->setObjectName(QStringLiteral("ViewTitle"));
+  m_label = new CGDIPGlowLabel(this);
+  m_label->SetControlId(IDC_LABEL);
+  m_label->setObjectName(QStringLiteral("Label"));
+  m_prev = new CButtonViewShift(this, true);
+  orv::SetControlId(m_prev, IDC_PREV_VIEW, "PrevView");
+  m_next = new CButtonViewShift(this, false);
+  orv::SetControlId(m_next, IDC_NEXT_VIEW, "NextView");
+  m_edit = new CGDIPButton(this, QStringLiteral("Ed"));
+  m_edit->SetControlId(IDC_EDIT_VIEWS);
+  m_edit->setObjectName(QStringLiteral("EditViews"));
+  m_pause = new CGDIPButton(this, QStringLiteral("Pause"));
+  m_pause->SetControlId(IDC_PAUSE);
+  m_pause->setObjectName(QStringLiteral("Pause"));
+  m_points = new QComboBox(this);
+  orv::SetControlId(m_points, IDC_POINTS, "Points");
+  for (const char* text : kPointTexts) m_points->addItem(QString::fromLatin1(text));
+  m_scroll = new QScrollBar(Qt::Vertical, this);
+  m_scroll->setObjectName(QStringLiteral("Scroll"));
+  m_scroll->hide();
+
+  connect(m_prev, &CButtonViewShift::command, this, [this] { OnPrevView(); });
+  connect(m_next, &CButtonViewShift::command, this, [this] { OnNextView(); });
+  connect(m_edit, &CGDIPButton::command, this, [this] { OnEditViews(); });
+  connect(m_pause, &CGDIPButton::command, this, [this] { OnPause(); });
+  connect(m_points, &QComboBox::activated, this, [this](int item) { OnPointsChanged(item); });
+  connect(m_scroll, &QScrollBar::valueChanged, this, [this] { LayoutPanels(); });
+  PlaceHeader();
 }
+
+CStripChartValues::~CStripChartValues() = default;
 
 CStripChartDoc* CStripChartValues::GetDocument() const { return dynamic_cast<CStripChartDoc*>(CView::GetDocument()); }
 
-void CStripChartValues::OnUpdate(CViewBase*, std::intptr_t, CObject*) {}
+int CStripChartValues::PointItemOf(int points) {
+  switch (points) {
+    case 20: return 0;
+    case 50: return 1;
+    case 200: return 3;
+    case 500: return 4;
+    case 1000: return 5;
+    default: return 2;
+  }
+}
+
+int CStripChartValues::PointsOfItem(int item) {
+  switch (item) {
+    case 0: return 20;
+    case 1: return 50;
+    case 3: return 200;
+    case 4: return 500;
+    case 5: return 1000;
+    default: return 100;
+  }
+}
+
+void CStripChartValues::OnInitialUpdate() {
+  m_prev->m_bLeft = true;
+  m_next->m_bLeft = false;
+  if (!m_panelsCreated) {
+    for (int s = 0; s < kSlotCount; ++s) {
+      auto* panel = new CStripChartValue(this, s, this);
+      panel->hide();
+      m_panels[static_cast<std::size_t>(s)] = panel;
+    }
+    m_panelsCreated = true;
+    m_scroll->raise();
+  }
+  m_title->SetTextAndStyle(QString(), 10, kWhite, true, orv::StringAlignmentCenter, kGlowRed);
+  m_label->SetTextAndStyle(QString(), 8, kWhite, false, orv::StringAlignmentNear, kGlowRed);
+  const CStripChartDoc* doc = GetDocument();
+  const bool paused = doc && doc->IsPaused();
+  m_edit->setEnabled(!paused);
+  m_pause->setText(paused ? QStringLiteral("Play") : QStringLiteral("Pause"));
+  m_points->setCurrentIndex(PointItemOf(doc ? doc->Points() : CStripChartDoc::kDefaultPoints));
+  RebuildPanels();
+}
+
+void CStripChartValues::OnUpdate(CViewBase*, std::intptr_t hint, CObject*) {
+  if (hint == kStripHintViews)
+    RebuildPanels();
+  else if (hint == kStripHintSample)
+    RefreshValues();
+}
+
+std::uint32_t CStripChartValues::GetChannelColour(ChannelId id) const {
+  const CStripChartDoc* doc = GetDocument();
+  if (!doc || id == channel_id::kNone) return kBlack;
+  for (int s = 0; s < kSlotCount; ++s)
+    if (doc->SlotChannel(s) == id) return kPanelColours[static_cast<std::size_t>(s)];
+  return kBlack;
+}
+
+void CStripChartValues::SetGraphFlag(int slot, bool value) {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc || slot < 0 || slot >= kSlotCount) return;
+  doc->Slot(slot).graph = value;
+  doc->SaveConfig();
+  doc->UpdateAllViews(this, kStripHintChartSettings);
+  // The panel's border follows the flag.
+  update();
+  for (CStripChartValue* panel : m_panels)
+    if (panel) panel->update();
+}
+
+void CStripChartValues::SetAxisFlag(int slot, bool value) {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc || slot < 0 || slot >= kSlotCount) return;
+  doc->Slot(slot).axis = value;
+  doc->SaveConfig();
+  doc->UpdateAllViews(this, kStripHintChartSettings);
+}
+
+void CStripChartValues::SetPanel(int slot, int panel) {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc || slot < 0 || slot >= kSlotCount) return;
+  doc->Slot(slot).panel = std::clamp(panel, 0, CStripChartDoc::kPanelCount - 1);
+  doc->SaveConfig();
+  doc->UpdateAllViews(this, kStripHintViews);
+}
+
+void CStripChartValues::OnPrevView() { StepView(-1); }
+
+void CStripChartValues::OnNextView() { StepView(+1); }
+
+void CStripChartValues::StepView(int step) {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->NextView(step);
+  RebuildPanels();
+  doc->UpdateAllViews(this, kStripHintViews);
+}
+
+void CStripChartValues::OnPause() {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->SetPaused(!doc->IsPaused());
+  m_edit->setEnabled(!doc->IsPaused());
+  m_pause->setText(doc->IsPaused() ? QStringLiteral("Play") : QStringLiteral("Pause"));
+}
+
+void CStripChartValues::OnPointsChanged(int item) {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->SetPoints(PointsOfItem(item));
+  doc->UpdateAllViews(this, kStripHintPoints);
+}
+
+void CStripChartValues::OnEditViews() {
+  CStripChartDoc* doc = GetDocument();
+  if (!doc) return;
+  QPointer<CStripChartValues> self(this);
+  CDlgDataLogSetup dlg(this);
+  dlg.SetStripChartConfig(doc, Prefs().GetLastStripChartConfig(), doc->Settings());
+  if (dlg.DoModal() != orv::IDOK || !self) return;
+  // Views, axes and math channels: the whole record.
+  doc->Settings() = dlg.Config();
+  RebuildPanels();
+  doc->UpdateAllViews(this, kStripHintViews);
+}
+
+void CStripChartValues::RebuildPanels() {
+  CStripChartDoc* doc = GetDocument();
+  if (!m_panelsCreated || !doc) return;
+  for (int s = 0; s < kSlotCount; ++s) {
+    CStripChartValue* panel = Panel(s);
+    // An id outside 1-269 reads as an empty slot.
+    const ChannelId c = doc->SlotChannel(s);
+    if (c != channel_id::kNone)
+      panel->SetChannel(orv::FromAnsi(doc->GetChannelName(c)), doc->IsChannelAvailable(c), c, doc->Slot(s));
+    else
+      panel->ClearShown();
+  }
+  const int view = doc->CurrentView();
+  m_title->SetText(orv::FromAnsi(doc->Settings().views[static_cast<std::size_t>(view)].name));
+  LayoutPanels();
+}
+
+void CStripChartValues::LayoutPanels() {
+  if (!m_panelsCreated) return;
+  const int scroll = !m_scroll->isHidden() ? m_scroll->value() : 0;
+  int y = kPanelTop - scroll;
+  int height = 0;
+  int width = 0;
+  for (CStripChartValue* panel : m_panels) {
+    if (!panel->IsShown()) {
+      panel->hide();
+      continue;
+    }
+    panel->move(kPanelLeft, y);
+    panel->show();
+    panel->lower();
+    y += panel->height() + kPanelGap;
+    height += panel->height() + kPanelGap;
+    width = panel->width();
+  }
+  m_background->lower();
+  m_scrollSize = QSize(width, kPanelTop + kPanelGap + height);
+  PlaceHeader();
+  UpdateScrollRange();
+  update();
+}
+
+void CStripChartValues::RefreshValues() {
+  const CStripChartDoc* doc = GetDocument();
+  if (!m_panelsCreated || !doc || doc->IsPaused()) return;
+  for (int s = 0; s < kSlotCount; ++s) {
+    const ChannelId c = doc->SlotChannel(s);
+    // Cautions and warnings are not shown here: status 0.
+    if (c != channel_id::kNone) Panel(s)->SetValue(0, orv::FromAnsi(doc->FormatChannelValue(c)));
+  }
+}
+
+void CStripChartValues::PlaceHeader() {
+  const int scroll = !m_scroll->isHidden() ? m_scroll->value() : 0;
+  const QPoint offset(0, -scroll);
+  m_prev->setGeometry(kPrevRect.translated(offset));
+  m_title->setGeometry(kTitleRect.translated(offset));
+  m_next->setGeometry(kNextRect.translated(offset));
+  m_edit->setGeometry(kEditRect.translated(offset));
+  m_label->setGeometry(kLabelRect.translated(offset));
+  m_pause->setGeometry(kPauseRect.translated(offset));
+  m_points->setGeometry(kPointsRect.translated(offset));
+  m_background->setGeometry(QRect(QPoint(0, -scroll), QSize(width(), std::max(height(), m_scrollSize.height()) + scroll)));
+}
+
+void CStripChartValues::UpdateScrollRange() {
+  const int overflow = std::max(0, m_scrollSize.height() - height());
+  const bool needed = overflow > 0;
+  m_scroll->blockSignals(true);
+  m_scroll->setRange(0, overflow);
+  m_scroll->setPageStep(std::max(1, height()));
+  m_scroll->setSingleStep(20);
+  m_scroll->blockSignals(false);
+  m_scroll->setGeometry(width() - kScrollBarWidth, 0, kScrollBarWidth, height());
+  if (needed == m_scroll->isHidden()) {
+    m_scroll->setVisible(needed);
+    if (!needed) m_scroll->setValue(0);
+    LayoutPanels();
+  }
+}
+
+void CStripChartValues::resizeEvent(QResizeEvent* event) {
+  CView::resizeEvent(event);
+  LayoutPanels();
+  PlaceHeader();
+}
+
+void CStripChartValues::wheelEvent(QWheelEvent* event) {
+  if (m_scroll->isHidden()) {
+    CView::wheelEvent(event);
+    return;
+  }
+  m_scroll->setValue(m_scroll->value() - event->angleDelta().y() / 2);
+  event->accept();
+}

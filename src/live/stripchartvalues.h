@@ -1,18 +1,207 @@
 #pragma once
-// The left pane of the strip-chart frame: the value panels of the current
-// view. For now the pane is empty; it takes the document's hints like any
-// view of the strip chart.
+// The left pane of the strip-chart frame: the sixteen slots of the current
+// view as small value panels (channel name, live value, a box that puts the
+// channel into the chart and a box that shows its axis), under a header of
+// the view title with the view-step arrows, "Ed" (Graph Setup), Pause/Play
+// and the number of points shown. The pane scrolls when the panels do not
+// fit. Changes of a slot's flags or panel are saved to the ".graph" file at
+// once and told to the chart.
 
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "app/dialogs/uiprompts.h"
+#include "configdoc/channel_tables.h"
 #include "platform/framework/ui/frames.h"
 
+#include "controls/widgets/gdip_buttons.h"
+
+class CBGImage;
+class CButtonViewShift;
+class CGDIPButton;
+class CGDIPDataMonitorValue;
+class CGDIPGlowLabel;
 class CStripChartDoc;
+class CStripChartValue;
+class CStripChartValues;
+class QComboBox;
+class QScrollBar;
+struct ViewSlot;
+
+// A value panel's axis box: a CGDIPCheckbox whose right-button release
+// opens "Axis Options" for the panel's slot.
+class CGDIPCheckboxAxisStripChart : public CGDIPCheckbox {
+  Q_OBJECT
+ public:
+  CGDIPCheckboxAxisStripChart(CStripChartValue* panel, QWidget* parent);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  CStripChartValue* m_panel;
+};
+
+// One slot's panel (dialog 332, 135 x 22 dialog units).
+class CStripChartValue : public QWidget {
+  Q_OBJECT
+ public:
+  enum { IDD = 332 };
+  static constexpr int IDC_GRAPH = 3347;
+  static constexpr int IDC_AXIS = 3348;
+  static constexpr int IDC_VALUE = 3349;
+  static constexpr int IDC_NAME = 3353;
+  static constexpr const char* kGraphTip = "Graph Channel";
+  static constexpr const char* kAxisTip = "Right Click for Axis Options";
+  static constexpr int kWidth = 203;
+  static constexpr int kHeight = 36;
+  // The border's white, slightly see-through.
+  static constexpr std::uint32_t kBorderColour = 0xFAFFFFFFu;
+
+  CStripChartValue(CStripChartValues* owner, int slot, QWidget* parent);
+
+  // Shows a slot's channel: the name (glowing while available); the graph
+  // box and, while graphed, the axis box and the value only when the
+  // channel is available; the full size when it is, else only the name line.
+  // Answers `available`.
+  bool SetChannel(const QString& name, bool available, ChannelId channel, const ViewSlot& slot);
+  // The value box's status and text.
+  void SetValue(int status, const QString& text);
+  // Hidden: the slot holds no channel.
+  void ClearShown() { m_shown = false; }
+
+  bool IsShown() const { return m_shown; }
+  bool IsAvailable() const { return m_available; }
+  bool IsCollapsed() const { return m_collapsed; }
+  int Slot() const { return m_slot; }
+  ChannelId Channel() const { return m_channel; }
+  QSize FullSize() const { return m_fullSize; }
+  QSize CollapsedSize() const { return m_collapsedSize; }
+
+  CGDIPGlowLabel* NameLabel() const { return m_name; }
+  CGDIPCheckbox* GraphBox() const { return m_graph; }
+  CGDIPCheckboxAxisStripChart* AxisBox() const { return m_axis; }
+  CGDIPDataMonitorValue* ValueBox() const { return m_value; }
+
+  // "Axis Options" for this panel's channel, opened at `globalPos`.
+  void OpenAxisMenu(const QPoint& globalPos);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void OnGraphClicked();
+  void OnAxisClicked();
+
+  CStripChartValues* m_owner;
+  int m_slot;
+  ChannelId m_channel = channel_id::kNone;
+  bool m_shown = false;
+  bool m_available = false;
+  bool m_collapsed = false;
+  QSize m_fullSize;
+  QSize m_collapsedSize;
+  CGDIPGlowLabel* m_name = nullptr;
+  CGDIPCheckbox* m_graph = nullptr;
+  CGDIPCheckboxAxisStripChart* m_axis = nullptr;
+  CGDIPDataMonitorValue* m_value = nullptr;
+};
 
 class CStripChartValues : public CView {
   Q_OBJECT
  public:
+  enum { IDD = 331 };
+  static constexpr int IDC_BACKGROUND = 950;
+  static constexpr int IDC_TITLE = 3700;
+  static constexpr int IDC_LABEL = 3012;
+  static constexpr int IDC_PREV_VIEW = 3810;
+  static constexpr int IDC_NEXT_VIEW = 3800;
+  static constexpr int IDC_EDIT_VIEWS = 2445;
+  static constexpr int IDC_PAUSE = 4321;
+  static constexpr int IDC_POINTS = 4322;
+  static constexpr int kBackgroundBitmap = 822;
+  static constexpr int kSlotCount = 16;
+  // The panels start below the header.
+  static constexpr int kPanelTop = 50;
+  static constexpr int kPanelLeft = 3;
+  static constexpr int kPanelGap = 3;
+  // Panel colours by slot, ARGB: the chart's subset colours.
+  static constexpr std::array<std::uint32_t, kSlotCount> kPanelColours = {
+      0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF800000, 0xFF008000, 0xFF000080, 0xFFFFFF00, 0xFF00FFFF,
+      0xFFFF00FF, 0xFF808000, 0xFF008080, 0xFF800080, 0xFF3232B4, 0xFF32B432, 0xFFB43232, 0xFF000000};
+
   explicit CStripChartValues(QWidget* parent = nullptr);
+  ~CStripChartValues() override;
 
   CStripChartDoc* GetDocument() const;
-  void OnInitialUpdate() override {}
+
+  // Arrows, panels, header styles, "Ed", the point-count choice, panels.
+  void OnInitialUpdate() override;
+  // 11 rebuilds the panels, 12 refreshes the values.
   void OnUpdate(CViewBase* sender, std::intptr_t hint, CObject* object) override;
+
+  // The colour of the first slot of the current view that holds `id`;
+  // black when none does.
+  std::uint32_t GetChannelColour(ChannelId id) const;
+  // A slot's flags and panel: stored, saved, told to the chart (10, 10, 11).
+  void SetGraphFlag(int slot, bool value);
+  void SetAxisFlag(int slot, bool value);
+  void SetPanel(int slot, int panel);
+
+  void OnPrevView();
+  void OnNextView();
+  void OnPause();
+  void OnPointsChanged(int item);
+  // Graph Setup on a copy of the settings; after OK the copy replaces them.
+  void OnEditViews();
+
+  void RebuildPanels();
+  void LayoutPanels();
+  void RefreshValues();
+
+  // The combo item of a point count (100's item for any other count), and
+  // the point count of an item.
+  static int PointItemOf(int points);
+  static int PointsOfItem(int item);
+
+  CStripChartValue* Panel(int slot) const { return m_panels.at(static_cast<std::size_t>(slot)); }
+  CGDIPGlowLabel* Title() const { return m_title; }
+  CGDIPButton* EditButton() const { return m_edit; }
+  CGDIPButton* PauseButton() const { return m_pause; }
+  QComboBox* PointsCombo() const { return m_points; }
+  CButtonViewShift* PrevButton() const { return m_prev; }
+  CButtonViewShift* NextButton() const { return m_next; }
+  QScrollBar* ScrollBar() const { return m_scroll; }
+  QSize ScrollSize() const { return m_scrollSize; }
+
+  // Replacements for the axis menu and the value prompt (tests).
+  void SetPopupChooser(orvui::PopupChooser chooser) { m_chooser = std::move(chooser); }
+  void SetValuePrompt(orvui::ValuePrompt prompt) { m_prompt = std::move(prompt); }
+  const orvui::PopupChooser& PopupChooser() const { return m_chooser; }
+  const orvui::ValuePrompt& ValuePrompt() const { return m_prompt; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void StepView(int step);
+  void PlaceHeader();
+  void UpdateScrollRange();
+
+  std::array<CStripChartValue*, kSlotCount> m_panels{};
+  bool m_panelsCreated = false;
+  CBGImage* m_background = nullptr;
+  CGDIPGlowLabel* m_title = nullptr;
+  CGDIPGlowLabel* m_label = nullptr;
+  CButtonViewShift* m_prev = nullptr;
+  CButtonViewShift* m_next = nullptr;
+  CGDIPButton* m_edit = nullptr;
+  CGDIPButton* m_pause = nullptr;
+  QComboBox* m_points = nullptr;
+  QScrollBar* m_scroll = nullptr;
+  QSize m_scrollSize;
+  orvui::PopupChooser m_chooser;
+  orvui::ValuePrompt m_prompt;
 };

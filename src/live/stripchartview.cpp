@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "live/stripchartaxismenu.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
@@ -190,52 +191,21 @@ void CStripChartView::OnChartClick() {
   ChannelAxis* axis = doc->Settings().AxisOf(doc->SlotChannel(slot));
   if (!axis) return;  // an empty slot has no axis
 
-  QMenu menu(this);
-  menu.setTitle(QStringLiteral("Axis Options"));
-  QAction* autoscale = menu.addAction(QStringLiteral("Autoscale"));
-  autoscale->setData(ID_AXIS_AUTOSCALE);
-  autoscale->setCheckable(true);
-  autoscale->setChecked(axis->autoscale);
-  QAction* minimum = menu.addAction(Text(orv::FormatC("Minimum: %.2f", static_cast<double>(axis->min))));
-  minimum->setData(ID_AXIS_MINIMUM);
-  minimum->setEnabled(!axis->autoscale);
-  QAction* maximum = menu.addAction(Text(orv::FormatC("Maximum: %.2f", static_cast<double>(axis->max))));
-  maximum->setData(ID_AXIS_MAXIMUM);
-  maximum->setEnabled(!axis->autoscale);
-  QMenu* panels = menu.addMenu(QStringLiteral("Panel"));
-  const int panel = doc->Slot(slot).panel;
-  for (int p = 0; p < CStripChartDoc::kPanelCount; ++p) {
-    QAction* item = panels->addAction(QString::number(p + 1));
-    item->setData(ID_PANEL_FIRST + p);
-    item->setCheckable(true);
-    item->setChecked(p == panel);
-  }
   const orv::chart::Point mouse = m_chart->GetMousePosition();
   QPointer<CStripChartView> self(this);
-  const int command = orvui::TrackPopup(menu, m_chart->mapToGlobal(QPoint(mouse.x, mouse.y)), m_chooser);
+  const int command = stripchartaxis::TrackAxisMenu(this, *axis, doc->Slot(slot).panel,
+                                                    m_chart->mapToGlobal(QPoint(mouse.x, mouse.y)), m_chooser);
   if (!self) return;
 
   if (command == ID_AXIS_AUTOSCALE) {
     axis->autoscale = !axis->autoscale;
     Rebuild(false);
   } else if (command == ID_AXIS_MINIMUM || command == ID_AXIS_MAXIMUM) {
-    EditAxisBound(*axis, command == ID_AXIS_MINIMUM);
-  } else if (command >= ID_PANEL_FIRST && command < ID_PANEL_FIRST + CStripChartDoc::kPanelCount) {
-    doc->Slot(slot).panel = command - ID_PANEL_FIRST;
+    if (stripchartaxis::AskAxisBound(this, m_prompt, *axis, command == ID_AXIS_MINIMUM)) Rebuild(false);
+  } else if (const int panel = stripchartaxis::PanelOfCommand(command); panel >= 0) {
+    doc->Slot(slot).panel = panel;
     doc->SaveConfig();
     Rebuild(true);
     doc->UpdateAllViews(this, kStripHintViews);
   }
-}
-
-void CStripChartView::EditAxisBound(ChannelAxis& axis, bool minimum) {
-  float& bound = minimum ? axis.min : axis.max;
-  const std::optional<std::string> typed =
-      orvui::AskValue(this, m_prompt, minimum ? "Channel Minimum" : "Channel Maximum", "Please enter a new value",
-                      orv::FormatC("%.2f", static_cast<double>(bound)));
-  if (!typed) return;
-  // Text that is no number reads as 0; so does one beyond a float.
-  const auto value = static_cast<float>(orv::ParseDouble(*typed));  // blanks around it are passed over
-  bound = std::isfinite(value) ? value : 0.0f;
-  Rebuild(false);
 }

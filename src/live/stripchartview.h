@@ -10,6 +10,7 @@
 
 #include "app/dialogs/uiprompts.h"
 #include "live/core/stripchartdoc.h"
+#include "live/stripchartaxismenu.h"
 #include "platform/framework/ui/frames.h"
 
 namespace orv::chart {
@@ -21,10 +22,10 @@ class CStripChartView : public CView {
  public:
   static constexpr int kChartId = 1001;
   // "Axis Options" commands.
-  static constexpr int ID_AXIS_AUTOSCALE = 32892;
-  static constexpr int ID_AXIS_MINIMUM = 32893;
-  static constexpr int ID_AXIS_MAXIMUM = 32894;
-  static constexpr int ID_PANEL_FIRST = 32904;  // "1".."5": 32904-32908
+  static constexpr int ID_AXIS_AUTOSCALE = stripchartaxis::ID_AXIS_AUTOSCALE;
+  static constexpr int ID_AXIS_MINIMUM = stripchartaxis::ID_AXIS_MINIMUM;
+  static constexpr int ID_AXIS_MAXIMUM = stripchartaxis::ID_AXIS_MAXIMUM;
+  static constexpr int ID_PANEL_FIRST = stripchartaxis::ID_PANEL_FIRST;  // "1".."5": 32904-32908
   // The value that marks a missing point.
   static constexpr double kNoValue = -99999.0;
   // Subset colours by slot, 0xAABBGGRR.
@@ -67,7 +68,6 @@ class CStripChartView : public CView {
 
  private:
   void ApplyPointCount();
-  void EditAxisBound(ChannelAxis& axis, bool minimum);
 
   orv::chart::CChartWnd* m_chart = nullptr;
   std::array<int, 16> m_order{};

@@ -10,6 +10,14 @@
 #include "live/core/stripchartdoc.h"
 #include "live/stripchartframe.h"
 #include "live/stripchartview.h"
+#include "live/stripchartvalues.h"
+#include "live/dlgdatalogsetup.h"
+#include "live/logchannellists.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/gdip_value.h"
+#include "controls/widgets/gdip_buttons.h"
+#include <QTimer>
+#include "platform/core/text.h"
 #include "live_fixture.h"
 #include "logs/datalogdoc.h"
 #include "platform/chart/chartwnd.h"
@@ -30,6 +38,31 @@ int Samples(const CStripChartView* view) {
   for (int i = 0; i < 1000; ++i)
     if (view->Chart()->GetCell(orv::chart::prop::kYData, 0, i).number != CStripChartView::kNoValue) ++n;
   return n;
+}
+
+// The program online with a new folder and the strip chart made by "Toggle
+// Strip Chart" (one document, one frame).
+struct OnlineStrip {
+  CMainFrame* main = nullptr;
+  CConfigDoc* folder = nullptr;
+  CStripChartDoc* doc = nullptr;
+  CStripChartFrame* frame = nullptr;
+};
+
+void OpenOnline(SimRun& run, OnlineStrip& out) {
+  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
+  out.main = run.Frame();
+  out.folder = run.NewFolder();
+  ASSERT_NE(out.folder, nullptr);
+  out.main->OnToggleOnline();
+  ASSERT_TRUE(out.main->IsEcuOnline());
+  ASSERT_TRUE(out.main->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
+  out.doc = dynamic_cast<CStripChartDoc*>(run.app->StripChartTemplate()->GetFirstDocument());
+  ASSERT_NE(out.doc, nullptr);
+  auto frames = run.app->StripChartTemplate()->GetFrames(out.doc);
+  ASSERT_EQ(frames.size(), 1u);
+  out.frame = dynamic_cast<CStripChartFrame*>(frames[0]);
+  ASSERT_NE(out.frame, nullptr);
 }
 
 TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
@@ -125,6 +158,56 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   EXPECT_EQ(remade->Source(), third);
   EXPECT_EQ(remade->Settings().AxisOf(2)->max, 9000.0f);
   third->SetModifiedFlag(false);
+}
+
+TEST(StripChartWithSim, PanelsShowLiveValuesAndEdRebuildsPanelsAndChart) {
+  SimRun run;
+  OnlineStrip online;
+  ASSERT_NO_FATAL_FAILURE(OpenOnline(run, online));
+  CMainFrame* main = online.main;
+  CConfigDoc* folder = online.folder;
+  CStripChartDoc* doc = online.doc;
+  CStripChartFrame* frame = online.frame;
+  CStripChartValues* values = frame->ValuesView();
+  CStripChartView* view = frame->ChartView();
+
+  // The panels show the live values of the traces beside them.
+  const int first = main->Link().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= first + 10; }, 20000));
+  EXPECT_EQ(values->Panel(0)->NameLabel()->GetText(), "RPM");
+  const std::string rpm = doc->FormatChannelValue(2);
+  EXPECT_FALSE(rpm.empty());
+  EXPECT_EQ(values->Panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(rpm));
+  EXPECT_EQ(values->Panel(1)->ValueBox()->DisplayText(), orv::FromAnsi(doc->FormatChannelValue(29)));
+  EXPECT_GE(Samples(view), 10);
+
+  // "Ed": Graph Setup on the running chart; OK rebuilds panels and chart.
+  bool ran = false;
+  run.prompts.Answer(orv::IDNO, "The config has changed");
+  QTimer::singleShot(0, values, [&] {
+    auto* dlg = qobject_cast<CDlgDataLogSetup*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    EXPECT_EQ(dlg->GetMode(), CDlgDataLogSetup::kStripChartMode);
+    EXPECT_EQ(dlg->GetChannelName(23), "Ignition Timing");
+    dlg->DLViewList(0)->SetItemChannel(0, 23);
+    dlg->SetDirty();
+    dlg->OnOK();
+  });
+  values->EditButton()->click();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(doc->SlotChannel(0), 23);
+  EXPECT_EQ(values->Panel(0)->NameLabel()->GetText(), "Ignition Timing");
+  EXPECT_EQ(view->Chart()->GetText(orv::chart::prop::kSubsetLabels, 0), "Ignition Timing");
+  EXPECT_LT(Samples(view), 3);
+  const int again = main->Link().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= again + 5; }, 20000));
+  EXPECT_GE(Samples(view), 4);
+  EXPECT_EQ(values->Panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(doc->FormatChannelValue(23)));
+
+  main->OnToggleOnline();
+  EXPECT_TRUE(WaitFor([&] { return !main->Link().IsReplyAwaited(); }));
+  folder->SetModifiedFlag(false);
 }
 
 TEST(StripChartWithSim, GraphSavedByTheStripChartOpensInTheDataLogViewerAndBackByteEqual) {

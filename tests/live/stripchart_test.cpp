@@ -14,6 +14,16 @@
 #include "live/stripchartframe.h"
 #include "live/stripchartvalues.h"
 #include "live/stripchartview.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/gdip_value.h"
+#include "controls/widgets/small_controls.h"
+#include "live/dlgdatalogsetup.h"
+#include "live/logchannellists.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+#include "platform/core/text.h"
 #include "live_fixture.h"
 #include "platform/chart/chartwnd.h"
 
@@ -337,6 +347,287 @@ TEST_F(StripChart, ScreenshotOfLiveTracesOnTwoPanels) {
   QCoreApplication::processEvents();
   EXPECT_EQ(chart->GetDouble(prop::kAxisPerPanel, 1), 2.0);
   livetest::SaveScreenshot(frame, "strip_chart.png");
+}
+
+// ---- the value panels ----------------------------------------------------------
+
+// Records the hints other views of the document receive.
+struct HintLog : CViewBase {
+  std::vector<std::intptr_t> hints;
+  void OnUpdate(CViewBase*, std::intptr_t hint, CObject*) override { hints.push_back(hint); }
+};
+
+class StripValues : public StripChart {
+ protected:
+  CStripChartValues* values() const { return frame->ValuesView(); }
+  CStripChartValue* panel(int s) const { return values()->Panel(s); }
+  DataLogConfig Saved() const {
+    DataLogConfig saved;
+    EXPECT_TRUE(saved.Load(dir.File("strip.graph")));
+    return saved;
+  }
+  void RightRelease(QWidget* w) {
+    livetest::Mouse(w, QEvent::MouseButtonPress, w->rect().center(), Qt::RightButton, Qt::RightButton);
+    livetest::Mouse(w, QEvent::MouseButtonRelease, w->rect().center(), Qt::RightButton, Qt::NoButton);
+  }
+  // The colour of the panel's border on its left edge, half way down.
+  QColor Border(int s) {
+    const QImage image = panel(s)->grab().toImage();
+    return image.pixelColor(0, image.height() / 2);
+  }
+};
+
+TEST_F(StripValues, PanelsShowTheViewsSlotsAndAnUnavailableChannelOnlyByItsName) {
+  // Slot 3 holds Boost (57, not in this folder), slot 5 is empty, slot 6 an
+  // id outside 0-269 from a file.
+  SetSlots({{2}, {29}, {30}, {57}, {97}, {0}, {300}});
+  doc.Settings().views[0].name = "Street";
+  Open();
+  EXPECT_EQ(values()->Title()->GetText(), "Street");
+  EXPECT_TRUE(values()->EditButton()->isEnabled());
+  EXPECT_EQ(values()->PointsCombo()->currentText(), "Graph 100 Points");
+
+  struct Expect {
+    int slot;
+    bool shown;
+    bool available;
+  };
+  for (const Expect& e : {Expect{0, true, true}, Expect{3, true, false}, Expect{5, false, false},
+                          Expect{6, false, false}}) {
+    SCOPED_TRACE(e.slot);
+    CStripChartValue* p = panel(e.slot);
+    EXPECT_EQ(p->IsShown(), e.shown);
+    EXPECT_EQ(p->isVisible(), e.shown);
+    if (!e.shown) continue;
+    EXPECT_EQ(p->GraphBox()->isVisible(), e.available);
+    EXPECT_EQ(p->AxisBox()->isVisible(), e.available);
+    EXPECT_EQ(p->ValueBox()->isVisible(), e.available);
+    EXPECT_EQ(p->size(), e.available ? p->FullSize() : p->CollapsedSize());
+    EXPECT_EQ(p->NameLabel()->m_bGlowOn, e.available);
+  }
+  EXPECT_EQ(panel(3)->NameLabel()->GetText(), "Boost");
+  EXPECT_LT(panel(3)->height(), panel(0)->height());
+  EXPECT_EQ(panel(3)->height(), panel(3)->NameLabel()->geometry().bottom() + 1 + 2);
+  EXPECT_EQ(panel(0)->AxisBox()->toolTip(), "Right Click for Axis Options");
+  EXPECT_EQ(panel(0)->GraphBox()->toolTip(), "Graph Channel");
+
+  // Stacked from y 50, 3 pixels apart, the collapsed one taking less room.
+  EXPECT_EQ(panel(0)->pos(), QPoint(3, 50));
+  EXPECT_EQ(panel(3)->y(), 50 + 3 * (panel(0)->height() + 3));
+  EXPECT_EQ(panel(4)->y(), panel(3)->y() + panel(3)->height() + 3);
+  EXPECT_EQ(panel(7)->y(), panel(4)->y() + panel(4)->height() + 3);
+
+  // Colours by slot; a channel in no slot is black.
+  EXPECT_EQ(values()->GetChannelColour(30), 0xFF0000FFu);
+  EXPECT_EQ(values()->GetChannelColour(97), 0xFF008000u);
+  EXPECT_EQ(values()->GetChannelColour(3), 0xFF000000u);
+  // The border: 2 pixels of the slot's colour while graphed.
+  EXPECT_EQ(Border(1), QColor(0x00, 0xFF, 0x00));
+}
+
+TEST_F(StripValues, ValuesFollowTheLiveFramesWithStatusZeroAndStopWhilePaused) {
+  Open();
+  link.SetChannel(2, 3456.0f, 40);  // a caution
+  frame->RefreshIfVisible();
+  EXPECT_EQ(panel(0)->ValueBox()->m_nStatusIndex, 0);
+  EXPECT_EQ(panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(doc.FormatChannelValue(2)));
+  EXPECT_NE(doc.FormatChannelValue(2), "");
+
+  values()->OnPause();
+  EXPECT_TRUE(doc.IsPaused());
+  EXPECT_FALSE(values()->EditButton()->isEnabled());
+  EXPECT_EQ(values()->PauseButton()->text(), "Play");
+  const QString shown = panel(0)->ValueBox()->DisplayText();
+  link.SetChannel(2, 1234.0f);
+  frame->RefreshIfVisible();
+  EXPECT_EQ(panel(0)->ValueBox()->DisplayText(), shown);
+
+  // Paused, the arrows, the point count and the axis menu still work.
+  doc.Settings().views[1].name = "Second";
+  values()->NextButton()->click();
+  EXPECT_EQ(doc.CurrentView(), 1);
+  EXPECT_EQ(values()->Title()->GetText(), "Second");
+  EXPECT_EQ(panel(0)->NameLabel()->GetText().toStdString(), doc.GetChannelName(18));
+  values()->PrevButton()->click();
+  EXPECT_EQ(doc.CurrentView(), 0);
+  values()->PointsCombo()->setCurrentIndex(4);
+  emit values()->PointsCombo()->activated(4);
+  EXPECT_EQ(doc.Points(), 500);
+  EXPECT_EQ(chart->GetInteger(prop::kPointsShown), 500);
+  int menus = 0;
+  values()->SetPopupChooser([&](QMenu&, const QPoint&) { return ++menus, 0; });
+  RightRelease(panel(0)->AxisBox());
+  EXPECT_EQ(menus, 1);
+
+  values()->OnPause();
+  EXPECT_EQ(values()->PauseButton()->text(), "Pause");
+  EXPECT_TRUE(values()->EditButton()->isEnabled());
+  frame->RefreshIfVisible();
+  EXPECT_NE(panel(0)->ValueBox()->DisplayText(), shown);
+
+  // The combo's item of a point count: 100's for any count it does not offer.
+  for (const auto& [points, item] : std::initializer_list<std::pair<int, int>>{
+           {20, 0}, {50, 1}, {100, 2}, {200, 3}, {500, 4}, {1000, 5}, {300, 2}, {0, 2}}) {
+    EXPECT_EQ(CStripChartValues::PointItemOf(points), item) << points;
+    if (points != 300 && points != 0) EXPECT_EQ(CStripChartValues::PointsOfItem(item), points);
+  }
+  EXPECT_EQ(std::string(values()->PointsCombo()->itemText(2).toStdString()), "Graph 100 Points");
+}
+
+TEST_F(StripValues, GraphAndAxisBoxesSaveAndReachTheChartKeepingItsData) {
+  Open();
+  Feed(1);
+  const double rpm = Latest(0);
+  HintLog other;
+  doc.AddView(&other);
+
+  // Unchecking "Graph Channel": the axis box goes at once, the chart hides
+  // the subset (hint 10) and keeps its samples, the file has it.
+  panel(0)->GraphBox()->click();
+  EXPECT_FALSE(panel(0)->AxisBox()->isVisible());
+  EXPECT_FALSE(doc.Slot(0).graph);
+  EXPECT_EQ(chart->GetDouble(prop::kSubsetVisible, 0), 0.0);
+  EXPECT_EQ(Latest(0), rpm);
+  EXPECT_FALSE(Saved().views[0].entries[0].graph);
+  const QColor thin = Border(0);  // the thin white border (alpha 250)
+  EXPECT_GE(thin.red(), 0xF0);
+  EXPECT_EQ(thin.red(), thin.green());
+  EXPECT_EQ(thin.red(), thin.blue());
+  panel(0)->GraphBox()->click();
+  EXPECT_TRUE(panel(0)->AxisBox()->isVisible());
+  EXPECT_EQ(Border(0), QColor(0xFF, 0x00, 0x00));
+
+  panel(1)->AxisBox()->click();
+  EXPECT_FALSE(doc.Slot(1).axis);
+  EXPECT_EQ(AxisInt(1, prop::kAxisHidden), 3);
+  EXPECT_FALSE(Saved().views[0].entries[1].axis);
+  EXPECT_EQ(Latest(0), rpm);
+  doc.RemoveView(&other);
+  EXPECT_EQ(other.hints, (std::vector<std::intptr_t>{kStripHintChartSettings, kStripHintChartSettings,
+                                                     kStripHintChartSettings}));
+}
+
+TEST_F(StripValues, AxisMenuOfAPanelSetsTheAxisAndMovesTheSlotToAnotherPanel) {
+  Open();
+  std::vector<std::string> seen;
+  int answer = 0;
+  values()->SetPopupChooser([&](QMenu& menu, const QPoint&) {
+    seen.clear();
+    for (QAction* a : menu.actions()) seen.push_back(a->text().toStdString() + (a->isChecked() ? "*" : ""));
+    return answer;
+  });
+  std::optional<std::string> typed;
+  values()->SetValuePrompt([&](const std::string&, const std::string&, const std::string&) { return typed; });
+
+  // TPS (slot 2): 0..100 from its default range.
+  RightRelease(panel(2)->AxisBox());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Autoscale", "Minimum: 0.00", "Maximum: 100.00", "Panel"}));
+
+  // A minimum above the maximum still draws: over minimum..minimum + 1.
+  answer = stripchartaxis::ID_AXIS_MINIMUM;
+  typed = "500";
+  RightRelease(panel(2)->AxisBox());
+  EXPECT_EQ(doc.Settings().AxisOf(30)->min, 500.0f);
+  EXPECT_EQ(Saved().AxisOf(30)->min, 500.0f);
+  chart->SetInteger(prop::kWorkingAxis, 2);
+  EXPECT_EQ(chart->GetInteger(prop::kAxisScaleMode), 3);
+  EXPECT_EQ(chart->GetDouble(prop::kAxisManualMin), 500.0);
+  EXPECT_EQ(chart->GetDouble(prop::kAxisManualMax), 501.0);
+  chart->Redraw();
+  frame->repaint();
+
+  answer = stripchartaxis::ID_AXIS_AUTOSCALE;
+  RightRelease(panel(2)->AxisBox());
+  EXPECT_TRUE(doc.Settings().AxisOf(30)->autoscale);
+  EXPECT_EQ(AxisInt(2, prop::kAxisScaleMode), 0);
+
+  // "3": the slot moves to panel index 2, saved; the chart is rebuilt.
+  Feed(1);
+  answer = stripchartaxis::ID_PANEL_FIRST + 2;
+  RightRelease(panel(2)->AxisBox());
+  EXPECT_EQ(doc.Slot(2).panel, 2);
+  EXPECT_EQ(Saved().views[0].entries[2].panel, 2);
+  EXPECT_EQ(view->SubsetOrder()[15], 2);
+  EXPECT_EQ(chart->GetDouble(prop::kAxisPerPanel, 2), 1.0);
+  EXPECT_EQ(Latest(0), -99999.0);
+  // A left click only toggles the box.
+  answer = 0;
+  seen.clear();
+  panel(2)->AxisBox()->click();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(StripValues, PanelsScrollWhenTheyDoNotFit) {
+  Open();
+  values()->resize(220, 300);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = values()->ScrollBar();
+  ASSERT_FALSE(bar->isHidden());
+  const int full = panel(0)->height() + 3;
+  int shownCount = 0;
+  for (int s = 0; s < 16; ++s) shownCount += panel(s)->IsShown() ? 1 : 0;
+  int sum = 0;
+  for (int s = 0; s < 16; ++s) sum += panel(s)->IsShown() ? panel(s)->height() + 3 : 0;
+  EXPECT_EQ(values()->ScrollSize().height(), 53 + sum);
+  EXPECT_EQ(bar->maximum(), 53 + sum - 300);
+  bar->setValue(40);
+  EXPECT_EQ(panel(0)->y(), 50 - 40);
+  EXPECT_EQ(panel(1)->y(), 50 - 40 + full);
+  values()->resize(220, 1200);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(panel(0)->y(), 50);
+  EXPECT_GT(shownCount, 4);
+}
+
+TEST_F(StripValues, EdOpensGraphSetupOnACopyAndOkRebuildsPanelsAndChart) {
+  Open();
+  Feed(1);
+  HintLog other;
+  doc.AddView(&other);
+  const DataLogConfig before = doc.Settings();
+
+  // Cancel: nothing changes.
+  bool ran = false;
+  QTimer::singleShot(0, values(), [&] {
+    auto* dlg = qobject_cast<CDlgDataLogSetup*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    EXPECT_EQ(dlg->GetMode(), CDlgDataLogSetup::kStripChartMode);
+    EXPECT_EQ(dlg->Path(), dir.File("strip.graph"));
+    dlg->DLViewList(0)->SetItemChannel(0, 97);
+    dlg->SetDirty();
+    dlg->reject();
+  });
+  values()->EditButton()->click();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(doc.Settings(), before);
+  EXPECT_TRUE(other.hints.empty());
+
+  // OK: the copy replaces the settings; panels and chart are rebuilt.
+  ran = false;
+  prompts.Answer(orv::IDNO, "The config has changed");
+  QTimer::singleShot(0, values(), [&] {
+    auto* dlg = qobject_cast<CDlgDataLogSetup*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ran = true;
+    dlg->NameEdit(0)->setText(QStringLiteral("Edited"));
+    dlg->DLViewList(0)->SetItemChannel(0, 97);
+    dlg->Config().math[0] = {"Half", "[2]/2"};
+    dlg->OnOK();
+  });
+  values()->EditButton()->click();
+  doc.RemoveView(&other);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(doc.Settings().views[0].name, "Edited");
+  EXPECT_EQ(doc.SlotChannel(0), 97);
+  EXPECT_EQ(doc.Settings().math[0].name, "Half");
+  EXPECT_EQ(values()->Title()->GetText(), "Edited");
+  EXPECT_EQ(panel(0)->NameLabel()->GetText().toStdString(), doc.GetChannelName(97));
+  EXPECT_EQ(chart->GetText(prop::kSubsetLabels, 0), doc.GetChannelName(97));
+  EXPECT_EQ(Latest(0), -99999.0);
+  EXPECT_EQ(other.hints, (std::vector<std::intptr_t>{kStripHintViews}));
+  EXPECT_EQ(prefs.GetLastStripChartConfig(), dir.File("strip.graph"));
 }
 
 }  // namespace
