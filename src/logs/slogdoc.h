@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/core/doctemplate.h"
 #include "platform/framework/core/document.h"
 
 class IDataLogProgress;
@@ -202,4 +203,13 @@ class CSLogDoc : public CDocument {
   int m_cursor = -1;
   int m_first = 0;
   int m_last = -1;
+};
+
+// The system-log viewer's template (608): one document at a time; an open
+// document reuses its frame and the frame is shown maximised. ".sl" files
+// (without regard to case) are its native type.
+class CSLogDocTemplate : public CSingleDocTemplate {
+ public:
+  using CSingleDocTemplate::CSingleDocTemplate;
+  Confidence MatchDocType(const std::string& path, CDocument*& match) const override;
 };

@@ -1,0 +1,212 @@
+#include "logs/ui/slogvalues.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
+#include "controls/widgets/gdip_value.h"
+#include "controls/widgets/small_controls.h"
+#include "logs/slogdoc.h"
+#include "platform/core/text.h"
+#include "platform/qt/controlid.h"
+#include "platform/qt/qtcolors.h"
+
+namespace {
+
+constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
+constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
+// Dialog 312 in pixels: the value box is twice as wide as the strip chart's.
+constexpr QRect kGraphRect(4, 2, 15, 15);
+constexpr QRect kNameRect(21, 1, 161, 16);
+constexpr QRect kAxisRect(184, 2, 15, 15);
+constexpr QRect kValueRect(21, 18, 161, 16);
+constexpr int kWidth = 203;
+constexpr int kHeight = 36;
+constexpr QRect kTitleRect(4, 3, 196, 21);
+constexpr QRect kLabelRect(4, 26, 196, 18);
+// The largest status index the value box's status table has.
+constexpr int kMaxStatus = 50;
+
+}  // namespace
+
+CDlgSLogValue::CDlgSLogValue(CSLogValues* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
+  m_fullSize = QSize(kWidth, kHeight);
+  m_collapsedSize = QSize(kWidth, kNameRect.bottom() + 1 + 2);
+  m_name = new CGDIPGlowLabel(this);
+  m_name->SetControlId(IDC_NAME);
+  m_name->setObjectName(QStringLiteral("Name"));
+  m_name->setGeometry(kNameRect);
+  m_name->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kGlowRed);
+  m_graph = new CGDIPCheckbox(this);
+  m_graph->SetControlId(IDC_GRAPH);
+  m_graph->setObjectName(QStringLiteral("GraphBox"));
+  m_graph->setGeometry(kGraphRect);
+  m_graph->setToolTip(QString::fromLatin1(kGraphTip));
+  m_axis = new CGDIPCheckbox(this);
+  m_axis->SetControlId(IDC_AXIS);
+  m_axis->setObjectName(QStringLiteral("AxisBox"));
+  m_axis->setGeometry(kAxisRect);
+  m_axis->setToolTip(QString::fromLatin1(kAxisTip));
+  m_value = new CGDIPDataMonitorValue(this);
+  m_value->SetControlId(IDC_VALUE);
+  m_value->setObjectName(QStringLiteral("Value"));
+  m_value->setGeometry(kValueRect);
+  m_value->m_bBold = false;
+  m_value->SetFont(9, kWhite, orv::StringAlignmentCenter);
+  resize(m_fullSize);
+  connect(m_graph, &CGDIPCheckbox::command, this, [this] {
+    const bool checked = m_graph->GetCheck() != 0;
+    m_axis->setVisible(checked);
+    if (m_owner) m_owner->SetGraphFlag(m_channel, checked);
+  });
+  connect(m_axis, &CGDIPCheckbox::command, this, [this] {
+    if (m_owner) m_owner->SetAxisFlag(m_channel, m_axis->GetCheck() != 0);
+  });
+}
+
+bool CDlgSLogValue::SetChannel(const QString& name, bool available, int channel, bool graph, bool axis) {
+  m_available = available;
+  m_channel = channel;
+  setObjectName(QStringLiteral("SLogPanel%1").arg(channel));
+  m_name->m_bGlowOn = available;
+  m_name->SetText(name);
+  m_graph->SetCheck(graph);
+  m_graph->setVisible(available);
+  m_axis->SetCheck(axis);
+  m_axis->setVisible(available && graph);
+  m_value->setVisible(available);
+  m_collapsed = !available;
+  resize(available ? m_fullSize : m_collapsedSize);
+  update();
+  return available;
+}
+
+void CDlgSLogValue::SetValue(int status, const QString& text) {
+  m_value->SetStatus(std::clamp(status, 0, kMaxStatus), text);
+}
+
+void CDlgSLogValue::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), Qt::black);
+  const QSize size = m_collapsed ? m_collapsedSize : m_fullSize;
+  const bool graphed = m_available && m_graph->GetCheck() != 0;
+  const double width = graphed ? 2.0 : 1.0;
+  const std::uint32_t colour = graphed && m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour;
+  QPainterPath path;
+  const double half = width / 2.0;
+  path.addRoundedRect(QRectF(half, half, size.width() - width, size.height() - width), 4.0, 4.0);
+  p.fillPath(path, Qt::black);
+  p.setPen(QPen(orv::FromArgb(colour), width));
+  p.drawPath(path);
+}
+
+CSLogValues::CSLogValues(QWidget* parent) : CView(parent) {
+  setObjectName(QStringLiteral("SLogValues"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  pal.setColor(QPalette::Base, Qt::black);
+  pal.setColor(QPalette::Text, Qt::white);
+  pal.setColor(QPalette::WindowText, Qt::white);
+  setPalette(pal);
+  m_background = new CBGImage(this);
+  orv::SetControlId(m_background, IDC_BACKGROUND, "Background");
+  m_background->SetBitmap(kBackgroundBitmap);
+  m_title = new CGDIPGlowLabel(this);
+  m_title->SetControlId(IDC_TITLE);
+  m_title->setObjectName(QStringLiteral("Title"));
+  m_title->setGeometry(kTitleRect);
+  m_label = new CGDIPGlowLabel(this);
+  m_label->SetControlId(IDC_LABEL);
+  m_label->setObjectName(QStringLiteral("StartTime"));
+  m_label->setGeometry(kLabelRect);
+}
+
+CSLogValues::~CSLogValues() = default;
+
+CSLogDoc* CSLogValues::GetDoc() const { return dynamic_cast<CSLogDoc*>(GetDocument()); }
+
+void CSLogValues::OnInitialUpdate() {
+  if (!m_panelsCreated) {
+    for (int k = 0; k < kPanelCount; ++k) {
+      auto* panel = new CDlgSLogValue(this, this);
+      panel->hide();
+      m_panels[static_cast<std::size_t>(k)] = panel;
+    }
+    m_panelsCreated = true;
+  }
+  m_title->SetTextAndStyle(QString(), 10, kWhite, true, orv::StringAlignmentCenter, kGlowRed);
+  m_label->SetTextAndStyle(QString(), 8, kWhite, false, orv::StringAlignmentNear, kGlowRed);
+  RebuildPanels();
+}
+
+void CSLogValues::OnUpdate(CViewBase* sender, std::intptr_t, CObject*) {
+  if (sender == this) return;
+  RefreshValues();
+}
+
+std::uint32_t CSLogValues::GetChannelColour(int index) const {
+  const CSLogDoc* doc = GetDoc();
+  return doc ? slog::ChannelColour(doc->Config(), index) : slog::kChannelColours.back();
+}
+
+void CSLogValues::SetGraphFlag(int index, bool value) {
+  CSLogDoc* doc = GetDoc();
+  if (!doc || index < slog::kFirstValueChannel || index > slog::kLastValueChannel) return;
+  doc->Config().entries[static_cast<std::size_t>(index)].graph = value;
+  doc->SaveViewConfig();
+  doc->UpdateAllViews(this, kSLogHintFlags);
+  update();
+  for (CDlgSLogValue* panel : m_panels)
+    if (panel) panel->update();
+}
+
+void CSLogValues::SetAxisFlag(int index, bool value) {
+  CSLogDoc* doc = GetDoc();
+  if (!doc || index < slog::kFirstValueChannel || index > slog::kLastValueChannel) return;
+  doc->Config().entries[static_cast<std::size_t>(index)].axis = value;
+  doc->SaveViewConfig();
+  doc->UpdateAllViews(this, kSLogHintFlags);
+}
+
+void CSLogValues::RebuildPanels() {
+  CSLogDoc* doc = GetDoc();
+  if (!m_panelsCreated || !doc) return;
+  for (int k = 1; k <= kPanelCount; ++k) {
+    const slog::SLogChannelConfig& e = doc->Config().entries[static_cast<std::size_t>(k)];
+    Panel(k - 1)->SetChannel(orv::FromAnsi(CSLogDoc::GetChannelLabel(k)), true, k, e.graph, e.axis);
+  }
+  m_title->SetText(QStringLiteral("System Log"));
+  m_label->SetText(orv::FromAnsi(doc->FormatStartTime()));
+  LayoutPanels();
+}
+
+void CSLogValues::LayoutPanels() {
+  if (!m_panelsCreated) return;
+  int y = kPanelTop;
+  for (CDlgSLogValue* panel : m_panels) {
+    panel->move(kPanelLeft, y);
+    panel->show();
+    y += panel->height() + kPanelGap;
+  }
+  m_background->setGeometry(QRect(QPoint(0, 0), QSize(width(), std::max(height(), y))));
+  m_background->lower();
+  update();
+}
+
+void CSLogValues::RefreshValues() {
+  const CSLogDoc* doc = GetDoc();
+  if (!m_panelsCreated || !doc) return;
+  const int p = doc->CursorSample();
+  if (p < 0) return;
+  for (int k = 1; k <= kPanelCount; ++k)
+    Panel(k - 1)->SetValue(doc->Status(k, p), orv::FromAnsi(CSLogDoc::FormatValue(k, doc->Value(k, p))));
+}
+
+void CSLogValues::resizeEvent(QResizeEvent* event) {
+  CView::resizeEvent(event);
+  LayoutPanels();
+}
