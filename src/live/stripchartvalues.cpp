@@ -53,6 +53,14 @@ constexpr const char* kPointTexts[] = {"Graph 20 Points",  "Graph 50 Points",  "
 CGDIPCheckboxAxisStripChart::CGDIPCheckboxAxisStripChart(CStripChartValue* panel, QWidget* parent)
     : CGDIPCheckbox(parent), m_panel(panel) {}
 
+void CGDIPCheckboxAxisStripChart::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  CGDIPCheckbox::mousePressEvent(event);
+}
+
 void CGDIPCheckboxAxisStripChart::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && m_panel) {
     QPointer<CGDIPCheckboxAxisStripChart> self(this);

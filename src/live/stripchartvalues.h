@@ -37,6 +37,8 @@ class CGDIPCheckboxAxisStripChart : public CGDIPCheckbox {
   CGDIPCheckboxAxisStripChart(CStripChartValue* panel, QWidget* parent);
 
  protected:
+  // The right button's press is taken, so its release comes here.
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
