@@ -1,13 +1,12 @@
 #include "logs/ui/slogvalues.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/small_controls.h"
+#include "live/valuepanel.h"
 #include "logs/slogdoc.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -17,13 +16,8 @@ namespace {
 
 constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
 constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
-// Dialog 312 in pixels: the value box is twice as wide as the strip chart's.
-constexpr QRect kGraphRect(4, 2, 15, 15);
-constexpr QRect kNameRect(21, 1, 161, 16);
-constexpr QRect kAxisRect(184, 2, 15, 15);
-constexpr QRect kValueRect(21, 18, 161, 16);
-constexpr int kWidth = 203;
-constexpr int kHeight = 36;
+// Dialog 312: the value label twice as wide as the strip chart's.
+constexpr QRect kValueRect(4, 18, 195, 16);
 constexpr QRect kTitleRect(4, 3, 196, 21);
 constexpr QRect kLabelRect(4, 26, 196, 18);
 // The largest status index the value box's status table has.
@@ -32,30 +26,13 @@ constexpr int kMaxStatus = 50;
 }  // namespace
 
 CDlgSLogValue::CDlgSLogValue(CSLogValues* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
-  m_fullSize = QSize(kWidth, kHeight);
-  m_collapsedSize = QSize(kWidth, kNameRect.bottom() + 1 + 2);
-  m_name = new CGDIPGlowLabel(this);
-  m_name->SetControlId(IDC_NAME);
-  m_name->setObjectName(QStringLiteral("Name"));
-  m_name->setGeometry(kNameRect);
-  m_name->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kGlowRed);
-  m_graph = new CGDIPCheckbox(this);
-  m_graph->SetControlId(IDC_GRAPH);
-  m_graph->setObjectName(QStringLiteral("GraphBox"));
-  m_graph->setGeometry(kGraphRect);
-  m_graph->setToolTip(QString::fromLatin1(kGraphTip));
   m_axis = new CGDIPCheckbox(this);
-  m_axis->SetControlId(IDC_AXIS);
-  m_axis->setObjectName(QStringLiteral("AxisBox"));
-  m_axis->setGeometry(kAxisRect);
-  m_axis->setToolTip(QString::fromLatin1(kAxisTip));
-  m_value = new CGDIPDataMonitorValue(this);
-  m_value->SetControlId(IDC_VALUE);
-  m_value->setObjectName(QStringLiteral("Value"));
-  m_value->setGeometry(kValueRect);
-  m_value->m_bBold = false;
-  m_value->SetFont(9, kWhite, orv::StringAlignmentCenter);
-  resize(m_fullSize);
+  const valuepanel::Controls c = valuepanel::Build(this, m_axis, kAxisTip, kValueRect);
+  m_name = c.name;
+  m_graph = c.graph;
+  m_value = c.value;
+  m_fullSize = valuepanel::FullSize();
+  m_collapsedSize = valuepanel::CollapsedSize();
   connect(m_graph, &CGDIPCheckbox::command, this, [this] {
     const bool checked = m_graph->GetCheck() != 0;
     m_axis->setVisible(checked);
@@ -70,15 +47,8 @@ bool CDlgSLogValue::SetChannel(const QString& name, bool available, int channel,
   m_available = available;
   m_channel = channel;
   setObjectName(QStringLiteral("SLogPanel%1").arg(channel));
-  m_name->m_bGlowOn = available;
-  m_name->SetText(name);
-  m_graph->SetCheck(graph);
-  m_graph->setVisible(available);
-  m_axis->SetCheck(axis);
-  m_axis->setVisible(available && graph);
-  m_value->setVisible(available);
   m_collapsed = !available;
-  resize(available ? m_fullSize : m_collapsedSize);
+  resize(valuepanel::Show({m_name, m_graph, m_axis, m_value}, name, available, graph, axis));
   update();
   return available;
 }
@@ -88,19 +58,9 @@ void CDlgSLogValue::SetValue(int status, const QString& text) {
 }
 
 void CDlgSLogValue::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), Qt::black);
-  const QSize size = m_collapsed ? m_collapsedSize : m_fullSize;
   const bool graphed = m_available && m_graph->GetCheck() != 0;
-  const double width = graphed ? 2.0 : 1.0;
-  const std::uint32_t colour = graphed && m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour;
-  QPainterPath path;
-  const double half = width / 2.0;
-  path.addRoundedRect(QRectF(half, half, size.width() - width, size.height() - width), 4.0, 4.0);
-  p.fillPath(path, Qt::black);
-  p.setPen(QPen(orv::FromArgb(colour), width));
-  p.drawPath(path);
+  valuepanel::Paint(this, m_collapsed ? m_collapsedSize : m_fullSize, graphed,
+                    graphed && m_owner ? m_owner->GetChannelColour(m_channel) : valuepanel::kBorderColour);
 }
 
 CSLogValues::CSLogValues(QWidget* parent) : CView(parent) {

@@ -23,13 +23,7 @@ class CDlgSLogValue : public QWidget {
   Q_OBJECT
  public:
   enum { IDD = 312 };
-  static constexpr int IDC_GRAPH = 3347;
-  static constexpr int IDC_AXIS = 3348;
-  static constexpr int IDC_VALUE = 3349;
-  static constexpr int IDC_NAME = 3353;
-  static constexpr const char* kGraphTip = "Graph Channel";
   static constexpr const char* kAxisTip = "Display Channel Axis";
-  static constexpr std::uint32_t kBorderColour = 0xFAFFFFFFu;
 
   CDlgSLogValue(CSLogValues* owner, QWidget* parent);
 
