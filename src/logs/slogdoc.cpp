@@ -457,14 +457,3 @@ bool CSLogDoc::ExportCsv() {
   }
   return true;
 }
-
-CDocTemplate::Confidence CSLogDocTemplate::MatchDocType(const std::string& path, CDocument*& match) const {
-  match = nullptr;
-  for (CDocument* doc : GetDocuments()) {
-    if (!path.empty() && doc->GetPathName() == path) {
-      match = doc;
-      return yesAlreadyOpen;
-    }
-  }
-  return datalog::HasExtension(path, ".sl") ? yesAttemptNative : yesAttemptForeign;
-}

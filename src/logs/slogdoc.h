@@ -207,9 +207,8 @@ class CSLogDoc : public CDocument {
 
 // The system-log viewer's template (608): one document at a time; an open
 // document reuses its frame and the frame is shown maximised. ".sl" files
-// (without regard to case) are its native type.
+// match by the framework's rule on the filter's extension.
 class CSLogDocTemplate : public CSingleDocTemplate {
  public:
   using CSingleDocTemplate::CSingleDocTemplate;
-  Confidence MatchDocType(const std::string& path, CDocument*& match) const override;
 };
