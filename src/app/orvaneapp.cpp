@@ -26,6 +26,8 @@
 #include "logs/ui/viewerhooks.h"
 #include "logs/datalog_setupowner.h"
 #include "live/dlgdatalogsetup.h"
+#include "logs/slogdoc.h"
+#include "logs/ui/slogframe.h"
 #include "pages/system_io/dlgpinmap.h"
 #include "live/core/stripchartdoc.h"
 #include "live/dlggaugepanel.h"
@@ -140,15 +142,6 @@ void COrvaneApp::RegisterCommands() {
 void COrvaneApp::AddTemplates() {
   // Frames are made inside the main frame, which exists by the time any
   // template is asked for one.
-  auto mdiFrames = [this] {
-    return [this](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
-      if (!m_frame) return nullptr;
-      return orvfw::MdiFrameFactory<CMDIChildWnd>(m_frame.get(), [](QWidget* parent) -> CView* {
-        return new CPlaceholderView(parent);
-      })(doc, tmpl);
-    };
-  };
-
   auto configFrames = [this](CDocument* doc, CDocTemplate* tmpl) -> CDocFrame* {
     if (!m_frame) return nullptr;
     return ConfigFrameFactory(m_frame.get())(doc, tmpl);
@@ -158,8 +151,8 @@ void COrvaneApp::AddTemplates() {
   // The data-log viewer is a window of its own beside the main frame.
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
       127, kDataLogDocString, [] { return new CDataLogDoc(); }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
-  m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
+  m_systemLogTemplate = AddDocTemplate(std::make_unique<CSLogDocTemplate>(
+      608, kSystemLogDocString, [] { return new CSLogDoc(); }, orvfw::TopLevelFrameFactory<CSLogFrame>()));
   // The strip chart's frame is a window of its own, not an MDI child.
   auto stripFrames = orvfw::TopLevelFrameFactory<CStripChartFrame>(
       {}, [this] { return new CStripChartFrame(LiveSource()); });
@@ -199,7 +192,7 @@ bool COrvaneApp::InitInstance() {
   InstallConfigDocDialogs();
   CConfigFrame::Dialogs().pinMap = RunPinMapDialog;
   // A long export shows its progress in the shared progress window.
-  CDataLogDoc::SetProgressFactory([]() -> std::unique_ptr<IDataLogProgress> {
+  auto progressWindow = []() -> std::unique_ptr<IDataLogProgress> {
     struct Window : IDataLogProgress {
       CDlgProgress dialog;
       void Start(const std::string& caption, const std::string& info, int maximum) override {
@@ -209,7 +202,9 @@ bool COrvaneApp::InitInstance() {
       void SetPos(int position) override { dialog.SetPos(position); }
     };
     return std::make_unique<Window>();
-  });
+  };
+  CDataLogDoc::SetProgressFactory(progressWindow);
+  CSLogDoc::SetProgressFactory(progressWindow);
   // Pages read the open data log through its source interface.
   SetDataLogProvider([this]() -> const IDataLogSource* { return GetDataLogSource(); });
 

@@ -15,6 +15,7 @@
 #include "live/core/stripchartdoc.h"
 #include "live/dlgdatalogsetup.h"
 #include "live/stripchartaxismenu.h"
+#include "live/valuepanel.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
 constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlack = 0xFF000000u;
-
-// The panel's controls (dialog 332 in pixels).
-constexpr QRect kGraphRect(4, 2, 15, 15);
-constexpr QRect kNameRect(21, 1, 161, 16);
-constexpr QRect kAxisRect(184, 2, 15, 15);
-constexpr QRect kValueRect(21, 18, 161, 16);
 
 // The header of form 331.
 constexpr QRect kPrevRect(4, 5, 17, 17);
@@ -76,36 +71,13 @@ void CGDIPCheckboxAxisStripChart::mouseReleaseEvent(QMouseEvent* event) {
 CStripChartValue::CStripChartValue(CStripChartValues* owner, int slot, QWidget* parent)
     : QWidget(parent), m_owner(owner), m_slot(slot) {
   setObjectName(QStringLiteral("ValuePanel%1").arg(slot));
-  m_fullSize = QSize(kWidth, kHeight);
-
-  m_name = new CGDIPGlowLabel(this);
-  m_name->SetControlId(IDC_NAME);
-  m_name->setObjectName(QStringLiteral("Name"));
-  m_name->setGeometry(kNameRect);
-  m_name->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kGlowRed);
-
-  m_graph = new CGDIPCheckbox(this);
-  m_graph->SetControlId(IDC_GRAPH);
-  m_graph->setObjectName(QStringLiteral("GraphBox"));
-  m_graph->setGeometry(kGraphRect);
-  m_graph->setToolTip(QString::fromLatin1(kGraphTip));
-
   m_axis = new CGDIPCheckboxAxisStripChart(this, this);
-  m_axis->SetControlId(IDC_AXIS);
-  m_axis->setObjectName(QStringLiteral("AxisBox"));
-  m_axis->setGeometry(kAxisRect);
-  m_axis->setToolTip(QString::fromLatin1(kAxisTip));
-
-  m_value = new CGDIPDataMonitorValue(this);
-  m_value->SetControlId(IDC_VALUE);
-  m_value->setObjectName(QStringLiteral("Value"));
-  m_value->setGeometry(kValueRect);
-  m_value->m_bBold = false;
-  m_value->SetFont(9, kWhite, orv::StringAlignmentCenter);
-
-  // Only the name line.
-  m_collapsedSize = QSize(kWidth, kNameRect.bottom() + 1 + 2);
-  resize(m_fullSize);
+  const valuepanel::Controls c = valuepanel::Build(this, m_axis, kAxisTip);
+  m_name = c.name;
+  m_graph = c.graph;
+  m_value = c.value;
+  m_fullSize = valuepanel::FullSize();
+  m_collapsedSize = valuepanel::CollapsedSize();
   connect(m_graph, &CGDIPCheckbox::command, this, [this] { OnGraphClicked(); });
   connect(m_axis, &CGDIPCheckbox::command, this, [this] { OnAxisClicked(); });
 }
@@ -114,15 +86,8 @@ bool CStripChartValue::SetChannel(const QString& name, bool available, ChannelId
   m_shown = true;
   m_available = available;
   m_channel = channel;
-  m_name->m_bGlowOn = available;
-  m_name->SetText(name);
-  m_graph->SetCheck(slot.graph);
-  m_graph->setVisible(available);
-  m_axis->SetCheck(slot.axis);
-  m_axis->setVisible(available && slot.graph);
-  m_value->setVisible(available);
   m_collapsed = !available;
-  resize(available ? m_fullSize : m_collapsedSize);
+  resize(valuepanel::Show({m_name, m_graph, m_axis, m_value}, name, available, slot.graph, slot.axis));
   update();
   return available;
 }
@@ -165,19 +130,9 @@ void CStripChartValue::OpenAxisMenu(const QPoint& globalPos) {
 }
 
 void CStripChartValue::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), palette().color(QPalette::Button));
-  const QSize size = m_collapsed ? m_collapsedSize : m_fullSize;
   const bool graphed = m_available && m_graph->GetCheck() != 0;
-  const double width = graphed ? 2.0 : 1.0;
-  const std::uint32_t colour = graphed && m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour;
-  QPainterPath path;
-  const double half = width / 2.0;
-  path.addRoundedRect(QRectF(half, half, size.width() - width, size.height() - width), 4.0, 4.0);
-  p.fillPath(path, Qt::black);
-  p.setPen(QPen(orv::FromArgb(colour), width));
-  p.drawPath(path);
+  valuepanel::Paint(this, m_collapsed ? m_collapsedSize : m_fullSize, graphed,
+                    graphed && m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour);
 }
 
 // ---------------------------------------------------------------------------

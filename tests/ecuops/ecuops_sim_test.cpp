@@ -245,7 +245,7 @@ TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
   EXPECT_EQ(Dlg().List()->item(0, 0)->text().toStdString(), "log1.dl");
   EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "162,580 bytes");
   EXPECT_EQ(Dlg().FilesLabel()->text().toStdString(),
-            "Number of Files:3\tSpace:182.50 KB used/1.82 MB free [91.1% Free]");
+            "Number of Files:3\tSpace:198 KB used/1.80 MB free [90.3% Free]");
 
   sim.Model().ClearTranscript();
   Select({0, 2});
@@ -263,7 +263,7 @@ TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
     chunks.push_back(ReadBigEndian32(r.payload.data() + 28));
     EXPECT_EQ(r.header.offset, offsets.back());
   }
-  EXPECT_EQ(chunks, (std::vector<std::uint32_t>{32768, 32768, 32768, 32768, 31508, 4464}));
+  EXPECT_EQ(chunks, (std::vector<std::uint32_t>{32768, 32768, 32768, 32768, 31508, 20248}));
   EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 32768, 65536, 98304, 131072, 0}));
   EXPECT_EQ(names, (std::vector<std::string>{"log1.dl", "log1.dl", "log1.dl", "log1.dl", "log1.dl", "run3.sl"}));
 
@@ -274,7 +274,7 @@ TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
     EXPECT_TRUE(got == std::string(f.data.begin(), f.data.end())) << f.name;
   }
   EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "162,580 bytes - Download Complete");
-  EXPECT_EQ(Dlg().List()->item(2, 1)->text().toStdString(), "4,464 bytes - Download Complete");
+  EXPECT_EQ(Dlg().List()->item(2, 1)->text().toStdString(), "20,248 bytes - Download Complete");
   EXPECT_EQ(opened, std::vector<std::string>{LogPath("log1.dl")});  // the .sl is not opened
 }
 

@@ -57,6 +57,35 @@ void PutLE32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
+// A system log as the ECU stores it: the 16408-byte header (the start time,
+// 1/100 s, as two words high first) and `records` records of 64 bytes, 1 ms
+// apart: a spinning crank with its cam, crank position and sensor voltages.
+Bytes StoredSystemLog(int records) {
+  constexpr size_t kHeader = 16408, kRecord = 64;
+  Bytes b(kHeader + size_t(records) * kRecord, 0);
+  PutLE32(b, 16, 0);
+  PutLE32(b, 20, 5058725);  // 14:03:07.25
+  auto putFloat = [&b](size_t at, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    PutLE32(b, at, bits);
+  };
+  for (int i = 0; i < records; ++i) {
+    const size_t r = kHeader + size_t(i) * kRecord;
+    PutLE32(b, r, 100000u + uint32_t(i) * 10u);
+    b[r + 5] = uint8_t(i % 6 == 0);                // spark output
+    b[r + 6] = uint8_t(i % 24 == 0);               // cam
+    b[r + 7] = uint8_t(i % 2);                     // crank
+    putFloat(r + 8, 250.0f + 2.0f * float(i));     // cranking speed
+    PutLE32(b, r + 12, uint32_t(i % 3));
+    PutLE32(b, r + 20, uint32_t(i % 24));          // crank position
+    putFloat(r + 24, 11.8f - 0.01f * float(i % 20));
+    putFloat(r + 32, i % 2 ? 4.5f : 0.4f);         // crank sensor
+    putFloat(r + 36, i % 24 == 0 ? 4.8f : 0.2f);   // cam sensor
+  }
+  return b;
+}
+
 // A data log as the ECU stores it: the 7712-byte header, the 111828-byte
 // I/O snapshot and `records` live frames of 2152 bytes, 0.1 s apart.
 Bytes StoredDataLog(const Identity& id, int records, float rpmStart) {
@@ -192,7 +221,7 @@ EcuModel::EcuModel() : engineering_(kEngineeringSize) {
   ResetPages();
   logs_.push_back({"log1.dl", StoredDataLog(ident_, 20, 900.0f)});
   logs_.push_back({"log2.dlz", CompressedLog(StoredDataLog(ident_, 12, 2500.0f))});
-  logs_.push_back({"run3.sl", Pattern(4464, 3)});
+  logs_.push_back({"run3.sl", StoredSystemLog(60)});
   KeyOn();
 }
 
