@@ -21,6 +21,8 @@
 #include "configdoc/library_export.h"
 #include "configdoc/ui/configdoc_dialogs.h"
 #include "logs/datalogdoc.h"
+#include "logs/datalogtemplate.h"
+#include "logs/ui/datalogframe.h"
 #include "pages/system_io/dlgpinmap.h"
 #include "live/core/stripchartdoc.h"
 #include "live/dlggaugepanel.h"
@@ -150,8 +152,9 @@ void COrvaneApp::AddTemplates() {
   };
   m_configTemplate = AddDocTemplate(
       std::make_unique<CConfigDocTemplate>(kConfigDocString, [] { return new CConfigDoc(); }, configFrames));
-  m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      127, kDataLogDocString, [] { return new CDataLogDoc(); }, mdiFrames()));
+  // The data-log viewer is a window of its own beside the main frame.
+  m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
+      127, kDataLogDocString, [] { return new CDataLogDoc(); }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
       608, kSystemLogDocString, [] { return new CViewerPlaceholderDoc("System log viewer"); }, mdiFrames()));
   // The strip chart's frame is a window of its own, not an MDI child.

@@ -54,6 +54,8 @@ void CDataLogDoc::SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLog
   SheetFactory() = std::move(factory);
 }
 void CDataLogDoc::SetScatterPlotFactory(WindowFactory factory) { ScatterFactory() = std::move(factory); }
+bool CDataLogDoc::HasPropertySheetFactory() { return static_cast<bool>(SheetFactory()); }
+bool CDataLogDoc::HasScatterPlotFactory() { return static_cast<bool>(ScatterFactory()); }
 
 void CDataLogDoc::NotifyActiveConfigDocument(std::intptr_t hint) {
   if (!ActiveDocument()) return;
@@ -97,8 +99,8 @@ void CDataLogDoc::CloseWindows() {
 void CDataLogDoc::DeleteContents() {
   m_log.Clear();
   m_comparison.Clear();
-  m_stats = {};
-  m_comparisonStats = {};
+  m_stats.Reset();
+  m_comparisonStats.Reset();
   m_comparisonLoaded = false;
   m_comparisonModified = false;
   m_comparisonPath.clear();
@@ -255,7 +257,7 @@ void CDataLogDoc::CloseComparison() {
       SaveComparison();
   }
   m_comparison.Clear();
-  m_comparisonStats = {};
+  m_comparisonStats.Reset();
   m_comparisonLoaded = false;
   m_comparisonModified = false;
   m_cursorOnComparison = false;
@@ -434,6 +436,10 @@ int CDataLogDoc::NextView(int step) {
   return view;
 }
 
+void CDataLogDoc::SetCurrentView(int view) {
+  if (view >= 0 && view < DataLogViewSettings::kViewCount) m_currentView = view;
+}
+
 std::vector<ChannelId> CDataLogDoc::CurrentViewChannels() const {
   std::vector<ChannelId> ids;
   for (const auto& slot : m_settings.views[static_cast<std::size_t>(std::clamp(m_currentView, 0, 7))].entries)
@@ -565,64 +571,96 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
     }
     data.SetComputedSeries(id, std::move(out));
   }
-  // The math channels' statistics follow their new values.
-  ChannelStatsTable all{};
-  ComputeStats(0, count, all, data);
-  ChannelStatsTable& stats = &data == &m_log ? m_stats : m_comparisonStats;
-  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
-    const auto at = static_cast<std::size_t>(DataLogViewSettings::kFirstMathChannel + k - 1);
-    stats[at] = all[at];
-  }
+  // The math channels' statistics follow their new values, over the log.
+  StatsCache& stats = &data == &m_log ? m_stats : m_comparisonStats;
+  for (int k = 0; k < DataLogViewSettings::kMathCount; ++k)
+    stats.Mark(DataLogViewSettings::kFirstMathChannel + k, 0, count);
 }
 
 // ---- Statistics and values ----------------------------------------------------------
 
-void CDataLogDoc::ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data) {
+ChannelStats CDataLogDoc::ComputeChannelStats(int first, int end, ChannelId id, const datalog::DataLogData& data) {
+  ChannelStats st;
   first = std::max(first, 0);
   end = std::min(end, data.Length());
+  if (first >= end || id < 1 || id > channel_id::kLast) return st;
   const std::span<const float> times = data.Values(channel_id::kClock);
-  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
-    ChannelStats& st = stats[static_cast<std::size_t>(id - 1)];
-    st = ChannelStats{};
-    if (first >= end) continue;
-    const std::span<const float> v = data.Values(id);
-    float minimum = std::numeric_limits<float>::max();
-    float maximum = std::numeric_limits<float>::lowest();
-    float sum = 0.0f;
-    std::int32_t n = 0;
-    for (int i = first; i < end; ++i) {
-      const float x = v[static_cast<std::size_t>(i)];
-      if (x == kMissing) continue;
-      minimum = std::min(minimum, x);
-      maximum = std::max(maximum, x);
-      sum += x;
-      ++n;
-    }
-    if (n == 0) continue;
-    const float average = sum / static_cast<float>(n);
-    float squares = 0.0f;
-    for (int i = first; i < end; ++i) {
-      const float x = v[static_cast<std::size_t>(i)];
-      if (x != kMissing) squares += (x - average) * (x - average);
-    }
-    st.minimum = minimum;
-    st.maximum = maximum;
-    st.average = average;
-    st.deviation = std::sqrt(squares / static_cast<float>(n));
-    st.start = v[static_cast<std::size_t>(first)];
-    st.end = v[static_cast<std::size_t>(end - 1)];
-    st.delta = st.start - st.end;
-    st.count = n;
-    const float span = times[static_cast<std::size_t>(first)] - times[static_cast<std::size_t>(end - 1)];
-    st.slope = span != 0.0f ? st.delta / span : 0.0f;
+  const std::span<const float> v = data.Values(id);
+  float minimum = std::numeric_limits<float>::max();
+  float maximum = std::numeric_limits<float>::lowest();
+  float sum = 0.0f;
+  std::int32_t n = 0;
+  for (int i = first; i < end; ++i) {
+    const float x = v[static_cast<std::size_t>(i)];
+    if (x == kMissing) continue;
+    minimum = std::min(minimum, x);
+    maximum = std::max(maximum, x);
+    sum += x;
+    ++n;
   }
+  if (n == 0) return st;
+  const float average = sum / static_cast<float>(n);
+  float squares = 0.0f;
+  for (int i = first; i < end; ++i) {
+    const float x = v[static_cast<std::size_t>(i)];
+    if (x != kMissing) squares += (x - average) * (x - average);
+  }
+  st.minimum = minimum;
+  st.maximum = maximum;
+  st.average = average;
+  st.deviation = std::sqrt(squares / static_cast<float>(n));
+  st.start = v[static_cast<std::size_t>(first)];
+  st.end = v[static_cast<std::size_t>(end - 1)];
+  st.delta = st.start - st.end;
+  st.count = n;
+  const float span = times[static_cast<std::size_t>(first)] - times[static_cast<std::size_t>(end - 1)];
+  st.slope = span != 0.0f ? st.delta / span : 0.0f;
+  return st;
+}
+
+void CDataLogDoc::ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data) {
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id)
+    stats[static_cast<std::size_t>(id - 1)] = ComputeChannelStats(first, end, id, data);
+}
+
+void CDataLogDoc::StatsCache::Mark(ChannelId id, int first, int end) {
+  const auto at = static_cast<std::size_t>(id - 1);
+  ready[at] = false;
+  range[at] = {first, end};
 }
 
 void CDataLogDoc::UpdateStats(int which) {
   const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
-  ChannelStatsTable& stats = which == 0 ? m_stats : m_comparisonStats;
-  ComputeStats(0, data.IsLoaded() ? data.Count() : 0, stats, data);
+  UpdateStatsRange(which, 0, data.IsLoaded() ? data.Count() : 0);
 }
+
+void CDataLogDoc::UpdateStatsRange(int which, int first, int end) {
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
+  end = data.IsLoaded() ? std::min(end, data.Count()) : 0;
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) stats.Mark(id, first, end);
+}
+
+const ChannelStats& CDataLogDoc::ChannelStat(int which, ChannelId id) const {
+  static const ChannelStats kNone{};
+  if (id < 1 || id > channel_id::kLast) return kNone;
+  StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
+  const auto at = static_cast<std::size_t>(id - 1);
+  if (!stats.ready[at]) {
+    const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+    stats.table[at] = ComputeChannelStats(stats.range[at].first, stats.range[at].second, id, data);
+    stats.ready[at] = true;
+  }
+  return stats.table[at];
+}
+
+const ChannelStatsTable& CDataLogDoc::AllStats(int which) const {
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) ChannelStat(which, id);
+  return (which == 0 ? m_stats : m_comparisonStats).table;
+}
+
+const ChannelStatsTable& CDataLogDoc::Stats() const { return AllStats(0); }
+const ChannelStatsTable& CDataLogDoc::ComparisonStats() const { return AllStats(1); }
 
 void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
                        std::span<const std::int32_t> statuses, float& value, std::int32_t& status) {

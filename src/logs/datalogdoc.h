@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configdoc/channel_tables.h"
@@ -110,6 +111,9 @@ class CDataLogDoc : public CDocument {
   using WindowFactory = std::function<IDataLogWindow*(CDataLogDoc& doc)>;
   static void SetPropertySheetFactory(std::function<IDataLogWindow*(CDataLogDoc& doc, bool comparison)> factory);
   static void SetScatterPlotFactory(WindowFactory factory);
+  // Whether those windows can be made (their commands are enabled then).
+  static bool HasPropertySheetFactory();
+  static bool HasScatterPlotFactory();
   // Maker of the export's progress window; without one none is shown.
   static void SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory);
 
@@ -136,11 +140,18 @@ class CDataLogDoc : public CDocument {
   // Statistics of every channel of `data` over samples first ... end - 1;
   // missing samples are left out, a range without samples gives all 0.
   static void ComputeStats(int first, int end, ChannelStatsTable& stats, const datalog::DataLogData& data);
+  // The statistics of one channel over the same range.
+  static ChannelStats ComputeChannelStats(int first, int end, ChannelId id, const datalog::DataLogData& data);
   // Statistics over all of the log's own samples (which 0) or the
-  // comparison's (which 1).
+  // comparison's (which 1). A channel's figures are worked out when they
+  // are first read, over the range given here.
   void UpdateStats(int which);
-  const ChannelStatsTable& Stats() const { return m_stats; }
-  const ChannelStatsTable& ComparisonStats() const { return m_comparisonStats; }
+  // The same over samples first ... end - 1 of that log (a zoomed range).
+  void UpdateStatsRange(int which, int first, int end);
+  // Every channel's statistics (all worked out), or one channel's.
+  const ChannelStatsTable& Stats() const;
+  const ChannelStatsTable& ComparisonStats() const;
+  const ChannelStats& ChannelStat(int which, ChannelId id) const;
   // The value panel text of `value` of channel `id` from the log (which 0)
   // or the comparison (which 1); false (empty text) for ids outside 1-269.
   bool FormatValueText(ChannelId id, float value, int which, std::string& text) const;
@@ -182,6 +193,8 @@ class CDataLogDoc : public CDocument {
   // to `sender`) and the active Global Folder (hint 5).
   void SetCursor(int sample, int slot, bool onComparison, CViewBase* sender = nullptr);
   int NextView(int step);
+  // Makes view 0-7 the current one (others are ignored).
+  void SetCurrentView(int view);
   int CountPanelSlots(int panel) const;
   // The channels of the current view's slots (built while a log is read).
   std::vector<ChannelId> CurrentViewChannels() const;
@@ -268,6 +281,16 @@ class CDataLogDoc : public CDocument {
   IDataLogWindow* m_comparisonSheet = nullptr;
   IDataLogWindow* m_scatterPlot = nullptr;
   DataLogViewSettings m_settings;
-  ChannelStatsTable m_stats{};
-  ChannelStatsTable m_comparisonStats{};
+  // Statistics of a log, each channel worked out on first use over the
+  // range its channel was last given.
+  struct StatsCache {
+    ChannelStatsTable table{};
+    std::array<bool, channel_id::kLast> ready{};
+    std::array<std::pair<int, int>, channel_id::kLast> range{};
+    void Reset() { *this = StatsCache{}; }
+    void Mark(ChannelId id, int first, int end);
+  };
+  const ChannelStatsTable& AllStats(int which) const;
+  mutable StatsCache m_stats;
+  mutable StatsCache m_comparisonStats;
 };

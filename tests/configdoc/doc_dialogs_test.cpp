@@ -35,26 +35,14 @@
 #include "platform/qt/controlid.h"
 #include "recording_link.h"
 #include "support/scripted_prompts.h"
+#include "support/when_modal.h"
 
 namespace {
 
 using orvtest::RecordingLink;
 using orvtest::ScriptedPrompts;
 
-// Acts on the dialog once its modal loop runs; a dialog that is not there
-// fails the test and nothing is left waiting.
-template <class Dlg>
-void WhenModal(std::function<void(Dlg&)> act) {
-  QTimer::singleShot(0, [act] {
-    auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
-    if (!dlg) {
-      ADD_FAILURE() << "no modal dialog of the expected class";
-      if (QWidget* w = QApplication::activeModalWidget()) w->close();
-      return;
-    }
-    act(*dlg);
-  });
-}
+using orvtest::WhenModal;
 
 class DocDialogs : public ::testing::Test {
  protected:

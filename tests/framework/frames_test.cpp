@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
@@ -16,6 +20,7 @@
 #include "platform/framework/core/winapp.h"
 #include "platform/framework/ui/frames.h"
 #include "platform/framework/ui/mdiframe.h"
+#include "platform/framework/ui/toplevelframe.h"
 #include "platform/framework/ui/wnd.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
@@ -280,6 +285,87 @@ TEST_F(Host, AcceleratorsSpareTextFields) {
   press(field, Qt::Key_Z, Qt::ControlModifier);
   press(field, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(ran, std::vector<int>{orvfw::ID_FILE_NEW});
+}
+
+// A viewer frame of its own: menu bar, toolbar and status panes driven by
+// the same actions and update pass as the main frame, commands routed
+// through its views and document, then the application.
+struct ViewerFrame : CTopLevelFrameWnd {
+  bool OnCreateClient(const CCreateContext& context) override {
+    splitter = new CSplitterWnd(this);
+    if (!splitter->CreateStatic(this, 1, 2)) return false;
+    auto make = [](QWidget* parent) { return new TestView(parent); };
+    left = splitter->CreateView(0, 0, make, QSize(235, 520), context);
+    right = splitter->CreateView(0, 1, make, QSize(400, 150), context);
+    SetClientWidget(splitter);
+    return left && right;
+  }
+  CSplitterWnd* splitter = nullptr;
+  CView* left = nullptr;
+  CView* right = nullptr;
+};
+
+TEST_F(Host, TopLevelFramesHaveTheirOwnBarsAndUpdatePass) {
+  CDocTemplate* logs = app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+      127, "Log\nLog\nUntitled\nLogs (*.dl)\n.dl\nlog\nLog", [] { return new CDocument; },
+      orvfw::TopLevelFrameFactory<ViewerFrame>()));
+  CDocument* doc = logs->OpenDocumentFile(std::string());
+  ASSERT_NE(doc, nullptr);
+  auto* frame = dynamic_cast<ViewerFrame*>(logs->GetFrames(doc).front());
+  ASSERT_NE(frame, nullptr);
+  frame->Commands().SetIdleInterval(0);
+  EXPECT_TRUE(frame->isWindow());
+  EXPECT_NE(frame->parentWidget(), main.get());
+
+  std::string who;
+  int cursor = -1;
+  frame->left->OnCommand(32926, [&who] { who = "view"; });
+  doc->OnCommand(32873, [&who] { who = "document"; });
+  doc->OnUpdateCommandUI(32873, [&cursor](CCmdUI& ui) { ui.Enable(cursor >= 0); });
+  frame->OnUpdateCommandUI(32826, [&cursor](CCmdUI& ui) { ui.SetText(cursor >= 0 ? "Zoom: 0 to 9 [10]" : ""); });
+  app.OnCommand(32835, [&who] { who = "application"; });
+  frame->SetIndicators({{32826, "Zoom: 000000 to 000000 [000000]", true}, {32827, "Start Time: 00:00:00.00"}});
+
+  QMenu* menu = frame->MenuBar()->addMenu(QStringLiteral("Comparison"));
+  QAction* close = frame->AddMenuItem(menu, 32873, "Close Comparison");
+  auto* bar = new QToolBar;
+  bar->addAction(frame->GetCommandAction(32926));
+  bar->addAction(frame->GetCommandAction(32835));
+  frame->AddToolBar(bar);
+  EXPECT_EQ(bar->parentWidget(), frame);
+
+  // Disabled by its update handler: neither the item nor the key runs it.
+  emit menu->aboutToShow();
+  EXPECT_FALSE(close->isEnabled());
+  EXPECT_FALSE(frame->ExecuteCommand(32873));
+  EXPECT_EQ(who, "");
+  cursor = 3;
+  frame->OnIdleUpdate();
+  EXPECT_TRUE(close->isEnabled());
+  EXPECT_EQ(frame->GetPaneText(1), "Zoom: 0 to 9 [10]");
+  EXPECT_EQ(frame->Commands().PaneLabel(1)->toolTip(), "Zoom: 0 to 9 [10]");
+  EXPECT_EQ(frame->GetPaneText(2), "");
+  EXPECT_EQ(frame->GetPaneText(0), "Ready");
+  close->trigger();
+  EXPECT_EQ(who, "document");
+  frame->GetCommandAction(32926)->trigger();
+  EXPECT_EQ(who, "view");
+  EXPECT_TRUE(frame->ExecuteCommand(32835));
+  EXPECT_EQ(who, "application");
+
+  // The main frame's route never reaches the viewer.
+  who.clear();
+  EXPECT_FALSE(main->ExecuteCommand(32926));
+  EXPECT_EQ(who, "");
+
+  // The client area lies between the toolbar and the status bar.
+  frame->resize(800, 600);
+  frame->show();
+  QCoreApplication::processEvents();
+  EXPECT_LE(bar->geometry().bottom(), frame->splitter->geometry().top());
+  EXPECT_LE(frame->splitter->geometry().bottom(), frame->StatusBar()->geometry().top());
+  doc->OnCloseDocument();
+  RunDeferredDeletes();
 }
 
 TEST(SelfDeleting, GoesAfterItsOwnHandler) {

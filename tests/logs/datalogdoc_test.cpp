@@ -467,6 +467,18 @@ TEST_F(LogDoc, StatisticsLeaveOutMissingSamplesAndCoverTheZoomEnds) {
   EXPECT_EQ(zoom[3].start, 10.0f);
   EXPECT_EQ(zoom[3].end, 20.0f);
   EXPECT_EQ(zoom[3].count, 2);
+
+  // Worked out on first use: the document's range, a channel at a time;
+  // math channels recomputed later keep the whole log.
+  doc.UpdateStatsRange(0, 1, 3);
+  EXPECT_EQ(doc.ChannelStat(0, 4).start, 10.0f);
+  EXPECT_EQ(doc.ChannelStat(0, 4).count, 2);
+  doc.Settings().math[0] = {"Double", "[4]*2"};
+  doc.ComputeMathChannels();
+  EXPECT_EQ(doc.ChannelStat(0, DataLogViewSettings::kFirstMathChannel).count, 4);
+  EXPECT_EQ(doc.ChannelStat(0, DataLogViewSettings::kFirstMathChannel).end, 60.0f);
+  EXPECT_EQ(doc.Stats()[3].count, 2);
+  EXPECT_EQ(doc.ChannelStat(0, 270).count, 0);
 }
 
 TEST_F(LogDoc, InterpolationAndNearestSample) {

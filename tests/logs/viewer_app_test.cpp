@@ -1,11 +1,15 @@
 // The data-log viewer in the running program: "Open Data Log" opens the
-// logs the simulated ECU stores, a ".dlz" unpacked beside itself.
+// logs the simulated ECU stores, a ".dlz" unpacked beside itself, in the
+// viewer's own window; a PC log that was just stopped opens there too.
 #include <QDir>
 
 #include "app/shell_fixture.h"
 #include "app/workspace/datalogsource.h"
 #include "ecusim/ecumodel.h"
 #include "logs/datalogdoc.h"
+#include "logs/ui/datalogframe.h"
+#include "logs/ui/datalogview.h"
+#include "platform/chart/chartwnd.h"
 
 namespace {
 
@@ -48,13 +52,23 @@ TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
   EXPECT_EQ(DataLogValue(*source, 270, 1), std::nullopt);
   EXPECT_EQ(source->ChannelSamples(2).size(), 12u);
   Pump();
+  // The viewer is a window of its own, maximised, not a child of the main frame.
+  auto* viewer = dynamic_cast<CDataLogFrame*>(app.DataLogTemplate()->GetFrames(doc).front());
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isWindow());
+  EXPECT_TRUE(viewer->isMaximized());
+  EXPECT_EQ(frame->MDIGetActive(), nullptr);
+  ASSERT_NE(viewer->ChartView()->Chart(), nullptr);
+  EXPECT_EQ(viewer->ChartView()->Chart()->Model().Points(), 12);
   QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
-  EXPECT_TRUE(frame->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/datalog_dlz_opened.png")));
+  EXPECT_TRUE(viewer->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/datalog_dlz_opened.png")));
 
-  // A second log replaces the first in the same document.
+  // A second log replaces the first in the same document and window; the
+  // viewer's own "Open Data Log" is the application's command.
   prompts.ChooseFile(orv::JoinPath(folder, "log1.dl"));
-  app.OnOpenDataLog();
+  EXPECT_TRUE(viewer->ExecuteCommand(CDataLogFrame::ID_OPEN_DATA_LOG));
   EXPECT_EQ(app.GetDataLogDocument(), doc);
+  EXPECT_EQ(app.DataLogTemplate()->GetFrames(doc).front(), viewer);
   EXPECT_EQ(doc->Log().Count(), 20);
   EXPECT_NEAR(doc->Log().Value(1, 19), 1.9f, 1e-5);
   EXPECT_EQ(doc->GetStartTimeText(), "Start Time: 01:00:00.00");
@@ -62,6 +76,25 @@ TEST_F(Shell, OpenDataLogOpensTheSimulatorsStoredLogs) {
   doc->OnNewDocument();
   EXPECT_EQ(GetOpenDataLog(), nullptr);
   Pump();
+}
+
+TEST_F(Shell, AStoppedPcLogOpensInTheViewerWithAutoOpenLogfiles) {
+  app.port.plugged = true;
+  Start();
+  Prefs().AutoOpenLogfiles = true;
+  frame->Link().ToggleOnline();
+  frame->Link().ToggleLogging();
+  ASSERT_TRUE(frame->Link().IsPcLogging());
+  const std::string saved = orv::JoinPath(CPrefs::GetDataLogsPath(), "Track Day.dl");
+  prompts.ChooseFile(saved);  // the recording's Save As
+  frame->Link().ToggleLogging();
+  Pump();
+  CDataLogDoc* doc = app.GetDataLogDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetPathName(), saved);
+  EXPECT_EQ(doc->Log().Count(), 0);  // stopped before any live frame arrived
+  ASSERT_FALSE(app.DataLogTemplate()->GetFrames(doc).empty());
+  EXPECT_NE(dynamic_cast<CDataLogFrame*>(app.DataLogTemplate()->GetFrames(doc).front()), nullptr);
 }
 
 }  // namespace

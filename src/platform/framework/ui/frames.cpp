@@ -178,12 +178,17 @@ void CFrameWnd::SetClientWidget(QWidget* client) {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
   }
-  box->addWidget(client);
+  const int at = m_bottomBar ? box->indexOf(m_bottomBar) : -1;
+  if (at >= 0)
+    box->insertWidget(at, client, 1);
+  else
+    box->addWidget(client, 1);
 }
 
 void CFrameWnd::SetActiveView(CView* view) { m_activeView = view; }
 
 CDocument* CFrameWnd::GetActiveDocument() const {
+  if (m_destroying) return nullptr;  // its document may be gone already
   if (m_activeView && m_activeView->GetDocument()) return m_activeView->GetDocument();
   return GetFrameDocument();
 }

@@ -101,7 +101,7 @@ class CFrameWnd : public QWidget, public CCmdTarget, public CDocFrame {
   // when null). The first view made becomes the active one.
   CView* CreateView(const CCreateContext& context, const CCreateContext::ViewFactory& factory,
                     QWidget* parent = nullptr);
-  // A widget that fills the frame's client area.
+  // A widget that fills the frame's client area (above a bottom bar).
   void SetClientWidget(QWidget* client);
 
   CView* GetActiveView() const { return m_activeView; }
@@ -141,9 +141,12 @@ class CFrameWnd : public QWidget, public CCmdTarget, public CDocFrame {
   virtual QWidget* OuterWindow() { return this; }
   // DestroyFrame has hidden the frame; it is deleted later.
   virtual void OnFrameHidden() {}
+  // A bar that stays below the client area (a status bar).
+  void SetBottomBar(QWidget* bar) { m_bottomBar = bar; }
 
  private:
   QPointer<CView> m_activeView;
+  QWidget* m_bottomBar = nullptr;
   std::string m_title;
   bool m_addToTitle = true;
   bool m_destroying = false;

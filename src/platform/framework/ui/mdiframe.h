@@ -1,8 +1,7 @@
 #pragma once
 // The main frame of a multiple-document program: a QMainWindow around a
-// QMdiArea, the program's commands as QActions keyed by command id, the
-// update pass that enables, checks and names them, the status bar's panes,
-// and the accelerator table.
+// QMdiArea, the program's commands, update pass and status panes
+// (CCommandActions), and the accelerator table.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include "platform/framework/core/cmdtarget.h"
 #include "platform/framework/core/doctemplate.h"
 #include "platform/framework/ui/accelerators.h"
+#include "platform/framework/ui/commandactions.h"
 #include "platform/framework/ui/frames.h"
 
 class QAction;
@@ -34,45 +34,35 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget, public CDocFrame {
   // The active child's active document.
   CDocument* GetActiveDocument() const;
 
-  // --- Commands ---
-  // The action of command `id` (made on first use). Triggering it carries
-  // the command out through the route.
-  QAction* GetCommandAction(int id);
-  QAction* AddCommand(int id, const std::string& text, const std::string& prompt = {});
-  // Adds the command's action to a menu; the menu runs the update pass of
-  // its items each time it opens.
-  QAction* AddMenuItem(QMenu* menu, int id, const std::string& text = {});
-  void WatchMenu(QMenu* menu);
-  int CommandIdOf(const QAction* action) const;
+  // --- Commands, update-UI and status bar (shared with top-level frames) ---
+  CCommandActions& Commands() { return *m_commands; }
+  QAction* GetCommandAction(int id) { return m_commands->GetCommandAction(id); }
+  QAction* AddCommand(int id, const std::string& text, const std::string& prompt = {}) {
+    return m_commands->AddCommand(id, text, prompt);
+  }
+  QAction* AddMenuItem(QMenu* menu, int id, const std::string& text = {}) {
+    return m_commands->AddMenuItem(menu, id, text);
+  }
+  void WatchMenu(QMenu* menu) { m_commands->WatchMenu(menu); }
+  int CommandIdOf(const QAction* action) const { return CCommandActions::CommandIdOf(action); }
 
   // Carries command `id` out: active child frame, this frame, the
   // application. False when nothing handled it.
-  bool ExecuteCommand(int id);
+  bool ExecuteCommand(int id) { return m_commands->ExecuteCommand(id); }
   bool OnCmdMsg(int id, CmdKind kind, CCmdUI* ui) override;
 
-  // --- Update-UI ---
-  // One pass over the items of `menu`; the recent-file item becomes one
-  // item per entry of the list.
-  void UpdateCommandUI(QMenu* menu);
+  void UpdateCommandUI(QMenu* menu) { m_commands->UpdateCommandUI(menu); }
   // One pass over every command action and status pane (also run at idle).
-  void OnIdleUpdate();
-  void UpdateAction(QAction* action);
-  // Interval of the idle pass (ms); 0 stops it.
-  void SetIdleInterval(int ms);
+  void OnIdleUpdate() { m_commands->OnIdleUpdate(); }
+  void UpdateAction(QAction* action) { m_commands->UpdateAction(action); }
+  void SetIdleInterval(int ms) { m_commands->SetIdleInterval(ms); }
 
-  // --- Status bar ---
-  // Pane 0 is the message pane; then one pane per id, as wide as its
-  // sizing text. Panes take their text from the update pass; a pane that
-  // no one updates (or that is disabled) is blank.
-  struct Indicator {
-    int id;
-    std::string sizingText;
-  };
-  void SetIndicators(const std::vector<Indicator>& panes);
-  void SetMessageText(const std::string& text);  // pane 0
-  void SetIdleMessage(const std::string& text) { m_idleMessage = text; }  // "Ready"
-  QString GetPaneText(int index) const;  // 0 = message pane
-  static constexpr const char* kReady = "Ready";
+  using Indicator = CCommandActions::Indicator;
+  void SetIndicators(const std::vector<Indicator>& panes) { m_commands->SetIndicators(panes); }
+  void SetMessageText(const std::string& text) { m_commands->SetMessageText(text); }  // pane 0
+  void SetIdleMessage(const std::string& text) { m_commands->SetIdleMessage(text); }  // "Ready"
+  QString GetPaneText(int index) const { return m_commands->GetPaneText(index); }  // 0 = message pane
+  static constexpr const char* kReady = CCommandActions::kReady;
 
   // --- Accelerators ---
   CAcceleratorTable& Accelerators() { return m_accelerators; }
@@ -95,15 +85,9 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget, public CDocFrame {
   friend class CMDIChildWnd;
   void OnSubWindowActivated(QMdiSubWindow* sub);
   void ChildGoing(CMDIChildWnd* child);
-  void UpdateRecentFileItems(QMenu* menu, QAction* first);
-  void ApplyState(QAction* action, const CCmdUI& ui);
 
   QMdiArea* m_mdi;
   QPointer<CMDIChildWnd> m_active;
-  std::map<int, QAction*> m_actions;
-  std::vector<std::pair<int, QLabel*>> m_panes;
-  QLabel* m_message = nullptr;
-  std::string m_idleMessage = kReady;
-  QTimer m_idle;
+  CCommandActions* m_commands;
   CAcceleratorTable m_accelerators;
 };

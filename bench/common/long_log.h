@@ -1,0 +1,78 @@
+#pragma once
+// A generated 350 MB data log of 162,600 records (an hour at 45 frames per
+// second) in a temporary folder of its own, shared by the log benchmarks.
+// The folder goes with the object.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logs/datalog_format.h"
+#include "platform/core/paths.h"
+
+namespace orvbench {
+
+class LongLog {
+ public:
+  static constexpr int kRecords = 162600;
+
+  LongLog() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bench-logs-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    m_folder = tmpl;
+    orv::AtomicFileWriter out;
+    if (!out.Open(Path())) std::abort();
+    const auto header = datalog::NewHeader();
+    out.Write(header.data(), header.size());
+    std::vector<std::uint8_t> snapshot(datalog::kSnapshotSize, 0);
+    out.Write(snapshot.data(), snapshot.size());
+    std::vector<std::uint8_t> rec(datalog::kRecordSize, 0);
+    for (int i = 0; i < kRecords; ++i) {
+      datalog::SetRecordTime(rec.data(), 3600000 + 2 * static_cast<std::int64_t>(i));
+      for (ChannelId k = 2; k <= channel_id::kLast; ++k) {
+        const float v = static_cast<float>(k) + 0.001f * static_cast<float>(i % 1000);
+        std::memcpy(rec.data() + datalog::record::ValueAt(k), &v, 4);
+      }
+      out.Write(rec.data(), rec.size());
+    }
+    if (!out.Commit()) std::abort();
+  }
+  ~LongLog() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  LongLog(const LongLog&) = delete;
+  LongLog& operator=(const LongLog&) = delete;
+
+  const std::string& Folder() const { return m_folder; }
+  std::string Path() const { return m_folder + "/hour.dl"; }
+
+ private:
+  std::string m_folder;
+};
+
+// Reads a whole file into memory once, the plain way: the baseline of the
+// log benchmarks. Answers a byte from its middle (so nothing is left out).
+inline std::uint8_t ReadFileOnce(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  ::lseek(fd, 0, SEEK_SET);
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < static_cast<std::size_t>(size)) {
+    const ssize_t n = ::read(fd, bytes.get() + got, static_cast<std::size_t>(size) - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return got ? bytes.get()[got / 2] : 0;
+}
+
+}  // namespace orvbench

@@ -1,0 +1,73 @@
+// The data-log viewer on a long log: from opening a generated 350 MB log
+// (an hour at 45 frames per second, in a temporary folder) through the
+// viewer's template until its chart has finished its first paint offscreen,
+// as a ratio to reading the file once into memory (aim: at most 2.0).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <memory>
+
+#include "common/long_log.h"
+#include "common/ratio_reporter.h"
+#include "logs/datalogdoc.h"
+#include "logs/datalogtemplate.h"
+#include "logs/ui/datalogframe.h"
+#include "logs/ui/datalogview.h"
+#include "platform/chart/chartwnd.h"
+#include "platform/framework/core/winapp.h"
+
+namespace {
+
+std::unique_ptr<orvbench::LongLog>& Log() {
+  static std::unique_ptr<orvbench::LongLog> log;
+  return log;
+}
+
+void BM_ReadFileOnce(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(orvbench::ReadFileOnce(Log()->Path()));
+}
+BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenUntilChartPainted(benchmark::State& state) {
+  CWinApp app("Orvane EFI V3");
+  CDocTemplate* tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
+      127, "Orvane EFI Datalogger\nOrvane EFI Logfile\nUntitled\nORVX Datalog (*.dl,*dlz)\n.dl;.dlz\n\n",
+      [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
+  QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    auto* doc = dynamic_cast<CDataLogDoc*>(tmpl->OpenDocumentFile(Log()->Path(), true));
+    auto* frame = doc ? dynamic_cast<CDataLogFrame*>(tmpl->GetFrames(doc).front()) : nullptr;
+    orv::chart::CChartWnd* chart = frame ? frame->ChartView()->Chart() : nullptr;
+    if (!chart) {
+      state.SkipWithError("the viewer did not open the log");
+      break;
+    }
+    QPainter p(&image);
+    chart->Paint(p);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+    state.PauseTiming();  // closing the viewer is not part of opening it
+    doc->OnCloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenUntilChartPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication qt(argc, argv);
+  Log() = std::make_unique<orvbench::LongLog>();
+  orvbench::RunAndPrintRatios(argc, argv,
+                              {{"open 350 MB log until the chart's first paint / read it once",
+                                "BM_OpenUntilChartPainted/iterations:3", "BM_ReadFileOnce/iterations:3",
+                                "(aim <= 2.0)"}});
+  Log().reset();
+  return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Windows of the data-log viewer that come from other parts of the program:
+// the Graph Setup dialog in data-log mode, the Math Channel Setup dialog and
+// the log-file upgrader. The application installs them; until it does, the
+// commands that open them stay disabled and "Edit Views" does nothing.
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "logs/datalog_settings.h"
+
+class CDataLogDoc;
+
+struct DataLogViewerDialogs {
+  // Graph Setup on a full copy of the view settings, with the path of the
+  // settings file; true on OK (the copy then holds the new settings).
+  std::function<bool(QWidget* owner, CDataLogDoc& doc, DataLogViewSettings& settings, const std::string& path)>
+      graphSetup;
+  // Math Channel Setup on a copy of the ten math channels; true on OK.
+  std::function<bool(QWidget* owner, CDataLogDoc& doc,
+                     std::array<DataLogViewSettings::MathChannel, DataLogViewSettings::kMathCount>& math,
+                     const std::string& path)>
+      mathChannels;
+  // The log-file upgrader, modal.
+  std::function<void(QWidget* owner)> upgrader;
+};
+
+// The installed dialogs (empty members: not installed).
+DataLogViewerDialogs& ViewerDialogs();
