@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/colors.h"
+
 namespace datalog {
 
 WeightSplit SplitWeights(float leftFront, float rightFront, float leftRear, float rightRear) {
@@ -17,26 +19,7 @@ WeightSplit SplitWeights(float leftFront, float rightFront, float leftRear, floa
 const std::array<std::uint32_t, 101>& ScatterColourScale() {
   static const std::array<std::uint32_t, 101> scale = [] {
     std::array<std::uint32_t, 101> c{};
-    // Runs of 20 steps; each moves one component up or down.
-    struct Run {
-      int component;  // 0 red, 1 green, 2 blue
-      bool rising;
-    };
-    constexpr Run runs[5] = {{1, true}, {0, false}, {2, true}, {1, false}, {0, true}};
-    int rgb[3] = {255, 0, 0};
-    auto pack = [&rgb] {
-      return 0xFF000000u | static_cast<std::uint32_t>(rgb[0]) | static_cast<std::uint32_t>(rgb[1]) << 8 |
-             static_cast<std::uint32_t>(rgb[2]) << 16;
-    };
-    c[0] = pack();
-    for (int r = 0; r < 5; ++r) {
-      for (int t = 1; t <= 20; ++t) {
-        // 255 * t / 20 or 255 - 255 * t / 20, each rounded half up.
-        const int scaled = runs[r].rising ? 255 * t : 255 * 20 - 255 * t;
-        rgb[runs[r].component] = (scaled + 10) / 20;
-        c[static_cast<std::size_t>(20 * r + t)] = pack();
-      }
-    }
+    for (int i = 0; i < 101; ++i) c[static_cast<std::size_t>(i)] = 0xFF000000u | orv::ColourScaleEntry(i);
     return c;
   }();
   return scale;
