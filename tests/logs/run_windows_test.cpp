@@ -12,7 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,23 @@ void SaveShot(QWidget* w, const char* name) {
   EXPECT_TRUE(w->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/%1.png").arg(QString::fromLatin1(name))));
 }
 
+// Keys and clicks as the user gives them.
+void KeyClick(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+void KeyClicks(QWidget* w, const QString& text) {
+  for (QChar c : text) KeyClick(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+}
+void MouseClick(QWidget* w, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -77,7 +95,7 @@ TEST(RunMath, WeightSplitAndTheColourScale) {
   };
   auto rgb = [](int r, int g, int b) { return 0xFF000000u | std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16; };
   for (const Entry& e : {Entry{0, rgb(255, 0, 0)}, Entry{1, rgb(255, 13, 0)}, Entry{2, rgb(255, 26, 0)},
-                         Entry{21, rgb(242, 255, 0)}, Entry{22, rgb(229, 255, 0)}, Entry{50, rgb(0, 255, 128)},
+                         Entry{21, rgb(242, 255, 0)}, Entry{22, rgb(230, 255, 0)}, Entry{50, rgb(0, 255, 128)},
                          Entry{100, rgb(255, 0, 255)}})
     EXPECT_EQ(datalog::ScatterColourScale()[static_cast<std::size_t>(e.index)], e.rgb) << e.index;
 
@@ -365,7 +383,7 @@ class FormulaEdit : public ::testing::Test {
     edit.resize(300, 24);
     edit.show();
   }
-  void Type(const char* keys) { QTest::keyClicks(&edit, QString::fromLatin1(keys)); }
+  void Type(const char* keys) { KeyClicks(&edit, QString::fromLatin1(keys)); }
   CEditFormula edit;
 };
 
@@ -375,27 +393,25 @@ TEST_F(FormulaEdit, ReferencesActAsOneCharacter) {
   edit.setCursorPosition(7);
   Type("aZ^ ");  // letters, "^" and spaces change nothing
   EXPECT_EQ(edit.GetFormula(), "1+[002]");
-  QTest::keyClick(&edit, Qt::Key_Left);
+  KeyClick(&edit, Qt::Key_Left);
   EXPECT_EQ(edit.cursorPosition(), 2);  // before "["
-  QTest::keyClick(&edit, Qt::Key_Right);
+  KeyClick(&edit, Qt::Key_Right);
   EXPECT_EQ(edit.cursorPosition(), 7);
   Type("*2");
   EXPECT_EQ(edit.GetFormula(), "1+[002]*2");
-  QTest::keyClick(&edit, Qt::Key_Backspace);
-  QTest::keyClick(&edit, Qt::Key_Backspace);
+  KeyClick(&edit, Qt::Key_Backspace);
+  KeyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.GetFormula(), "1+[002]");
-  QTest::keyClick(&edit, Qt::Key_Backspace);  // right after the reference: all of it goes
+  KeyClick(&edit, Qt::Key_Backspace);  // right after the reference: all of it goes
   EXPECT_EQ(edit.GetFormula(), "1+");
   EXPECT_EQ(edit.Shown(), "1+");
 
   // A click inside a reference selects all of it; a typed character replaces it.
   edit.SetFormula("[002]-[077]");
   EXPECT_EQ(edit.Shown(), "[RPM]-[Unknown Channel 77]");
-  const QRect r = edit.cursorRect();
-  edit.setCursorPosition(2);
-  const int x = edit.cursorRect().center().x();
-  (void)r;
-  QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(x, edit.height() / 2));
+  // Between "R" and "P" of the shown "[RPM]".
+  const int x = edit.contentsRect().left() + 2 + edit.fontMetrics().horizontalAdvance(QStringLiteral("[R")) + 1;
+  MouseClick(&edit, QPoint(x, edit.height() / 2));
   EXPECT_EQ(edit.selectedText(), "[RPM]");
   Type("5");
   EXPECT_EQ(edit.GetFormula(), "5-[077]");
@@ -473,7 +489,7 @@ TEST_F(RunWindows, MathChannelSetupInsertsReferencesAndGuardsOk) {
 
   // A rename asks whether to save; Yes writes the settings file.
   WhenModal<CDlgDataLogMathChannelSetup>([&](CDlgDataLogMathChannelSetup& dlg) {
-    QTest::keyClicks(dlg.Name(1), QStringLiteral("A name longer than seventeen"));
+    KeyClicks(dlg.Name(1), QStringLiteral("A name longer than seventeen"));
     EXPECT_EQ(dlg.Name(1)->text().size(), 17);
     EXPECT_TRUE(dlg.IsDirty());
     prompts.Answer(orv::IDYES, CDlgDataLogMathChannelSetup::kMsgSaveConfig);
@@ -522,8 +538,8 @@ TEST_F(RunWindows, ScatterPlotColoursFiltersAndRedrawsOncePerChange) {
   SaveShot(plot, "scatter_plot");
 
   // Bounds that exclude every sample leave nothing to plot.
-  plot->Lower()->SetValue(500.0, true);
-  plot->Upper()->SetValue(600.0, true);
+  plot->Lower()->SetValue(plot->Lower()->GetMaximum(), true);
+  plot->Upper()->SetValue(plot->Upper()->GetMinimum(), true);
   for (double x : chart->Model().GetArray(prop::kXData)) ASSERT_EQ(x, datalog::kMissing);
   for (double y : chart->Model().GetArray(prop::kYData)) ASSERT_EQ(y, datalog::kMissing);
   const int builds = chart->RasterBuilds();

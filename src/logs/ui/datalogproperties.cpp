@@ -104,7 +104,8 @@ CNumericEdit* CDataLogPropertyPage::AddNumber(std::size_t at, int id, double max
 }
 
 void CDataLogPropertyPage::InitPage() {
-  if (m_shown) return;
+  // A sheet whose document has gone (it is on its way out) reads nothing.
+  if (m_shown || !m_sheet->Document()) return;
   m_shown = true;
   const orv::cfg::ImageRef header = Header();
   for (const TextField& t : m_texts) {
@@ -117,7 +118,7 @@ void CDataLogPropertyPage::InitPage() {
 }
 
 void CDataLogPropertyPage::ApplyPage() {
-  if (!m_shown) return;
+  if (!m_shown || !m_sheet->Document()) return;
   const orv::cfg::ImageRef header = Header();
   for (const TextField& t : m_texts) {
     QString text;
@@ -476,6 +477,11 @@ void CDataLogPropertySheet::SetModified() {
 void CDataLogPropertySheet::OnOK() {
   if (m_doc)
     for (CDataLogPropertyPage* page : Pages()) page->ApplyPage();
+  close();
+}
+
+void CDataLogPropertySheet::Close() {
+  m_doc = nullptr;
   close();
 }
 

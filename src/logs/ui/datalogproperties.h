@@ -181,7 +181,9 @@ class CDataLogPropertySheet : public QDialog, public IDataLogWindow {
   static CDataLogPropertySheet* Open(CDataLogDoc& doc, bool comparison);
 
   void BringToFront() override;
-  void Close() override { close(); }
+  // The document's own close: it forgets the window itself and may be gone
+  // before the window is finally deleted.
+  void Close() override;
 
   QTabWidget* Tabs() const { return m_tabs; }
   QPushButton* OkButton() const { return m_okButton; }

@@ -89,7 +89,7 @@ CDlgDataLogMathChannelSetup::CDlgDataLogMathChannelSetup(QWidget* parent) : QDia
     orv::SetControlId(b, IDC_KEY_FIRST + k);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedWidth(40);
-    connect(b, &QPushButton::clicked, this, [this, k] { Key(kKeys[k]); });
+    connect(b, &QPushButton::clicked, this, [this, k] { PressKey(kKeys[k]); });
     m_keys[static_cast<std::size_t>(k)] = b;
     keypad->addWidget(b, k / 6, k % 6);
   }
@@ -169,7 +169,7 @@ QPushButton* CDlgDataLogMathChannelSetup::Key(int id) const {
   return k >= 0 && k < 18 ? m_keys[static_cast<std::size_t>(k)] : nullptr;
 }
 
-void CDlgDataLogMathChannelSetup::Key(char ch) {
+void CDlgDataLogMathChannelSetup::PressKey(char ch) {
   if (!m_current) return;
   m_current->InsertChar(ch);
 }

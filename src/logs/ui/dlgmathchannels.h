@@ -72,7 +72,7 @@ class CDlgDataLogMathChannelSetup : public QDialog {
 
  private:
   void MarkReferences();
-  void Key(char ch);
+  void PressKey(char ch);
 
   CDataLogDoc* m_doc = nullptr;
   std::string m_path;

@@ -131,6 +131,11 @@ CDlgDataLogScatterPlot* CDlgDataLogScatterPlot::Open(CDataLogDoc& doc) {
   return dlg;
 }
 
+void CDlgDataLogScatterPlot::Close() {
+  m_doc = nullptr;
+  close();
+}
+
 void CDlgDataLogScatterPlot::BringToFront() {
   show();
   raise();

@@ -46,7 +46,9 @@ class CDlgDataLogScatterPlot : public QDialog, public IDataLogWindow {
   void LoadData();
 
   void BringToFront() override;
-  void Close() override { close(); }
+  // The document's own close: it forgets the window itself and may be gone
+  // before the window is finally deleted.
+  void Close() override;
 
   orv::chart::CChartWnd* Chart() const { return m_chart; }
   QComboBox* XCombo() const { return m_x; }

@@ -30,7 +30,7 @@ std::string CEditFormula::NameOf(ChannelId id) const {
 void CEditFormula::SetFormula(const std::string& stored) {
   m_stored = stored.substr(0, std::min(stored.size(), kFormulaMaxLength));
   m_caret = 0;
-  RefreshText();
+  RefreshText(false);
 }
 
 void CEditFormula::Rebuild() {
@@ -57,13 +57,13 @@ void CEditFormula::Rebuild() {
   }
 }
 
-void CEditFormula::RefreshText() {
+void CEditFormula::RefreshText(bool takeFocus) {
   Rebuild();
   const QSignalBlocker block(this);
   setText(orv::FromAnsi(m_shown));
   setCursorPosition(std::clamp(m_caret, 0, static_cast<int>(m_shown.size())));
   setModified(false);
-  setFocus();
+  if (takeFocus) setFocus();
   // setText has emptied the undo history; undo keys never reach the edit.
 }
 
@@ -82,7 +82,7 @@ bool CEditFormula::Validate() {
   if (!m_valid) p.setColor(QPalette::Base, QColor(255, 0, 0));
   setPalette(p);
   m_caret = cursorPosition();
-  RefreshText();
+  RefreshText(false);
   return m_valid;
 }
 

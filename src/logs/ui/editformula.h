@@ -25,8 +25,9 @@ class CEditFormula : public QLineEdit {
   void SetFormula(const std::string& stored);
   std::string GetFormula() const { return m_stored; }
   const std::string& Shown() const { return m_shown; }
-  // Rebuilds the shown form, places the caret, takes the focus.
-  void RefreshText();
+  // Rebuilds the shown form, places the caret and (after an edit) takes the
+  // focus; a formula merely shown leaves the focus where it is.
+  void RefreshText(bool takeFocus = true);
   // Checks the formula (references and expression); an invalid one shows red
   // until checked again.
   bool Validate();
