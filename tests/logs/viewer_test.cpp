@@ -148,6 +148,10 @@ class Viewer : public ::testing::Test {
   Viewer() {
     orv::EnsureProgramFolders();
     Prefs().Load();
+    // Nothing installed: a test of the whole application installs the windows.
+    ViewerDialogs() = {};
+    CDataLogDoc::SetPropertySheetFactory({});
+    CDataLogDoc::SetScatterPlotFactory({});
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
         127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
   }
