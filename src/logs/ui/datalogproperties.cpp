@@ -18,6 +18,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "logs/ui/datalogwindows.h"
 #include "platform/qt/controlid.h"
 #include "platform/qt/okcancelrow.h"
 
@@ -485,11 +486,7 @@ void CDataLogPropertySheet::Close() {
   close();
 }
 
-void CDataLogPropertySheet::BringToFront() {
-  show();
-  raise();
-  activateWindow();
-}
+void CDataLogPropertySheet::BringToFront() { BringWindowToFront(this); }
 
 CDataLogPropertySheet* CDataLogPropertySheet::Open(CDataLogDoc& doc, bool comparison) {
   auto* sheet = new CDataLogPropertySheet(nullptr);

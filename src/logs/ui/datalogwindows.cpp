@@ -7,6 +7,12 @@
 #include "logs/ui/dlgupgrader.h"
 #include "logs/ui/viewerhooks.h"
 
+void BringWindowToFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 void RunLogfileUpgrader(QWidget* owner) {
   CDlgDataLogFileUpgrader dlg(owner);
   dlg.exec();

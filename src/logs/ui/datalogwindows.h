@@ -6,5 +6,7 @@
 class QWidget;
 
 void InstallDataLogWindows();
+// Shows a modeless viewer window in front of the others.
+void BringWindowToFront(QWidget* window);
 // The log-file upgrader, modal over `owner`.
 void RunLogfileUpgrader(QWidget* owner);

@@ -17,6 +17,7 @@
 #include "logs/ui/dlgdatalogaxes.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/text.h"
+#include "logs/ui/datalogwindows.h"
 #include "platform/qt/controlid.h"
 
 namespace prop = orv::chart::prop;
@@ -136,11 +137,7 @@ void CDlgDataLogScatterPlot::Close() {
   close();
 }
 
-void CDlgDataLogScatterPlot::BringToFront() {
-  show();
-  raise();
-  activateWindow();
-}
+void CDlgDataLogScatterPlot::BringToFront() { BringWindowToFront(this); }
 
 void CDlgDataLogScatterPlot::FillChannels(QComboBox* combo) {
   const QSignalBlocker block(combo);
