@@ -32,6 +32,7 @@
 #include "live/core/stripchartdoc.h"
 #include "live/dlggaugepanel.h"
 #include "live/stripchartframe.h"
+#include "logs/ui/datalogwindows.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/accelerators.h"
@@ -187,6 +188,7 @@ bool COrvaneApp::InitInstance() {
     settings = *edited;
     return true;
   };
+  InstallDataLogWindows();
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();
   InstallConfigDocDialogs();
@@ -283,6 +285,7 @@ void COrvaneApp::InstallEcuOperations() {
   m_ecuOps->Install(hooks);
   InstallGaugePanel(hooks);
   InstallStripChart(hooks);
+  hooks.upgradeLogfiles = [this] { RunLogfileUpgrader(m_frame.get()); };
   m_frame->SetOperationHooks(std::move(hooks));
 }
 

@@ -173,15 +173,7 @@ ReadResult DataLogData::Begin(std::size_t available, std::size_t total, bool acc
     return ReadResult::NoMemory;
   }
   if (old) {
-    // Magic, versions and writer words as read; then version 3 and its size.
-    std::memcpy(m_header.data(), bytes, header::kNotes - 4);
-    Header().SetI32(header::kVersion, kCurrentVersion);
-    Header().SetU32(header::kHeaderSizeAt, static_cast<std::uint32_t>(kHeaderSize));
-    std::memcpy(m_header.data() + header::kNotes, bytes + old_header::kNotes, header::kNotesSize);
-    if (info.version == 2) {
-      for (const old_header::Piece& piece : old_header::kV2Pieces)
-        std::memcpy(m_header.data() + piece.to, bytes + piece.from, piece.length);
-    }
+    ConvertOldHeader(bytes, info.version, m_header.data());
   } else {
     std::memcpy(m_header.data(), bytes, kHeaderSize);
   }

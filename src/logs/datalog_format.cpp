@@ -17,6 +17,19 @@ std::array<std::uint8_t, kHeaderSize> NewHeader() {
   return h;
 }
 
+void ConvertOldHeader(const std::uint8_t* old, int version, std::uint8_t* v3) {
+  std::memset(v3, 0, kHeaderSize);
+  // Magic, versions and writer words as read; then version 3 and its size.
+  std::memcpy(v3, old, header::kHeaderSizeAt);
+  orv::cfg::ImageRef b(v3, kHeaderSize);
+  b.SetI32(header::kVersion, kCurrentVersion);
+  b.SetU32(header::kHeaderSizeAt, static_cast<std::uint32_t>(kHeaderSize));
+  std::memcpy(v3 + header::kNotes, old + old_header::kNotes, header::kNotesSize);
+  if (version == 2) {
+    for (const old_header::Piece& piece : old_header::kV2Pieces) std::memcpy(v3 + piece.to, old + piece.from, piece.length);
+  }
+}
+
 std::int64_t RecordCount(std::uint64_t fileSize, std::size_t headerSize) {
   const std::uint64_t fixed = headerSize + kSnapshotSize;
   if (fileSize < fixed) return -1;

@@ -158,6 +158,12 @@ inline void SetRecordTime(std::uint8_t* record, std::int64_t time) {
   for (int i = 0; i < 8; ++i) record[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// The version 3 header made of a version 1 or 2 header (kOldHeaderSize
+// bytes at `old`): magic and writer words as they were, version 3 and its
+// size, the notes and, from version 2, the run properties it carries; every
+// other byte zero.
+void ConvertOldHeader(const std::uint8_t* old, int version, std::uint8_t* v3);
+
 // Records a file of `fileSize` bytes holds after a header of `headerSize`
 // bytes and the snapshot (a partial last record does not count); -1 when the
 // file is too short for header and snapshot.

@@ -90,6 +90,10 @@ void CDataLogDoc::CloseWindows() {
     m_propertySheet = nullptr;
     w->Close();
   }
+  if (IDataLogWindow* w = m_comparisonSheet) {
+    m_comparisonSheet = nullptr;
+    w->Close();
+  }
   if (IDataLogWindow* w = m_scatterPlot) {
     m_scatterPlot = nullptr;
     w->Close();

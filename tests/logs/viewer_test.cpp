@@ -152,6 +152,10 @@ class Viewer : public ::testing::Test {
     // The views start from their defaults, whatever ".graph" an earlier
     // test of this program left behind.
     CDataLogDoc::SetSettingsFile(nullptr);
+    // Nothing installed: a test of the whole application installs the windows.
+    ViewerDialogs() = {};
+    CDataLogDoc::SetPropertySheetFactory({});
+    CDataLogDoc::SetScatterPlotFactory({});
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
         127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
   }

@@ -17,6 +17,7 @@ ScriptedPrompts::~ScriptedPrompts() {
                   << (s.textContains.empty() ? "" : " (expected a prompt containing \"" + s.textContains + "\")");
   if (!m_files.empty()) ADD_FAILURE() << m_files.size() << " scripted file choice(s) never asked for";
   if (!m_folders.empty()) ADD_FAILURE() << m_folders.size() << " scripted folder choice(s) never asked for";
+  if (!m_fileSets.empty()) ADD_FAILURE() << m_fileSets.size() << " scripted several-file choice(s) never asked for";
 }
 
 ScriptedPrompts& ScriptedPrompts::Answer(int answer, std::string textContains) {
@@ -34,7 +35,13 @@ ScriptedPrompts& ScriptedPrompts::ChooseFolder(std::optional<std::string> path) 
   return *this;
 }
 
+ScriptedPrompts& ScriptedPrompts::ChooseFiles(std::optional<std::vector<std::string>> paths) {
+  m_fileSets.push_back(std::move(paths));
+  return *this;
+}
+
 void ScriptedPrompts::Clear() {
+  m_fileSets.clear();
   m_answers.clear();
   m_files.clear();
   m_folders.clear();
@@ -65,6 +72,17 @@ std::optional<std::string> ScriptedPrompts::ChooseFile(const orv::FileDialogRequ
   }
   auto r = m_files.front();
   m_files.pop_front();
+  return r;
+}
+
+std::optional<std::vector<std::string>> ScriptedPrompts::ChooseFiles(const orv::FileDialogRequest& request) {
+  m_fileRequests.push_back(request);
+  if (m_fileSets.empty()) {
+    ADD_FAILURE() << "unexpected several-file chooser \"" << request.title << "\" (filter " << request.filter << ")";
+    return std::nullopt;
+  }
+  auto r = m_fileSets.front();
+  m_fileSets.pop_front();
   return r;
 }
 

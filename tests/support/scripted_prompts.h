@@ -41,6 +41,8 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
   void AnswerAnyWith(int answer) { m_anyAnswer = answer; }
   ScriptedPrompts& ChooseFile(std::optional<std::string> path);
   ScriptedPrompts& ChooseFolder(std::optional<std::string> path);
+  // The next several-files chooser answers `paths` (nothing: cancelled).
+  ScriptedPrompts& ChooseFiles(std::optional<std::vector<std::string>> paths);
 
   const std::vector<Message>& Messages() const { return m_messages; }
   std::vector<std::string> MessageTexts() const {
@@ -50,12 +52,13 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
   }
   const std::vector<orv::FileDialogRequest>& FileRequests() const { return m_fileRequests; }
   const std::vector<HelpRequest>& HelpRequests() const { return m_help; }
-  std::size_t Pending() const { return m_answers.size() + m_files.size() + m_folders.size(); }
+  std::size_t Pending() const { return m_answers.size() + m_files.size() + m_folders.size() + m_fileSets.size(); }
   void Clear();
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   std::optional<std::string> ChooseFile(const orv::FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initialDir) override;
+  std::optional<std::vector<std::string>> ChooseFiles(const orv::FileDialogRequest& request) override;
   void Show(orv::HelpCommand command, const std::string& topic, unsigned contextId) override;
 
  private:
@@ -66,6 +69,7 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
   std::deque<Scripted> m_answers;
   std::deque<std::optional<std::string>> m_files;
   std::deque<std::optional<std::string>> m_folders;
+  std::deque<std::optional<std::vector<std::string>>> m_fileSets;
   std::optional<int> m_anyAnswer;
   std::vector<Message> m_messages;
   std::vector<orv::FileDialogRequest> m_fileRequests;

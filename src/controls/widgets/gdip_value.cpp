@@ -88,19 +88,7 @@ CGDIPColorLegend::CGDIPColorLegend(QWidget* parent) : CGDIPBuffer(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-orv::ARGB CGDIPColorLegend::LegendColor(int i) {
-  i = std::clamp(i, 0, kColorCount - 1);
-  const int segment = std::min(i / 20, 4);
-  const int k = i - segment * 20;  // 0..19, and 20 for the last entry
-  auto u = [](int n) { return static_cast<std::uint8_t>((255 * n + 10) / 20); };  // 255 n / 20, half up
-  switch (segment) {
-    case 0: return orv::MakeARGB(255, 255, u(k), 0);
-    case 1: return orv::MakeARGB(255, u(20 - k), 255, 0);
-    case 2: return orv::MakeARGB(255, 0, 255, u(k));
-    case 3: return orv::MakeARGB(255, 0, u(20 - k), 255);
-    default: return orv::MakeARGB(255, u(k), 0, 255);
-  }
-}
+orv::ARGB CGDIPColorLegend::LegendColor(int i) { return orv::ColorRefToArgb(orv::ColourScaleEntry(i)); }
 
 void CGDIPColorLegend::DrawBackground(QPainter& g) {
   g.setRenderHint(QPainter::Antialiasing);

@@ -68,6 +68,13 @@ class IPromptService {
   // The chosen path, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initialDir) = 0;
+  // Several existing files at once (an open dialog only), in the order the
+  // user chose them; nothing when cancelled. A service that cannot offer
+  // this chooses nothing.
+  virtual std::optional<std::vector<std::string>> ChooseFiles(const FileDialogRequest& request) {
+    (void)request;
+    return std::nullopt;
+  }
 };
 
 // The installed service; a quiet default (answers Cancel, chooses nothing,

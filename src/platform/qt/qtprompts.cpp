@@ -86,6 +86,18 @@ std::optional<std::string> QtPromptService::ChooseFile(const FileDialogRequest& 
   return dlg.selectedFiles().first().toStdString();
 }
 
+std::optional<std::vector<std::string>> QtPromptService::ChooseFiles(const FileDialogRequest& r) {
+  QFileDialog dlg(m_parent, FromAnsi(r.title.empty() ? "Open" : r.title), QString::fromUtf8(r.initialDir.c_str()),
+                  FilterToQt(r.filter));
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  if (!r.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromUtf8(r.defaultExt.c_str()));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& f : dlg.selectedFiles()) paths.push_back(f.toStdString());
+  return paths;
+}
+
 std::optional<std::string> QtPromptService::ChooseFolder(const std::string& title, const std::string& initialDir) {
   QString d = QFileDialog::getExistingDirectory(m_parent, FromAnsi(title), QString::fromUtf8(initialDir.c_str()));
   if (d.isEmpty()) return std::nullopt;

@@ -15,6 +15,7 @@ class QtPromptService final : public IPromptService {
   void SetParentWindow(QWidget* parent) { m_parent = parent; }
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<std::vector<std::string>> ChooseFiles(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initialDir) override;
 
  private:

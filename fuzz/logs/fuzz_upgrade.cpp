@@ -1,0 +1,74 @@
+// Arbitrary bytes through the log-file upgrader. The source is never
+// changed; a conversion reported complete leaves a version 3 file of header,
+// snapshot and the source's whole records, byte for byte; any other outcome
+// leaves no file.
+//
+// Input: one mode byte, then the file.
+//   bit 0: the file is inflated: its bytes start a version 1 or 2 header
+//          (bit 1 chooses), zeros fill header and snapshot, the rest are
+//          records (a short input still reaches the records)
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "logs/datalog_format.h"
+#include "logs/datalog_upgrade.h"
+#include "platform/core/paths.h"
+#include "../fuzz_support.h"
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string folder = orvfuzz::MakeTempFolder("fuzz-upgrade");
+  return folder;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 64 * 1024) return 0;
+  const std::uint8_t mode = data[0];
+  std::vector<std::uint8_t> file(data + 1, data + size);
+  if (mode & 1) {
+    std::vector<std::uint8_t> big(datalog::kOldRecordsOffset, 0);
+    const std::uint32_t head[3] = {datalog::kMagic, 0, (mode & 2) ? 2u : 1u};
+    std::memcpy(big.data(), head, sizeof head);
+    const std::size_t lead = std::min<std::size_t>(file.size(), 64);
+    std::memcpy(big.data() + 12, file.data(), lead);
+    big.insert(big.end(), file.begin() + static_cast<std::ptrdiff_t>(lead), file.end());
+    file = std::move(big);
+  }
+  const std::string source = Folder() + "/in.dl";
+  const std::string target = Folder() + "/in.V3.dl";
+  std::filesystem::remove(target);
+  orvfuzz::WriteBytes(source, file.data(), file.size());
+
+  std::vector<std::string> lines;
+  const bool ok = datalog::UpgradeLogfile(source, [&lines](const std::string& s) { lines.push_back(s); });
+  Check(!lines.empty());
+  std::string now;
+  Check(orv::ReadWholeFile(source, now) && now == std::string(file.begin(), file.end()));
+  const bool converted = lines.back() == "-WRITE: conversion complete";
+  Check(!converted || ok);
+  Check(converted == std::filesystem::exists(target));
+  if (converted) {
+    std::string out;
+    Check(orv::ReadWholeFile(target, out));
+    const std::size_t records = (file.size() - datalog::kOldRecordsOffset) / datalog::kRecordSize;
+    Check(out.size() == datalog::kRecordsOffset + records * datalog::kRecordSize);
+    Check(std::memcmp(out.data() + datalog::kHeaderSize, file.data() + datalog::kOldHeaderSize,
+                      out.size() - datalog::kHeaderSize) == 0);
+    std::uint32_t version = 0;
+    std::memcpy(&version, out.data() + datalog::header::kVersion, 4);
+    Check(version == 3);
+  }
+  return 0;
+}

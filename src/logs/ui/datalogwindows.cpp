@@ -1,0 +1,35 @@
+#include "logs/ui/datalogwindows.h"
+
+#include "logs/datalogdoc.h"
+#include "logs/ui/datalogproperties.h"
+#include "logs/ui/dlgmathchannels.h"
+#include "logs/ui/dlgscatterplot.h"
+#include "logs/ui/dlgupgrader.h"
+#include "logs/ui/viewerhooks.h"
+
+void BringWindowToFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void RunLogfileUpgrader(QWidget* owner) {
+  CDlgDataLogFileUpgrader dlg(owner);
+  dlg.exec();
+}
+
+void InstallDataLogWindows() {
+  CDataLogDoc::SetPropertySheetFactory([](CDataLogDoc& doc, bool comparison) -> IDataLogWindow* {
+    return CDataLogPropertySheet::Open(doc, comparison);
+  });
+  CDataLogDoc::SetScatterPlotFactory([](CDataLogDoc& doc) -> IDataLogWindow* { return CDlgDataLogScatterPlot::Open(doc); });
+  DataLogViewerDialogs& dialogs = ViewerDialogs();
+  dialogs.mathChannels = [](QWidget* owner, CDataLogDoc& doc,
+                            std::array<DataLogViewSettings::MathChannel, DataLogViewSettings::kMathCount>& math,
+                            const std::string& path) {
+    CDlgDataLogMathChannelSetup dlg(owner);
+    dlg.SetDocument(&doc, path);
+    return dlg.Run(math);
+  };
+  dialogs.upgrader = RunLogfileUpgrader;
+}
