@@ -16,6 +16,7 @@
 #include "logs/ui/datalogview.h"
 #include "logs/ui/dlgdatalogaxes.h"
 #include "logs/ui/viewerhooks.h"
+#include "logs/ui/viewerpanes.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
@@ -245,28 +246,7 @@ CDataLogFrame::~CDataLogFrame() = default;
 CDataLogDoc* CDataLogFrame::GetDoc() const { return dynamic_cast<CDataLogDoc*>(GetActiveDocument()); }
 
 bool CDataLogFrame::OnCreateClient(const CCreateContext& context) {
-  m_splitter = new CSplitterWnd(this);
-  if (!m_splitter->CreateStatic(this, 1, 2)) {
-    delete m_splitter;
-    m_splitter = nullptr;
-    return false;
-  }
-  m_values = static_cast<CDataLogValues*>(m_splitter->CreateView(
-      0, 0, [](QWidget* parent) -> CView* { return new CDataLogValues(parent); }, QSize(235, 520), context));
-  m_chart = m_values ? static_cast<CDataLogView*>(m_splitter->CreateView(
-                           0, 1, [](QWidget* parent) -> CView* { return new CDataLogView(parent); }, QSize(400, 150),
-                           context))
-                     : nullptr;
-  if (!m_values || !m_chart) {
-    for (CView* v : GetViews())
-      if (v->GetDocument()) v->GetDocument()->RemoveView(v);
-    delete m_splitter;
-    m_splitter = nullptr;
-    m_values = nullptr;
-    m_chart = nullptr;
-    return false;
-  }
-  SetClientWidget(m_splitter);
+  if (!CreateViewerPanes(*this, context, QSize(235, 520), m_splitter, m_values, m_chart)) return false;
   CreateToolbar();
   SetIndicators({{ID_PANE_ZOOM, "Zoom: 000000 to 000000 [000000]"},
                  {ID_PANE_START_TIME, "Start Time: 00:00:00.00"},
