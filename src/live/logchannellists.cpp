@@ -21,6 +21,5 @@ void CListBoxLogMathChannel::mouseDoubleClickEvent(QMouseEvent* event) {
   CChannelListBoxBase::mouseDoubleClickEvent(event);
   if (event->button() != Qt::LeftButton) return;
   const int index = ItemAt(event->position().toPoint());
-  // Hook for the math-channel setup dialog: it connects to channelActivated.
   if (index >= 0) emit channelActivated(ItemChannel(index));
 }

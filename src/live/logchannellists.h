@@ -52,8 +52,7 @@ class CListBoxLogMathChannel : public CChannelListBoxBase {
 
  signals:
   // A double click on an item: its dialog inserts a reference to the
-  // channel into the current formula. (The math-channel setup dialog that
-  // listens to this comes with that dialog; until then nothing listens.)
+  // channel into the current formula.
   void channelActivated(ChannelId id);
 
  protected:

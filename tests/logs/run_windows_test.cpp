@@ -1,5 +1,6 @@
 // The data-log viewer's run-property sheets, math channel setup with its
 // formula edit, scatter plot and log-file upgrader.
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "live/logchannellists.h"
 #include "app/core/prefs.h"
 #include "controls/widgets/numeric_edit.h"
 #include "log_builder.h"
@@ -458,12 +460,17 @@ TEST_F(RunWindows, MathChannelSetupInsertsReferencesAndGuardsOk) {
     dlg.Formula(2)->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dlg.Current(), dlg.Formula(2));
-    emit dlg.Channels()->itemDoubleClicked(dlg.Channels()->item(1));
+    // A double click on RPM (the list's second item) inserts its reference.
+    const QPointF at = dlg.Channels()->ItemRect(1).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, dlg.Channels()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg.Channels()->viewport(), &dbl);
     EXPECT_EQ(dlg.Formula(2)->GetFormula(), "[002]");
     EXPECT_EQ(dlg.Formula(2)->Shown(), "[" + rpmName + "]");
     EXPECT_TRUE(dlg.IsChannelReferenced(2));
-    EXPECT_TRUE(dlg.Channels()->item(1)->font().bold());
-    EXPECT_FALSE(dlg.Channels()->item(2)->font().bold());
+    ASSERT_EQ(dlg.Channels()->Host(), &dlg);
+    EXPECT_TRUE(dlg.IsChannelInUse(2));  // the list's in-use mark
+    EXPECT_FALSE(dlg.IsChannelInUse(3));
     dlg.Key(4118)->click();  // "/"
     dlg.Key(4107 + 2)->click();
     dlg.Key(4124)->click();  // Backspace

@@ -1,3 +1,4 @@
+#include "live/logchannellists.h"
 #include "logs/ui/dlgmathchannels.h"
 
 #include <QCloseEvent>
@@ -6,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,16 +46,18 @@ CDlgDataLogMathChannelSetup::CDlgDataLogMathChannelSetup(QWidget* parent) : QDia
   connect(m_save, &QAction::triggered, this, &CDlgDataLogMathChannelSetup::OnSave);
   connect(m_saveAs, &QAction::triggered, this, &CDlgDataLogMathChannelSetup::OnSaveAs);
 
-  m_channels = new QListWidget(this);
+  m_channels = new CListBoxLogMathChannel(this);
   orv::SetControlId(m_channels, IDC_CHANNELS);
   m_channels->setFlow(QListView::TopToBottom);
   m_channels->setWrapping(true);
   m_channels->setResizeMode(QListView::Adjust);
-  m_channels->setMinimumHeight(180);
+  // Four columns of 50-pixel items, scrolled sideways.
+  m_channels->setGridSize(QSize(195, CListBoxLogMathChannel::kItemHeight));
+  m_channels->setMinimumHeight(4 * CListBoxLogMathChannel::kItemHeight + 24);
   m_channels->setFocusPolicy(Qt::NoFocus);
-  connect(m_channels, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (!m_current || !item) return;
-    m_current->InsertChannel(item->data(Qt::UserRole).toInt());
+  connect(m_channels, &CListBoxLogMathChannel::channelActivated, this, [this](ChannelId id) {
+    if (!m_current || id <= 0) return;
+    m_current->InsertChannel(id);
     MarkReferences();
     update();
   });
@@ -145,12 +147,16 @@ void CDlgDataLogMathChannelSetup::SetDocument(CDataLogDoc* doc, const std::strin
   m_path = path;
   if (doc) m_config = doc->Settings();
   m_channels->clear();
-  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
-    auto* item = new QListWidgetItem(orv::FromAnsi(doc ? doc->GetChannelName(id) : orv::FormatC("Channel %i", id)));
-    item->setData(Qt::UserRole, id);
-    m_channels->addItem(item);
-  }
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) m_channels->InsertChannel(id - 1, id);
 }
+
+std::string CDlgDataLogMathChannelSetup::ChannelName(ChannelId id) const {
+  return m_doc ? m_doc->GetChannelName(id) : orv::FormatC("Channel %i", id);
+}
+
+bool CDlgDataLogMathChannelSetup::IsChannelAvailable(ChannelId id) const { return !m_doc || m_doc->IsChannelValid(id); }
+
+void CDlgDataLogMathChannelSetup::RepaintChannelLists() { m_channels->viewport()->update(); }
 
 bool CDlgDataLogMathChannelSetup::Run(
     std::array<DataLogViewSettings::MathChannel, DataLogViewSettings::kMathCount>& math) {
@@ -181,16 +187,7 @@ bool CDlgDataLogMathChannelSetup::IsChannelReferenced(ChannelId id) const {
   return false;
 }
 
-void CDlgDataLogMathChannelSetup::MarkReferences() {
-  for (int row = 0; row < m_channels->count(); ++row) {
-    QListWidgetItem* item = m_channels->item(row);
-    QFont font = item->font();
-    const bool referenced = IsChannelReferenced(item->data(Qt::UserRole).toInt());
-    font.setBold(referenced);
-    item->setFont(font);
-    item->setForeground(referenced ? QColor(200, 0, 0) : QColor());
-  }
-}
+void CDlgDataLogMathChannelSetup::MarkReferences() { RepaintChannelLists(); }
 
 void CDlgDataLogMathChannelSetup::ShowMathChannels() {
   for (int i = 0; i < DataLogViewSettings::kMathCount; ++i) {

@@ -4,6 +4,7 @@
 // references from a double click in the channel list. Works on a copy of the
 // view settings; only the math channels reach the document, on OK.
 
+#include "live/channeldrag.h"
 #include <QDialog>
 #include <array>
 #include <string>
@@ -14,10 +15,10 @@ class CDataLogDoc;
 class CEditFormula;
 class QAction;
 class QLineEdit;
-class QListWidget;
+class CListBoxLogMathChannel;
 class QPushButton;
 
-class CDlgDataLogMathChannelSetup : public QDialog {
+class CDlgDataLogMathChannelSetup : public QDialog, public IChannelListHost {
   Q_OBJECT
  public:
   static constexpr int kResourceId = 273;
@@ -46,6 +47,14 @@ class CDlgDataLogMathChannelSetup : public QDialog {
   bool Run(std::array<DataLogViewSettings::MathChannel, DataLogViewSettings::kMathCount>& math);
 
   bool IsChannelReferenced(ChannelId id) const;
+
+  // The channel list's host: names and availability from the document, a
+  // channel "in use" while a formula refers to it.
+  std::string ChannelName(ChannelId id) const override;
+  bool IsChannelAvailable(ChannelId id) const override;
+  bool IsChannelInUse(ChannelId id) const override { return IsChannelReferenced(id); }
+  void SetDirty() override {}
+  void RepaintChannelLists() override;
   void ShowMathChannels();
   void ReadMathChannels();
   bool WriteConfigFile(const std::string& path);
@@ -56,7 +65,7 @@ class CDlgDataLogMathChannelSetup : public QDialog {
 
   CEditFormula* Formula(int i) const { return m_formulas[static_cast<std::size_t>(i)]; }
   QLineEdit* Name(int i) const { return m_names[static_cast<std::size_t>(i)]; }
-  QListWidget* Channels() const { return m_channels; }
+  CListBoxLogMathChannel* Channels() const { return m_channels; }
   QPushButton* Key(int id) const;
   QPushButton* ClearAll() const { return m_clearAll; }
   QPushButton* OkButton() const { return m_ok; }
@@ -80,7 +89,7 @@ class CDlgDataLogMathChannelSetup : public QDialog {
   CEditFormula* m_current = nullptr;
   bool m_dirty = false;
   bool m_closing = false;
-  QListWidget* m_channels;
+  CListBoxLogMathChannel* m_channels;
   std::array<QLineEdit*, DataLogViewSettings::kMathCount> m_names{};
   std::array<CEditFormula*, DataLogViewSettings::kMathCount> m_formulas{};
   std::array<QPushButton*, 18> m_keys{};
