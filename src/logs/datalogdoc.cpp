@@ -434,7 +434,8 @@ int CDataLogDoc::NextView(int step) {
     if (view >= DataLogViewSettings::kViewCount) view = 0;
     if (view == 0) break;
     const auto& entries = m_settings.views[static_cast<std::size_t>(view)].entries;
-    if (std::any_of(entries.begin(), entries.end(), [](const auto& s) { return s.channel >= 1; })) break;
+    const auto filled = [](const auto& s) { return s.channel >= 1 && s.channel <= channel_id::kLast; };
+    if (std::any_of(entries.begin(), entries.end(), filled)) break;
   }
   m_currentView = view;
   return view;

@@ -345,6 +345,8 @@ TEST_F(LogDoc, ViewsPanelsAndStartTimes) {
   doc.NextView(1);
   EXPECT_EQ(doc.GetCurrentView(), 0);
   EXPECT_EQ(doc.NextView(1), 0);  // passes over the empty views 1-7
+  doc.Settings().views[4].entries[2].channel = 270;  // no channel: still an empty view
+  EXPECT_EQ(doc.NextView(1), 0);
 
   auto& view0 = doc.Settings().views[0].entries;
   view0[3].panel = 4;
