@@ -11,6 +11,7 @@
 #include "configdoc/io_records.h"
 #include "logs/datalog_dlz.h"
 #include "logs/formula/compiled_formula.h"
+#include "logs/csvexport.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -777,28 +778,7 @@ std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
 }
 
 bool CDataLogDoc::ExportCsv() {
-  orv::FileDialogRequest request;
-  request.save = true;
-  std::string name = GetPathName();
-  if (datalog::HasExtension(name, ".dl")) name = datalog::ReplaceExtension(name, ".dl", ".csv");
-  request.fileName = name;
-  request.filter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
-  request.defaultExt = "csv";
-  request.overwritePrompt = true;
-  request.mustExist = false;
-  const std::optional<std::string> path = orv::Prompts().ChooseFile(request);
-  if (!path) return false;
-  orv::AtomicFileWriter writer;
-  if (!writer.Open(*path)) {
-    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
-    return false;
-  }
-  std::unique_ptr<IDataLogProgress> progress = ProgressFactory() ? ProgressFactory()() : nullptr;
-  writer.Write(CsvText(progress.get()));
-  if (!writer.Commit()) {
-    writer.Abort();
-    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
-    return false;
-  }
-  return true;
+  return datalog::ExportCsvFile(
+      GetPathName(), ".dl", [this](IDataLogProgress* progress) { return CsvText(progress); }, ProgressFactory(),
+      kMsgOpenError);
 }

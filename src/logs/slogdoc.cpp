@@ -12,6 +12,7 @@
 #include "app/core/prefs.h"
 #include "logs/datalog_format.h"
 #include "logs/datalogdoc.h"
+#include "logs/csvexport.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -430,30 +431,7 @@ void CSLogDoc::SetVisibleRange(int first, int last) {
 }
 
 bool CSLogDoc::ExportCsv() {
-  orv::FileDialogRequest request;
-  request.save = true;
-  // Only the extension changes; the rest of the path stays as it is.
-  std::string name = GetPathName();
-  if (datalog::HasExtension(name, ".sl")) name = datalog::ReplaceExtension(name, ".sl", ".csv");
-  request.fileName = name;
-  request.filter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
-  request.defaultExt = "csv";
-  request.overwritePrompt = true;
-  request.mustExist = false;
-  const std::optional<std::string> path = orv::Prompts().ChooseFile(request);
-  if (!path) return false;
-  orv::AtomicFileWriter writer;
-  if (!writer.Open(*path)) {
-    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
-    return false;
-  }
-  std::unique_ptr<IDataLogProgress> progress = ProgressFactory() ? ProgressFactory()() : nullptr;
-  writer.Write(slog::CsvText(m_log, progress.get()));
-  progress.reset();
-  if (!writer.Commit()) {
-    writer.Abort();
-    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
-    return false;
-  }
-  return true;
+  return datalog::ExportCsvFile(
+      GetPathName(), ".sl", [this](IDataLogProgress* progress) { return slog::CsvText(m_log, progress); },
+      ProgressFactory(), kMsgOpenError);
 }
