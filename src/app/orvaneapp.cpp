@@ -23,9 +23,6 @@
 #include "logs/datalogdoc.h"
 #include "logs/datalogtemplate.h"
 #include "logs/ui/datalogframe.h"
-#include "logs/ui/viewerhooks.h"
-#include "logs/datalog_setupowner.h"
-#include "live/dlgdatalogsetup.h"
 #include "logs/slogdoc.h"
 #include "logs/ui/slogframe.h"
 #include "pages/system_io/dlgpinmap.h"
@@ -178,16 +175,6 @@ bool COrvaneApp::InitInstance() {
 
   static CGraphSettingsFile graphSettings;
   CDataLogDoc::SetSettingsFile(&graphSettings);
-  // The viewer's "Edit Views" and "View Configuration": Graph Setup in its
-  // data-log mode, which keeps its own "LastDataLogConfig" path.
-  ViewerDialogs().graphSetup = [](QWidget* owner, CDataLogDoc& doc, DataLogViewSettings& settings,
-                                  const std::string&) {
-    std::optional<DataLogConfig> edited =
-        CDlgDataLogSetup::EditDataLogConfig(owner, CDataLogSetupOwner(doc), settings);
-    if (!edited) return false;
-    settings = *edited;
-    return true;
-  };
   InstallDataLogWindows();
   SetDocManager(std::make_unique<CDocManagerEx>());
   AddTemplates();

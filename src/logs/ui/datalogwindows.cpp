@@ -1,5 +1,7 @@
 #include "logs/ui/datalogwindows.h"
 
+#include "live/dlgdatalogsetup.h"
+#include "logs/datalog_setupowner.h"
 #include "logs/datalogdoc.h"
 #include "logs/ui/datalogproperties.h"
 #include "logs/ui/dlgmathchannels.h"
@@ -32,4 +34,12 @@ void InstallDataLogWindows() {
     return dlg.Run(math);
   };
   dialogs.upgrader = RunLogfileUpgrader;
+  // "Edit Views" and "View Configuration": Graph Setup in its data-log mode,
+  // which keeps its own "LastDataLogConfig" path.
+  dialogs.graphSetup = [](QWidget* owner, CDataLogDoc& doc, DataLogViewSettings& settings, const std::string&) {
+    std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(owner, CDataLogSetupOwner(doc), settings);
+    if (!edited) return false;
+    settings = *edited;
+    return true;
+  };
 }
