@@ -1,7 +1,8 @@
 #pragma once
 // The link against the simulated ECU on a pseudo-terminal, the simulator
 // pacing both directions at 921600 baud (10 bits a byte) as a real line
-// would: the rig the link benchmarks share.
+// would, and handing the ECU's bytes over in 64-byte packets as the USB
+// bridge does (not byte by byte): the rig the link benchmarks share.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,7 @@ class Rig {
     m_ok = m_sim.Start();
     m_sim.SetPace(ecusim::EcuSim::kPaceLine);
     m_sim.SetInputPaced(true);
+    m_sim.SetPacketBytes(64);
     orv::SerialDeviceInfo d;
     d.node = QString::fromStdString(m_sim.DevicePath());
     d.hasIds = true;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cstring>
 
 #include "app/core/prefs.h"
@@ -195,6 +196,7 @@ void CDlgGaugePanel::DropLayers() {
 
 void CDlgGaugePanel::BuildStaticLayer() {
   m_static = QImage(width(), gauge::kPanelBandHeight, QImage::Format_ARGB32_Premultiplied);
+  m_static.fill(Qt::black);  // a band wider than the background art shows black beside it
   QPainter p(&m_static);
   p.drawImage(0, 0, gaugeart::Image(gaugeart::Art::Background));
   for (int i = 0; i < gauge::kGaugeCount; ++i)
@@ -266,9 +268,11 @@ void CDlgGaugePanel::DropSource(ILinkDocument* document) {
 void CDlgGaugePanel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect clip = event->rect();
-  p.drawImage(clip.topLeft(), gaugeart::Image(gaugeart::Art::Background), clip);
   if (m_static.isNull()) BuildStaticLayer();
+  // The band holds the background already: it is drawn around the band only.
   const QRect band = clip.intersected(QRect(0, 0, m_work.width(), m_work.height()));
+  const QImage& background = gaugeart::Image(gaugeart::Art::Background);
+  for (const QRect& r : QRegion(clip).subtracted(QRegion(band))) p.drawImage(r.topLeft(), background, r);
   if (!band.isEmpty()) p.drawImage(band.topLeft(), m_work, band);
 }
 

@@ -36,8 +36,6 @@ constexpr int kChartPoints = 1000;
 // Hot-spot kinds answered with the axis menu: axis, 15, legend entry, axis title.
 bool IsAxisSpot(int kind) { return kind == 8 || kind == 15 || kind == 17 || kind == 19; }
 
-QString Text(const std::string& ansi) { return orv::FromAnsi(ansi); }
-
 }  // namespace
 
 CStripChartView::CStripChartView(QWidget* parent) : CView(parent) {

@@ -153,6 +153,31 @@ TEST(SimPacing, OutputFollowsTheBaudRate) {
   EXPECT_EQ(sim.NextDueIn(), -1);
 }
 
+// Packeted output, as a USB bridge hands it over: whole packets once their
+// last byte has crossed the line, and the end of a reply however short.
+TEST(SimPacing, PacketsLeaveWhole) {
+  ecusim::EcuSim sim;
+  int64_t now = 0;
+  sim.SetClock([&] { return now; });
+  sim.SetPace(9600);
+  sim.SetPacketBytes(10);
+  ASSERT_TRUE(sim.Start());
+  sim.SendUnsolicited(101);  // 24 bytes
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 0u);
+  EXPECT_EQ(sim.NextDueIn(), 9375);  // the tenth byte's turn
+  now = 10'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 10u);
+  now = 15'000;  // 14 bytes carried: the second packet is not full
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 10u);
+  now = 30'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 24u);
+  EXPECT_EQ(sim.NextDueIn(), -1);
+}
+
 }  // namespace
 
 namespace {

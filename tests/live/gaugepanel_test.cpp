@@ -20,6 +20,7 @@
 #include "live/core/gaugecore.h"
 #include "live/dlgdatamonitorsetup.h"
 #include "live/dlggaugepanel.h"
+#include "live/gaugeart.h"
 #include "live/dlggaugesetup.h"
 #include "live/monitorrows.h"
 #include "live_fixture.h"
@@ -88,6 +89,20 @@ TEST_F(GaugePanelTest, LiveValuesDrawNeedlesDigitsAndSidePanels) {
   EXPECT_EQ(panel->NameLabel(0, 0)->m_crBackground, 0xFF333333u);
   EXPECT_EQ(panel->NameLabel(0, 1)->m_crBackground, 0xFF000000u);
   livetest::SaveScreenshot(panel, "gauge_panel.png");
+
+  // The window shows the band as drawn and the background art around it.
+  const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage band = panel->WorkLayer().convertToFormat(QImage::Format_RGB32);
+  const QImage art = gaugeart::Image(gaugeart::Art::Background).convertToFormat(QImage::Format_RGB32);
+  for (const QPoint p : {QPoint(512, 100), QPoint(3, 3), QPoint(1020, 455)}) EXPECT_EQ(shown.pixel(p), band.pixel(p));
+  int outside = 0;
+  for (int y = 462; y < panel->height(); y += 9)
+    for (int x = 1; x < panel->width(); x += 13)
+      if (!panel->childAt(x, y) && x < art.width() && y < art.height()) {
+        ++outside;
+        ASSERT_EQ(shown.pixel(x, y), art.pixel(x, y)) << x << "," << y;
+      }
+  EXPECT_GT(outside, 0);
 
   // Another frame moves the RPM needle.
   const QImage before = panel->WorkLayer();

@@ -81,6 +81,28 @@ TEST(CGDIPDataMonitorValue, StatusDecidesLightTextAndClick) {
   }
 }
 
+// A live frame repeats most values: what is shown already is not drawn again,
+// and a box drawn again in its kept layers shows nothing of its last picture.
+TEST(CGDIPDataMonitorValue, RepeatedValueKeepsItsPicture) {
+  CGDIPDataMonitorValue box;
+  box.resize(90, 20);
+  box.SetStatus(5, QStringLiteral("12.5"));
+  const QImage first = wt::Render(&box);
+  ASSERT_TRUE(box.HasCachedLayers());
+  box.SetStatus(5, QStringLiteral("12.5"));
+  EXPECT_TRUE(box.HasCachedLayers());
+
+  wt::Click(&box);  // the status text, until the next frame puts the value back
+  box.SetStatus(5, QStringLiteral("12.5"));
+  EXPECT_EQ(box.DisplayText(), QStringLiteral("12.5"));
+
+  box.SetStatus(5, QStringLiteral("99.9"));
+  EXPECT_FALSE(box.HasCachedLayers());
+  EXPECT_NE(wt::Render(&box), first);
+  box.SetStatus(5, QStringLiteral("12.5"));
+  EXPECT_EQ(wt::Render(&box), first);
+}
+
 TEST(CGDIPDataMonitorValue, PaintsTheLightInTheRowsColour) {
   // Light colours have alpha 0x96 over the black box: 150 of 255.
   struct Case { int status; QRgb centre; };

@@ -128,12 +128,9 @@ void DrawGlowText(const QRectF& bitmapRect, QPainter& target, const QString& tex
 
 CGDIPBuffer::CGDIPBuffer(QWidget* parent) : QWidget(parent) {}
 
-CGDIPBuffer::~CGDIPBuffer() { ResetBuffers(); }
+CGDIPBuffer::~CGDIPBuffer() = default;
 
-void CGDIPBuffer::ResetBuffers() {
-  m_foreground = QImage();
-  m_background = QImage();
-}
+void CGDIPBuffer::ResetBuffers() { m_layersValid = false; }
 
 int CGDIPBuffer::ControlId() const { return orv::ControlId(this); }
 void CGDIPBuffer::SetControlId(int id) { orv::SetControlId(this, id); }
@@ -144,11 +141,12 @@ void CGDIPBuffer::paintEvent(QPaintEvent*) {
   const QSize size = m_rcClient.size();
 
   if (m_foreground.size() != size) m_foreground = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  if (m_background.size() != size) {
-    m_background = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (!m_layersValid || m_background.size() != size) {
+    if (m_background.size() != size) m_background = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_background.fill(Qt::transparent);
     QPainter g(&m_background);
     DrawBackground(g);
+    m_layersValid = true;
   }
 
   {

@@ -65,9 +65,10 @@ class CGDIPBuffer : public QWidget {
   explicit CGDIPBuffer(QWidget* parent = nullptr);
   ~CGDIPBuffer() override;
 
-  // Drops both cached layers; the next paint rebuilds them.
+  // Drops both cached layers; the next paint rebuilds them (into the same
+  // images while the size holds).
   void ResetBuffers();
-  bool HasCachedLayers() const { return !m_background.isNull(); }
+  bool HasCachedLayers() const { return m_layersValid; }
 
   int ControlId() const;
   void SetControlId(int id);
@@ -85,4 +86,5 @@ class CGDIPBuffer : public QWidget {
  private:
   QImage m_foreground;
   QImage m_background;
+  bool m_layersValid = false;
 };

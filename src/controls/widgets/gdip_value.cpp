@@ -21,8 +21,16 @@ const orv::DataMonitorStatusRow& CGDIPDataMonitorValue::Row() const {
 }
 
 void CGDIPDataMonitorValue::SetStatus(int statusIndex, const QString& valueText) {
+  const int index = orv::IsValidStatusCode(statusIndex) ? statusIndex : 0;
+  const orv::DataMonitorStatusRow* found = orv::FindStatusRow(index);
+  const orv::DataMonitorStatusRow& next = found ? *found : orv::DataMonitorStatusTable[0];
+  // The live values arrive with every frame: what is already shown is not
+  // drawn again.
+  if (HasCachedLayers() && index == m_nStatusIndex && valueText == m_strValue && m_nColorIndex == next.colorIndex &&
+      m_bShowStatusText == (next.textFlag != 0))
+    return;
   m_strValue = valueText;
-  m_nStatusIndex = orv::IsValidStatusCode(statusIndex) ? statusIndex : 0;
+  m_nStatusIndex = index;
   const orv::DataMonitorStatusRow& row = Row();
   m_nColorIndex = row.colorIndex;
   m_bShowStatusText = row.textFlag != 0;

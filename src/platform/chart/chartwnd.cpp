@@ -28,6 +28,25 @@ Qt::PenStyle StyleOf(int type) {
   }
 }
 
+// A single-line label aligned in `r` as drawText aligns it (vertically
+// centred), clipped to `r` where it does not fit.
+void DrawLabel(QPainter& p, const QRect& r, int align, const QStaticText& text) {
+  const QSizeF size = text.size();
+  double x = r.left();
+  if (align & Qt::AlignHCenter)
+    x += (r.width() - size.width()) / 2;
+  else if (align & Qt::AlignRight)
+    x += r.width() - size.width();
+  const double y = r.top() + (r.height() - size.height()) / 2;
+  const bool clip = size.width() > r.width() || size.height() > r.height();
+  if (clip) {
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+  }
+  p.drawStaticText(QPointF(x, y), text);
+  if (clip) p.restore();
+}
+
 // Runs on whole pixels (long series, drawn without smoothing).
 void DrawPixelRuns(QPainter& p, const std::vector<std::vector<ScenePoint>>& runs) {
   std::vector<QPoint> pts;
@@ -143,6 +162,21 @@ void CChartWnd::PaintRaster(const Scene& scene) {
   }
 }
 
+const QStaticText& CChartWnd::LabelLayout(const QString& text, const QFont& font) {
+  QString key = font.key();
+  key += QChar(0);
+  key += text;
+  auto it = m_labels.find(key);
+  if (it != m_labels.end()) return *it;
+  // A scrolling time axis makes new labels all the time: the old go in bulk.
+  if (m_labels.size() >= 512) m_labels.clear();
+  QStaticText layout(text);
+  layout.setTextFormat(Qt::PlainText);
+  layout.setPerformanceHint(QStaticText::AggressiveCaching);
+  layout.prepare(QTransform(), font);
+  return *m_labels.insert(key, layout);
+}
+
 void CChartWnd::Paint(QPainter& p) {
   const Scene scene = Model().BuildScene();
   p.save();
@@ -225,16 +259,16 @@ void CChartWnd::Paint(QPainter& p) {
     p.setFont(f);
     p.setPen(ToQColor(t.color));
     const int align = (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    const QString s = FromAnsi(t.text);
+    const QStaticText& s = LabelLayout(FromAnsi(t.text), f);
     if (t.vertical) {
       p.save();
       const QRect r = ToQRect(t.rect);
       p.translate(r.center().x() + 1, r.center().y());
       p.rotate(-90);
-      p.drawText(QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align | Qt::TextSingleLine, s);
+      DrawLabel(p, QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align, s);
       p.restore();
     } else {
-      p.drawText(ToQRect(t.rect), align | Qt::TextSingleLine, s);
+      DrawLabel(p, ToQRect(t.rect), align, s);
     }
   }
   if (scene.hasZoomBox) {

@@ -4,7 +4,10 @@
 // drives it through numbered properties (platform/chart/chartids.h) and
 // listens to `notification` for what the user did.
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QWidget>
 
 #include <cstdint>
@@ -100,12 +103,17 @@ class CChartWnd : public QWidget {
  private:
   void Emit(const std::vector<int>& codes);
   void PaintRaster(const Scene& scene);
+  // The laid-out text of a label in a font, kept between paints: most
+  // labels are the same from one paint to the next, and laying a text out
+  // costs more than drawing it.
+  const QStaticText& LabelLayout(const QString& text, const QFont& font);
 
   mutable ChartModel m_model;
   int m_controlId = kChartControlId;
   QImage m_raster;
   std::uint64_t m_rasterKey = 0;
   int m_rasterBuilds = 0;
+  QHash<QString, QStaticText> m_labels;
 };
 
 }  // namespace orv::chart

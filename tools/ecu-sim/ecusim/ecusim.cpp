@@ -55,8 +55,15 @@ int64_t EcuSim::NextDueIn() const {
         0, int64_t(std::ceil(std::max(nextInUs_, double(inBacklog_.front().us)) + PerByteUs())) - Now());
   auto& out = const_cast<EcuModel&>(model_).Output();
   if (out.empty()) return due;
+  // A packet leaves once its last byte is due.
+  const double perByte = PerByteUs();
+  const double lastOfPacket =
+      perByte > 0 && packet_ > 1
+          ? std::max(nextByteUs_, double(out.front().dueUs)) +
+                double(std::min(packet_, out.front().bytes.size()) - 1) * perByte
+          : nextByteUs_;
   const int64_t outDue = std::max<int64_t>(
-      0, std::max(out.front().dueUs, pace_ != kPaceOff ? int64_t(std::ceil(nextByteUs_)) : 0) - Now());
+      0, std::max(out.front().dueUs, pace_ != kPaceOff ? int64_t(std::ceil(lastOfPacket)) : 0) - Now());
   return due < 0 ? outDue : std::min(due, outDue);
 }
 
@@ -138,6 +145,10 @@ size_t EcuSim::WriteDue() {
       nextByteUs_ = std::max(nextByteUs_, double(chunk.dueUs));
       if (nextByteUs_ > double(now)) break;
       allowed = std::min<size_t>(allowed, size_t((double(now) - nextByteUs_) / perByte) + 1);
+      if (packet_ > 1 && allowed < chunk.bytes.size()) {
+        if (allowed < packet_) break;  // the packet is not full yet
+        allowed -= allowed % packet_;
+      }
     }
     const ssize_t n = ::write(pty_.MasterFd(), chunk.bytes.data(), allowed);
     if (n <= 0) break;  // the program's side is full: try again later

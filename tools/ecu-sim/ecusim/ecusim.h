@@ -49,6 +49,11 @@ class EcuSim {
   // With output pacing on, also lets the program's bytes reach the ECU no
   // faster than the line carries them (a pseudo-terminal passes them at once).
   void SetInputPaced(bool paced) { inputPaced_ = paced; }
+  // With output pacing on, hands paced output over the way a USB-to-serial
+  // bridge does: in packets of `bytes` (the last of a reply may be short),
+  // each once its last byte has crossed the line. 0 (the default) writes
+  // every byte as soon as it is due.
+  void SetPacketBytes(size_t bytes) { packet_ = bytes; }
 
   // Waits up to `timeoutMs` for input or for output to fall due, reads and
   // answers what arrived and writes what is due. Returns the bytes moved.
@@ -76,6 +81,7 @@ class EcuSim {
   uint32_t pace_ = kPaceOff;
   double nextByteUs_ = 0;  // earliest time of the next paced byte
   size_t written_ = 0;
+  size_t packet_ = 0;
   bool inputPaced_ = false;
   struct Arrived {
     int64_t us;
