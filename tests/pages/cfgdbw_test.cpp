@@ -164,7 +164,7 @@ TEST_F(DbwPage, InputsOutputsShowTheFixedPinsAndGreyTheSecondBody) {
     EXPECT_EQ(row.type->isEnabled(), !second) << r;
     EXPECT_EQ(row.type->currentText(), types[r]) << r;
     EXPECT_EQ(row.pin->GetText().toStdString(), CConfigDlg::PinNameText(doc.IoMgr(), item)) << r;
-    if (!second) EXPECT_NE(row.pin->GetText(), "NOT DEFINED") << r;
+    if (!second) { EXPECT_NE(row.pin->GetText(), "NOT DEFINED") << r; }
   }
   // A row picked by the user changes nothing.
   QComboBox* type = page->IoRows()[0].type;

@@ -173,7 +173,7 @@ TEST_F(FuelBase, AxisEditsKeepTheAxisInOrderAndWriteOnlyMovedPoints) {
   EXPECT_NEAR(Fuel().F32(LoadPoint(11)), PsigToKpa(4.0f), 1e-3);
   const Bytes after = ImageBytes(IcfType::Fuel);
   for (std::size_t i = 0; i < after.size(); ++i)
-    if (i < LoadPoint(11) || i >= LoadPoint(12)) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    if (i < LoadPoint(11) || i >= LoadPoint(12)) { ASSERT_EQ(after[i], before[i]) << "byte " << i; }
   EXPECT_EQ(page->YAxisGrid()->GetCellText(4, 0), "4.0");
   // A point typed past its neighbours moves them, each written back in kPa.
   Type(*page->YAxisGrid(), 15 - 11, 0, "10.0");

@@ -113,7 +113,7 @@ TEST_F(SparkBase, AxisEditsKeepOrderAndInPsiWriteOnlyMovedPoints) {
   EXPECT_NEAR(Spark().F32(LoadPoint(11)), PsigToKpa(4.0f), 1e-3);
   const Bytes after = ImageBytes(IcfType::Spark);
   for (std::size_t i = 0; i < after.size(); ++i)
-    if (i < LoadPoint(11) || i >= LoadPoint(12)) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    if (i < LoadPoint(11) || i >= LoadPoint(12)) { ASSERT_EQ(after[i], before[i]) << "byte " << i; }
   page->UndoLast(902);
   page->UndoLast(901);
   EXPECT_FLOAT_EQ(Spark().F32(LoadPoint(11)), 130.0f);

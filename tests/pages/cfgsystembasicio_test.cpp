@@ -125,11 +125,11 @@ TEST_F(BasicIo, EnableBoxesSwitchTheirItemsAndAnItemInUseStaysOn) {
   OpenPage();
   for (const Case& c : cases) {
     IoItemHeader item = IoItemAt(Sys(), c.item);
-    if (c.dependent) EXPECT_FALSE(Control<QWidget>(c.dependent)->isEnabled()) << c.box;
+    if (c.dependent) { EXPECT_FALSE(Control<QWidget>(c.dependent)->isEnabled()) << c.box; }
     Box(c.box)->click();
     EXPECT_EQ(Sys().I32(c.word), 1) << c.box;
     EXPECT_EQ(item.Enable(), 1) << c.box;
-    if (c.dependent) EXPECT_TRUE(Control<QWidget>(c.dependent)->isEnabled()) << c.box;
+    if (c.dependent) { EXPECT_TRUE(Control<QWidget>(c.dependent)->isEnabled()) << c.box; }
   }
   // The WOT unlock fields need both the TCC output and their own box.
   EXPECT_FALSE(Edit(B::kWotTimeValueId)->isEnabled());

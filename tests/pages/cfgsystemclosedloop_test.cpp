@@ -78,8 +78,8 @@ TEST_F(ClosedLoop, BandsComeFromTheBaseFuelTablesLastBreakpoints) {
     SetLoadSensing(c.sensing);
     prefs.PressureIsPSI = c.psi;
     ASSERT_NE(OpenPage(), nullptr);
-    if (!c.rpmBands.empty()) EXPECT_EQ(Texts(*page->RpmGrid(), true), c.rpmBands) << c.points;
-    if (!c.loadBands.empty()) EXPECT_EQ(Texts(*page->LoadGrid(), false), c.loadBands) << c.sensing;
+    if (!c.rpmBands.empty()) { EXPECT_EQ(Texts(*page->RpmGrid(), true), c.rpmBands) << c.points; }
+    if (!c.loadBands.empty()) { EXPECT_EQ(Texts(*page->LoadGrid(), false), c.loadBands) << c.sensing; }
     EXPECT_EQ(Control<CGDIPLabel>(P::kYLabelId)->GetText(), c.yTitle);
   }
   EXPECT_EQ(view.GetPageTitle(), "System Closed Loop");

@@ -128,7 +128,7 @@ TEST_F(SensorScaling, AStoredBreakpointThatIsNoNumberIsRespacedLikeAnyOther) {
   page->Grid()->FinishCellEdit(0, 4, "150");
   for (int i = 0; i < 16; ++i) {
     EXPECT_TRUE(std::isfinite(Sys().F32(1544 + 4 * i))) << i;
-    if (i > 0) EXPECT_LE(Sys().F32(1544 + 4 * (i - 1)), Sys().F32(1544 + 4 * i)) << i;
+    if (i > 0) { EXPECT_LE(Sys().F32(1544 + 4 * (i - 1)), Sys().F32(1544 + 4 * i)) << i; }
   }
   EXPECT_FLOAT_EQ(Sys().F32(1544 + 16), 150.0f);
 }

@@ -37,7 +37,7 @@ TEST(TractionIcf, BlockMapMembersAndDefaults) {
   for (const Block& b : kBlocks) {
     EXPECT_EQ(b.offset, at) << b.name;
     at += b.length;
-    if (const Member* m = MemberFor(b.pageId)) EXPECT_EQ(m->block, (ImageRange{b.offset, b.length})) << b.name;
+    if (const Member* m = MemberFor(b.pageId)) { EXPECT_EQ(m->block, (ImageRange{b.offset, b.length})) << b.name; }
   }
   EXPECT_EQ(at, kImageSize);
   EXPECT_EQ(IcfKind(IcfType::Traction).size, kImageSize);

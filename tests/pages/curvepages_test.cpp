@@ -115,7 +115,7 @@ TEST_P(EveryCurvePage, GraphDragWritesTheCurveCommitsOnceAndUndoRestoresTheBytes
   // Only the curve's bytes changed.
   const Bytes after = ImageBytes(c.icf);
   for (std::size_t i = 0; i < after.size(); ++i)
-    if (i < c.offset || i >= c.offset + 64) ASSERT_EQ(after[i], before[i]) << i;
+    if (i < c.offset || i >= c.offset + 64) { ASSERT_EQ(after[i], before[i]) << i; }
 
   Graph().UndoCommand();
   EXPECT_EQ(ImageBytes(c.icf), before);

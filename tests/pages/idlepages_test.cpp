@@ -121,7 +121,7 @@ TEST_F(IdlePages, EachFieldStoresAtItsOffsetOnlyAndCommits) {
       EXPECT_FLOAT_EQ(Idle().F32(c.offset), static_cast<float>(c.stored)) << c.edit;
     const Bytes after = ImageBytes(IcfType::Idle);
     for (std::size_t i = 0; i < after.size(); ++i)
-      if (i < c.offset || i >= c.offset + 4) ASSERT_EQ(after[i], before[i]) << c.edit << " +" << i;
+      if (i < c.offset || i >= c.offset + 4) { ASSERT_EQ(after[i], before[i]) << c.edit << " +" << i; }
     EXPECT_EQ(other.Count(CCfgIdleSettings::kPageId), ++commits) << c.edit;
   }
   // The check box.
