@@ -3,525 +3,160 @@
 
 #include "configdoc/channel_tables.h"
 
-const std::array<const char*, kStaticChannelCount> ChannelNames = {{
-    "RTC",  // 1
-    "RPM",  // 2
-    "Inj PW",  // 3
-    "Duty Cycle",  // 4
-    "CL Comp",  // 5
-    "Target AFR",  // 6
-    "AFR Left",  // 7
-    "AFR Right",  // 8
-    "AFR Average",  // 9
-    "Air Temp Enr",  // 10
-    "Coolant Enr",  // 11
-    "Coolant AFR Offset",  // 12
-    "Afterstart Enr",  // 13
-    "Current Learn",  // 14
-    "CL Status",  // 15
-    "Learn Status",  // 16
-    "Fuel Economy",  // 17
-    "Fuel Flow",  // 18
-    "MAP RoC",  // 19
-    "TPS RoC",  // 20
-    "Tuning Change",  // 21
-    "Estimated VE",  // 22
-    "Ignition Timing",  // 23
-    "Knock Retard",  // 24
-    "Knock Level",  // 25
-    "Spark Pad2",  // 26
-    "IAC Position",  // 27
-    "Idle Pad1",  // 28
-    "MAP",  // 29
-    "TPS",  // 30
-    "MAT",  // 31
-    "CTS",  // 32
-    "Baro",  // 33
-    "Battery",  // 34
-    "Oil Pressure",  // 35
-    "Fuel Pressure",  // 36
-    "Pedal Position",  // 37
-    "Main Rev Limit",  // 38
-    "Rev Limit #1",  // 39
-    "Rev Limit #2",  // 40
-    "AC Kick",  // 41
-    "Timing Retard #1",  // 42
-    "Timing Retard #2",  // 43
-    "Fan #1",  // 44
-    "Fan #2",  // 45
-    "#2 Fuel Pump",  // 46
-    "AC Shutdown",  // 47
-    "TCC Lockup",  // 48
-    "Sensor Warning",  // 49
-    "Sensor Caution",  // 50
-    "System Pad1",  // 51
-    "System Pad2",  // 52
-    "System Pad3",  // 53
-    "System Pad4",  // 54
-    "Boost Gear",  // 55
-    "Boost Stage",  // 56
-    "Boost",  // 57
-    "Boost Speed",  // 58
-    "Boost Time",  // 59
-    "Target Boost",  // 60
-    "Trans Brake",  // 61
-    "Boost Scramble +",  // 62
-    "Boost Scramble -",  // 63
-    "Manual Boost Build",  // 64
-    "Manual Boost Reset",  // 65
-    "Boost Build",  // 66
-    "Boost Solenoid Duty",  // 67
-    "Boost Safety",  // 68
-    "W/M Injection",  // 69
-    "W/M Manual Enable",  // 70
-    "W/M Low Fluid",  // 71
-    "W/M Pump",  // 72
-    "W/M Pad1",  // 73
-    "W/M Pad2",  // 74
-    "N2O Stage 1",  // 75
-    "N2O Stage 2",  // 76
-    "N2O Stage 3",  // 77
-    "N2O Stage 4",  // 78
-    "GPO 1",  // 79
-    "GPO 2",  // 80
-    "GPO 3",  // 81
-    "GPO 4",  // 82
-    "N2O Enabled",  // 83
-    "N2O Input #1",  // 84
-    "N2O Input #2",  // 85
-    "N2O Input #3",  // 86
-    "N2O Purge",  // 87
-    "N2O Lean Cutoff",  // 88
-    "N2O Rich Cutoff",  // 89
-    "N2O RPM Cutoff",  // 90
-    "N2O MAP Cutoff",  // 91
-    "N20 Pad1",  // 92
-    "N20 Pad2",  // 93
-    "N20 Pad3",  // 94
-    "N20 Pad4",  // 95
-    "Gear",  // 96
-    "Speed",  // 97
-    "Line Pressure",  // 98
-    "Input Shaft Speed",  // 99
-    "Accum Pressure",  // 100
-    "TCC Duty Cycle",  // 101
-    "Line Temp",  // 102
-    "Torque Time",  // 103
-    "Trans Pad 1",  // 104
-    "Trans Pad 2",  // 105
-    "TB TPS #1",  // 106
-    "TB TPS #2",  // 107
-    "Pedal TPS #1",  // 108
-    "Pedal TPS #2",  // 109
-    "TB2 TPS #1",  // 110
-    "TB2 TPS #2",  // 111
-    "TB Position",  // 112
-    "TB2 Position",  // 113
-    "Brake Pedal",  // 114
-    "DBW Pad2",  // 115
-    "Diag #1",  // 116
-    "Diag #2",  // 117
-    "Diag #3",  // 118
-    "Diag #4",  // 119
-    "Diag #5",  // 120
-    "Diag #6",  // 121
-    "Diag #7",  // 122
-    "Diag #8",  // 123
-    "Diag #9",  // 124
-    "Diag #10",  // 125
-    "Diag #11",  // 126
-    "Diag #12",  // 127
+namespace {
+
+// One row a channel: its name, display format (with the unit), unit alone and
+// value format (without the unit).
+struct ChannelTexts {
+  const char* name;
+  const char* display;
+  const char* unit;
+  const char* value;
+};
+
+constexpr std::array<ChannelTexts, kStaticChannelCount> kChannelTexts = {{
+    {"RTC",                 "%.2f sec",         "sec",         "%.2f"},  // 1
+    {"RPM",                 "%.0f",             "RPM",         "%.0f"},  // 2
+    {"Inj PW",              "%.1f msec",        "msec",        "%.1f"},  // 3
+    {"Duty Cycle",          "%.1f%%",           "%",           "%.1f"},  // 4
+    {"CL Comp",             "%.0f%%",           "%",           "%.0f"},  // 5
+    {"Target AFR",          "%.1f A/F",         "A/F",         "%.1f"},  // 6
+    {"AFR Left",            "%.1f A/F",         "A/F",         "%.1f"},  // 7
+    {"AFR Right",           "%.1f A/F",         "A/F",         "%.1f"},  // 8
+    {"AFR Average",         "%.1f A/F",         "A/F",         "%.1f"},  // 9
+    {"Air Temp Enr",        "%.1f%%",           "%",           "%.1f"},  // 10
+    {"Coolant Enr",         "%.1f%%",           "%",           "%.1f"},  // 11
+    {"Coolant AFR Offset",  "%.1f A/F",         "A/F",         "%.1f"},  // 12
+    {"Afterstart Enr",      "%.1f%%",           "%",           "%.1f"},  // 13
+    {"Current Learn",       "%.0f%%",           "%",           "%.0f"},  // 14
+    {"CL Status",           "%.0f",             "",            "%.0f"},  // 15
+    {"Learn Status",        "%.0f",             "",            "%.0f"},  // 16
+    {"Fuel Economy",        "%.1f mpg",         "mpg",         "%.1f"},  // 17
+    {"Fuel Flow",           "%.1f lb/hr",       "lb/hr",       "%.1f"},  // 18
+    {"MAP RoC",             "%.0f kpa/sec x10", "kpa/sec x10", "%.0f"},  // 19
+    {"TPS RoC",             "%.0f %%/sec",      "%/sec",       "%.0f"},  // 20
+    {"Tuning Change",       "%.0f",             "",            "%.0f"},  // 21
+    {"Estimated VE",        "%.1f %%",          "%",           "%.1f"},  // 22
+    {"Ignition Timing",     "%.1f\xB0",         "\xB0",        "%.1f"},  // 23
+    {"Knock Retard",        "%.0f\xB0",         "\xB0",        "%.0f"},  // 24
+    {"Knock Level",         "%.0f%%",           "%",           "%.0f"},  // 25
+    {"Spark Pad2",          "%.0f",             "",            "%.0f"},  // 26
+    {"IAC Position",        "%.0f%%",           "%",           "%.0f"},  // 27
+    {"Idle Pad1",           "%.0f",             "",            "%.0f"},  // 28
+    {"MAP",                 "%.0f kPa",         "kPa",         "%.0f"},  // 29
+    {"TPS",                 "%.0f%%",           "%",           "%.0f"},  // 30
+    {"MAT",                 "%.0f\xB0" "F",     "\xB0" "F",    "%.0f"},  // 31
+    {"CTS",                 "%.0f\xB0" "F",     "\xB0" "F",    "%.0f"},  // 32
+    {"Baro",                "%.1f kPa",         "kPa",         "%.1f"},  // 33
+    {"Battery",             "%.1f Volts",       "Volts",       "%.1f"},  // 34
+    {"Oil Pressure",        "%.0f psi",         "psi",         "%.0f"},  // 35
+    {"Fuel Pressure",       "%.0f psi",         "psi",         "%.0f"},  // 36
+    {"Pedal Position",      "%.0f%%",           "%",           "%.0f"},  // 37
+    {"Main Rev Limit",      "%.0f",             "",            "%.0f"},  // 38
+    {"Rev Limit #1",        "%.0f",             "",            "%.0f"},  // 39
+    {"Rev Limit #2",        "%.0f",             "",            "%.0f"},  // 40
+    {"AC Kick",             "%.0f",             "",            "%.0f"},  // 41
+    {"Timing Retard #1",    "%.0f",             "",            "%.0f"},  // 42
+    {"Timing Retard #2",    "%.0f",             "",            "%.0f"},  // 43
+    {"Fan #1",              "%.0f",             "",            "%.0f"},  // 44
+    {"Fan #2",              "%.0f",             "",            "%.0f"},  // 45
+    {"#2 Fuel Pump",        "%.0f",             "",            "%.0f"},  // 46
+    {"AC Shutdown",         "%.0f",             "",            "%.0f"},  // 47
+    {"TCC Lockup",          "%.0f",             "",            "%.0f"},  // 48
+    {"Sensor Warning",      "%.0f",             "",            "%.0f"},  // 49
+    {"Sensor Caution",      "%.0f",             "",            "%.0f"},  // 50
+    {"System Pad1",         "%.0f",             "",            "%.0f"},  // 51
+    {"System Pad2",         "%.0f",             "",            "%.0f"},  // 52
+    {"System Pad3",         "%.0f",             "",            "%.0f"},  // 53
+    {"System Pad4",         "%.0f",             "",            "%.0f"},  // 54
+    {"Boost Gear",          "%.0f",             "",            "%.0f"},  // 55
+    {"Boost Stage",         "%.0f",             "",            "%.0f"},  // 56
+    {"Boost",               "%.1f psig",        "psig",        "%.1f"},  // 57
+    {"Boost Speed",         "%.0f MPH",         "MPH",         "%.0f"},  // 58
+    {"Boost Time",          "%.2f sec",         "sec",         "%.2f"},  // 59
+    {"Target Boost",        "%.1f psig",        "psig",        "%.1f"},  // 60
+    {"Trans Brake",         "%.0f",             "",            "%.0f"},  // 61
+    {"Boost Scramble +",    "%.0f",             "",            "%.0f"},  // 62
+    {"Boost Scramble -",    "%.0f",             "",            "%.0f"},  // 63
+    {"Manual Boost Build",  "%.0f",             "",            "%.0f"},  // 64
+    {"Manual Boost Reset",  "%.0f",             "",            "%.0f"},  // 65
+    {"Boost Build",         "%.0f",             "",            "%.0f"},  // 66
+    {"Boost Solenoid Duty", "%.1f",             "%",           "%.1f"},  // 67
+    {"Boost Safety",        "%.0f",             "",            "%.0f"},  // 68
+    {"W/M Injection",       "%.1f",             "%",           "%.1f"},  // 69
+    {"W/M Manual Enable",   "%.0f",             "",            "%.0f"},  // 70
+    {"W/M Low Fluid",       "%.0f",             "",            "%.0f"},  // 71
+    {"W/M Pump",            "%.0f",             "",            "%.0f"},  // 72
+    {"W/M Pad1",            "%.0f",             "",            "%.0f"},  // 73
+    {"W/M Pad2",            "%.0f",             "",            "%.0f"},  // 74
+    {"N2O Stage 1",         "%.0f%%",           "%",           "%.0f"},  // 75
+    {"N2O Stage 2",         "%.0f%%",           "%",           "%.0f"},  // 76
+    {"N2O Stage 3",         "%.0f%%",           "%",           "%.0f"},  // 77
+    {"N2O Stage 4",         "%.0f%%",           "%",           "%.0f"},  // 78
+    {"GPO 1",               "%.0f",             "",            "%.0f"},  // 79
+    {"GPO 2",               "%.0f",             "",            "%.0f"},  // 80
+    {"GPO 3",               "%.0f",             "",            "%.0f"},  // 81
+    {"GPO 4",               "%.0f",             "",            "%.0f"},  // 82
+    {"N2O Enabled",         "%.0f",             "",            "%.0f"},  // 83
+    {"N2O Input #1",        "%.0f",             "",            "%.0f"},  // 84
+    {"N2O Input #2",        "%.0f",             "",            "%.0f"},  // 85
+    {"N2O Input #3",        "%.0f",             "",            "%.0f"},  // 86
+    {"N2O Purge",           "%.0f",             "",            "%.0f"},  // 87
+    {"N2O Lean Cutoff",     "%.0f",             "",            "%.0f"},  // 88
+    {"N2O Rich Cutoff",     "%.0f",             "",            "%.0f"},  // 89
+    {"N2O RPM Cutoff",      "%.0f",             "",            "%.0f"},  // 90
+    {"N2O MAP Cutoff",      "%.0f",             "",            "%.0f"},  // 91
+    {"N20 Pad1",            "%.0f",             "",            "%.0f"},  // 92
+    {"N20 Pad2",            "%.0f",             "",            "%.0f"},  // 93
+    {"N20 Pad3",            "%.0f",             "",            "%.0f"},  // 94
+    {"N20 Pad4",            "%.0f",             "",            "%.0f"},  // 95
+    {"Gear",                "%.0f",             "",            "%.0f"},  // 96
+    {"Speed",               "%.0f MPH",         "MPH",         "%.0f"},  // 97
+    {"Line Pressure",       "%.0f%%",           "%",           "%.0f"},  // 98
+    {"Input Shaft Speed",   "%.0f RPM",         "RPM",         "%.0f"},  // 99
+    {"Accum Pressure",      "%.0f%%",           "%",           "%.0f"},  // 100
+    {"TCC Duty Cycle",      "%.0f%%",           "%",           "%.0f"},  // 101
+    {"Line Temp",           "%.0f\xB0" "F",     "\xB0" "F",    "%.0f"},  // 102
+    {"Torque Time",         "%.2f sec",         "sec",         "%.2f"},  // 103
+    {"Trans Pad 1",         "%.0f",             "",            "%.0f"},  // 104
+    {"Trans Pad 2",         "%.0f",             "",            "%.0f"},  // 105
+    {"TB TPS #1",           "%.2f Volts",       "Volts",       "%.2f"},  // 106
+    {"TB TPS #2",           "%.2f Volts",       "Volts",       "%.2f"},  // 107
+    {"Pedal TPS #1",        "%.2f Volts",       "Volts",       "%.2f"},  // 108
+    {"Pedal TPS #2",        "%.2f Volts",       "Volts",       "%.2f"},  // 109
+    {"TB2 TPS #1",          "%.2f Volts",       "Volts",       "%.2f"},  // 110
+    {"TB2 TPS #2",          "%.2f Volts",       "Volts",       "%.2f"},  // 111
+    {"TB Position",         "%.0f%%",           "%",           "%.0f"},  // 112
+    {"TB2 Position",        "%.0f%%",           "%",           "%.0f"},  // 113
+    {"Brake Pedal",         "%.0f",             "",            "%.0f"},  // 114
+    {"DBW Pad2",            "%.0f",             "",            "%.0f"},  // 115
+    {"Diag #1",             "%.2f",             "",            "%.2f"},  // 116
+    {"Diag #2",             "%.2f",             "",            "%.2f"},  // 117
+    {"Diag #3",             "%.2f",             "",            "%.2f"},  // 118
+    {"Diag #4",             "%.2f",             "",            "%.2f"},  // 119
+    {"Diag #5",             "%.2f",             "",            "%.2f"},  // 120
+    {"Diag #6",             "%.2f",             "",            "%.2f"},  // 121
+    {"Diag #7",             "%.2f",             "",            "%.2f"},  // 122
+    {"Diag #8",             "%.2f",             "",            "%.2f"},  // 123
+    {"Diag #9",             "%.2f",             "",            "%.2f"},  // 124
+    {"Diag #10",            "%.2f",             "",            "%.2f"},  // 125
+    {"Diag #11",            "%.2f",             "",            "%.2f"},  // 126
+    {"Diag #12",            "%.2f",             "",            "%.2f"},  // 127
 }};
 
-const std::array<const char*, kStaticChannelCount> ChannelDisplayFormats = {{
-    "%.2f sec",  // 1
-    "%.0f",  // 2
-    "%.1f msec",  // 3
-    "%.1f%%",  // 4
-    "%.0f%%",  // 5
-    "%.1f A/F",  // 6
-    "%.1f A/F",  // 7
-    "%.1f A/F",  // 8
-    "%.1f A/F",  // 9
-    "%.1f%%",  // 10
-    "%.1f%%",  // 11
-    "%.1f A/F",  // 12
-    "%.1f%%",  // 13
-    "%.0f%%",  // 14
-    "%.0f",  // 15
-    "%.0f",  // 16
-    "%.1f mpg",  // 17
-    "%.1f lb/hr",  // 18
-    "%.0f kpa/sec x10",  // 19
-    "%.0f %%/sec",  // 20
-    "%.0f",  // 21
-    "%.1f %%",  // 22
-    "%.1f\xB0",  // 23
-    "%.0f\xB0",  // 24
-    "%.0f%%",  // 25
-    "%.0f",  // 26
-    "%.0f%%",  // 27
-    "%.0f",  // 28
-    "%.0f kPa",  // 29
-    "%.0f%%",  // 30
-    "%.0f\xB0" "F",  // 31
-    "%.0f\xB0" "F",  // 32
-    "%.1f kPa",  // 33
-    "%.1f Volts",  // 34
-    "%.0f psi",  // 35
-    "%.0f psi",  // 36
-    "%.0f%%",  // 37
-    "%.0f",  // 38
-    "%.0f",  // 39
-    "%.0f",  // 40
-    "%.0f",  // 41
-    "%.0f",  // 42
-    "%.0f",  // 43
-    "%.0f",  // 44
-    "%.0f",  // 45
-    "%.0f",  // 46
-    "%.0f",  // 47
-    "%.0f",  // 48
-    "%.0f",  // 49
-    "%.0f",  // 50
-    "%.0f",  // 51
-    "%.0f",  // 52
-    "%.0f",  // 53
-    "%.0f",  // 54
-    "%.0f",  // 55
-    "%.0f",  // 56
-    "%.1f psig",  // 57
-    "%.0f MPH",  // 58
-    "%.2f sec",  // 59
-    "%.1f psig",  // 60
-    "%.0f",  // 61
-    "%.0f",  // 62
-    "%.0f",  // 63
-    "%.0f",  // 64
-    "%.0f",  // 65
-    "%.0f",  // 66
-    "%.1f",  // 67
-    "%.0f",  // 68
-    "%.1f",  // 69
-    "%.0f",  // 70
-    "%.0f",  // 71
-    "%.0f",  // 72
-    "%.0f",  // 73
-    "%.0f",  // 74
-    "%.0f%%",  // 75
-    "%.0f%%",  // 76
-    "%.0f%%",  // 77
-    "%.0f%%",  // 78
-    "%.0f",  // 79
-    "%.0f",  // 80
-    "%.0f",  // 81
-    "%.0f",  // 82
-    "%.0f",  // 83
-    "%.0f",  // 84
-    "%.0f",  // 85
-    "%.0f",  // 86
-    "%.0f",  // 87
-    "%.0f",  // 88
-    "%.0f",  // 89
-    "%.0f",  // 90
-    "%.0f",  // 91
-    "%.0f",  // 92
-    "%.0f",  // 93
-    "%.0f",  // 94
-    "%.0f",  // 95
-    "%.0f",  // 96
-    "%.0f MPH",  // 97
-    "%.0f%%",  // 98
-    "%.0f RPM",  // 99
-    "%.0f%%",  // 100
-    "%.0f%%",  // 101
-    "%.0f\xB0" "F",  // 102
-    "%.2f sec",  // 103
-    "%.0f",  // 104
-    "%.0f",  // 105
-    "%.2f Volts",  // 106
-    "%.2f Volts",  // 107
-    "%.2f Volts",  // 108
-    "%.2f Volts",  // 109
-    "%.2f Volts",  // 110
-    "%.2f Volts",  // 111
-    "%.0f%%",  // 112
-    "%.0f%%",  // 113
-    "%.0f",  // 114
-    "%.0f",  // 115
-    "%.2f",  // 116
-    "%.2f",  // 117
-    "%.2f",  // 118
-    "%.2f",  // 119
-    "%.2f",  // 120
-    "%.2f",  // 121
-    "%.2f",  // 122
-    "%.2f",  // 123
-    "%.2f",  // 124
-    "%.2f",  // 125
-    "%.2f",  // 126
-    "%.2f",  // 127
-}};
+constexpr std::array<const char*, kStaticChannelCount> TextColumn(const char* ChannelTexts::*field) {
+  std::array<const char*, kStaticChannelCount> column{};
+  for (std::size_t k = 0; k < kStaticChannelCount; ++k) column[k] = kChannelTexts[k].*field;
+  return column;
+}
 
-const std::array<const char*, kStaticChannelCount> ChannelUnits = {{
-    "sec",  // 1
-    "RPM",  // 2
-    "msec",  // 3
-    "%",  // 4
-    "%",  // 5
-    "A/F",  // 6
-    "A/F",  // 7
-    "A/F",  // 8
-    "A/F",  // 9
-    "%",  // 10
-    "%",  // 11
-    "A/F",  // 12
-    "%",  // 13
-    "%",  // 14
-    "",  // 15
-    "",  // 16
-    "mpg",  // 17
-    "lb/hr",  // 18
-    "kpa/sec x10",  // 19
-    "%/sec",  // 20
-    "",  // 21
-    "%",  // 22
-    "\xB0",  // 23
-    "\xB0",  // 24
-    "%",  // 25
-    "",  // 26
-    "%",  // 27
-    "",  // 28
-    "kPa",  // 29
-    "%",  // 30
-    "\xB0" "F",  // 31
-    "\xB0" "F",  // 32
-    "kPa",  // 33
-    "Volts",  // 34
-    "psi",  // 35
-    "psi",  // 36
-    "%",  // 37
-    "",  // 38
-    "",  // 39
-    "",  // 40
-    "",  // 41
-    "",  // 42
-    "",  // 43
-    "",  // 44
-    "",  // 45
-    "",  // 46
-    "",  // 47
-    "",  // 48
-    "",  // 49
-    "",  // 50
-    "",  // 51
-    "",  // 52
-    "",  // 53
-    "",  // 54
-    "",  // 55
-    "",  // 56
-    "psig",  // 57
-    "MPH",  // 58
-    "sec",  // 59
-    "psig",  // 60
-    "",  // 61
-    "",  // 62
-    "",  // 63
-    "",  // 64
-    "",  // 65
-    "",  // 66
-    "%",  // 67
-    "",  // 68
-    "%",  // 69
-    "",  // 70
-    "",  // 71
-    "",  // 72
-    "",  // 73
-    "",  // 74
-    "%",  // 75
-    "%",  // 76
-    "%",  // 77
-    "%",  // 78
-    "",  // 79
-    "",  // 80
-    "",  // 81
-    "",  // 82
-    "",  // 83
-    "",  // 84
-    "",  // 85
-    "",  // 86
-    "",  // 87
-    "",  // 88
-    "",  // 89
-    "",  // 90
-    "",  // 91
-    "",  // 92
-    "",  // 93
-    "",  // 94
-    "",  // 95
-    "",  // 96
-    "MPH",  // 97
-    "%",  // 98
-    "RPM",  // 99
-    "%",  // 100
-    "%",  // 101
-    "\xB0" "F",  // 102
-    "sec",  // 103
-    "",  // 104
-    "",  // 105
-    "Volts",  // 106
-    "Volts",  // 107
-    "Volts",  // 108
-    "Volts",  // 109
-    "Volts",  // 110
-    "Volts",  // 111
-    "%",  // 112
-    "%",  // 113
-    "",  // 114
-    "",  // 115
-    "",  // 116
-    "",  // 117
-    "",  // 118
-    "",  // 119
-    "",  // 120
-    "",  // 121
-    "",  // 122
-    "",  // 123
-    "",  // 124
-    "",  // 125
-    "",  // 126
-    "",  // 127
-}};
+}  // namespace
 
-const std::array<const char*, kStaticChannelCount> ChannelValueFormats = {{
-    "%.2f",  // 1
-    "%.0f",  // 2
-    "%.1f",  // 3
-    "%.1f",  // 4
-    "%.0f",  // 5
-    "%.1f",  // 6
-    "%.1f",  // 7
-    "%.1f",  // 8
-    "%.1f",  // 9
-    "%.1f",  // 10
-    "%.1f",  // 11
-    "%.1f",  // 12
-    "%.1f",  // 13
-    "%.0f",  // 14
-    "%.0f",  // 15
-    "%.0f",  // 16
-    "%.1f",  // 17
-    "%.1f",  // 18
-    "%.0f",  // 19
-    "%.0f",  // 20
-    "%.0f",  // 21
-    "%.1f",  // 22
-    "%.1f",  // 23
-    "%.0f",  // 24
-    "%.0f",  // 25
-    "%.0f",  // 26
-    "%.0f",  // 27
-    "%.0f",  // 28
-    "%.0f",  // 29
-    "%.0f",  // 30
-    "%.0f",  // 31
-    "%.0f",  // 32
-    "%.1f",  // 33
-    "%.1f",  // 34
-    "%.0f",  // 35
-    "%.0f",  // 36
-    "%.0f",  // 37
-    "%.0f",  // 38
-    "%.0f",  // 39
-    "%.0f",  // 40
-    "%.0f",  // 41
-    "%.0f",  // 42
-    "%.0f",  // 43
-    "%.0f",  // 44
-    "%.0f",  // 45
-    "%.0f",  // 46
-    "%.0f",  // 47
-    "%.0f",  // 48
-    "%.0f",  // 49
-    "%.0f",  // 50
-    "%.0f",  // 51
-    "%.0f",  // 52
-    "%.0f",  // 53
-    "%.0f",  // 54
-    "%.0f",  // 55
-    "%.0f",  // 56
-    "%.1f",  // 57
-    "%.0f",  // 58
-    "%.2f",  // 59
-    "%.1f",  // 60
-    "%.0f",  // 61
-    "%.0f",  // 62
-    "%.0f",  // 63
-    "%.0f",  // 64
-    "%.0f",  // 65
-    "%.0f",  // 66
-    "%.1f",  // 67
-    "%.0f",  // 68
-    "%.1f",  // 69
-    "%.0f",  // 70
-    "%.0f",  // 71
-    "%.0f",  // 72
-    "%.0f",  // 73
-    "%.0f",  // 74
-    "%.0f",  // 75
-    "%.0f",  // 76
-    "%.0f",  // 77
-    "%.0f",  // 78
-    "%.0f",  // 79
-    "%.0f",  // 80
-    "%.0f",  // 81
-    "%.0f",  // 82
-    "%.0f",  // 83
-    "%.0f",  // 84
-    "%.0f",  // 85
-    "%.0f",  // 86
-    "%.0f",  // 87
-    "%.0f",  // 88
-    "%.0f",  // 89
-    "%.0f",  // 90
-    "%.0f",  // 91
-    "%.0f",  // 92
-    "%.0f",  // 93
-    "%.0f",  // 94
-    "%.0f",  // 95
-    "%.0f",  // 96
-    "%.0f",  // 97
-    "%.0f",  // 98
-    "%.0f",  // 99
-    "%.0f",  // 100
-    "%.0f",  // 101
-    "%.0f",  // 102
-    "%.2f",  // 103
-    "%.0f",  // 104
-    "%.0f",  // 105
-    "%.2f",  // 106
-    "%.2f",  // 107
-    "%.2f",  // 108
-    "%.2f",  // 109
-    "%.2f",  // 110
-    "%.2f",  // 111
-    "%.0f",  // 112
-    "%.0f",  // 113
-    "%.0f",  // 114
-    "%.0f",  // 115
-    "%.2f",  // 116
-    "%.2f",  // 117
-    "%.2f",  // 118
-    "%.2f",  // 119
-    "%.2f",  // 120
-    "%.2f",  // 121
-    "%.2f",  // 122
-    "%.2f",  // 123
-    "%.2f",  // 124
-    "%.2f",  // 125
-    "%.2f",  // 126
-    "%.2f",  // 127
-}};
+constinit const std::array<const char*, kStaticChannelCount> ChannelNames = TextColumn(&ChannelTexts::name);
+constinit const std::array<const char*, kStaticChannelCount> ChannelDisplayFormats =
+    TextColumn(&ChannelTexts::display);
+constinit const std::array<const char*, kStaticChannelCount> ChannelUnits = TextColumn(&ChannelTexts::unit);
+constinit const std::array<const char*, kStaticChannelCount> ChannelValueFormats = TextColumn(&ChannelTexts::value);
 
 const std::array<StaticChannelInfo, kStaticChannelCount> kStaticChannels = {{
     {ChannelClass::Clock, ChannelAvailability::Always, 0},  // 1

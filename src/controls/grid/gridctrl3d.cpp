@@ -110,11 +110,7 @@ void CGridCtrl3D::DrawTraceLine(const float* xAxis, const float* yAxis, int coun
   CGridCtrlORVX::DrawTraceLine(points);
 }
 
-void CGridCtrl3D::DrawTraceMarker(QPainter& painter) {
-  if (!m_bTracePointShown || GetColumnTotal() <= 0) return;
-  const float radius = static_cast<float>(GetColumnSize(0) / 2) * 1.25f;
-  DrawOperatingLens(painter, GridPicture(), m_fTraceX, m_fTraceY, radius);
-}
+void CGridCtrl3D::DrawTraceMarker(QPainter& painter) { DrawTraceLens(painter); }
 
 // ---------------------------------------------------------------- axis editing
 
@@ -147,24 +143,12 @@ float CGridCtrl3D::EditRowAxisValue(int index, float value, float min, float max
 // ---------------------------------------------------------------- table commands
 
 void CGridCtrl3D::FillRow(int row) {
-  FillSpec spec;
-  spec.alongRow = true;
-  spec.line = row;
-  spec.wholeFirst = 0;
-  spec.wholeLast = GetColumnTotal() - 1;
-  spec.skipReadOnly = false;
-  FillLine(spec);
+  FillLine({.alongRow = true, .line = row, .wholeFirst = 0, .wholeLast = GetColumnTotal() - 1, .skipReadOnly = false});
 }
 
 void CGridCtrl3D::FillColumn(int col) {
-  FillSpec spec;
-  spec.alongRow = false;
-  spec.line = col;
-  spec.wholeFirst = 0;
-  spec.wholeLast = GetRowTotal() - 1;
-  spec.roundToFloat = true;
-  spec.skipReadOnly = false;
-  FillLine(spec);
+  FillLine({.alongRow = false, .line = col, .wholeFirst = 0, .wholeLast = GetRowTotal() - 1, .roundToFloat = true,
+            .skipReadOnly = false});
 }
 
 void CGridCtrl3D::ClearTable() {

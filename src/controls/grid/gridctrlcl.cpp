@@ -140,28 +140,13 @@ bool CGridCtrlCL::RepaintCell(int row, int col, QPainter* painter) {
 // ---------------------------------------------------------------- table commands
 
 void CGridCtrlCL::FillRow(int row) {
-  FillSpec spec;
-  spec.alongRow = true;
-  spec.line = row;
-  spec.wholeFirst = 1;
-  spec.wholeLast = kColumns - 1;
-  spec.decimals = 2;
-  spec.skipReadOnly = false;
-  spec.repaintEach = false;
-  FillLine(spec);
+  FillLine({.alongRow = true, .line = row, .wholeFirst = 1, .wholeLast = kColumns - 1, .decimals = 2,
+            .skipReadOnly = false, .repaintEach = false});
 }
 
 void CGridCtrlCL::FillColumn(int col) {
-  FillSpec spec;
-  spec.alongRow = false;
-  spec.line = col;
-  spec.wholeFirst = 0;
-  spec.wholeLast = kRows - 1;
-  spec.decimals = 2;
-  spec.roundToFloat = true;
-  spec.skipReadOnly = false;
-  spec.repaintEach = false;
-  FillLine(spec);
+  FillLine({.alongRow = false, .line = col, .wholeFirst = 0, .wholeLast = kRows - 1, .decimals = 2,
+            .roundToFloat = true, .skipReadOnly = false, .repaintEach = false});
 }
 
 void CGridCtrlCL::ClearTable() {

@@ -245,11 +245,7 @@ void CGridCtrlFixedAxis::SetTracePointRows(float x, float y, const float* yAxis)
   MoveTraceMarker(AxisTextToX(x), RowValueToY(yAxis, y));
 }
 
-void CGridCtrlFixedAxis::DrawTraceMarker(QPainter& painter) {
-  if (!m_bTracePointShown || GetColumnTotal() <= 0) return;
-  const float radius = static_cast<float>(GetColumnSize(0) / 2) * 1.25f;
-  DrawOperatingLens(painter, GridPicture(), m_fTraceX, m_fTraceY, radius);
-}
+void CGridCtrlFixedAxis::DrawTraceMarker(QPainter& painter) { DrawTraceLens(painter); }
 
 void CGridCtrlFixedAxis::DrawTraceLineOn(bool labelled, const float* xAxis, const float* yAxis, const float* xs,
                                          const float* ys, int n) {
@@ -297,39 +293,18 @@ void CGridCtrlFixedAxis::PrepareTraceBackground(QPainter& painter, const QRect& 
 // ---------------------------------------------------------------- table commands
 
 void CGridCtrlFixedAxis::FillRow(int row) {
-  FillSpec spec;
-  spec.alongRow = true;
-  spec.line = row;
-  spec.wholeFirst = 0;
-  spec.wholeLast = GetColumnTotal() - 1;
-  spec.skipReadOnly = false;
-  spec.repaintEach = false;
-  FillLine(spec);
+  FillLine({.alongRow = true, .line = row, .wholeFirst = 0, .wholeLast = GetColumnTotal() - 1, .skipReadOnly = false,
+            .repaintEach = false});
 }
 
 void CGridCtrlFixedAxis::FillRowLabeled(int row) {
-  FillSpec spec;
-  spec.alongRow = true;
-  spec.line = row;
-  spec.wholeFirst = 1;
-  spec.wholeLast = GetColumnTotal() - 1;
-  spec.decimals = 2;
-  spec.skipReadOnly = false;
-  spec.repaintEach = false;
-  FillLine(spec);
+  FillLine({.alongRow = true, .line = row, .wholeFirst = 1, .wholeLast = GetColumnTotal() - 1, .decimals = 2,
+            .skipReadOnly = false, .repaintEach = false});
 }
 
 void CGridCtrlFixedAxis::FillColumn(int col) {
-  FillSpec spec;
-  spec.alongRow = false;
-  spec.line = col;
-  spec.wholeFirst = 0;
-  spec.wholeLast = AxisRow() - 1;
-  spec.decimals = 2;
-  spec.roundToFloat = true;
-  spec.skipReadOnly = false;
-  spec.repaintEach = false;
-  FillLine(spec);
+  FillLine({.alongRow = false, .line = col, .wholeFirst = 0, .wholeLast = AxisRow() - 1, .decimals = 2,
+            .roundToFloat = true, .skipReadOnly = false, .repaintEach = false});
 }
 
 void CGridCtrlFixedAxis::FillSelection() {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "controls/grid/gridclipboard.h"
+#include "controls/grid/gridtableparts.h"
 #include "controls/grid/model/gridtext.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
@@ -95,6 +96,12 @@ void CGridCtrlORVX::paintEvent(QPaintEvent* event) {
 }
 
 void CGridCtrlORVX::DrawTraceMarker(QPainter& painter) { (void)painter; }
+
+void CGridCtrlORVX::DrawTraceLens(QPainter& painter) {
+  if (!m_bTracePointShown || GetColumnTotal() <= 0) return;
+  const float radius = static_cast<float>(GetColumnSize(0) / 2) * 1.25f;
+  DrawOperatingLens(painter, GridPicture(), m_fTraceX, m_fTraceY, radius);
+}
 
 void CGridCtrlORVX::MoveTraceMarker(float x, float y) {
   m_fTraceX = x;
@@ -234,22 +241,12 @@ void CGridCtrlORVX::FillLine(const FillSpec& spec) {
 }
 
 void CGridCtrlORVX::FillRow(int row) {
-  FillSpec spec;
-  spec.alongRow = true;
-  spec.line = row;
-  spec.wholeFirst = GetFixedColumnTotal();
-  spec.wholeLast = GetColumnTotal() - 1;
-  FillLine(spec);
+  FillLine({.alongRow = true, .line = row, .wholeFirst = GetFixedColumnTotal(), .wholeLast = GetColumnTotal() - 1});
 }
 
 void CGridCtrlORVX::FillColumn(int col) {
-  FillSpec spec;
-  spec.alongRow = false;
-  spec.line = col;
-  spec.wholeFirst = GetFixedRowTotal();
-  spec.wholeLast = GetRowTotal() - 1;
-  spec.roundToFloat = true;
-  FillLine(spec);
+  FillLine({.alongRow = false, .line = col, .wholeFirst = GetFixedRowTotal(), .wholeLast = GetRowTotal() - 1,
+            .roundToFloat = true});
 }
 
 void CGridCtrlORVX::FillSelection() {

@@ -156,6 +156,9 @@ class CGridCtrlORVX : public CGridCtrl {
   // Draws the operating-point marker at (m_fTraceX, m_fTraceY) while
   // m_bTracePointShown; none by default.
   virtual void DrawTraceMarker(QPainter& painter);
+  // The magnifying lens of the map grids at the trace point while it is
+  // shown, its radius 1.25 times half the first column's width.
+  void DrawTraceLens(QPainter& painter);
 
   void OnRButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers) override;
   void paintEvent(QPaintEvent* event) override;

@@ -324,36 +324,48 @@ bool CDataLogFrame::Confirm(const char* text, const char* caption) {
 }
 
 void CDataLogFrame::RegisterCommands() {
-  auto doc = [this] { return GetDoc(); };
+  // A command on the open log (none: nothing), the same after the tuner
+  // answers yes to `question`, an enable rule on the open log (none:
+  // disabled) and a status pane's text from it (none: empty).
+  auto docCommand = [this](int id, auto action) {
+    OnCommand(id, [this, action] {
+      if (CDataLogDoc* d = GetDoc()) (d->*action)();
+    });
+  };
+  auto confirmedDocCommand = [this](int id, const char* question, const char* caption, void (CDataLogDoc::*action)()) {
+    OnCommand(id, [this, question, caption, action] {
+      if (CDataLogDoc* d = GetDoc(); d && Confirm(question, caption)) (d->*action)();
+    });
+  };
   auto enableIf = [this](int id, std::function<bool(CDataLogDoc&)> rule) {
     OnUpdateCommandUI(id, [this, rule](CCmdUI& ui) {
       CDataLogDoc* d = GetDoc();
       ui.Enable(d && rule(*d));
     });
   };
+  auto paneText = [this](int id, std::function<std::string(CDataLogDoc&)> text) {
+    OnUpdateCommandUI(id, [this, text](CCmdUI& ui) {
+      CDataLogDoc* d = GetDoc();
+      ui.SetText(d ? text(*d) : std::string());
+    });
+  };
   auto comparison = [](CDataLogDoc& d) { return d.IsComparisonLoaded(); };
 
-  OnCommand(ID_EXPORT, [doc] { if (CDataLogDoc* d = doc()) d->ExportCsv(); });
-  OnCommand(ID_PROPERTIES, [doc] { if (CDataLogDoc* d = doc()) d->ShowProperties(); });
+  docCommand(ID_EXPORT, &CDataLogDoc::ExportCsv);
+  docCommand(ID_PROPERTIES, &CDataLogDoc::ShowProperties);
   enableIf(ID_PROPERTIES, [](CDataLogDoc&) { return CDataLogDoc::HasPropertySheetFactory(); });
   OnCommand(ID_AUTOSET_ZERO, [this] { OnAutoZero(0); });
-  OnCommand(ID_SET_ZERO, [doc] {
-    if (CDataLogDoc* d = doc(); d && Confirm(kAskZero, "Set Zero Time")) d->SetZeroTime();
-  });
+  confirmedDocCommand(ID_SET_ZERO, kAskZero, "Set Zero Time", &CDataLogDoc::SetZeroTime);
   enableIf(ID_SET_ZERO, [](CDataLogDoc& d) { return d.GetCursorSample() >= 0; });
-  OnCommand(ID_SET_START, [doc] {
-    if (CDataLogDoc* d = doc(); d && Confirm(kAskStart, "Set Start Point")) d->SetStartPoint();
-  });
+  confirmedDocCommand(ID_SET_START, kAskStart, "Set Start Point", &CDataLogDoc::SetStartPoint);
   enableIf(ID_SET_START, [](CDataLogDoc& d) { return !d.IsComparisonLoaded() && d.GetCursorSample() > 0; });
-  OnCommand(ID_SET_END, [doc] {
-    if (CDataLogDoc* d = doc(); d && Confirm(kAskEnd, "Set End Point")) d->SetEndPoint();
-  });
+  confirmedDocCommand(ID_SET_END, kAskEnd, "Set End Point", &CDataLogDoc::SetEndPoint);
   enableIf(ID_SET_END, [](CDataLogDoc& d) {
     return !d.IsComparisonLoaded() && d.GetCursorSample() > 0 && d.GetCursorSample() < d.Log().Count() - 1;
   });
   OnCommand(ID_MATH_CHANNELS, [this] { OnMathChannels(); });
   enableIf(ID_MATH_CHANNELS, [](CDataLogDoc&) { return static_cast<bool>(ViewerDialogs().mathChannels); });
-  OnCommand(ID_SCATTER_PLOT, [doc] { if (CDataLogDoc* d = doc()) d->ShowScatterPlot(); });
+  docCommand(ID_SCATTER_PLOT, &CDataLogDoc::ShowScatterPlot);
   enableIf(ID_SCATTER_PLOT, [](CDataLogDoc&) { return CDataLogDoc::HasScatterPlotFactory(); });
   OnCommand(ID_VIEW_CONFIGURATION, [this] { if (m_values) m_values->EditViews(); });
   OnCommand(ID_UPGRADE_LOGFILES, [this] { if (ViewerDialogs().upgrader) ViewerDialogs().upgrader(this); });
@@ -364,41 +376,32 @@ void CDataLogFrame::RegisterCommands() {
   OnCommand(ID_ZOOM_LAST, [this] { if (m_chart) m_chart->ZoomLast(); });
   OnCommand(ID_UPDATE_STATS, [this] { if (m_chart) m_chart->UpdateStats(); });
   OnCommand(ID_COMPARE_DATA_LOG, [this] { OnCompareDataLog(); });
-  OnCommand(ID_CLOSE_COMPARISON, [doc] { if (CDataLogDoc* d = doc()) d->CloseComparison(); });
+  docCommand(ID_CLOSE_COMPARISON, &CDataLogDoc::CloseComparison);
   enableIf(ID_CLOSE_COMPARISON, comparison);
-  OnCommand(ID_COMPARISON_PROPERTIES, [doc] { if (CDataLogDoc* d = doc()) d->ShowComparisonProperties(); });
+  docCommand(ID_COMPARISON_PROPERTIES, &CDataLogDoc::ShowComparisonProperties);
   enableIf(ID_COMPARISON_PROPERTIES,
            [](CDataLogDoc& d) { return d.IsComparisonLoaded() && CDataLogDoc::HasPropertySheetFactory(); });
   OnCommand(ID_COMPARISON_AUTOSET_ZERO, [this] { OnAutoZero(1); });
   enableIf(ID_COMPARISON_AUTOSET_ZERO, comparison);
-  OnCommand(ID_SET_COMPARISON_ZERO, [doc] {
-    if (CDataLogDoc* d = doc(); d && Confirm(kAskComparisonZero, "Set Comparison Zero Time")) d->SetComparisonZeroTime();
-  });
+  confirmedDocCommand(ID_SET_COMPARISON_ZERO, kAskComparisonZero, "Set Comparison Zero Time",
+                      &CDataLogDoc::SetComparisonZeroTime);
   enableIf(ID_SET_COMPARISON_ZERO, [](CDataLogDoc& d) { return d.IsComparisonLoaded() && d.GetCursorSample() >= 0; });
   // The spin's action carries only its enabled state; the spin itself reports the change.
   OnCommand(ID_NUDGE_SPIN, [] {});
   enableIf(ID_NUDGE_SPIN, comparison);
 
-  // Status panes.
-  OnUpdateCommandUI(ID_PANE_ZOOM, [this](CCmdUI& ui) {
-    CDataLogDoc* d = GetDoc();
-    ui.SetText(d ? orv::FormatC("Zoom: %i to %i [%i]", d->GetZoomStart(), d->GetZoomEnd(), d->Log().Count()) : std::string());
+  paneText(ID_PANE_ZOOM, [](CDataLogDoc& d) {
+    return orv::FormatC("Zoom: %i to %i [%i]", d.GetZoomStart(), d.GetZoomEnd(), d.Log().Count());
   });
-  OnUpdateCommandUI(ID_PANE_START_TIME, [this](CCmdUI& ui) {
-    CDataLogDoc* d = GetDoc();
-    ui.SetText(d ? d->GetStartTimeText() : std::string());
+  paneText(ID_PANE_START_TIME, [](CDataLogDoc& d) { return d.GetStartTimeText(); });
+  paneText(ID_PANE_DATE, [](CDataLogDoc& d) {
+    return orv::FormatC("Date: %08X", d.Log().Header().U32(datalog::header::kDateCode));
   });
-  OnUpdateCommandUI(ID_PANE_DATE, [this](CCmdUI& ui) {
-    CDataLogDoc* d = GetDoc();
-    ui.SetText(d ? orv::FormatC("Date: %08X", d->Log().Header().U32(datalog::header::kDateCode)) : std::string());
+  paneText(ID_PANE_FIRMWARE, [](CDataLogDoc& d) {
+    return orv::FormatC("Firmware:%08X", d.Log().Header().U32(datalog::header::kFirmware));
   });
-  OnUpdateCommandUI(ID_PANE_FIRMWARE, [this](CCmdUI& ui) {
-    CDataLogDoc* d = GetDoc();
-    ui.SetText(d ? orv::FormatC("Firmware:%08X", d->Log().Header().U32(datalog::header::kFirmware)) : std::string());
-  });
-  OnUpdateCommandUI(ID_PANE_FOLDER, [this](CCmdUI& ui) {
-    CDataLogDoc* d = GetDoc();
-    ui.SetText(d ? d->Log().Header().Text(datalog::header::kFolderName, datalog::header::kFolderNameSize) : std::string());
+  paneText(ID_PANE_FOLDER, [](CDataLogDoc& d) {
+    return d.Log().Header().Text(datalog::header::kFolderName, datalog::header::kFolderNameSize);
   });
 }
 

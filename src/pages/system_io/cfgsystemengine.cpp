@@ -626,6 +626,18 @@ bool CCfgSystemEngine::InjectorCountAllowed(int type, int cylinders, int count, 
   return doc && doc->IoMgr().CanChangeInjectorCount(type, cylinders, count, dual);
 }
 
+std::optional<int> CCfgSystemEngine::ChosenCount(int comboId, std::size_t stored,
+                                                  const std::function<bool(int)>& allowed) {
+  auto* combo = orv::FindControl<QComboBox>(this, comboId);
+  const int index = combo->currentIndex();
+  if (index < 0) return std::nullopt;
+  if (!allowed(index + 1)) {
+    SelectStoredIndex(combo, static_cast<std::int64_t>(I32(stored)) - 1);
+    return std::nullopt;
+  }
+  return index + 1;
+}
+
 void CCfgSystemEngine::OnNumericChanged(int controlId, double value) {
   const Field* f = FieldOf(controlId);
   orv::cfg::ImageRef sys = Sys();
@@ -683,16 +695,15 @@ void CCfgSystemEngine::OnIndexCombo(int controlId) {
 
 void CCfgSystemEngine::OnSensorCount() {
   CConfigDoc* doc = GetDocument();
-  auto* combo = orv::FindControl<QComboBox>(this, kSensorCountId);
-  const int index = combo->currentIndex();
-  if (!doc || index < 0) return;
-  if (index == 0 && (doc->IoMgr().IsSourceInUse(221, "Right AFR") || doc->IoMgr().IsSourceInUse(222, "Average AFR"))) {
-    SelectStoredIndex(combo, static_cast<std::int64_t>(I32(kSensorCount)) - 1);
-    return;
-  }
-  Sys().SetI32(kSensorCount, index + 1);
-  orv::FindControl<QWidget>(this, kAveragingId)->setVisible(index == 1);
-  orv::FindControl<QWidget>(this, kAveragingLabelId)->setVisible(index == 1);
+  if (!doc) return;
+  // One sensor leaves no right or average AFR for a source to use.
+  const std::optional<int> count = ChosenCount(kSensorCountId, kSensorCount, [doc](int n) {
+    return n != 1 || !(doc->IoMgr().IsSourceInUse(221, "Right AFR") || doc->IoMgr().IsSourceInUse(222, "Average AFR"));
+  });
+  if (!count) return;
+  Sys().SetI32(kSensorCount, *count);
+  orv::FindControl<QWidget>(this, kAveragingId)->setVisible(*count == 2);
+  orv::FindControl<QWidget>(this, kAveragingLabelId)->setVisible(*count == 2);
   OnChanged(kPageId);
 }
 
@@ -713,16 +724,13 @@ void CCfgSystemEngine::OnProgressive() {
 
 void CCfgSystemEngine::OnPerUnit() {
   CConfigDoc* doc = GetDocument();
-  auto* combo = orv::FindControl<QComboBox>(this, kPerUnitId);
-  const int index = combo->currentIndex();
-  if (!doc || index < 0) return;
-  if (!InjectorCountAllowed(0, I32(kCylinders), index + 1, I32(kDual) != 0)) {
-    SelectStoredIndex(combo, static_cast<std::int64_t>(I32(kPerUnit)) - 1);
-    return;
-  }
-  Sys().SetI32(kPerUnit, index + 1);
+  if (!doc) return;
+  const std::optional<int> count = ChosenCount(
+      kPerUnitId, kPerUnit, [this](int n) { return InjectorCountAllowed(0, I32(kCylinders), n, I32(kDual) != 0); });
+  if (!count) return;
+  Sys().SetI32(kPerUnit, *count);
   auto* dual = orv::FindControl<CGDIPCheckbox>(this, kDualId);
-  if (index + 1 > 6) {
+  if (*count > 6) {
     Sys().SetI32(kDual, 0);
     dual->SetCheck(false);
     dual->setEnabled(false);
@@ -789,14 +797,10 @@ void CCfgSystemEngine::OnInjectionType() {
 }
 
 void CCfgSystemEngine::OnSets() {
-  auto* combo = orv::FindControl<QComboBox>(this, kSetsId);
-  const int index = combo->currentIndex();
-  if (index < 0) return;
-  if (!InjectorCountAllowed(1, I32(kCylinders), index + 1, false)) {
-    SelectStoredIndex(combo, static_cast<std::int64_t>(I32(kSets)) - 1);
-    return;
-  }
-  Sys().SetI32(kSets, index + 1);
+  const std::optional<int> count =
+      ChosenCount(kSetsId, kSets, [this](int n) { return InjectorCountAllowed(1, I32(kCylinders), n, false); });
+  if (!count) return;
+  Sys().SetI32(kSets, *count);
   RefreshFuelSystem();
   OnChanged(kPageId);
 }

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "app/workspace/configdlg.h"
 #include "configdoc/le_bytes.h"
@@ -120,6 +122,10 @@ class CCfgSystemEngine : public CConfigDlg {
   void SetLabel(int id, const QString& text);
   void SelectCylinders(std::int32_t count);
   bool InjectorCountAllowed(int type, int cylinders, int count, bool dual) const;
+  // The count chosen in a combo whose item i is the count i + 1. None when
+  // nothing is chosen, or when `allowed` refuses the count: then the combo
+  // shows the count stored at `stored` again.
+  std::optional<int> ChosenCount(int comboId, std::size_t stored, const std::function<bool(int)>& allowed);
   // The table, undo stack and capture flag of a grid: 900 to 902 give 0 to
   // 2, any other id counts as 900.
   static int UndoIndex(int controlId);
