@@ -8,18 +8,16 @@
 #include <array>
 #include <cstdint>
 
+#include "live/valuepanel.h"
 #include "platform/framework/ui/frames.h"
 
-class CBGImage;
-class CGDIPCheckbox;
-class CGDIPDataMonitorValue;
 class CGDIPGlowLabel;
 class CSLogDoc;
 class CSLogValues;
 
 // One channel's panel (dialog 312): the strip-chart panel with a value box
 // twice as wide.
-class CDlgSLogValue : public QWidget {
+class CDlgSLogValue : public CValuePanel {
   Q_OBJECT
  public:
   enum { IDD = 312 };
@@ -31,40 +29,22 @@ class CDlgSLogValue : public QWidget {
   void SetValue(int status, const QString& text);
 
   int Channel() const { return m_channel; }
-  bool IsCollapsed() const { return m_collapsed; }
-  CGDIPGlowLabel* NameLabel() const { return m_name; }
-  CGDIPCheckbox* GraphBox() const { return m_graph; }
-  CGDIPCheckbox* AxisBox() const { return m_axis; }
-  CGDIPDataMonitorValue* ValueBox() const { return m_value; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void GraphChanged(bool checked) override;
+  void AxisChanged(bool checked) override;
+  std::uint32_t GraphColour() const override;
 
  private:
   CSLogValues* m_owner;
   int m_channel = 0;
-  bool m_available = false;
-  bool m_collapsed = false;
-  QSize m_fullSize;
-  QSize m_collapsedSize;
-  CGDIPGlowLabel* m_name = nullptr;
-  CGDIPCheckbox* m_graph = nullptr;
-  CGDIPCheckbox* m_axis = nullptr;
-  CGDIPDataMonitorValue* m_value = nullptr;
 };
 
-class CSLogValues : public CView {
+class CSLogValues : public CValuePane {
   Q_OBJECT
  public:
   enum { IDD = 311 };
-  static constexpr int IDC_BACKGROUND = 950;
-  static constexpr int IDC_TITLE = 3700;
-  static constexpr int IDC_LABEL = 3012;
-  static constexpr int kBackgroundBitmap = 822;
   static constexpr int kPanelCount = 11;
-  static constexpr int kPanelTop = 50;
-  static constexpr int kPanelLeft = 3;
-  static constexpr int kPanelGap = 3;
 
   explicit CSLogValues(QWidget* parent = nullptr);
   ~CSLogValues() override;
@@ -80,7 +60,6 @@ class CSLogValues : public CView {
   void RefreshValues();
 
   CDlgSLogValue* Panel(int k) const { return m_panels.at(static_cast<std::size_t>(k)); }
-  CGDIPGlowLabel* Title() const { return m_title; }
   CGDIPGlowLabel* StartTime() const { return m_label; }
 
  protected:
@@ -91,7 +70,4 @@ class CSLogValues : public CView {
 
   std::array<CDlgSLogValue*, kPanelCount> m_panels{};
   bool m_panelsCreated = false;
-  CBGImage* m_background = nullptr;
-  CGDIPGlowLabel* m_title = nullptr;
-  CGDIPGlowLabel* m_label = nullptr;
 };
