@@ -64,39 +64,29 @@ void CGDIPCheckboxAxisStripChart::mouseReleaseEvent(QMouseEvent* event) {
 // CStripChartValue
 
 CStripChartValue::CStripChartValue(CStripChartValues* owner, int slot, QWidget* parent)
-    : CValuePanel(parent), m_owner(owner), m_slot(slot) {
+    : CValuePanel(owner, parent), m_slot(slot) {
   setObjectName(QStringLiteral("ValuePanel%1").arg(slot));
   BuildControls(new CGDIPCheckboxAxisStripChart(this, this), kAxisTip);
 }
 
 bool CStripChartValue::SetChannel(const QString& name, bool available, ChannelId channel, const ViewSlot& slot) {
   m_shown = true;
-  m_channel = channel;
-  return ShowChannel(name, available, slot.graph, slot.axis);
+  return ShowChannel(channel, name, available, slot.graph, slot.axis);
 }
 
 void CStripChartValue::SetValue(int status, const QString& text) { m_value->SetStatus(status, text); }
 
-void CStripChartValue::GraphChanged(bool checked) {
-  if (m_owner) m_owner->SetGraphFlag(m_slot, checked);
-}
-
-void CStripChartValue::AxisChanged(bool checked) {
-  if (m_owner) m_owner->SetAxisFlag(m_slot, checked);
-}
-
-std::uint32_t CStripChartValue::GraphColour() const {
-  return m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour;
-}
+// Made only by CStripChartValues, which it is given as its pane.
+CStripChartValues* CStripChartValue::Owner() const { return static_cast<CStripChartValues*>(m_pane); }
 
 void CStripChartValue::OpenAxisMenu(const QPoint& globalPos) {
-  CStripChartDoc* doc = m_owner ? m_owner->GetDocument() : nullptr;
+  CStripChartDoc* doc = m_pane ? Owner()->GetDocument() : nullptr;
   ChannelAxis* axis = doc ? doc->Settings().AxisOf(m_channel) : nullptr;
   if (!axis) return;
   QPointer<CStripChartValue> self(this);
-  QPointer<CStripChartValues> owner(m_owner);
+  QPointer<CStripChartValues> owner(Owner());
   const int command =
-      stripchartaxis::TrackAxisMenu(this, *axis, doc->Slot(m_slot).panel, globalPos, m_owner->PopupChooser());
+      stripchartaxis::TrackAxisMenu(this, *axis, doc->Slot(m_slot).panel, globalPos, owner->PopupChooser());
   if (!self || !owner) return;
   bool changed = false;
   if (command == stripchartaxis::ID_AXIS_AUTOSCALE) {

@@ -62,20 +62,17 @@ class CStripChartValue : public CValuePanel {
 
   bool IsShown() const { return m_shown; }
   int Slot() const { return m_slot; }
-  ChannelId Channel() const { return m_channel; }
 
   // "Axis Options" for this panel's channel, opened at `globalPos`.
   void OpenAxisMenu(const QPoint& globalPos);
 
  protected:
-  void GraphChanged(bool checked) override;
-  void AxisChanged(bool checked) override;
-  std::uint32_t GraphColour() const override;
+  int FlagIndex() const override { return m_slot; }
 
  private:
-  CStripChartValues* m_owner;
+  CStripChartValues* Owner() const;
+
   int m_slot;
-  ChannelId m_channel = channel_id::kNone;
   bool m_shown = false;
 };
 
@@ -106,10 +103,10 @@ class CStripChartValues : public CValuePane {
 
   // The colour of the first slot of the current view that holds `id`;
   // black when none does.
-  std::uint32_t GetChannelColour(ChannelId id) const;
+  std::uint32_t GetChannelColour(ChannelId id) const override;
   // A slot's flags and panel: stored, saved, told to the chart (10, 10, 11).
-  void SetGraphFlag(int slot, bool value);
-  void SetAxisFlag(int slot, bool value);
+  void SetGraphFlag(int slot, bool value) override;
+  void SetAxisFlag(int slot, bool value) override;
   void SetPanel(int slot, int panel);
 
   void OnPrevView();

@@ -21,7 +21,7 @@ constexpr QRect kAxisRect(184, 2, 15, 15);
 // ---------------------------------------------------------------------------
 // CValuePanel
 
-CValuePanel::CValuePanel(QWidget* parent) : QWidget(parent) {}
+CValuePanel::CValuePanel(CValuePane* pane, QWidget* parent) : QWidget(parent), m_pane(pane) {}
 
 QSize CValuePanel::CollapsedSize() { return {kWidth, kNameRect.bottom() + 1 + 2}; }
 
@@ -55,12 +55,15 @@ void CValuePanel::BuildControls(CGDIPCheckbox* axis, const char* axisTip, const 
   connect(m_graph, &CGDIPCheckbox::command, this, [this] {
     const bool checked = m_graph->GetCheck() != 0;
     m_axis->setVisible(checked);
-    GraphChanged(checked);
+    if (m_pane) m_pane->SetGraphFlag(FlagIndex(), checked);
   });
-  connect(m_axis, &CGDIPCheckbox::command, this, [this] { AxisChanged(m_axis->GetCheck() != 0); });
+  connect(m_axis, &CGDIPCheckbox::command, this, [this] {
+    if (m_pane) m_pane->SetAxisFlag(FlagIndex(), m_axis->GetCheck() != 0);
+  });
 }
 
-bool CValuePanel::ShowChannel(const QString& name, bool available, bool graph, bool axis) {
+bool CValuePanel::ShowChannel(int channel, const QString& name, bool available, bool graph, bool axis) {
+  m_channel = channel;
   m_available = available;
   m_collapsed = !available;
   m_name->m_bGlowOn = available;
@@ -86,7 +89,7 @@ void CValuePanel::paintEvent(QPaintEvent*) {
   const double half = width / 2.0;
   path.addRoundedRect(QRectF(half, half, size.width() - width, size.height() - width), 4.0, 4.0);
   p.fillPath(path, Qt::black);
-  p.setPen(QPen(orv::FromArgb(graphed ? GraphColour() : kBorderColour), width));
+  p.setPen(QPen(orv::FromArgb(graphed && m_pane ? m_pane->GetChannelColour(m_channel) : kBorderColour), width));
   p.drawPath(path);
 }
 

@@ -18,6 +18,7 @@ class CBGImage;
 class CGDIPCheckbox;
 class CGDIPDataMonitorValue;
 class CGDIPGlowLabel;
+class CValuePane;
 
 class CValuePanel : public QWidget {
   Q_OBJECT
@@ -34,6 +35,7 @@ class CValuePanel : public QWidget {
   // The value box of the strip chart's panel (dialog 332).
   static constexpr QRect kValueRect{21, 18, 161, 16};
 
+  int Channel() const { return m_channel; }
   bool IsAvailable() const { return m_available; }
   bool IsCollapsed() const { return m_collapsed; }
   static QSize FullSize() { return {kWidth, kHeight}; }
@@ -46,28 +48,29 @@ class CValuePanel : public QWidget {
   CGDIPDataMonitorValue* ValueBox() const { return m_value; }
 
  protected:
-  explicit CValuePanel(QWidget* parent);
+  // `pane` (may be null) keeps the flags and gives the border's colour.
+  CValuePanel(CValuePane* pane, QWidget* parent);
 
   // Makes the name label, graph box and value box and places the `axis`
   // box the panel made; `axisTip` is its tooltip. A click on the graph box
-  // shows or hides the axis box, then GraphChanged; one on the axis box,
-  // AxisChanged.
+  // shows or hides the axis box and sets the graph flag; one on the axis
+  // box sets the axis flag.
   void BuildControls(CGDIPCheckbox* axis, const char* axisTip, const QRect& valueRect = kValueRect);
-  // Shows a channel: the name (glowing while available); the graph box and,
+  // Shows `channel`: the name (glowing while available); the graph box and,
   // while graphed, the axis box and the value only when the channel is
   // available; the full size when it is, else only the name line. Answers
   // `available`.
-  bool ShowChannel(const QString& name, bool available, bool graph, bool axis);
+  bool ShowChannel(int channel, const QString& name, bool available, bool graph, bool axis);
 
-  virtual void GraphChanged(bool checked) = 0;
-  virtual void AxisChanged(bool checked) = 0;
-  // The border's colour (ARGB) while the channel is graphed.
-  virtual std::uint32_t GraphColour() const = 0;
+  // Where the pane keeps this panel's flags: its slot or its channel.
+  virtual int FlagIndex() const = 0;
 
   // The black rounded panel with a white 1-pixel border, or a 2-pixel border
-  // of GraphColour while graphed.
+  // of the channel's colour while graphed.
   void paintEvent(QPaintEvent* event) override;
 
+  CValuePane* m_pane;
+  int m_channel = 0;
   bool m_available = false;
   bool m_collapsed = false;
   CGDIPGlowLabel* m_name = nullptr;
@@ -89,6 +92,12 @@ class CValuePane : public CView {
   static constexpr int kPanelGap = 3;
 
   CGDIPGlowLabel* Title() const { return m_title; }
+
+  // The colour (ARGB) of channel `channel`'s trace.
+  virtual std::uint32_t GetChannelColour(int channel) const = 0;
+  // A panel's flags: stored, saved and told to the chart.
+  virtual void SetGraphFlag(int index, bool value) = 0;
+  virtual void SetAxisFlag(int index, bool value) = 0;
 
  protected:
   // The black view with its background, title and label, given these

@@ -22,30 +22,17 @@ constexpr int kMaxStatus = 50;
 
 }  // namespace
 
-CDlgSLogValue::CDlgSLogValue(CSLogValues* owner, QWidget* parent) : CValuePanel(parent), m_owner(owner) {
+CDlgSLogValue::CDlgSLogValue(CSLogValues* owner, QWidget* parent) : CValuePanel(owner, parent) {
   BuildControls(new CGDIPCheckbox(this), kAxisTip, kSLogValueRect);
 }
 
 bool CDlgSLogValue::SetChannel(const QString& name, bool available, int channel, bool graph, bool axis) {
-  m_channel = channel;
   setObjectName(QStringLiteral("SLogPanel%1").arg(channel));
-  return ShowChannel(name, available, graph, axis);
+  return ShowChannel(channel, name, available, graph, axis);
 }
 
 void CDlgSLogValue::SetValue(int status, const QString& text) {
   m_value->SetStatus(std::clamp(status, 0, kMaxStatus), text);
-}
-
-void CDlgSLogValue::GraphChanged(bool checked) {
-  if (m_owner) m_owner->SetGraphFlag(m_channel, checked);
-}
-
-void CDlgSLogValue::AxisChanged(bool checked) {
-  if (m_owner) m_owner->SetAxisFlag(m_channel, checked);
-}
-
-std::uint32_t CDlgSLogValue::GraphColour() const {
-  return m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour;
 }
 
 CSLogValues::CSLogValues(QWidget* parent) : CValuePane(parent, "SLogValues", "Title", "StartTime") {

@@ -28,16 +28,8 @@ class CDlgSLogValue : public CValuePanel {
   bool SetChannel(const QString& name, bool available, int channel, bool graph, bool axis);
   void SetValue(int status, const QString& text);
 
-  int Channel() const { return m_channel; }
-
  protected:
-  void GraphChanged(bool checked) override;
-  void AxisChanged(bool checked) override;
-  std::uint32_t GraphColour() const override;
-
- private:
-  CSLogValues* m_owner;
-  int m_channel = 0;
+  int FlagIndex() const override { return m_channel; }
 };
 
 class CSLogValues : public CValuePane {
@@ -53,9 +45,9 @@ class CSLogValues : public CValuePane {
   void OnInitialUpdate() override;
   void OnUpdate(CViewBase* sender, std::intptr_t hint, CObject* object) override;
 
-  std::uint32_t GetChannelColour(int index) const;
-  void SetGraphFlag(int index, bool value);
-  void SetAxisFlag(int index, bool value);
+  std::uint32_t GetChannelColour(int index) const override;
+  void SetGraphFlag(int index, bool value) override;
+  void SetAxisFlag(int index, bool value) override;
   void RebuildPanels();
   void RefreshValues();
 
