@@ -2,8 +2,6 @@
 
 #include <QComboBox>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -15,7 +13,6 @@
 #include "live/core/stripchartdoc.h"
 #include "live/dlgdatalogsetup.h"
 #include "live/stripchartaxismenu.h"
-#include "live/valuepanel.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -23,8 +20,6 @@
 
 namespace {
 
-constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
-constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
 // The header of form 331.
@@ -69,49 +64,29 @@ void CGDIPCheckboxAxisStripChart::mouseReleaseEvent(QMouseEvent* event) {
 // CStripChartValue
 
 CStripChartValue::CStripChartValue(CStripChartValues* owner, int slot, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_slot(slot) {
+    : CValuePanel(owner, parent), m_slot(slot) {
   setObjectName(QStringLiteral("ValuePanel%1").arg(slot));
-  m_axis = new CGDIPCheckboxAxisStripChart(this, this);
-  const valuepanel::Controls c = valuepanel::Build(this, m_axis, kAxisTip);
-  m_name = c.name;
-  m_graph = c.graph;
-  m_value = c.value;
-  m_fullSize = valuepanel::FullSize();
-  m_collapsedSize = valuepanel::CollapsedSize();
-  connect(m_graph, &CGDIPCheckbox::command, this, [this] { OnGraphClicked(); });
-  connect(m_axis, &CGDIPCheckbox::command, this, [this] { OnAxisClicked(); });
+  BuildControls(new CGDIPCheckboxAxisStripChart(this, this), kAxisTip);
 }
 
 bool CStripChartValue::SetChannel(const QString& name, bool available, ChannelId channel, const ViewSlot& slot) {
   m_shown = true;
-  m_available = available;
-  m_channel = channel;
-  m_collapsed = !available;
-  resize(valuepanel::Show({m_name, m_graph, m_axis, m_value}, name, available, slot.graph, slot.axis));
-  update();
-  return available;
+  return ShowChannel(channel, name, available, slot.graph, slot.axis);
 }
 
 void CStripChartValue::SetValue(int status, const QString& text) { m_value->SetStatus(status, text); }
 
-void CStripChartValue::OnGraphClicked() {
-  const bool checked = m_graph->GetCheck() != 0;
-  m_axis->setVisible(checked);
-  if (m_owner) m_owner->SetGraphFlag(m_slot, checked);
-}
-
-void CStripChartValue::OnAxisClicked() {
-  if (m_owner) m_owner->SetAxisFlag(m_slot, m_axis->GetCheck() != 0);
-}
+// Made only by CStripChartValues, which it is given as its pane.
+CStripChartValues* CStripChartValue::Owner() const { return static_cast<CStripChartValues*>(m_pane); }
 
 void CStripChartValue::OpenAxisMenu(const QPoint& globalPos) {
-  CStripChartDoc* doc = m_owner ? m_owner->GetDocument() : nullptr;
+  CStripChartDoc* doc = m_pane ? Owner()->GetDocument() : nullptr;
   ChannelAxis* axis = doc ? doc->Settings().AxisOf(m_channel) : nullptr;
   if (!axis) return;
   QPointer<CStripChartValue> self(this);
-  QPointer<CStripChartValues> owner(m_owner);
+  QPointer<CStripChartValues> owner(Owner());
   const int command =
-      stripchartaxis::TrackAxisMenu(this, *axis, doc->Slot(m_slot).panel, globalPos, m_owner->PopupChooser());
+      stripchartaxis::TrackAxisMenu(this, *axis, doc->Slot(m_slot).panel, globalPos, owner->PopupChooser());
   if (!self || !owner) return;
   bool changed = false;
   if (command == stripchartaxis::ID_AXIS_AUTOSCALE) {
@@ -129,34 +104,11 @@ void CStripChartValue::OpenAxisMenu(const QPoint& globalPos) {
   if (changed) owner->SetAxisFlag(m_slot, m_axis->GetCheck() != 0);
 }
 
-void CStripChartValue::paintEvent(QPaintEvent*) {
-  const bool graphed = m_available && m_graph->GetCheck() != 0;
-  valuepanel::Paint(this, m_collapsed ? m_collapsedSize : m_fullSize, graphed,
-                    graphed && m_owner ? m_owner->GetChannelColour(m_channel) : kBorderColour);
-}
-
 // ---------------------------------------------------------------------------
 // CStripChartValues
 
-CStripChartValues::CStripChartValues(QWidget* parent) : CView(parent) {
-  setObjectName(QStringLiteral("StripChartValues"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  pal.setColor(QPalette::Base, Qt::black);
-  pal.setColor(QPalette::Text, Qt::white);
-  pal.setColor(QPalette::WindowText, Qt::white);
-  setPalette(pal);
-
-  m_background = new CBGImage(this);
-  orv::SetControlId(m_background, IDC_BACKGROUND, "Background");
-  m_background->SetBitmap(kBackgroundBitmap);
-  m_title = new CGDIPGlowLabel(this);
-  m_title->SetControlId(IDC_TITLE);
-  m_title->setObjectName(QStringLiteral("ViewTitle"));
-  m_label = new CGDIPGlowLabel(this);
-  m_label->SetControlId(IDC_LABEL);
-  m_label->setObjectName(QStringLiteral("Label"));
+CStripChartValues::CStripChartValues(QWidget* parent)
+    : CValuePane(parent, "StripChartValues", "ViewTitle", "Label") {
   m_prev = new CButtonViewShift(this, true);
   orv::SetControlId(m_prev, IDC_PREV_VIEW, "PrevView");
   m_next = new CButtonViewShift(this, false);
@@ -221,8 +173,7 @@ void CStripChartValues::OnInitialUpdate() {
     m_panelsCreated = true;
     m_scroll->raise();
   }
-  m_title->SetTextAndStyle(QString(), 10, kWhite, true, orv::StringAlignmentCenter, kGlowRed);
-  m_label->SetTextAndStyle(QString(), 8, kWhite, false, orv::StringAlignmentNear, kGlowRed);
+  StyleHeader();
   const CStripChartDoc* doc = GetDocument();
   const bool paused = doc && doc->IsPaused();
   m_edit->setEnabled(!paused);
@@ -253,9 +204,7 @@ void CStripChartValues::SetGraphFlag(int slot, bool value) {
   doc->SaveConfig();
   doc->UpdateAllViews(this, kStripHintChartSettings);
   // The panel's border follows the flag.
-  update();
-  for (CStripChartValue* panel : m_panels)
-    if (panel) panel->update();
+  RepaintPanels();
 }
 
 void CStripChartValues::SetAxisFlag(int slot, bool value) {

@@ -16,12 +16,10 @@
 #include "platform/framework/ui/frames.h"
 
 #include "controls/widgets/gdip_buttons.h"
+#include "live/valuepanel.h"
 
-class CBGImage;
 class CButtonViewShift;
 class CGDIPButton;
-class CGDIPDataMonitorValue;
-class CGDIPGlowLabel;
 class CStripChartDoc;
 class CStripChartValue;
 class CStripChartValues;
@@ -46,27 +44,16 @@ class CGDIPCheckboxAxisStripChart : public CGDIPCheckbox {
 };
 
 // One slot's panel (dialog 332, 135 x 22 dialog units).
-class CStripChartValue : public QWidget {
+class CStripChartValue : public CValuePanel {
   Q_OBJECT
  public:
   enum { IDD = 332 };
-  static constexpr int IDC_GRAPH = 3347;
-  static constexpr int IDC_AXIS = 3348;
-  static constexpr int IDC_VALUE = 3349;
-  static constexpr int IDC_NAME = 3353;
-  static constexpr const char* kGraphTip = "Graph Channel";
   static constexpr const char* kAxisTip = "Right Click for Axis Options";
-  static constexpr int kWidth = 203;
-  static constexpr int kHeight = 36;
-  // The border's white, slightly see-through.
-  static constexpr std::uint32_t kBorderColour = 0xFAFFFFFFu;
 
   CStripChartValue(CStripChartValues* owner, int slot, QWidget* parent);
 
-  // Shows a slot's channel: the name (glowing while available); the graph
-  // box and, while graphed, the axis box and the value only when the
-  // channel is available; the full size when it is, else only the name line.
-  // Answers `available`.
+  // Shows a slot's channel (see CValuePanel::ShowChannel). Answers
+  // `available`.
   bool SetChannel(const QString& name, bool available, ChannelId channel, const ViewSlot& slot);
   // The value box's status and text.
   void SetValue(int status, const QString& text);
@@ -74,60 +61,31 @@ class CStripChartValue : public QWidget {
   void ClearShown() { m_shown = false; }
 
   bool IsShown() const { return m_shown; }
-  bool IsAvailable() const { return m_available; }
-  bool IsCollapsed() const { return m_collapsed; }
   int Slot() const { return m_slot; }
-  ChannelId Channel() const { return m_channel; }
-  QSize FullSize() const { return m_fullSize; }
-  QSize CollapsedSize() const { return m_collapsedSize; }
-
-  CGDIPGlowLabel* NameLabel() const { return m_name; }
-  CGDIPCheckbox* GraphBox() const { return m_graph; }
-  CGDIPCheckboxAxisStripChart* AxisBox() const { return m_axis; }
-  CGDIPDataMonitorValue* ValueBox() const { return m_value; }
 
   // "Axis Options" for this panel's channel, opened at `globalPos`.
   void OpenAxisMenu(const QPoint& globalPos);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  int FlagIndex() const override { return m_slot; }
 
  private:
-  void OnGraphClicked();
-  void OnAxisClicked();
+  CStripChartValues* Owner() const;
 
-  CStripChartValues* m_owner;
   int m_slot;
-  ChannelId m_channel = channel_id::kNone;
   bool m_shown = false;
-  bool m_available = false;
-  bool m_collapsed = false;
-  QSize m_fullSize;
-  QSize m_collapsedSize;
-  CGDIPGlowLabel* m_name = nullptr;
-  CGDIPCheckbox* m_graph = nullptr;
-  CGDIPCheckboxAxisStripChart* m_axis = nullptr;
-  CGDIPDataMonitorValue* m_value = nullptr;
 };
 
-class CStripChartValues : public CView {
+class CStripChartValues : public CValuePane {
   Q_OBJECT
  public:
   enum { IDD = 331 };
-  static constexpr int IDC_BACKGROUND = 950;
-  static constexpr int IDC_TITLE = 3700;
-  static constexpr int IDC_LABEL = 3012;
   static constexpr int IDC_PREV_VIEW = 3810;
   static constexpr int IDC_NEXT_VIEW = 3800;
   static constexpr int IDC_EDIT_VIEWS = 2445;
   static constexpr int IDC_PAUSE = 4321;
   static constexpr int IDC_POINTS = 4322;
-  static constexpr int kBackgroundBitmap = 822;
   static constexpr int kSlotCount = 16;
-  // The panels start below the header.
-  static constexpr int kPanelTop = 50;
-  static constexpr int kPanelLeft = 3;
-  static constexpr int kPanelGap = 3;
   // Panel colours by slot, ARGB: the chart's subset colours.
   static constexpr std::array<std::uint32_t, kSlotCount> kPanelColours = {
       0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF800000, 0xFF008000, 0xFF000080, 0xFFFFFF00, 0xFF00FFFF,
@@ -145,10 +103,10 @@ class CStripChartValues : public CView {
 
   // The colour of the first slot of the current view that holds `id`;
   // black when none does.
-  std::uint32_t GetChannelColour(ChannelId id) const;
+  std::uint32_t GetChannelColour(ChannelId id) const override;
   // A slot's flags and panel: stored, saved, told to the chart (10, 10, 11).
-  void SetGraphFlag(int slot, bool value);
-  void SetAxisFlag(int slot, bool value);
+  void SetGraphFlag(int slot, bool value) override;
+  void SetAxisFlag(int slot, bool value) override;
   void SetPanel(int slot, int panel);
 
   void OnPrevView();
@@ -168,7 +126,6 @@ class CStripChartValues : public CView {
   static int PointsOfItem(int item);
 
   CStripChartValue* Panel(int slot) const { return m_panels.at(static_cast<std::size_t>(slot)); }
-  CGDIPGlowLabel* Title() const { return m_title; }
   CGDIPButton* EditButton() const { return m_edit; }
   CGDIPButton* PauseButton() const { return m_pause; }
   QComboBox* PointsCombo() const { return m_points; }
@@ -194,9 +151,6 @@ class CStripChartValues : public CView {
 
   std::array<CStripChartValue*, kSlotCount> m_panels{};
   bool m_panelsCreated = false;
-  CBGImage* m_background = nullptr;
-  CGDIPGlowLabel* m_title = nullptr;
-  CGDIPGlowLabel* m_label = nullptr;
   CButtonViewShift* m_prev = nullptr;
   CButtonViewShift* m_next = nullptr;
   CGDIPButton* m_edit = nullptr;

@@ -6,9 +6,9 @@
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
+#include "controls/widgets/small_controls.h"
+#include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
-
-namespace valuepanel {
 
 namespace {
 constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
@@ -18,61 +18,112 @@ constexpr QRect kNameRect(21, 1, 161, 16);
 constexpr QRect kAxisRect(184, 2, 15, 15);
 }  // namespace
 
-Controls Build(QWidget* panel, CGDIPCheckbox* axis, const char* axisTip, const QRect& valueRect) {
-  Controls c;
-  c.name = new CGDIPGlowLabel(panel);
-  c.name->SetControlId(IDC_NAME);
-  c.name->setObjectName(QStringLiteral("Name"));
-  c.name->setGeometry(kNameRect);
-  c.name->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kGlowRed);
+// ---------------------------------------------------------------------------
+// CValuePanel
 
-  c.graph = new CGDIPCheckbox(panel);
-  c.graph->SetControlId(IDC_GRAPH);
-  c.graph->setObjectName(QStringLiteral("GraphBox"));
-  c.graph->setGeometry(kGraphRect);
-  c.graph->setToolTip(QString::fromLatin1(kGraphTip));
+CValuePanel::CValuePanel(CValuePane* pane, QWidget* parent) : QWidget(parent), m_pane(pane) {}
 
-  c.axis = axis;
-  c.axis->SetControlId(IDC_AXIS);
-  c.axis->setObjectName(QStringLiteral("AxisBox"));
-  c.axis->setGeometry(kAxisRect);
-  c.axis->setToolTip(QString::fromLatin1(axisTip));
+QSize CValuePanel::CollapsedSize() { return {kWidth, kNameRect.bottom() + 1 + 2}; }
 
-  c.value = new CGDIPDataMonitorValue(panel);
-  c.value->SetControlId(IDC_VALUE);
-  c.value->setObjectName(QStringLiteral("Value"));
-  c.value->setGeometry(valueRect);
-  c.value->m_bBold = false;
-  c.value->SetFont(9, kWhite, orv::StringAlignmentCenter);
-  panel->resize(FullSize());
-  return c;
+void CValuePanel::BuildControls(CGDIPCheckbox* axis, const char* axisTip, const QRect& valueRect) {
+  m_name = new CGDIPGlowLabel(this);
+  m_name->SetControlId(IDC_NAME);
+  m_name->setObjectName(QStringLiteral("Name"));
+  m_name->setGeometry(kNameRect);
+  m_name->SetTextAndStyle(QString(), 8, kWhite, true, orv::StringAlignmentNear, kGlowRed);
+
+  m_graph = new CGDIPCheckbox(this);
+  m_graph->SetControlId(IDC_GRAPH);
+  m_graph->setObjectName(QStringLiteral("GraphBox"));
+  m_graph->setGeometry(kGraphRect);
+  m_graph->setToolTip(QString::fromLatin1(kGraphTip));
+
+  m_axis = axis;
+  m_axis->SetControlId(IDC_AXIS);
+  m_axis->setObjectName(QStringLiteral("AxisBox"));
+  m_axis->setGeometry(kAxisRect);
+  m_axis->setToolTip(QString::fromLatin1(axisTip));
+
+  m_value = new CGDIPDataMonitorValue(this);
+  m_value->SetControlId(IDC_VALUE);
+  m_value->setObjectName(QStringLiteral("Value"));
+  m_value->setGeometry(valueRect);
+  m_value->m_bBold = false;
+  m_value->SetFont(9, kWhite, orv::StringAlignmentCenter);
+  resize(FullSize());
+
+  connect(m_graph, &CGDIPCheckbox::command, this, [this] {
+    const bool checked = m_graph->GetCheck() != 0;
+    m_axis->setVisible(checked);
+    if (m_pane) m_pane->SetGraphFlag(FlagIndex(), checked);
+  });
+  connect(m_axis, &CGDIPCheckbox::command, this, [this] {
+    if (m_pane) m_pane->SetAxisFlag(FlagIndex(), m_axis->GetCheck() != 0);
+  });
 }
 
-QSize FullSize() { return {kWidth, kHeight}; }
-QSize CollapsedSize() { return {kWidth, kNameRect.bottom() + 1 + 2}; }
-
-QSize Show(const Controls& c, const QString& name, bool available, bool graph, bool axis) {
-  c.name->m_bGlowOn = available;
-  c.name->SetText(name);
-  c.graph->SetCheck(graph);
-  c.graph->setVisible(available);
-  c.axis->SetCheck(axis);
-  c.axis->setVisible(available && graph);
-  c.value->setVisible(available);
-  return available ? FullSize() : CollapsedSize();
+bool CValuePanel::ShowChannel(int channel, const QString& name, bool available, bool graph, bool axis) {
+  m_channel = channel;
+  m_available = available;
+  m_collapsed = !available;
+  m_name->m_bGlowOn = available;
+  m_name->SetText(name);
+  m_graph->SetCheck(graph);
+  m_graph->setVisible(available);
+  m_axis->SetCheck(axis);
+  m_axis->setVisible(available && graph);
+  m_value->setVisible(available);
+  resize(available ? FullSize() : CollapsedSize());
+  update();
+  return available;
 }
 
-void Paint(QWidget* panel, QSize size, bool graphed, std::uint32_t colour) {
-  QPainter p(panel);
+void CValuePanel::paintEvent(QPaintEvent*) {
+  const bool graphed = m_available && m_graph->GetCheck() != 0;
+  const QSize size = m_collapsed ? CollapsedSize() : FullSize();
+  QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(panel->rect(), panel->palette().color(QPalette::Button));
+  p.fillRect(rect(), palette().color(QPalette::Button));
   const double width = graphed ? 2.0 : 1.0;
   QPainterPath path;
   const double half = width / 2.0;
   path.addRoundedRect(QRectF(half, half, size.width() - width, size.height() - width), 4.0, 4.0);
   p.fillPath(path, Qt::black);
-  p.setPen(QPen(orv::FromArgb(graphed ? colour : kBorderColour), width));
+  p.setPen(QPen(orv::FromArgb(graphed && m_pane ? m_pane->GetChannelColour(m_channel) : kBorderColour), width));
   p.drawPath(path);
 }
 
-}  // namespace valuepanel
+// ---------------------------------------------------------------------------
+// CValuePane
+
+CValuePane::CValuePane(QWidget* parent, const char* name, const char* titleName, const char* labelName)
+    : CView(parent) {
+  setObjectName(QString::fromLatin1(name));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  pal.setColor(QPalette::Base, Qt::black);
+  pal.setColor(QPalette::Text, Qt::white);
+  pal.setColor(QPalette::WindowText, Qt::white);
+  setPalette(pal);
+
+  m_background = new CBGImage(this);
+  orv::SetControlId(m_background, IDC_BACKGROUND, "Background");
+  m_background->SetBitmap(kBackgroundBitmap);
+  m_title = new CGDIPGlowLabel(this);
+  m_title->SetControlId(IDC_TITLE);
+  m_title->setObjectName(QString::fromLatin1(titleName));
+  m_label = new CGDIPGlowLabel(this);
+  m_label->SetControlId(IDC_LABEL);
+  m_label->setObjectName(QString::fromLatin1(labelName));
+}
+
+void CValuePane::StyleHeader() {
+  m_title->SetTextAndStyle(QString(), 10, kWhite, true, orv::StringAlignmentCenter, kGlowRed);
+  m_label->SetTextAndStyle(QString(), 8, kWhite, false, orv::StringAlignmentNear, kGlowRed);
+}
+
+void CValuePane::RepaintPanels() {
+  update();
+  for (CValuePanel* panel : findChildren<CValuePanel*>(Qt::FindDirectChildrenOnly)) panel->update();
+}

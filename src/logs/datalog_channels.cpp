@@ -114,45 +114,18 @@ float CDataLogDoc::GetDefaultAxisMin(ChannelId id) const {
                            {69, 72}, {75, 91}, {96, 101}, {103, 103}, {106, 114}}))
     return 0.0f;
   if (id == 1) return -1000000.0f;
-  if (id == 5 || id == 14) return -999.0f;
-  if (id >= 6 && id <= 9) return 2.0f;
-  if (id == 11) return 70.0f;
-  if (id == 13) return 75.0f;
-  if (id == 31 || id == 32) return -40.0f;
+  if (const std::optional<float> min = SharedDefaultAxisMin(id)) return *min;
   if (id >= 38 && id <= 50) return 0.0f;  // on/off channels: 0..1
-  if (id == 67) return -100.0f;
-  if (id == 102) return -50.0f;
   return -10000.0f;
 }
 
 float CDataLogDoc::GetDefaultAxisMax(ChannelId id) const {
-  if (id == 0 || id == 20) return 1000.0f;
+  if (id == 0) return 1000.0f;
   if (id == 1) return 1000000.0f;
   if (id == 2) return m_log.LargestRpm() > 10000.0f ? 15000.0f : 10000.0f;
-  if (id == 3) return 70.0f;
   if (ChannelInRanges(id, {{4, 4}, {17, 17}, {19, 19}, {25, 25}, {27, 27}, {30, 30}, {67, 67}, {69, 69}, {75, 78},
                            {98, 98}, {101, 101}, {112, 113}}))
     return 100.0f;
-  if (id == 5 || id == 14 || id == 22) return 999.0f;
-  if ((id >= 6 && id <= 9) || id == 34) return 20.0f;
-  if (id == 10 || id == 13 || id == 58 || id == 97) return 300.0f;
-  if (id == 11) return 200.0f;
-  if (id == 12 || (id >= 106 && id <= 111)) return 5.0f;
-  if (ChannelInRanges(id, {{15, 16}, {21, 21}, {38, 50}, {61, 66}, {70, 72}, {79, 91}, {103, 103}, {114, 114}}))
-    return 1.0f;
-  if (id == 18) return 5000.0f;
-  if (id == 23) return 60.0f;
-  if (id == 24) return 50.0f;
   if (id == 29 || id == 57) return m_log.LargestMap() > 300.0f ? 520.0f : 300.0f;
-  if (id == 31) return 275.0f;
-  if (id == 32) return 260.0f;
-  if (id == 33) return 105.0f;
-  if (id == 35 || id == 36 || id == 100) return 250.0f;
-  if (id == 55 || id == 96) return 8.0f;
-  if (id == 56) return 6.0f;
-  if (id == 59) return 99.0f;
-  if (id == 60) return 58.0f;
-  if (id == 99) return 15000.0f;
-  if (id == 102) return 325.0f;
-  return 10000.0f;
+  return SharedDefaultAxisMax(id).value_or(10000.0f);
 }

@@ -247,21 +247,12 @@ void CGDIPLink::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------
 // CGDIPLEDLabel
 
-CGDIPLEDLabel::CGDIPLEDLabel(QWidget* parent) : CGDIPBuffer(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CGDIPLEDLabel::CGDIPLEDLabel(QWidget* parent) : CGDIPLightText(parent) {}
 
 void CGDIPLEDLabel::SetState(int ledMode, int value, const QString& text) {
   m_nLedMode = ledMode;
   m_nValue = value;
   m_strText = text;
-  ResetBuffers();
-  update();
-}
-
-void CGDIPLEDLabel::SetFont(int points, orv::ARGB textColor, int align) {
-  m_nFontSize = points;
-  m_crText = textColor;
-  m_nAlign = align;
-  m_font = orv::ArialBlackFont(points, m_bBold);
   ResetBuffers();
   update();
 }
@@ -272,32 +263,12 @@ QString CGDIPLEDLabel::DisplayText() const {
 }
 
 QSize CGDIPLEDLabel::sizeHint() const {
-  const QSize s = TextSizeHint(m_font.value_or(orv::ArialBlackFont(m_nFontSize, m_bBold)), m_strText, 8);
+  const QSize s = TextSizeHint(CurrentFont(), m_strText, 8);
   return QSize(s.width() + 16, std::max(s.height(), 17));
 }
 
-void CGDIPLEDLabel::DrawBackground(QPainter& g) {
-  SetQualityHints(g);
-  g.fillRect(rect(), orv::FromArgb(m_crBackground));
-  QRectF layout(1, 1, width(), height());
-  if (m_nLedMode != 0) {
-    g.setPen(Qt::NoPen);
-    g.setBrush(orv::FromArgb(orv::StatusLightColor(m_nLedMode)));
-    g.drawEllipse(QRectF(1, 1, 15, 15));
-    layout.adjust(15, 0, 0, 0);
-  }
-  // Labels that were never given a font get the default one.
-  if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
-  g.setFont(*m_font);
-  g.setPen(Qt::white);
-  g.drawText(layout, TextFlags(m_nAlign), DisplayText());
-}
-
-void CGDIPLEDLabel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && m_nLedMode != 0) {
-    m_bHexDisplay = !m_bHexDisplay;
-    ResetBuffers();
-    update();
-  }
-  CGDIPBuffer::mousePressEvent(event);
+bool CGDIPLEDLabel::SwitchText() {
+  if (m_nLedMode == 0) return false;
+  m_bHexDisplay = !m_bHexDisplay;
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "controls/widgets/gdip_buffer.h"
+#include "controls/widgets/gdip_lighttext.h"
 
 // White text on black, optionally rotated (90: upwards along the left edge).
 class CGDIPLabel : public CGDIPBuffer {
@@ -122,33 +123,23 @@ class CGDIPLink : public CGDIPBuffer {
 // A round coloured light followed by a caption. LED modes: 0 no light,
 // 1 green, 2 yellow, 3 red, 4 blue, any other grey. With a light, a click
 // switches between the caption and the value as six hex digits.
-class CGDIPLEDLabel : public CGDIPBuffer {
+class CGDIPLEDLabel : public CGDIPLightText {
   Q_OBJECT
  public:
   explicit CGDIPLEDLabel(QWidget* parent = nullptr);
 
   void SetState(int ledMode, int value, const QString& text);
   void SetLed(int ledMode, int value, const QString& text) { SetState(ledMode, value, text); }
-  void SetFont(int points, orv::ARGB textColor, int align);
   // The text the label shows now (caption or hex value).
-  QString DisplayText() const;
+  QString DisplayText() const override;
   QSize sizeHint() const override;
 
   QString m_strText;
   int m_nLedMode = 0;
   int m_nValue = 0;
-  int m_nFontSize = 10;
-  bool m_bBold = true;
-  orv::ARGB m_crText = 0xFFFFFFFFu;  // kept; the text is drawn white
-  int m_nAlign = orv::StringAlignmentCenter;
   bool m_bHexDisplay = false;
-  orv::ARGB m_crBackground = 0xFF000000u;
 
  protected:
-  void DrawBackground(QPainter& g) override;
-  void DrawForeground(QPainter&) override {}
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  std::optional<QFont> m_font;
+  int LightIndex() const override { return m_nLedMode; }
+  bool SwitchText() override;
 };

@@ -11,9 +11,7 @@
 // ---------------------------------------------------------------------------
 // CGDIPDataMonitorValue
 
-CGDIPDataMonitorValue::CGDIPDataMonitorValue(QWidget* parent) : CGDIPBuffer(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+CGDIPDataMonitorValue::CGDIPDataMonitorValue(QWidget* parent) : CGDIPLightText(parent) {}
 
 const orv::DataMonitorStatusRow& CGDIPDataMonitorValue::Row() const {
   const orv::DataMonitorStatusRow* row = orv::FindStatusRow(m_nStatusIndex);
@@ -38,15 +36,6 @@ void CGDIPDataMonitorValue::SetStatus(int statusIndex, const QString& valueText)
   update();
 }
 
-void CGDIPDataMonitorValue::SetFont(int points, orv::ARGB textColor, int align) {
-  m_nFontSize = points;
-  m_crText = textColor;
-  m_nAlign = align;
-  m_font = orv::ArialBlackFont(points, m_bBold);
-  ResetBuffers();
-  update();
-}
-
 QString CGDIPDataMonitorValue::DisplayText() const {
   if (m_bShowStatusText) {
     const std::string_view s = orv::StatusRowText(Row());
@@ -56,37 +45,14 @@ QString CGDIPDataMonitorValue::DisplayText() const {
 }
 
 QSize CGDIPDataMonitorValue::sizeHint() const {
-  const QFontMetrics fm(m_font.value_or(orv::ArialBlackFont(m_nFontSize, m_bBold)));
+  const QFontMetrics fm(CurrentFont());
   return QSize(fm.horizontalAdvance(QStringLiteral("0000.00")) + 24, std::max(fm.height() + 2, 17));
 }
 
-void CGDIPDataMonitorValue::DrawBackground(QPainter& g) {
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setRenderHint(QPainter::TextAntialiasing);
-  g.setRenderHint(QPainter::SmoothPixmapTransform);
-  g.fillRect(rect(), orv::FromArgb(m_crBackground));
-
-  QRectF layout(1, 1, width(), height());
-  if (m_nColorIndex != 0) {
-    g.setPen(Qt::NoPen);
-    g.setBrush(orv::FromArgb(orv::StatusLightColor(m_nColorIndex)));
-    g.drawEllipse(QRectF(1, 1, 15, 15));
-    layout.adjust(15, 0, 0, 0);
-  }
-  if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
-  g.setFont(*m_font);
-  g.setPen(Qt::white);
-  g.drawText(layout, static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap,
-             DisplayText());
-}
-
-void CGDIPDataMonitorValue::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && m_nColorIndex != 0 && Row().textFlag == 0) {
-    m_bShowStatusText = !m_bShowStatusText;
-    ResetBuffers();
-    update();
-  }
-  CGDIPBuffer::mousePressEvent(event);
+bool CGDIPDataMonitorValue::SwitchText() {
+  if (m_nColorIndex == 0 || Row().textFlag != 0) return false;
+  m_bShowStatusText = !m_bShowStatusText;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

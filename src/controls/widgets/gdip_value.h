@@ -2,12 +2,11 @@
 // The live-data value box (value text, status light and status word from the
 // status table) and the 101-colour legend bar of the scatter plot.
 
-#include <optional>
-
 #include "configdoc/status_table.h"
 #include "controls/widgets/gdip_buffer.h"
+#include "controls/widgets/gdip_lighttext.h"
 
-class CGDIPDataMonitorValue : public CGDIPBuffer {
+class CGDIPDataMonitorValue : public CGDIPLightText {
   Q_OBJECT
  public:
   explicit CGDIPDataMonitorValue(QWidget* parent = nullptr);
@@ -15,31 +14,23 @@ class CGDIPDataMonitorValue : public CGDIPBuffer {
   // Text and status code; the code's row gives the light and whether the
   // status text replaces the value. A code outside 0 to 50 counts as 0.
   void SetStatus(int statusIndex, const QString& valueText);
-  void SetFont(int points, orv::ARGB textColor, int align);
   // The text the box shows now.
-  QString DisplayText() const;
+  QString DisplayText() const override;
   QSize sizeHint() const override;
 
   // Public: the data monitor writes these directly, then calls ResetBuffers.
   QString m_strValue;
   int m_nColorIndex = 0;
   int m_nStatusIndex = 0;
-  int m_nFontSize = 10;
-  bool m_bBold = true;
-  orv::ARGB m_crText = 0xFFFFFFFFu;  // kept; the text is drawn white
-  int m_nAlign = orv::StringAlignmentCenter;
   bool m_bShowStatusText = false;
-  orv::ARGB m_crBackground = 0xFF000000u;
 
  protected:
-  void DrawBackground(QPainter& g) override;
-  void DrawForeground(QPainter&) override {}
-  void mousePressEvent(QMouseEvent* event) override;
+  int LightIndex() const override { return m_nColorIndex; }
+  // Only a lit box whose status does not always show its text switches.
+  bool SwitchText() override;
 
  private:
   const orv::DataMonitorStatusRow& Row() const;
-
-  std::optional<QFont> m_font;
 };
 
 class CGDIPColorLegend : public CGDIPBuffer {

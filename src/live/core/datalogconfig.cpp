@@ -156,9 +156,7 @@ bool ChannelInRanges(ChannelId id, std::initializer_list<std::pair<ChannelId, Ch
   return std::any_of(ranges.begin(), ranges.end(), [id](const auto& r) { return id >= r.first && id <= r.second; });
 }
 
-namespace stripchart {
-
-float DefaultAxisMin(ChannelId id) {
+std::optional<float> SharedDefaultAxisMin(ChannelId id) {
   if (id == 5 || id == 14) return -999.0f;
   if (id >= 6 && id <= 9) return 2.0f;
   if (id == 11) return 70.0f;
@@ -166,11 +164,10 @@ float DefaultAxisMin(ChannelId id) {
   if (id == 31 || id == 32) return -40.0f;
   if (id == 67) return -100.0f;
   if (id == 102) return -50.0f;
-  return 0.0f;  // the on/off channels 38-50 too: 0..1
+  return std::nullopt;
 }
 
-float DefaultAxisMax(ChannelId id) {
-  if (id == 2 || id == 99) return 15000.0f;
+std::optional<float> SharedDefaultAxisMax(ChannelId id) {
   if (id == 3) return 70.0f;
   if (id == 5 || id == 14 || id == 22) return 999.0f;
   if ((id >= 6 && id <= 9) || id == 34) return 20.0f;
@@ -183,7 +180,6 @@ float DefaultAxisMax(ChannelId id) {
   if (id == 20) return 1000.0f;
   if (id == 23) return 60.0f;
   if (id == 24) return 50.0f;
-  if (id == 29 || id == 57) return 520.0f;
   if (id == 31) return 275.0f;
   if (id == 32) return 260.0f;
   if (id == 33) return 105.0f;
@@ -192,8 +188,20 @@ float DefaultAxisMax(ChannelId id) {
   if (id == 56) return 6.0f;
   if (id == 59) return 99.0f;
   if (id == 60) return 58.0f;
+  if (id == 99) return 15000.0f;
   if (id == 102) return 325.0f;
-  return 100.0f;
+  return std::nullopt;
+}
+
+namespace stripchart {
+
+// The on/off channels 38-50 too: 0..1.
+float DefaultAxisMin(ChannelId id) { return SharedDefaultAxisMin(id).value_or(0.0f); }
+
+float DefaultAxisMax(ChannelId id) {
+  if (id == 2) return 15000.0f;
+  if (id == 29 || id == 57) return 520.0f;
+  return SharedDefaultAxisMax(id).value_or(100.0f);
 }
 
 }  // namespace stripchart

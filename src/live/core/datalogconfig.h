@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -137,6 +138,11 @@ bool ChannelInRanges(ChannelId id, std::initializer_list<std::pair<ChannelId, Ch
 // maximum not above the minimum gives minimum..minimum + 1 (a millionth of
 // the minimum beyond 1e6).
 bool ManualAxisRange(const ChannelAxis& axis, double& lo, double& hi);
+
+// The default axis bounds the strip chart and the data-log viewer agree on;
+// nothing for a channel whose bounds each chooses for itself.
+std::optional<float> SharedDefaultAxisMin(ChannelId id);
+std::optional<float> SharedDefaultAxisMax(ChannelId id);
 
 namespace stripchart {
 // The strip chart's default axis range of channel `id`.

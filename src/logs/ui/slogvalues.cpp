@@ -6,7 +6,6 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/small_controls.h"
-#include "live/valuepanel.h"
 #include "logs/slogdoc.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -14,10 +13,8 @@
 
 namespace {
 
-constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
-constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
 // Dialog 312: the value label twice as wide as the strip chart's.
-constexpr QRect kValueRect(4, 18, 195, 16);
+constexpr QRect kSLogValueRect(4, 18, 195, 16);
 constexpr QRect kTitleRect(4, 3, 196, 21);
 constexpr QRect kLabelRect(4, 26, 196, 18);
 // The largest status index the value box's status table has.
@@ -25,63 +22,21 @@ constexpr int kMaxStatus = 50;
 
 }  // namespace
 
-CDlgSLogValue::CDlgSLogValue(CSLogValues* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
-  m_axis = new CGDIPCheckbox(this);
-  const valuepanel::Controls c = valuepanel::Build(this, m_axis, kAxisTip, kValueRect);
-  m_name = c.name;
-  m_graph = c.graph;
-  m_value = c.value;
-  m_fullSize = valuepanel::FullSize();
-  m_collapsedSize = valuepanel::CollapsedSize();
-  connect(m_graph, &CGDIPCheckbox::command, this, [this] {
-    const bool checked = m_graph->GetCheck() != 0;
-    m_axis->setVisible(checked);
-    if (m_owner) m_owner->SetGraphFlag(m_channel, checked);
-  });
-  connect(m_axis, &CGDIPCheckbox::command, this, [this] {
-    if (m_owner) m_owner->SetAxisFlag(m_channel, m_axis->GetCheck() != 0);
-  });
+CDlgSLogValue::CDlgSLogValue(CSLogValues* owner, QWidget* parent) : CValuePanel(owner, parent) {
+  BuildControls(new CGDIPCheckbox(this), kAxisTip, kSLogValueRect);
 }
 
 bool CDlgSLogValue::SetChannel(const QString& name, bool available, int channel, bool graph, bool axis) {
-  m_available = available;
-  m_channel = channel;
   setObjectName(QStringLiteral("SLogPanel%1").arg(channel));
-  m_collapsed = !available;
-  resize(valuepanel::Show({m_name, m_graph, m_axis, m_value}, name, available, graph, axis));
-  update();
-  return available;
+  return ShowChannel(channel, name, available, graph, axis);
 }
 
 void CDlgSLogValue::SetValue(int status, const QString& text) {
   m_value->SetStatus(std::clamp(status, 0, kMaxStatus), text);
 }
 
-void CDlgSLogValue::paintEvent(QPaintEvent*) {
-  const bool graphed = m_available && m_graph->GetCheck() != 0;
-  valuepanel::Paint(this, m_collapsed ? m_collapsedSize : m_fullSize, graphed,
-                    graphed && m_owner ? m_owner->GetChannelColour(m_channel) : valuepanel::kBorderColour);
-}
-
-CSLogValues::CSLogValues(QWidget* parent) : CView(parent) {
-  setObjectName(QStringLiteral("SLogValues"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  pal.setColor(QPalette::Base, Qt::black);
-  pal.setColor(QPalette::Text, Qt::white);
-  pal.setColor(QPalette::WindowText, Qt::white);
-  setPalette(pal);
-  m_background = new CBGImage(this);
-  orv::SetControlId(m_background, IDC_BACKGROUND, "Background");
-  m_background->SetBitmap(kBackgroundBitmap);
-  m_title = new CGDIPGlowLabel(this);
-  m_title->SetControlId(IDC_TITLE);
-  m_title->setObjectName(QStringLiteral("Title"));
+CSLogValues::CSLogValues(QWidget* parent) : CValuePane(parent, "SLogValues", "Title", "StartTime") {
   m_title->setGeometry(kTitleRect);
-  m_label = new CGDIPGlowLabel(this);
-  m_label->SetControlId(IDC_LABEL);
-  m_label->setObjectName(QStringLiteral("StartTime"));
   m_label->setGeometry(kLabelRect);
 }
 
@@ -98,8 +53,7 @@ void CSLogValues::OnInitialUpdate() {
     }
     m_panelsCreated = true;
   }
-  m_title->SetTextAndStyle(QString(), 10, kWhite, true, orv::StringAlignmentCenter, kGlowRed);
-  m_label->SetTextAndStyle(QString(), 8, kWhite, false, orv::StringAlignmentNear, kGlowRed);
+  StyleHeader();
   RebuildPanels();
 }
 
@@ -119,9 +73,7 @@ void CSLogValues::SetGraphFlag(int index, bool value) {
   doc->Config().entries[static_cast<std::size_t>(index)].graph = value;
   doc->SaveViewConfig();
   doc->UpdateAllViews(this, kSLogHintFlags);
-  update();
-  for (CDlgSLogValue* panel : m_panels)
-    if (panel) panel->update();
+  RepaintPanels();
 }
 
 void CSLogValues::SetAxisFlag(int index, bool value) {
