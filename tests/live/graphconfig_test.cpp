@@ -111,7 +111,9 @@ TEST(GraphConfig, FailedReadChangesNothingAndFailedWriteKeepsTheOldFile) {
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const bool refused = !c.Save(dir.File("good.graph"));
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-  if (refused) EXPECT_EQ(ReadAll(dir.File("good.graph")), std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
+  if (refused) {
+    EXPECT_EQ(ReadAll(dir.File("good.graph")), std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
+  }
 }
 
 TEST(GraphConfig, TextsAreBoundedAndHostileFieldsReadAsEmptyOrNone) {

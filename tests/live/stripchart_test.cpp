@@ -469,7 +469,7 @@ TEST_F(StripValues, ValuesFollowTheLiveFramesWithStatusZeroAndStopWhilePaused) {
   for (const auto& [points, item] : std::initializer_list<std::pair<int, int>>{
            {20, 0}, {50, 1}, {100, 2}, {200, 3}, {500, 4}, {1000, 5}, {300, 2}, {0, 2}}) {
     EXPECT_EQ(CStripChartValues::PointItemOf(points), item) << points;
-    if (points != 300 && points != 0) EXPECT_EQ(CStripChartValues::PointsOfItem(item), points);
+    if (points != 300 && points != 0) { EXPECT_EQ(CStripChartValues::PointsOfItem(item), points); }
   }
   EXPECT_EQ(std::string(values()->PointsCombo()->itemText(2).toStdString()), "Graph 100 Points");
 }
