@@ -62,7 +62,8 @@ constexpr HelpAnchor kAnchors[] = {
 
 }  // namespace
 
-CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kIoPageRanges, parent) {
+CCfgBoostIO::CCfgBoostIO(QWidget* parent)
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Boost, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_IO.htm";
   SetDefinitionsHelp("definitions/boost/boost_IO.htm", kAnchors);
 
@@ -70,18 +71,3 @@ CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfT
   MakeIoGroups("BOOST INPUTS", rows.first(8), "BOOST OUTPUTS", rows.subspan(8));
 }
 
-bool CCfgBoostIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgBoostIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgBoostIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

@@ -52,7 +52,8 @@ constexpr HelpAnchor kAnchors[] = {
 
 }  // namespace
 
-CCfgDBWIO::CCfgDBWIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kIoPageRanges, parent) {
+CCfgDBWIO::CCfgDBWIO(QWidget* parent)
+    : CCfgIoPage(nullptr, kDialogId, kPageId, IcfType::DriveByWire, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_IO.htm";
   SetDefinitionsHelp("definitions/dbw/dbw_IO.htm", kAnchors);
   MakeIoGroups("DBW INPUTS", kInputs, "DBW OUTPUTS", kOutputs);
@@ -66,11 +67,6 @@ CCfgDBWIO::CCfgDBWIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType:
   }
 }
 
-bool CCfgDBWIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
 int CCfgDBWIO::LoadPage() {
   if (!GetDocument()) return 1;
   const orv::cfg::ImageView dbw = ConstImage();
@@ -81,8 +77,3 @@ int CCfgDBWIO::LoadPage() {
   return 1;
 }
 
-int CCfgDBWIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

@@ -44,7 +44,7 @@ constexpr HelpAnchor kAnchors[] = {
 }  // namespace
 
 CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
-    : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kIoPageRanges, parent) {
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Nitrous, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_IO.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", kAnchors);
 
@@ -52,18 +52,3 @@ CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
   MakeIoGroups("NITROUS INPUTS", rows.first(kItemStage1Out), "NITROUS OUTPUTS", rows.subspan(kItemStage1Out));
 }
 
-bool CCfgNitrousIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgNitrousIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgNitrousIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

@@ -37,25 +37,10 @@ constexpr HelpAnchor kAnchors[] = {
 }  // namespace
 
 CCfgTransmissionIO::CCfgTransmissionIO(QWidget* parent)
-    : CCfgTransmissionPage(kDialogId, kPageId, kIoPageRanges, parent) {
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/trans/trans_IO.htm";
   SetViewHelp("definitions/trans/trans_IO.htm", kAnchors, nullptr);
   const std::span<const IoRowDef> rows(kRows);
   MakeIoGroups("TRANSMISSION INPUTS", rows.first(3), "TRANSMISSION OUTPUTS", rows.subspan(3));
 }
 
-bool CCfgTransmissionIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgTransmissionIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgTransmissionIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

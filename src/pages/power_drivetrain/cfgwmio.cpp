@@ -42,7 +42,7 @@ constexpr int kFirstOutput = kItemLowFluid;
 }  // namespace
 
 CCfgWMIO::CCfgWMIO(QWidget* parent)
-    : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_IO.htm";
   SetDefinitionsHelp("definitions/wm/wm_IO.htm", kAnchors);
 
@@ -61,22 +61,6 @@ CCfgWMIO::CCfgWMIO(QWidget* parent)
 
 const IoRow& CCfgWMIO::SolenoidRow(int solenoid) const {
   return IoRows()[std::size_t(solenoid == 0 ? kItemSolenoid1 : kItemSolenoid2)];
-}
-
-bool CCfgWMIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgWMIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgWMIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
 }
 
 void CCfgWMIO::OnSolenoidType(int solenoid) {
