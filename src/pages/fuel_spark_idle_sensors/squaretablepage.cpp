@@ -6,6 +6,13 @@
 #include "configdoc/configdoc.h"
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 
+namespace {
+
+// The X channel of the marks: engine speed.
+constexpr int kRpmChannel = 2;
+
+}  // namespace
+
 CCfgSquareTablePage::CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent)
     : CConfigDlg(dialogId, parent), m_table(table) {}
 

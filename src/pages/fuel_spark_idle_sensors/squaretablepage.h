@@ -22,19 +22,6 @@ class CCfgSquareTablePage : public CConfigDlg {
  public:
   static constexpr int kGridId = 900;
   static constexpr int kPlaceTable = 1120;
-  static constexpr int kRpmChannel = 2;
-
-  struct Table {
-    int pageId;
-    IcfType icf;
-    std::uint32_t block;  // sent and retrieved whole
-    std::uint32_t blockSize;
-    std::size_t cells;  // float[points][points], the lowest load's row first
-    int points;
-    float cellMax;
-    const char* cellFormat;
-    int loadChannel;
-  };
 
   int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
@@ -48,6 +35,19 @@ class CCfgSquareTablePage : public CConfigDlg {
 
   CGridCtrlFixedAxis* Grid() const { return m_grid; }
   bool IsLoading() const { return m_bLoading; }
+
+  // What a page gives of its table: where it is, the block it is sent in,
+  // its cells' maximum and format, and the load channel of its marks.
+  struct Table {
+    int pageId;
+    IcfType icf;
+    std::uint32_t block, blockSize;
+    std::size_t cells;  // float[points][points], the lowest load's row first
+    int points;
+    float cellMax;
+    const char* cellFormat;
+    int loadChannel;
+  };
 
  protected:
   CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent);

@@ -6,9 +6,7 @@ using namespace boost_icf;
 
 namespace {
 
-constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
-  return {name, pin, type, ItemOffset(item), list};
-}
+constexpr auto Row = ItemRow<ItemOffset>;
 
 constexpr IoRowDef kRows[kItemCount] = {
     Row(0, 4608, 4609, 4607, IoRowDef::kSwitch),  Row(1, 2293, 2294, 2292, IoRowDef::kSwitch),
@@ -19,15 +17,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     Row(10, 2319, 2320, 2321, IoRowDef::kOutputOrSwitch),
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},
-    {1526, "#Outputs"},
-    {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},
-    {1529, "#OutputsFunction"},
-    {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},
-    {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {2292, "#InputsTBrakeLaunch"},
     {2293, "#InputsTBrakeLaunch"},
     {2294, "#InputsTBrakeLaunch"},
@@ -59,6 +49,7 @@ constexpr HelpAnchor kAnchors[] = {
     {2320, "#OutputsNitrousBuilder"},
     {2321, "#OutputsNitrousBuilder"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 

@@ -6,9 +6,7 @@ using namespace nitrous_icf;
 
 namespace {
 
-constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
-  return {name, pin, type, ItemOffset(item), list};
-}
+constexpr auto Row = ItemRow<ItemOffset>;
 
 // In item order: five inputs, four stage outputs, four GPOs, the purge output.
 constexpr IoRowDef kRows[kItemCount] = {
@@ -21,10 +19,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     Row(12, 1889, 1890, 1891, IoRowDef::kSwitch),  Row(13, 1892, 1893, 1894, IoRowDef::kOutput),
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},           {1526, "#Outputs"},           {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},     {1529, "#OutputsFunction"},   {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},       {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {1856, "#InputsInput1"},     {1857, "#InputsInput1"},      {1858, "#InputsInput1"},
     {1859, "#InputsInput2"},     {1860, "#InputsInput2"},      {1861, "#InputsInput2"},
     {1862, "#InputsInput3"},     {1863, "#InputsInput3"},      {1864, "#InputsInput3"},
@@ -40,6 +35,7 @@ constexpr HelpAnchor kAnchors[] = {
     {1892, "#OutputsPurge"},     {1893, "#OutputsPurge"},      {1894, "#OutputsPurge"},
     {3322, "#InputsPurge"},      {3323, "#InputsPurge"},       {3324, "#InputsPurge"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 

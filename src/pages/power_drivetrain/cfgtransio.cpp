@@ -11,15 +11,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     {2901, 2902, 2903, ItemOffset(kItemSpeedo), IoRowDef::kOutput},
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},
-    {1526, "#Outputs"},
-    {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},
-    {1529, "#OutputsFunction"},
-    {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},
-    {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {2901, "#OutputsSpeedo"},
     {2902, "#OutputsSpeedo"},
     {2903, "#OutputsSpeedo"},
@@ -33,6 +25,7 @@ constexpr HelpAnchor kAnchors[] = {
     {2917, "#InputsAutoManual"},
     {2918, "#InputsAutoManual"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 

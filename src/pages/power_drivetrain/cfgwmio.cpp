@@ -11,9 +11,7 @@ using namespace wm_icf;
 
 namespace {
 
-constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
-  return {name, pin, type, ItemOffset(item), list};
-}
+constexpr auto Row = ItemRow<ItemOffset>;
 
 // In item order: two inputs, then four outputs.
 constexpr IoRowDef kRows[kItemCount] = {
@@ -25,10 +23,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     Row(kItemPump, 1822, 1823, 1824, IoRowDef::kSwitch),
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},          {1526, "#Outputs"},          {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},    {1529, "#OutputsFunction"},  {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},      {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {1801, "#InputsManualEnable"}, {1802, "#InputsManualEnable"}, {1803, "#InputsManualEnable"},
     {1804, "#InputsLowFluid"},  {1805, "#InputsLowFluid"},   {1806, "#InputsLowFluid"},
     {1810, "#OutputsLowFluid"}, {1811, "#OutputsLowFluid"},  {1812, "#OutputsLowFluid"},
@@ -36,6 +31,7 @@ constexpr HelpAnchor kAnchors[] = {
     {1819, "#OutputsSolenoid2"}, {1820, "#OutputsSolenoid2"}, {1821, "#OutputsSolenoid2"},
     {1822, "#OutputsPumpActivate"}, {1823, "#OutputsPumpActivate"}, {1824, "#OutputsPumpActivate"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 constexpr int kFirstOutput = kItemLowFluid;
 
