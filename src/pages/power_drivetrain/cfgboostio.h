@@ -12,5 +12,4 @@ class CCfgBoostIO : public CCfgIoPage<CCfgIcfPage> {
   static constexpr int kDialogId = 168;
 
   explicit CCfgBoostIO(QWidget* parent = nullptr);
-
 };

@@ -12,5 +12,4 @@ class CCfgNitrousIO : public CCfgIoPage<CCfgIcfPage> {
   static constexpr int kDialogId = 184;
 
   explicit CCfgNitrousIO(QWidget* parent = nullptr);
-
 };

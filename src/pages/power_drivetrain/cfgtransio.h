@@ -14,5 +14,4 @@ class CCfgTransmissionIO : public CCfgIoPage<CCfgTransmissionPage> {
   static constexpr int kDialogId = 206;
 
   explicit CCfgTransmissionIO(QWidget* parent = nullptr);
-
 };
