@@ -111,6 +111,24 @@ TEST_F(SparkEsc, ChangedSystemScaleShowsOnReloadWithTheTableUnmoved) {
   EXPECT_EQ(ImageBytes(IcfType::Spark), before);
 }
 
+TEST_F(SparkEsc, AReloadUnderTheLogCursorLensRepaintsTheChangedCells) {
+  OpenPage();
+  ShowView();
+  logOpen = true;
+  log.SetChannel(2, {3000});
+  log.SetChannel(29, {100});
+  log.cursor = 0;
+  Notify(cfgpage::kHintLogCursor);
+  ASSERT_TRUE(Grid().IsTracePointShown());
+  const QImage before = Grid().grab().toImage();
+  Spark().SetF32(Page::Cell(7, 0), 42.0f);
+  Notify(0x30007);
+  ASSERT_EQ(Grid().GetCellText(0, 1), "42");
+  QRect cell;
+  Grid().GetCellRectangle(0, 1, cell);
+  EXPECT_TRUE(pagetest::ChangedPixels(before, Grid().grab().toImage()).intersects(cell));
+}
+
 TEST_F(SparkEsc, WholeDegreeFieldsRoundHalvesAwayFromZero) {
   OpenPage();
   SetOnline(true);

@@ -142,6 +142,35 @@ TEST_F(PageBase, LinkAndLoadHelpers) {
   EXPECT_EQ(Queued(), (std::vector<pagetest::Request>{{0x30008, 0, 4096, 296, &doc}, {0x3000D, 0, 232, 64, &doc}}));
 }
 
+// The inputs/outputs pages of the optional ICFs: the anchors of the two
+// groups' frames and headings come with each page's own row anchors.
+TEST_F(PageBase, IoPagesAnswerWhatsThisForTheirGroupsAndTheirRows) {
+  const struct {
+    IcfType icf;
+    int pageId;
+    const char* topic;
+    int rowId;
+    const char* rowAnchor;
+  } pages[] = {
+      {IcfType::Boost, 1059, "definitions/boost/boost_IO.htm", 2320, "#OutputsNitrousBuilder"},
+      {IcfType::Nitrous, 1090, "definitions/nitrous/nitrous_IO.htm", 3322, "#InputsPurge"},
+      {IcfType::WaterMethanol, 1062, "definitions/wm/wm_IO.htm", 1824, "#OutputsPumpActivate"},
+      {IcfType::Transmission, 1076, "definitions/trans/trans_IO.htm", 2917, "#InputsAutoManual"},
+      {IcfType::DriveByWire, 1111, "definitions/dbw/dbw_IO.htm", 3476, "#InputsBrakePedal"},
+  };
+  for (const auto& p : pages) {
+    doc.Global().SetPresent(p.icf, true);
+    CConfigDlg* page = Open(p.pageId);
+    ASSERT_NE(page, nullptr) << p.pageId;
+    const std::string base = CPrefs::GetHelpFilePath() + "::/" + p.topic;
+    EXPECT_EQ(page->DefinitionsTopicFor(1525), base + "#Inputs") << p.pageId;
+    EXPECT_EQ(page->DefinitionsTopicFor(1530), base + "#OutputsECUPin") << p.pageId;
+    EXPECT_EQ(page->DefinitionsTopicFor(1534), base + "#OutputsType") << p.pageId;
+    EXPECT_EQ(page->DefinitionsTopicFor(p.rowId), base + p.rowAnchor) << p.pageId;
+    EXPECT_EQ(page->DefinitionsTopicFor(1531), base) << p.pageId;
+  }
+}
+
 TEST_F(PageBase, PagesWithoutADefinitionsTopicKeepTheTextPopup) {
   auto* page = Open(cfgpage::kBlankPage);
   ASSERT_NE(page, nullptr);

@@ -2,18 +2,13 @@
 
 #include <cmath>
 
-#include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
-#include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
-#include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
-using pagevalues::CellNumber;
-using pagevalues::Limited;
 using pagevalues::PlaceControl;
 using pagevalues::ReadFloats;
 
@@ -25,12 +20,17 @@ constexpr HelpAnchor kAnchors[] = {
     {2261, "#TPSActivation"}, {2263, "#TPSActivation"}, {2264, "#Activation"},
 };
 
-constexpr float kCellMax = 999.0f;
 constexpr QRect kTablePlace(48, 160, 7 * 62, 7 * 28);
+
+// Fuel flow over throttle position (channel 30, whatever the load sensing).
+constexpr CCfgSquareTablePage::Table kAlphaTable{
+    CCfgFuelAlpha::kPageId, IcfType::Fuel, CCfgFuelAlpha::kBlock, CCfgFuelAlpha::kBlockSize, CCfgFuelAlpha::kTable,
+    CCfgFuelAlpha::kPoints, 999.0f, "%.1f", 30,
+};
 
 }  // namespace
 
-CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, kAlphaTable, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_alpha.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kAnchors);
   resize(540, 420);
@@ -74,18 +74,10 @@ bool CCfgFuelAlpha::OnInitDialog() {
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("RPM"));
   CreateGrid();
+  ShowDataLogTrace();
   LoadPage();
   m_bLoading = false;
   return true;
-}
-
-void CCfgFuelAlpha::CreateGrid() {
-  delete m_grid.data();
-  m_grid = new CGridCtrlFixedAxis(this);
-  m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), kPoints, kGridId, 14);
-  m_grid->m_fClearValue = 0.0f;
-  m_grid->show();
-  ShowDataLogTrace();
 }
 
 // ---- the page contract ----
@@ -100,65 +92,17 @@ int CCfgFuelAlpha::LoadPage() {
     m_rpmEdit->SetValue(fuel.F32(kRpmActivation), false);
     // Axes that disagreed with the activation values were rewritten: an
     // automatic change, sent while online like an edit.
-    if (RefreshTable()) OnChanged(kPageId);
+    const bool changed = DeriveAxes();
+    ShowTable();
+    if (changed) OnChanged(kPageId);
   }
   m_bLoading = false;
   return 1;
 }
 
-int CCfgFuelAlpha::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor: ShowDataLogCursor(); return 1;
-    case cfgpage::kHintOffline:
-      if (m_grid) m_grid->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = Doc();
-      if (m_bLoading || !doc || !m_grid) return 1;
-      // Engine speed and throttle position, whatever the load sensing.
-      const float rpm = static_cast<float>(doc->GetChannelValue(2));
-      const float tps = static_cast<float>(doc->GetChannelValue(30));
-      if (std::isfinite(rpm) && std::isfinite(tps)) m_grid->SetTracePoint(rpm, tps);
-      return 1;
-    }
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
-  }
-}
-
-int CCfgFuelAlpha::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Fuel, retrieve, kBlock, kBlockSize);
-  return 1;
-}
-
-void CCfgFuelAlpha::SaveUndoState(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-  UndoSnapshot snapshot;
-  pagevalues::SaveTableRows(fuel, kTable, kPoints, kPoints, snapshot);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgFuelAlpha::UndoLast(int) {
-  CConfigDoc* doc = Doc();
-  UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  pagevalues::RestoreTableRows(doc->Image(IcfType::Fuel), kTable, kPoints, kPoints, snapshot);
-  RefreshTable();
-  OnChanged(kPageId);
-}
-
 // ---- table ----
 
-bool CCfgFuelAlpha::RefreshTable() {
+bool CCfgFuelAlpha::DeriveAxes() {
   CConfigDoc* doc = Doc();
   if (!doc || !m_grid) return false;
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
@@ -171,41 +115,21 @@ bool CCfgFuelAlpha::RefreshTable() {
     changed |= pagevalues::StoreIfChanged(fuel, kRpmAxis + 4 * n, static_cast<float>((n + 1) * rpmActivation / 6.0));
     changed |= pagevalues::StoreIfChanged(fuel, kTpsAxis + 4 * n, static_cast<float>(n * tpsActivation / 5.0));
   }
-  const int axis = m_grid->AxisRow();
-  for (int i = 0; i < kPoints; ++i) {
-    const int t = kPoints - 1 - i;
-    m_grid->FormatCellText(i, 0, "%.1f", static_cast<double>(fuel.F32(kTpsAxis + 4 * t)));
-    m_grid->FormatCellText(axis, i + 1, "%.0f", static_cast<double>(fuel.F32(kRpmAxis + 4 * i)));
-    for (int n = 0; n < kPoints; ++n)
-      m_grid->FormatCellText(i, n + 1, "%.1f", static_cast<double>(Limited(fuel.F32(Cell(t, n)), 0.0f, kCellMax)));
-  }
-  ShowDataLogTrace();
-  ShowDataLogCursor();
-  m_grid->InvalidateGrid();
   return changed;
 }
 
-long CCfgFuelAlpha::OnGridEvent(const GridNotifyInfo& info) {
-  if (info.controlId != kGridId) return 0;
-  switch (info.code) {
-    case GVN_CELLEDITED: return OnCellEdited(info.row, info.column);
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
-    default: break;
-  }
-  return 0;
+void CCfgFuelAlpha::RefreshTable() {
+  DeriveAxes();
+  ShowTable();
 }
 
-long CCfgFuelAlpha::OnCellEdited(int row, int column) {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return -1;
-  // The axis row and the labels follow the activation values: an edit there
-  // is refused (the grid puts the old text back and reports no change).
-  if (row < 0 || row >= kPoints || column < 1 || column > kPoints) return -1;
-  if (IsUndoCapture(0)) SaveUndoState(kGridId);
-  const float v = CellNumber(m_grid->GetCellText(row, column), 0.0f, kCellMax);
-  m_grid->FormatCellText(row, column, "%.1f", static_cast<double>(v));
-  doc->Image(IcfType::Fuel).SetF32(Cell(kPoints - 1 - row, column - 1), v);
-  return 0;
+bool CCfgFuelAlpha::ReadAxes(std::vector<float>& rpm, std::vector<float>& tps) const {
+  const CConfigDoc* doc = Doc();
+  if (!doc) return false;
+  const orv::cfg::ImageView fuel = doc->Image(IcfType::Fuel);
+  rpm = ReadFloats(fuel, kRpmAxis, kPoints);
+  tps = ReadFloats(fuel, kTpsAxis, kPoints);
+  return true;
 }
 
 void CCfgFuelAlpha::OnActivationChanged(int controlId, double value) {
@@ -220,25 +144,4 @@ void CCfgFuelAlpha::OnActivationChanged(int controlId, double value) {
     return;
   RefreshTable();
   OnChanged(kPageId);
-}
-
-// ---- data log ----
-
-bool CCfgFuelAlpha::ShowDataLogTrace() {
-  CConfigDoc* doc = Doc();
-  const IDataLogSource* log = GetDataLog();
-  if (!doc || !m_grid || !log || !Prefs().ActivateOverlay) return false;
-  std::vector<float> xs, ys;
-  if (!pagevalues::LoggedPath(*log, 2, 30, xs, ys)) return false;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-  const std::vector<float> rpm = ReadFloats(fuel, kRpmAxis, kPoints);
-  const std::vector<float> tps = ReadFloats(fuel, kTpsAxis, kPoints);
-  m_grid->DrawTraceLineLabeled(rpm.data(), tps.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
-  return true;
-}
-
-void CCfgFuelAlpha::ShowDataLogCursor() {
-  const IDataLogSource* log = GetDataLog();
-  if (!m_grid || !log || IsEcuOnline()) return;
-  if (const auto point = pagevalues::LoggedCursorPoint(*log, 2, 30)) m_grid->SetTracePoint(point->first, point->second);
 }

@@ -5,17 +5,13 @@
 // the table's axes, which the page derives and writes into the image at
 // every refresh.
 
-#include <QPointer>
-#include <vector>
-
-#include "app/workspace/configdlg.h"
+#include "pages/fuel_spark_idle_sensors/squaretablepage.h"
 
 class CBGFrame;
 class CGDIPFrame;
 class CGDIPLabel;
-#include "controls/grid/gridctrlfixedaxis.h"
 
-class CCfgFuelAlpha : public CConfigDlg {
+class CCfgFuelAlpha : public CCfgSquareTablePage {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1019;
@@ -31,8 +27,6 @@ class CCfgFuelAlpha : public CConfigDlg {
   static constexpr int kInfoId = 2452;
   static constexpr int kYLabelId = 1005;
   static constexpr int kXLabelId = 1003;
-  static constexpr int kGridId = 900;
-  static constexpr int kPlaceTable = 1120;
 
   // The Alpha-N block of the Fuel image.
   static constexpr std::uint32_t kBlock = 11280;
@@ -49,32 +43,23 @@ class CCfgFuelAlpha : public CConfigDlg {
   ~CCfgFuelAlpha() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // A value of an activation field (as its NEN_CHANGED reports it).
   void OnActivationChanged(int controlId, double value);
-  bool ShowDataLogTrace();
-  void ShowDataLogCursor();
-
-  CGridCtrlFixedAxis* Grid() const { return m_grid; }
-  bool IsLoading() const { return m_bLoading; }
 
  protected:
   bool OnInitDialog() override;
-  long OnGridEvent(const GridNotifyInfo& info) override;
+  bool ReadAxes(std::vector<float>& rpm, std::vector<float>& tps) const override;
+  const char* LoadFormat() const override { return "%.1f"; }
+  // Recomputes both axes into the image, then fills the grid.
+  void RefreshTable() override;
 
  private:
   CConfigDoc* Doc() const { return GetDocument(); }
-  void CreateGrid();
-  // Recomputes both axes into the image, fills the grid, draws the log's
-  // path and cursor. True when the axes' bytes changed.
-  bool RefreshTable();
-  long OnCellEdited(int row, int column);
+  // Stores both axes as the activation values give them. True when their
+  // bytes changed.
+  bool DeriveAxes();
 
-  bool m_bLoading = true;
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_activationFrame = nullptr;
   CGDIPFrame* m_tableFrame = nullptr;
@@ -85,5 +70,4 @@ class CCfgFuelAlpha : public CConfigDlg {
   CNumericEdit* m_rpmEdit = nullptr;
   CGDIPLabel* m_yLabel = nullptr;
   CGDIPLabel* m_xLabel = nullptr;
-  QPointer<CGridCtrlFixedAxis> m_grid;
 };

@@ -6,15 +6,12 @@
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
-#include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 #include "platform/qt/controlid.h"
 
-using pagevalues::CellNumber;
-using pagevalues::Limited;
 using pagevalues::PlaceControl;
 
 namespace {
@@ -25,12 +22,17 @@ constexpr HelpAnchor kAnchors[] = {
     {2254, "#ESCTimingRestoreRate"}, {2258, "#ESCTimingRestoreRate"}, {2257, "#ESC"},
 };
 
-constexpr float kRetardMax = 50.0f;
 constexpr QRect kTablePlace(48, 176, 9 * 58, 9 * 26);
+
+// The largest retard over MAP (channel 29).
+constexpr CCfgSquareTablePage::Table kEscTable{
+    CCfgSparkESC::kPageId, IcfType::Spark, CCfgSparkESC::kBlock, CCfgSparkESC::kBlockSize, CCfgSparkESC::kTable,
+    CCfgSparkESC::kPoints, 50.0f, "%.0f", 29,
+};
 
 }  // namespace
 
-CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEscTable, parent) {
   m_strHelpTopic = "tuning/spark/spark_ESC.htm";
   SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kAnchors);
   resize(600, 480);
@@ -73,11 +75,7 @@ bool CCfgSparkESC::OnInitDialog() {
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("RPM"));
 
-  delete m_grid.data();
-  m_grid = new CGridCtrlFixedAxis(this);
-  m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), kPoints, kGridId, 14);
-  m_grid->m_fClearValue = 0.0f;
-  m_grid->show();
+  CreateGrid();
   LoadPage();
   m_bLoading = false;
   return true;
@@ -97,116 +95,24 @@ int CCfgSparkESC::LoadPage() {
   return 1;
 }
 
-int CCfgSparkESC::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor: ShowDataLogCursor(); return 1;
-    case cfgpage::kHintOffline:
-      if (m_grid) m_grid->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = Doc();
-      if (m_bLoading || !doc || !m_grid) return 1;
-      const float rpm = static_cast<float>(doc->GetChannelValue(2));
-      float map = static_cast<float>(doc->GetChannelValue(29));
-      if (Prefs().PressureIsPSI) map = KpaToPsig(map);
-      // The point is found among the axis texts the grid shows.
-      if (std::isfinite(rpm) && std::isfinite(map)) m_grid->SetTracePoint(rpm, map);
-      return 1;
-    }
-    default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Spark).retrieve)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
-  }
-}
-
-int CCfgSparkESC::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Spark, retrieve, kBlock, kBlockSize);
-  return 1;
-}
-
-void CCfgSparkESC::SaveUndoState(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  const orv::cfg::ImageView spark = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark);
-  UndoSnapshot snapshot;
-  pagevalues::SaveTableRows(spark, kTable, kPoints, kPoints, snapshot);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgSparkESC::UndoLast(int) {
-  CConfigDoc* doc = Doc();
-  UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  pagevalues::RestoreTableRows(doc->Image(IcfType::Spark), kTable, kPoints, kPoints, snapshot);
-  RefreshTable();
-  OnChanged(kPageId);
-}
-
 // ---- table ----
 
-std::vector<float> CCfgSparkESC::RpmAxis() const {
+bool CCfgSparkESC::ReadAxes(std::vector<float>& rpm, std::vector<float>& map) const {
   CConfigDoc* doc = Doc();
-  if (!doc) return std::vector<float>(kPoints, 0.0f);
-  return pagevalues::ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), kSystemRpmScale, kPoints,
-                                8);
-}
-
-std::vector<float> CCfgSparkESC::MapAxis() const {
-  CConfigDoc* doc = Doc();
-  if (!doc) return std::vector<float>(kPoints, 0.0f);
-  return pagevalues::ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), kSystemMapScale, kPoints,
-                                8);
-}
-
-void CCfgSparkESC::RefreshTable() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return;
-  const orv::cfg::ImageView spark = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark);
-  const bool psi = Prefs().PressureIsPSI;
-  const std::vector<float> rpm = RpmAxis();
-  const std::vector<float> map = MapAxis();
-  const int axis = m_grid->AxisRow();
-  for (int i = 0; i < kPoints; ++i) {
-    const int k = kPoints - 1 - i;
-    if (psi)
-      m_grid->FormatCellText(i, 0, "%.1f", static_cast<double>(KpaToPsig(map[k])));
-    else
-      m_grid->FormatCellText(i, 0, "%.0f", static_cast<double>(map[k]));
-    m_grid->FormatCellText(axis, i + 1, "%.0f", static_cast<double>(rpm[i]));
-    for (int c = 0; c < kPoints; ++c)
-      m_grid->FormatCellText(i, c + 1, "%.0f", static_cast<double>(Limited(spark.F32(Cell(k, c)), 0.0f, kRetardMax)));
+  if (!doc) {
+    rpm.assign(kPoints, 0.0f);
+    map.assign(kPoints, 0.0f);
+    return true;
   }
-  ShowDataLogTrace();
-  if (!ShowDataLogCursor()) m_grid->InvalidateGrid();
+  const orv::cfg::ImageView system = static_cast<const CConfigDoc*>(doc)->Image(IcfType::System);
+  rpm = pagevalues::ReadFloats(system, kSystemRpmScale, kPoints, 8);
+  map = pagevalues::ReadFloats(system, kSystemMapScale, kPoints, 8);
+  return true;
 }
 
-long CCfgSparkESC::OnGridEvent(const GridNotifyInfo& info) {
-  if (info.controlId != kGridId) return 0;
-  switch (info.code) {
-    case GVN_CELLEDITED: return OnCellEdited(info.row, info.column);
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
-    case NM_RCLICK: OnRightClick(info.row, info.column); break;
-    default: break;
-  }
-  return 0;
-}
+float CCfgSparkESC::ShownLoad(float map) const { return Prefs().PressureIsPSI ? KpaToPsig(map) : map; }
 
-long CCfgSparkESC::OnCellEdited(int row, int column) {
-  CConfigDoc* doc = Doc();
-  // The MAP column and the RPM row belong to the System image: refused.
-  if (!doc || !m_grid || row < 0 || row >= kPoints || column < 1 || column > kPoints) return -1;
-  if (IsUndoCapture(0)) SaveUndoState(kGridId);
-  const float v = CellNumber(m_grid->GetCellText(row, column), 0.0f, kRetardMax);
-  m_grid->FormatCellText(row, column, "%.0f", static_cast<double>(v));
-  doc->Image(IcfType::Spark).SetF32(Cell(kPoints - 1 - row, column - 1), v);
-  return 0;
-}
+const char* CCfgSparkESC::LoadFormat() const { return Prefs().PressureIsPSI ? "%.1f" : "%.0f"; }
 
 void CCfgSparkESC::OnRightClick(int row, int column) {
   if (!m_grid) return;
@@ -238,26 +144,4 @@ void CCfgSparkESC::OnEditChanged(int controlId, double value) {
   else
     return;
   OnChanged(kPageId);
-}
-
-// ---- data log ----
-
-bool CCfgSparkESC::ShowDataLogTrace() {
-  const IDataLogSource* log = GetDataLog();
-  if (!m_grid || !log || !Prefs().ActivateOverlay) return false;
-  std::vector<float> xs, ys;
-  if (!pagevalues::LoggedPath(*log, 2, 29, xs, ys)) return false;
-  const std::vector<float> rpm = RpmAxis();
-  const std::vector<float> map = MapAxis();
-  m_grid->DrawTraceLineLabeled(rpm.data(), map.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
-  return true;
-}
-
-bool CCfgSparkESC::ShowDataLogCursor() {
-  const IDataLogSource* log = GetDataLog();
-  if (!m_grid || !log || IsEcuOnline()) return false;
-  const auto point = pagevalues::LoggedCursorPoint(*log, 2, 29);
-  if (!point) return false;
-  m_grid->SetTracePoint(point->first, Prefs().PressureIsPSI ? KpaToPsig(point->second) : point->second);
-  return true;
 }

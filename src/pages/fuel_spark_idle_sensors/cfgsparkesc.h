@@ -6,17 +6,13 @@
 // and MAP sensor scales, which the page only reads; a right click on an
 // axis opens that scale's page.
 
-#include <QPointer>
-#include <vector>
-
-#include "app/workspace/configdlg.h"
+#include "pages/fuel_spark_idle_sensors/squaretablepage.h"
 
 class CBGFrame;
 class CGDIPFrame;
 class CGDIPLabel;
-#include "controls/grid/gridctrlfixedaxis.h"
 
-class CCfgSparkESC : public CConfigDlg {
+class CCfgSparkESC : public CCfgSquareTablePage {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1027;
@@ -31,8 +27,6 @@ class CCfgSparkESC : public CConfigDlg {
   static constexpr int kRestoreLabelId = 2258;
   static constexpr int kYLabelId = 1005;
   static constexpr int kXLabelId = 1003;
-  static constexpr int kGridId = 900;
-  static constexpr int kPlaceTable = 1120;
   // Where the axis pop-up leads: the System pane's sensor scaling page.
   static constexpr int kSystemIcfCommand = 32796;
   static constexpr int kSensorScalingPage = 1103;
@@ -57,30 +51,20 @@ class CCfgSparkESC : public CConfigDlg {
   ~CCfgSparkESC() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   void OnEditChanged(int controlId, double value);
-  bool ShowDataLogTrace();
-  bool ShowDataLogCursor();
-
-  CGridCtrlFixedAxis* Grid() const { return m_grid; }
 
  protected:
   bool OnInitDialog() override;
-  long OnGridEvent(const GridNotifyInfo& info) override;
+  bool ReadAxes(std::vector<float>& rpm, std::vector<float>& map) const override;
+  // MAP in psi (gauge) when the preferences show psi.
+  float ShownLoad(float map) const override;
+  const char* LoadFormat() const override;
+  void OnRightClick(int row, int column) override;
 
  private:
   CConfigDoc* Doc() const { return GetDocument(); }
-  void RefreshTable();
-  long OnCellEdited(int row, int column);
-  void OnRightClick(int row, int column);
-  std::vector<float> RpmAxis() const;
-  std::vector<float> MapAxis() const;
 
-  bool m_bLoading = true;
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_escFrame = nullptr;
   CGDIPFrame* m_tableFrame = nullptr;
@@ -90,5 +74,4 @@ class CCfgSparkESC : public CConfigDlg {
   CGDIPGlowLabel* m_restoreLabel = nullptr;
   CGDIPLabel* m_yLabel = nullptr;
   CGDIPLabel* m_xLabel = nullptr;
-  QPointer<CGridCtrlFixedAxis> m_grid;
 };

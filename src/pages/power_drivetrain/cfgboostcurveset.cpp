@@ -384,17 +384,10 @@ void CCfgBoostCurveSetPage::EditX(int column) {
 
 long CCfgBoostCurveSetPage::OnGridEvent(const GridNotifyInfo& info) {
   if (!GetDocument()) return 0;
-  const bool target = info.controlId == kTargetRowId && m_targetRow;
-  const bool x = info.controlId == kXRowId && m_xRow;
-  if (!target && !x) return 0;
-  if (info.code == GVN_TABLECHANGED) {
-    Commit();
-  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
-    if (target)
-      EditTarget(info.column);
-    else
-      EditX(info.column);
-  }
+  if (info.controlId == kTargetRowId && m_targetRow)
+    OnValueRowEvent(info, kPoints, [this](int column) { EditTarget(column); });
+  else if (info.controlId == kXRowId && m_xRow)
+    OnValueRowEvent(info, kPoints, [this](int column) { EditX(column); });
   return 0;
 }
 

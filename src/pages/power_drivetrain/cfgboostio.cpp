@@ -6,9 +6,7 @@ using namespace boost_icf;
 
 namespace {
 
-constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
-  return {name, pin, type, ItemOffset(item), list};
-}
+constexpr auto Row = ItemRow<ItemOffset>;
 
 constexpr IoRowDef kRows[kItemCount] = {
     Row(0, 4608, 4609, 4607, IoRowDef::kSwitch),  Row(1, 2293, 2294, 2292, IoRowDef::kSwitch),
@@ -19,15 +17,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     Row(10, 2319, 2320, 2321, IoRowDef::kOutputOrSwitch),
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},
-    {1526, "#Outputs"},
-    {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},
-    {1529, "#OutputsFunction"},
-    {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},
-    {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {2292, "#InputsTBrakeLaunch"},
     {2293, "#InputsTBrakeLaunch"},
     {2294, "#InputsTBrakeLaunch"},
@@ -59,10 +49,12 @@ constexpr HelpAnchor kAnchors[] = {
     {2320, "#OutputsNitrousBuilder"},
     {2321, "#OutputsNitrousBuilder"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 
-CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kIoPageRanges, parent) {
+CCfgBoostIO::CCfgBoostIO(QWidget* parent)
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Boost, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_IO.htm";
   SetDefinitionsHelp("definitions/boost/boost_IO.htm", kAnchors);
 
@@ -70,18 +62,3 @@ CCfgBoostIO::CCfgBoostIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfT
   MakeIoGroups("BOOST INPUTS", rows.first(8), "BOOST OUTPUTS", rows.subspan(8));
 }
 
-bool CCfgBoostIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgBoostIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgBoostIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

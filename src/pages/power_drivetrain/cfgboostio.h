@@ -3,19 +3,13 @@
 // one row each (name, pin, type). A row is enabled when the boost settings
 // that use its item say so; pins are assigned on the pin map.
 
-#include "pages/power_drivetrain/icfpage.h"
+#include "pages/power_drivetrain/iopage.h"
 
-class CCfgBoostIO : public CCfgIcfPage {
+class CCfgBoostIO : public CCfgIoPage<CCfgIcfPage> {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1059;
   static constexpr int kDialogId = 168;
 
   explicit CCfgBoostIO(QWidget* parent = nullptr);
-
-  int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
- protected:
-  bool OnInitDialog() override;
 };

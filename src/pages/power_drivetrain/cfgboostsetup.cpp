@@ -500,14 +500,12 @@ void CCfgBoostSetup::OnNumericChanged(int controlId, double value) {
 
 long CCfgBoostSetup::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kDeadTimeGridId || !m_grid || !GetDocument()) return 0;
-  if (info.code == GVN_TABLECHANGED) {
-    Commit();
-  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kDeadTimePoints) {
+  OnValueRowEvent(info, kDeadTimePoints, [this](int column) {
     if (IsUndoCapture(0)) SaveUndoState(kDeadTimeGridId);
-    const float v = typedvalue::ReadClamped(m_grid->GetCellText(info.row, info.column), 0.0, kDeadTimeMax);
-    m_grid->FormatCellText(0, info.column, "%.2f", static_cast<double>(v));
-    Image().SetF32(kDeadTime + 4 * static_cast<std::size_t>(info.column), v);
-  }
+    const float v = typedvalue::ReadClamped(m_grid->GetCellText(0, column), 0.0, kDeadTimeMax);
+    m_grid->FormatCellText(0, column, "%.2f", static_cast<double>(v));
+    Image().SetF32(kDeadTime + 4 * static_cast<std::size_t>(column), v);
+  });
   return 0;
 }
 

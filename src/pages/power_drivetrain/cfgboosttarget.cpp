@@ -224,17 +224,10 @@ void CCfgBoostTargetCurve::EditBreakpoint(int column) {
 
 long CCfgBoostTargetCurve::OnGridEvent(const GridNotifyInfo& info) {
   if (!GetDocument()) return 0;
-  const bool target = info.controlId == m_def.targetGridId && m_targetRow;
-  const bool axis = HasTimeAxis() && info.controlId == kAxisGrid && m_axisRow;
-  if (!target && !axis) return 0;
-  if (info.code == GVN_TABLECHANGED) {
-    Commit();
-  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
-    if (target)
-      EditTarget(info.column);
-    else
-      EditBreakpoint(info.column);
-  }
+  if (info.controlId == m_def.targetGridId && m_targetRow)
+    OnValueRowEvent(info, kPoints, [this](int column) { EditTarget(column); });
+  else if (HasTimeAxis() && info.controlId == kAxisGrid && m_axisRow)
+    OnValueRowEvent(info, kPoints, [this](int column) { EditBreakpoint(column); });
   return 0;
 }
 

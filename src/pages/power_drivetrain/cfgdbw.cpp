@@ -158,18 +158,16 @@ int CCfgDBW::OnConfigNotify(int hint) {
 
 long CCfgDBW::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId || !m_grid || !GetDocument()) return 0;
-  if (info.code == GVN_TABLECHANGED) {
-    Commit();
-  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
-    const double typed = typedvalue::Read(m_grid->GetCellText(0, info.column));
+  OnValueRowEvent(info, kPoints, [this](int column) {
+    const double typed = typedvalue::Read(m_grid->GetCellText(0, column));
     if (IsUndoCapture(0)) SaveUndoState(kGridId);
-    if (m_nViewId != kViewId) return 0;
-    const float v = LimitPedalPoint(info.column, typed);
-    m_grid->FormatCellText(0, info.column, "%.1f", static_cast<double>(v));
-    Image().SetF32(PedalPoint(info.column), v);
+    if (m_nViewId != kViewId) return;
+    const float v = LimitPedalPoint(column, typed);
+    m_grid->FormatCellText(0, column, "%.1f", static_cast<double>(v));
+    Image().SetF32(PedalPoint(column), v);
     const std::array<float, kPoints> values = Curve();
     m_graph->SetYValues(values.data(), false, false);
-  }
+  });
   return 0;
 }
 

@@ -33,10 +33,7 @@ constexpr int kLoadOrder[] = {0, 1, 2, 3, 4, 6, 5, 7, 8, 9, 10};
 constexpr int kRowItem[] = {kItemTbTps1,  kItemTbTps2,  kItemPedalTps1, kItemPedalTps2, kItemTb2Tps1, kItemTb2Tps2,
                             kItemBrake,   kItemMotor1A, kItemMotor1B,   kItemMotor2A,   kItemMotor2B};
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},          {1526, "#Outputs"},
-    {1527, "#InputsFunction"},  {1528, "#InputsECUPin"},         {1533, "#InputsType"},
-    {1529, "#OutputsFunction"}, {1530, "#OutputsECUPin"},        {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {2618, "#InputsTBTPSRising"},     {2619, "#InputsTBTPSRising"},     {2626, "#InputsTBTPSRising"},
     {2620, "#InputsTBTPSFalling"},    {2621, "#InputsTBTPSFalling"},    {2627, "#InputsTBTPSFalling"},
     {2622, "#InputsPedalTPSRising"},  {2623, "#InputsPedalTPSRising"},  {2628, "#InputsPedalTPSRising"},
@@ -49,10 +46,12 @@ constexpr HelpAnchor kAnchors[] = {
     {3016, "#OutputsMotor2A"},        {3022, "#OutputsMotor2A"},        {3024, "#OutputsMotor2A"},
     {3017, "#OutputsMotor2B"},        {3023, "#OutputsMotor2B"},        {3025, "#OutputsMotor2B"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 
-CCfgDBWIO::CCfgDBWIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kIoPageRanges, parent) {
+CCfgDBWIO::CCfgDBWIO(QWidget* parent)
+    : CCfgIoPage(nullptr, kDialogId, kPageId, IcfType::DriveByWire, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_IO.htm";
   SetDefinitionsHelp("definitions/dbw/dbw_IO.htm", kAnchors);
   MakeIoGroups("DBW INPUTS", kInputs, "DBW OUTPUTS", kOutputs);
@@ -66,11 +65,6 @@ CCfgDBWIO::CCfgDBWIO(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType:
   }
 }
 
-bool CCfgDBWIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
 int CCfgDBWIO::LoadPage() {
   if (!GetDocument()) return 1;
   const orv::cfg::ImageView dbw = ConstImage();
@@ -81,8 +75,3 @@ int CCfgDBWIO::LoadPage() {
   return 1;
 }
 
-int CCfgDBWIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

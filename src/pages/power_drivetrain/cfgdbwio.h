@@ -3,9 +3,9 @@
 // Drive By Wire ICF as read-only rows (name, the pin the I/O manager bound,
 // type). The second throttle body's rows are enabled with the dual flag.
 
-#include "pages/power_drivetrain/icfpage.h"
+#include "pages/power_drivetrain/iopage.h"
 
-class CCfgDBWIO : public CCfgIcfPage {
+class CCfgDBWIO : public CCfgIoPage<CCfgIcfPage> {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1111;
@@ -14,8 +14,4 @@ class CCfgDBWIO : public CCfgIcfPage {
   explicit CCfgDBWIO(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
- protected:
-  bool OnInitDialog() override;
 };

@@ -6,9 +6,7 @@ using namespace nitrous_icf;
 
 namespace {
 
-constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
-  return {name, pin, type, ItemOffset(item), list};
-}
+constexpr auto Row = ItemRow<ItemOffset>;
 
 // In item order: five inputs, four stage outputs, four GPOs, the purge output.
 constexpr IoRowDef kRows[kItemCount] = {
@@ -21,10 +19,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     Row(12, 1889, 1890, 1891, IoRowDef::kSwitch),  Row(13, 1892, 1893, 1894, IoRowDef::kOutput),
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},           {1526, "#Outputs"},           {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},     {1529, "#OutputsFunction"},   {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},       {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {1856, "#InputsInput1"},     {1857, "#InputsInput1"},      {1858, "#InputsInput1"},
     {1859, "#InputsInput2"},     {1860, "#InputsInput2"},      {1861, "#InputsInput2"},
     {1862, "#InputsInput3"},     {1863, "#InputsInput3"},      {1864, "#InputsInput3"},
@@ -40,11 +35,12 @@ constexpr HelpAnchor kAnchors[] = {
     {1892, "#OutputsPurge"},     {1893, "#OutputsPurge"},      {1894, "#OutputsPurge"},
     {3322, "#InputsPurge"},      {3323, "#InputsPurge"},       {3324, "#InputsPurge"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 
 CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
-    : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kIoPageRanges, parent) {
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Nitrous, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_IO.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", kAnchors);
 
@@ -52,18 +48,3 @@ CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
   MakeIoGroups("NITROUS INPUTS", rows.first(kItemStage1Out), "NITROUS OUTPUTS", rows.subspan(kItemStage1Out));
 }
 
-bool CCfgNitrousIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgNitrousIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgNitrousIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

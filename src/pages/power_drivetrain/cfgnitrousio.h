@@ -3,19 +3,13 @@
 // Nitrous ICF, one row each (name, pin, type). A row is enabled while the
 // nitrous setting that uses its item is on; pins are assigned on the pin map.
 
-#include "pages/power_drivetrain/icfpage.h"
+#include "pages/power_drivetrain/iopage.h"
 
-class CCfgNitrousIO : public CCfgIcfPage {
+class CCfgNitrousIO : public CCfgIoPage<CCfgIcfPage> {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1090;
   static constexpr int kDialogId = 184;
 
   explicit CCfgNitrousIO(QWidget* parent = nullptr);
-
-  int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
- protected:
-  bool OnInitDialog() override;
 };

@@ -24,7 +24,7 @@ constexpr HelpAnchor kAnchors[] = {
 }  // namespace
 
 CCfgTractionIO::CCfgTractionIO(QWidget* parent)
-    : CCfgIcfPage(kDialogId, kPageId, IcfType::Traction, kIoPageRanges, parent) {
+    : CCfgIoPage(nullptr, kDialogId, kPageId, IcfType::Traction, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/traction/traction_IO.htm";
   SetDefinitionsHelp("definitions/traction/traction_IO.htm", kAnchors);
   MakeIoGroups("TRACTION INPUTS", kInputs, "", {});
@@ -39,11 +39,6 @@ CCfgTractionIO::CCfgTractionIO(QWidget* parent)
   input->setCurrentIndex(0);
 }
 
-bool CCfgTractionIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
 int CCfgTractionIO::LoadPage() {
   if (!GetDocument()) return 1;
   const IoRow& input = IoRows()[kItemInput];
@@ -52,8 +47,3 @@ int CCfgTractionIO::LoadPage() {
   return 1;
 }
 
-int CCfgTractionIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

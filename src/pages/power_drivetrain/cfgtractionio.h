@@ -4,9 +4,9 @@
 // (enabled with "TC Enable" on the settings page; its switch style, +12V or
 // GROUND, is chosen here). Pins are assigned on the pin map.
 
-#include "pages/power_drivetrain/icfpage.h"
+#include "pages/power_drivetrain/iopage.h"
 
-class CCfgTractionIO : public CCfgIcfPage {
+class CCfgTractionIO : public CCfgIoPage<CCfgIcfPage> {
   Q_OBJECT
  public:
   static constexpr int kPageId = 4253;
@@ -17,8 +17,4 @@ class CCfgTractionIO : public CCfgIcfPage {
   explicit CCfgTractionIO(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
- protected:
-  bool OnInitDialog() override;
 };

@@ -11,15 +11,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     {2901, 2902, 2903, ItemOffset(kItemSpeedo), IoRowDef::kOutput},
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},
-    {1526, "#Outputs"},
-    {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},
-    {1529, "#OutputsFunction"},
-    {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},
-    {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {2901, "#OutputsSpeedo"},
     {2902, "#OutputsSpeedo"},
     {2903, "#OutputsSpeedo"},
@@ -33,29 +25,15 @@ constexpr HelpAnchor kAnchors[] = {
     {2917, "#InputsAutoManual"},
     {2918, "#InputsAutoManual"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 }  // namespace
 
 CCfgTransmissionIO::CCfgTransmissionIO(QWidget* parent)
-    : CCfgTransmissionPage(kDialogId, kPageId, kIoPageRanges, parent) {
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/trans/trans_IO.htm";
   SetViewHelp("definitions/trans/trans_IO.htm", kAnchors, nullptr);
   const std::span<const IoRowDef> rows(kRows);
   MakeIoGroups("TRANSMISSION INPUTS", rows.first(3), "TRANSMISSION OUTPUTS", rows.subspan(3));
 }
 
-bool CCfgTransmissionIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgTransmissionIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgTransmissionIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}

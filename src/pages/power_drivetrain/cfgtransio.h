@@ -4,19 +4,14 @@
 // the setup uses its item (paddle shift, the auto/manual shift mode, the
 // speedometer output); pins are assigned on the pin map.
 
+#include "pages/power_drivetrain/iopage.h"
 #include "pages/power_drivetrain/transpage.h"
 
-class CCfgTransmissionIO : public CCfgTransmissionPage {
+class CCfgTransmissionIO : public CCfgIoPage<CCfgTransmissionPage> {
   Q_OBJECT
  public:
   static constexpr int kPageId = transmission_icf::kIoPage;
   static constexpr int kDialogId = 206;
 
   explicit CCfgTransmissionIO(QWidget* parent = nullptr);
-
-  int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
- protected:
-  bool OnInitDialog() override;
 };

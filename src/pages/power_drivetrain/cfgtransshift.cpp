@@ -251,14 +251,12 @@ long CCfgTransmissionShift::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kUpRowId && info.controlId != kDownRowId) return 0;
   CGridCtrl3D* row = Row(info.controlId);
   if (!row || !GetDocument() || m_nViewId != kUpDownView) return 0;
-  if (info.code == GVN_TABLECHANGED) {
-    Commit();
-  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
+  OnValueRowEvent(info, kPoints, [&](int column) {
     if (IsUndoCapture(0)) SaveUndoState(info.controlId);
     const bool up = info.controlId == kUpRowId;
-    m_speeds.StoreCell(*row, info.column, kSpeedLimit, up ? ShiftUp(m_selected) : ShiftDown(m_selected),
+    m_speeds.StoreCell(*row, column, kSpeedLimit, up ? ShiftUp(m_selected) : ShiftDown(m_selected),
                        2 * m_selected + (up ? 0 : 1));
-  }
+  });
   return 0;
 }
 

@@ -379,13 +379,11 @@ long CCfgTransmissionTCC::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kLockRowId && info.controlId != kUnlockRowId) return 0;
   CGridCtrl3D* row = Row(info.controlId);
   if (!row || !GetDocument() || m_nViewId != kLockView) return 0;
-  if (info.code == GVN_TABLECHANGED) {
-    Commit();
-  } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPoints) {
+  OnValueRowEvent(info, kPoints, [&](int column) {
     if (IsUndoCapture(0)) SaveUndoState(info.controlId);
     const bool lock = info.controlId == kLockRowId;
-    m_speeds.StoreCell(*row, info.column, MaxSpeed(), lock ? kTccLock : kTccUnlock, lock ? 0 : 1);
-  }
+    m_speeds.StoreCell(*row, column, MaxSpeed(), lock ? kTccLock : kTccUnlock, lock ? 0 : 1);
+  });
   return 0;
 }
 

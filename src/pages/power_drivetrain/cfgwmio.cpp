@@ -11,9 +11,7 @@ using namespace wm_icf;
 
 namespace {
 
-constexpr IoRowDef Row(int item, int name, int pin, int type, IoRowDef::TypeList list) {
-  return {name, pin, type, ItemOffset(item), list};
-}
+constexpr auto Row = ItemRow<ItemOffset>;
 
 // In item order: two inputs, then four outputs.
 constexpr IoRowDef kRows[kItemCount] = {
@@ -25,10 +23,7 @@ constexpr IoRowDef kRows[kItemCount] = {
     Row(kItemPump, 1822, 1823, 1824, IoRowDef::kSwitch),
 };
 
-constexpr HelpAnchor kAnchors[] = {
-    {1525, "#Inputs"},          {1526, "#Outputs"},          {1527, "#InputsFunction"},
-    {1528, "#InputsECUPin"},    {1529, "#OutputsFunction"},  {1530, "#OutputsECUPin"},
-    {1533, "#InputsType"},      {1534, "#OutputsType"},
+constexpr HelpAnchor kRowAnchors[] = {
     {1801, "#InputsManualEnable"}, {1802, "#InputsManualEnable"}, {1803, "#InputsManualEnable"},
     {1804, "#InputsLowFluid"},  {1805, "#InputsLowFluid"},   {1806, "#InputsLowFluid"},
     {1810, "#OutputsLowFluid"}, {1811, "#OutputsLowFluid"},  {1812, "#OutputsLowFluid"},
@@ -36,13 +31,14 @@ constexpr HelpAnchor kAnchors[] = {
     {1819, "#OutputsSolenoid2"}, {1820, "#OutputsSolenoid2"}, {1821, "#OutputsSolenoid2"},
     {1822, "#OutputsPumpActivate"}, {1823, "#OutputsPumpActivate"}, {1824, "#OutputsPumpActivate"},
 };
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 constexpr int kFirstOutput = kItemLowFluid;
 
 }  // namespace
 
 CCfgWMIO::CCfgWMIO(QWidget* parent)
-    : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
+    : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_IO.htm";
   SetDefinitionsHelp("definitions/wm/wm_IO.htm", kAnchors);
 
@@ -61,22 +57,6 @@ CCfgWMIO::CCfgWMIO(QWidget* parent)
 
 const IoRow& CCfgWMIO::SolenoidRow(int solenoid) const {
   return IoRows()[std::size_t(solenoid == 0 ? kItemSolenoid1 : kItemSolenoid2)];
-}
-
-bool CCfgWMIO::OnInitDialog() {
-  LoadPage();
-  return true;
-}
-
-int CCfgWMIO::LoadPage() {
-  LoadIoRows(ItemRule);
-  return 1;
-}
-
-int CCfgWMIO::OnConfigNotify(int hint) {
-  if (hint != cfgpage::kHintPinMap && !IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
 }
 
 void CCfgWMIO::OnSolenoidType(int solenoid) {

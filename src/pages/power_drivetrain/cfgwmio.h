@@ -4,9 +4,9 @@
 // driven by a spare injector driver ("Injector Driver"), which puts it on a
 // fixed injector pin taken from the driver item that normally holds it.
 
-#include "pages/power_drivetrain/icfpage.h"
+#include "pages/power_drivetrain/iopage.h"
 
-class CCfgWMIO : public CCfgIcfPage {
+class CCfgWMIO : public CCfgIoPage<CCfgIcfPage> {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1062;
@@ -18,14 +18,8 @@ class CCfgWMIO : public CCfgIcfPage {
 
   explicit CCfgWMIO(QWidget* parent = nullptr);
 
-  int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
   // The solenoid's (0 or 1) style list changed.
   void OnSolenoidType(int solenoid);
-
- protected:
-  bool OnInitDialog() override;
 
  private:
   const IoRow& SolenoidRow(int solenoid) const;

@@ -152,6 +152,17 @@ class CCfgIcfPage : public CConfigDlg {
   float EditAxisCell(CGridCtrl3D& grid, bool rowAxis, int index, std::size_t first, int count, double lo, double hi,
                      const char* format);
 
+  // An event of a one-row value grid of `count` cells: a table change (a
+  // paste, a fill, a clear) commits; a typed cell (0, column) goes to
+  // `edit(column)`; anything else is ignored.
+  template <class Edit>
+  void OnValueRowEvent(const GridNotifyInfo& info, int count, Edit&& edit) {
+    if (info.code == GVN_TABLECHANGED)
+      Commit();
+    else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < count)
+      edit(info.column);
+  }
+
  private:
   int m_pageId;
   IcfType m_icf;

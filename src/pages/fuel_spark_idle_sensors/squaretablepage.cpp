@@ -1,0 +1,147 @@
+#include "pages/fuel_spark_idle_sensors/squaretablepage.h"
+
+#include <cmath>
+
+#include "app/core/prefs.h"
+#include "configdoc/configdoc.h"
+#include "pages/fuel_spark_idle_sensors/pagevalues.h"
+
+namespace {
+
+// The X channel of the marks: engine speed.
+constexpr int kRpmChannel = 2;
+
+}  // namespace
+
+CCfgSquareTablePage::CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent)
+    : CConfigDlg(dialogId, parent), m_table(table) {}
+
+void CCfgSquareTablePage::CreateGrid() {
+  delete m_grid.data();
+  m_grid = new CGridCtrlFixedAxis(this);
+  m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), m_table.points, kGridId, 14);
+  m_grid->m_fClearValue = 0.0f;
+  m_grid->show();
+}
+
+// ---- the page contract ----
+
+int CCfgSquareTablePage::OnConfigNotify(int hint) {
+  switch (hint) {
+    case cfgpage::kHintOverlay:
+      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
+      return 1;
+    case cfgpage::kHintLogCursor: ShowDataLogCursor(); return 1;
+    case cfgpage::kHintOffline:
+      if (m_grid) m_grid->HideTracePoint();
+      return 1;
+    case cfgpage::kHintLiveFrameShown: {
+      CConfigDoc* doc = GetDocument();
+      if (m_bLoading || !doc || !m_grid) return 1;
+      const float rpm = static_cast<float>(doc->GetChannelValue(kRpmChannel));
+      // The point is found among the axis texts the grid shows.
+      const float load = ShownLoad(static_cast<float>(doc->GetChannelValue(m_table.loadChannel)));
+      if (std::isfinite(rpm) && std::isfinite(load)) m_grid->SetTracePoint(rpm, load);
+      return 1;
+    }
+    default:
+      if (hint == static_cast<int>(IcfKind(m_table.icf).retrieve)) {
+        LoadPage();
+        return 1;
+      }
+      return 0;
+  }
+}
+
+int CCfgSquareTablePage::TransferPage(int retrieve) {
+  QueueIcfRange(m_table.icf, retrieve, m_table.block, m_table.blockSize);
+  return 1;
+}
+
+void CCfgSquareTablePage::SaveUndoState(int) {
+  CConfigDoc* doc = GetDocument();
+  if (!doc) return;
+  const orv::cfg::ImageView image = static_cast<const CConfigDoc*>(doc)->Image(m_table.icf);
+  UndoSnapshot snapshot;
+  pagevalues::SaveTableRows(image, m_table.cells, m_table.points, m_table.points, snapshot);
+  PushUndoSnapshot(0, snapshot);
+}
+
+void CCfgSquareTablePage::UndoLast(int) {
+  CConfigDoc* doc = GetDocument();
+  UndoSnapshot snapshot;
+  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  pagevalues::RestoreTableRows(doc->Image(m_table.icf), m_table.cells, m_table.points, m_table.points, snapshot);
+  RefreshTable();
+  OnChanged(m_table.pageId);
+}
+
+// ---- table ----
+
+void CCfgSquareTablePage::ShowTable() {
+  CConfigDoc* doc = GetDocument();
+  std::vector<float> rpm, load;
+  if (!doc || !m_grid || !ReadAxes(rpm, load)) return;
+  const orv::cfg::ImageView image = static_cast<const CConfigDoc*>(doc)->Image(m_table.icf);
+  const int n = m_table.points;
+  const int axis = m_grid->AxisRow();
+  for (int i = 0; i < n; ++i) {
+    const int k = n - 1 - i;
+    m_grid->FormatCellText(i, 0, LoadFormat(), static_cast<double>(ShownLoad(load[k])));
+    m_grid->FormatCellText(axis, i + 1, "%.0f", static_cast<double>(rpm[i]));
+    for (int c = 0; c < n; ++c)
+      m_grid->FormatCellText(i, c + 1, m_table.cellFormat,
+                             static_cast<double>(pagevalues::Limited(image.F32(CellAt(k, c)), 0.0f, m_table.cellMax)));
+  }
+  ShowDataLogTrace();
+  ShowDataLogCursor();
+  // The lens alone repaints only itself over the kept picture: the new
+  // texts need the whole grid drawn again.
+  m_grid->InvalidateGrid();
+}
+
+long CCfgSquareTablePage::OnGridEvent(const GridNotifyInfo& info) {
+  if (info.controlId != kGridId) return 0;
+  switch (info.code) {
+    case GVN_CELLEDITED: return OnCellEdited(info.row, info.column);
+    case GVN_TABLECHANGED: OnChanged(m_table.pageId); break;
+    case NM_RCLICK: OnRightClick(info.row, info.column); break;
+    default: break;
+  }
+  return 0;
+}
+
+long CCfgSquareTablePage::OnCellEdited(int row, int column) {
+  CConfigDoc* doc = GetDocument();
+  const int n = m_table.points;
+  // The label column and the axis row belong to the axes: an edit there is
+  // refused (the grid puts the old text back and reports no change).
+  if (!doc || !m_grid || row < 0 || row >= n || column < 1 || column > n) return -1;
+  if (IsUndoCapture(0)) SaveUndoState(kGridId);
+  const float v = pagevalues::CellNumber(m_grid->GetCellText(row, column), 0.0f, m_table.cellMax);
+  m_grid->FormatCellText(row, column, m_table.cellFormat, static_cast<double>(v));
+  doc->Image(m_table.icf).SetF32(CellAt(n - 1 - row, column - 1), v);
+  return 0;
+}
+
+// ---- data log ----
+
+bool CCfgSquareTablePage::ShowDataLogTrace() {
+  const IDataLogSource* log = GetDataLog();
+  if (!m_grid || !log || !Prefs().ActivateOverlay) return false;
+  std::vector<float> xs, ys;
+  if (!pagevalues::LoggedPath(*log, kRpmChannel, m_table.loadChannel, xs, ys)) return false;
+  std::vector<float> rpm, load;
+  if (!ReadAxes(rpm, load)) return false;
+  m_grid->DrawTraceLineLabeled(rpm.data(), load.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
+  return true;
+}
+
+bool CCfgSquareTablePage::ShowDataLogCursor() {
+  const IDataLogSource* log = GetDataLog();
+  if (!m_grid || !log || IsEcuOnline()) return false;
+  const auto point = pagevalues::LoggedCursorPoint(*log, kRpmChannel, m_table.loadChannel);
+  if (!point) return false;
+  m_grid->SetTracePoint(point->first, ShownLoad(point->second));
+  return true;
+}
