@@ -29,6 +29,8 @@ orvane_ccache_env() {
   export CCACHE_BASEDIR="$ORVANE_ROOT"
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+  # The test binaries use precompiled headers, which ccache caches only so.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 }
 
 # Qt wants a private runtime folder; a root shell often has none.

@@ -16,7 +16,10 @@ cmake -S "$ORVANE_ROOT" -B "$FUZZ" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON >/dev/null
 cmake --build "$FUZZ" -j "$JOBS"
 
+# Line tables (-g1) are all the sanitizers' reports need, and build much
+# faster than full debug information.
 cmake -S "$ORVANE_ROOT" -B "$TEST" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DORVANE_TESTS=ON -DORVANE_BENCH=ON -DORVANE_FUZZ_BUILD_DIR="$FUZZ" \
   -DORVANE_FUZZ_SECONDS="${ORVANE_FUZZ_SECONDS:-30}" >/dev/null
 cmake --build "$TEST" -j "$JOBS"

@@ -645,7 +645,7 @@ TEST(IcfFiles, OnlyRegularFilesAreRead) {
   EXPECT_TRUE(doc.IsIcfPresent(IcfType::Fuel));
   EXPECT_NE(prompts.Messages().at(0).text.find("Base.idle"), std::string::npos);
   // A folder or a device chosen as an ICF is refused the same way.
-  for (const std::string path : {dir.File("Track/Base.sensor.d"), std::string("/dev/null")}) {
+  for (const std::string& path : {dir.File("Track/Base.sensor.d"), std::string("/dev/null")}) {
     prompts.Answer(orv::IDOK, "It is not a regular file.");
     EXPECT_FALSE(doc.LoadIcfFile(path, "")) << path;
   }
