@@ -427,7 +427,7 @@ TEST(IcfFiles, AddingAFileChangesTheFolderOnlyWhenItIsRead) {
     EXPECT_EQ(prompts.Messages()[0].caption, c.caption);
     EXPECT_EQ(doc.IsModified(), c.result);
     EXPECT_EQ(Bytes(doc.Image(IcfType::Spark)), spark);
-    if (!c.result) EXPECT_EQ(Bytes(doc.Image(IcfType::GlobalFolder)), record);
+    if (!c.result) { EXPECT_EQ(Bytes(doc.Image(IcfType::GlobalFolder)), record); }
     else EXPECT_EQ(doc.Global().FileName(IcfType::Fuel), "fuel_v2.fuel");
   }
 }
@@ -574,7 +574,9 @@ TEST(IcfFiles, CollidingNamesAreSavedUnderFreeNamesAndReopenEqual) {
     const std::string folder = dir.File("Track");
     fs::create_directory(folder);
     // A file of an older save under the first free name is not written over either.
-    if (std::string(c.expected) == "BASE (2).FUEL") ASSERT_TRUE(orv::WriteFileAtomic(folder + "/base (2).fuel", "keep"));
+    if (std::string(c.expected) == "BASE (2).FUEL") {
+      ASSERT_TRUE(orv::WriteFileAtomic(folder + "/base (2).fuel", "keep"));
+    }
     orvtest::ScriptedPrompts prompts;
     prompts.AnswerAnyWith(orv::IDYES);
     CConfigDoc doc;
@@ -593,7 +595,7 @@ TEST(IcfFiles, CollidingNamesAreSavedUnderFreeNamesAndReopenEqual) {
     EXPECT_EQ(doc.Global().FileName(c.type), expected);
     EXPECT_NE(prompts.Messages().back().text.find(expected), std::string::npos) << prompts.Messages().back().text;
     EXPECT_TRUE(fs::exists(folder + "/" + expected));
-    if (std::string(c.expected) == "BASE (2).FUEL") EXPECT_EQ(ReadAll(folder + "/base (2).fuel"), "keep");
+    if (std::string(c.expected) == "BASE (2).FUEL") { EXPECT_EQ(ReadAll(folder + "/base (2).fuel"), "keep"); }
 
     orvtest::ScriptedPrompts quiet;  // reopening asks and reports nothing
     CConfigDoc again;
@@ -601,8 +603,9 @@ TEST(IcfFiles, CollidingNamesAreSavedUnderFreeNamesAndReopenEqual) {
     EXPECT_TRUE(quiet.Messages().empty());
     for (IcfType t : kIcfTypes) {
       EXPECT_EQ(again.IsIcfPresent(t), doc.IsIcfPresent(t)) << IcfKind(t).displayName;
-      if (t != IcfType::GlobalFolder && doc.IsIcfPresent(t))
+      if (t != IcfType::GlobalFolder && doc.IsIcfPresent(t)) {
         EXPECT_EQ(Bytes(again.Image(t)), Bytes(doc.Image(t))) << IcfKind(t).displayName;
+      }
     }
   }
 }

@@ -79,10 +79,11 @@ TEST_F(BoostCurveSet, GearSetupOpensWithoutWritingAndStoresItsFields) {
   for (const auto& f : fields) {
     link.queued.clear();
     Control<CNumericEdit>(f.id)->SetValue(f.typed, true);
-    if (f.whole)
+    if (f.whole) {
       EXPECT_EQ(Boost().I32(kGearSetup + f.offset), std::int32_t(f.stored)) << f.id;
-    else
+    } else {
       EXPECT_FLOAT_EQ(Boost().F32(kGearSetup + f.offset), float(f.stored)) << f.id;
+    }
     EXPECT_EQ(Queued(), (std::vector<Request>{Send(IcfType::Boost, 2948, 56), Send(IcfType::Boost, 5468, 1108)}));
   }
 }

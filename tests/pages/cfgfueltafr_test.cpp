@@ -66,10 +66,11 @@ class FuelTafr : public pagetest::PageTest {
         for (const auto& [sr, sc, f] : scaled)
           if (sr == r && sc == c) factor = f;
         const float old = before[static_cast<std::size_t>(31 * r + c)];
-        if (factor == 1.0f)
+        if (factor == 1.0f) {
           ASSERT_EQ(Fuel().F32(Cell(r, c)), old) << r << "," << c;
-        else
+        } else {
           EXPECT_NEAR(Fuel().F32(Cell(r, c)), old * factor, 1e-3) << r << "," << c;
+        }
       }
   }
 

@@ -115,10 +115,11 @@ TEST_F(IdlePages, EachFieldStoresAtItsOffsetOnlyAndCommits) {
     const Bytes before = ImageBytes(IcfType::Idle);
     ASSERT_NE(Edit(c.edit), nullptr) << c.edit;
     Edit(c.edit)->SetValue(c.typed, true);
-    if (c.whole)
+    if (c.whole) {
       EXPECT_EQ(Idle().U32(c.offset), static_cast<std::uint32_t>(c.stored)) << c.edit;
-    else
+    } else {
       EXPECT_FLOAT_EQ(Idle().F32(c.offset), static_cast<float>(c.stored)) << c.edit;
+    }
     const Bytes after = ImageBytes(IcfType::Idle);
     for (std::size_t i = 0; i < after.size(); ++i)
       if (i < c.offset || i >= c.offset + 4) { ASSERT_EQ(after[i], before[i]) << c.edit << " +" << i; }
