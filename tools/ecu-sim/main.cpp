@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
       const std::string v = next();
       char* end = nullptr;
       recipe.rate = std::strtod(v.c_str(), &end);
-      if (!end || *end || !(recipe.rate >= 0.0) || recipe.rate * ecusim::RandomFaults::kKindCount > 1.0) {
+      if (!end || *end || !(recipe.rate >= 0.0) ||
+          recipe.rate * static_cast<double>(ecusim::RandomFaults::kKindCount) > 1.0) {
         std::fprintf(stderr, "ecu-sim: bad fault rate '%s'\n", v.c_str());
         return 2;
       }
