@@ -13,25 +13,29 @@
 
 CGDIPDataMonitorValue::CGDIPDataMonitorValue(QWidget* parent) : CGDIPLightText(parent) {}
 
-const orv::DataMonitorStatusRow& CGDIPDataMonitorValue::Row() const {
-  const orv::DataMonitorStatusRow* row = orv::FindStatusRow(m_nStatusIndex);
+namespace {
+// The row of a status code; codes outside the table read as status 0.
+const orv::DataMonitorStatusRow& RowOf(int statusIndex) {
+  const orv::DataMonitorStatusRow* row = orv::FindStatusRow(statusIndex);
   return row ? *row : orv::DataMonitorStatusTable[0];
 }
+}  // namespace
+
+const orv::DataMonitorStatusRow& CGDIPDataMonitorValue::Row() const { return RowOf(m_nStatusIndex); }
 
 void CGDIPDataMonitorValue::SetStatus(int statusIndex, const QString& valueText) {
   const int index = orv::IsValidStatusCode(statusIndex) ? statusIndex : 0;
-  const orv::DataMonitorStatusRow* found = orv::FindStatusRow(index);
-  const orv::DataMonitorStatusRow& next = found ? *found : orv::DataMonitorStatusTable[0];
+  const orv::DataMonitorStatusRow& row = RowOf(index);
+  const bool showStatusText = row.textFlag != 0;
   // The live values arrive with every frame: what is already shown is not
   // drawn again.
-  if (HasCachedLayers() && index == m_nStatusIndex && valueText == m_strValue && m_nColorIndex == next.colorIndex &&
-      m_bShowStatusText == (next.textFlag != 0))
+  if (HasCachedLayers() && index == m_nStatusIndex && valueText == m_strValue && m_nColorIndex == row.colorIndex &&
+      m_bShowStatusText == showStatusText)
     return;
   m_strValue = valueText;
   m_nStatusIndex = index;
-  const orv::DataMonitorStatusRow& row = Row();
   m_nColorIndex = row.colorIndex;
-  m_bShowStatusText = row.textFlag != 0;
+  m_bShowStatusText = showStatusText;
   ResetBuffers();
   update();
 }
