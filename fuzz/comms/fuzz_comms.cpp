@@ -135,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::size_t n = data[at] | (std::size_t{data[at + 1]} << 8);
         at += 2;
         if (n > size - at) n = size - at;
-        for (int r = 0; r <= (op >> 4); ++r) {
+        // A read hands over at least one byte (the port's ready-read never
+        // delivers none): only then must the decoder have caught up.
+        for (int r = 0; n > 0 && r <= (op >> 4); ++r) {
           link->StoreReceived(data + at, n);
           Check(*link);
         }
