@@ -194,9 +194,9 @@ void CFrameTimer::Start(int milliseconds) { m_timer.start(std::max(0, millisecon
 
 CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
     : CMDIFrameWnd(parent),
-      m_ecuLink(m_link, [this] { return LinkOpen(); }),
       m_replyTimer(*this, kTimerReply, true),
       m_pollTimer(*this, kTimerPoll, false),
+      m_ecuLink(m_link, [this] { return LinkOpen(); }),
       m_client(this),
       m_monitor(monitor) {
   setObjectName(QStringLiteral("MainFrame"));

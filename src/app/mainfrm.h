@@ -174,14 +174,17 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void InstallSyncOperations();
   QAction* AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt);
 
+  // The clock and the two timers come first: the link and the transports
+  // hold them until their own destructors have run (the transports stop the
+  // poll timer as they go), so they must be destroyed last.
   SystemLinkClock m_clock;
+  CFrameTimer m_replyTimer;
+  CFrameTimer m_pollTimer;
   CCommController m_link;
   ILinkPorts* m_ports = nullptr;
   std::unique_ptr<orv::SerialDeviceList> m_serialDevices;
   std::unique_ptr<CLinkPorts> m_systemPorts;
   CCommEcuLink m_ecuLink;
-  CFrameTimer m_replyTimer;
-  CFrameTimer m_pollTimer;
   LinkOperationHooks m_hooks;
   std::unique_ptr<CDlgECUSync> m_syncDialog;
 
