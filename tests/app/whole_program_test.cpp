@@ -63,10 +63,6 @@ class ModalGuard : public QObject {
     m_handlers[className] = std::move(answer);
   }
   bool Pending() const { return !m_handlers.empty(); }
-  // A compare that finds differences is answered with "Get FROM ECU"
-  // (counted) instead of failing the session.
-  bool getOnMismatch = false;
-  int mismatches = 0;
 
  private:
   void Check() {
@@ -75,16 +71,18 @@ class ModalGuard : public QObject {
     const std::string name = w->metaObject()->className();
     if (auto* sync = qobject_cast<CDlgECUSync*>(w)) {
       // It runs by itself and closes itself once all went well; a finished
-      // run that offers Send or Get waits for a choice the session never makes.
-      if (!(sync->IsSendShown() || sync->IsGetShown())) return;
+      // compare that found differences waits for a choice the session never makes.
+      if (!sync->IsCompareMode()) return;
+      bool differs = false;
+      for (int r = 0; r < kSyncRowCount; ++r) {
+        const std::int32_t state = sync->RowState(r);
+        if (state != kRowNothingToDo && state != kRowMatched && state != kRowDifferent && state != kRowFailed) return;
+        differs = differs || state == kRowDifferent || state == kRowFailed;
+      }
+      if (!differs) return;
       std::string rows;
       for (int r = 0; r < kSyncRowCount; ++r)
         if (sync->IsRowShown(r)) rows += "\n  " + sync->RowText(r).toStdString();
-      if (getOnMismatch) {
-        ++mismatches;
-        sync->OnGetFromEcu();
-        return;
-      }
       ADD_FAILURE() << "the sync dialog waits for a choice: " << sync->TitleText().toStdString() << rows;
       sync->OnCancel();
       return;
@@ -207,14 +205,10 @@ TEST(WholeProgram, ChildSession) {
   ::setenv("ORVANE_SERIAL_PORT", sim.DevicePath().c_str(), 1);
 
   orvtest::ScriptedPrompts prompts;
-  // Today's faults, answered as the user would until they are mended:
-  // opening a page of a new folder asks about stored values below their
-  // range, and the simulator's patterned I/O names do not map to pins.
-  KnownPrompts known(prompts, {{"Value Too Low", orv::IDNO}, {"Pin Mapping Problem", orv::IDOK}});
+  // Today's fault, answered as the user would until it is mended: opening a
+  // page of a new folder asks about stored values below their range.
+  KnownPrompts known(prompts, {{"Value Too Low", orv::IDNO}});
   ModalGuard guard;
-  // Today the simulator's patterned pages do not survive the download's
-  // pin mapping, so the compare before going online finds differences.
-  guard.getOnMismatch = true;
   int exitCode = -1;
   std::string logPath;
   {
@@ -259,9 +253,9 @@ TEST(WholeProgram, ChildSession) {
         EXPECT_TRUE(frame->IsEcuOnline());
         CCommController& link = frame->Link();
         EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= 3; }, 10000));
-        if (downloaded) {
-          CDataMonitorView* monitor = MonitorOf(downloaded);
-          ASSERT_NE(monitor, nullptr);
+        CDataMonitorView* monitor = downloaded ? MonitorOf(downloaded) : nullptr;
+        EXPECT_NE(monitor, nullptr);
+        if (monitor) {
           EXPECT_TRUE(monitor->isVisible());
         }
 
@@ -286,7 +280,7 @@ TEST(WholeProgram, ChildSession) {
         frame->OnIdleUpdate();
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
         EXPECT_FALSE(link.IsOnline());
-        EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsReplyAwaited(); }));
+        EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsReplyAwaited() && !link.GaugePanel(); }));
         prompts.ChooseFile(logPath);
         frame->OnIdleUpdate();
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_OPEN_DATA_LOG));
@@ -319,7 +313,6 @@ TEST(WholeProgram, ChildSession) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(prompts.Pending(), 0u);
   EXPECT_FALSE(guard.Pending());
-  std::cout << "compare differences answered with Get: " << guard.mismatches << "\n";
   for (const auto& [caption, count] : known.counts) std::cout << "known prompt \"" << caption << "\" x" << count << "\n";
 }
 
