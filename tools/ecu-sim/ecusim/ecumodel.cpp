@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ecusim/livevalues.h"
+#include "ecusim/tune.h"
 
 namespace ecusim {
 
@@ -152,11 +153,6 @@ Bytes CompressedLog(const Bytes& dl) {
   return reverseWords(coded);
 }
 
-void SetText(Bytes& image, size_t off, size_t field, const std::string& s) {
-  std::fill(image.begin() + long(off), image.begin() + long(off + field), 0);
-  std::memcpy(image.data() + off, s.data(), std::min(s.size(), field - 1));
-}
-
 // Payload bytes a request must bring for the ECU to act on it.
 size_t PayloadNeeded(uint32_t command) {
   switch (command) {
@@ -226,17 +222,16 @@ EcuModel::EcuModel() : engineering_(kEngineeringSize) {
 }
 
 void EcuModel::ResetPages() {
-  const auto& t = PageTable();
-  for (int i = 0; i < kPageCount; ++i) pages_[size_t(i)] = Pattern(t[size_t(i)].size, uint32_t(i + 10));
-  Bytes& g = pages_[kGlobal];
-  std::fill(g.begin(), g.end(), 0);
-  // Present: Fuel, Sensor, System, Idle, Spark (the required kinds) and Boost.
-  for (int flag : {0, 1, 2, 3, 4, 6}) SetU32LE(g.data() + flag * 4, 1);
-  const char* names[] = {"sim.fuel", "sim.sensor", "sim.system", "sim.idle", "sim.spark", "", "sim.boost"};
-  for (int k = 0; k < 7; ++k) SetText(g, 44 + size_t(k) * 260, 260, names[k]);
-  SetText(g, 2904, 260, "SimECU");
-  SetText(g, 3164, 1024, "Simulated ECU configuration");
+  pages_ = TunedPages();
   std::fill(engineering_.begin(), engineering_.end(), 0);
+}
+
+void EcuModel::FillPatternPages() {
+  const auto& t = PageTable();
+  for (int i = 0; i < kPageCount; ++i) {
+    if (i == kGlobal) continue;
+    pages_[size_t(i)] = Pattern(t[size_t(i)].size, uint32_t(i + 10));
+  }
 }
 
 void EcuModel::KeyOn() { keyOnPages_ = pages_; }
