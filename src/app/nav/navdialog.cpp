@@ -347,12 +347,21 @@ void CNavDialog::paintEvent(QPaintEvent*) {
   p.drawPath(pane);
 
   // Title.
+  p.setPen(orv::FromArgb(m_clrTitle));
+  for (const orv::ShownText& line : ShownTexts()) {
+    p.setFont(line.font);
+    p.drawText(line.box, line.flags, line.text);
+  }
+}
+
+std::vector<orv::ShownText> CNavDialog::ShownTexts() const {
   const QFont big = orv::ArialBlackFont(12, true);
   const bool twoLines = QFontMetricsF(big).horizontalAdvance(m_strTitle) > m_rcTitle.width();
   const NavTitleLayout layout = LayoutNavTitle(m_strTitle, m_bOneLineTitle, twoLines);
   const NavTitlePlacement place = PlaceNavTitle(layout, m_rcTitle);
-  p.setPen(orv::FromArgb(m_clrTitle));
-  p.setFont(orv::ArialBlackFont(place.points, true));
-  p.drawText(place.first, Qt::AlignLeft | Qt::AlignVCenter, layout.first);
-  if (!layout.second.isEmpty()) p.drawText(place.second, Qt::AlignLeft | Qt::AlignVCenter, layout.second);
+  const QFont font = orv::ArialBlackFont(place.points, true);
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+  std::vector<orv::ShownText> lines{{layout.first, place.first, font, flags, "title", {}}};
+  if (!layout.second.isEmpty()) lines.push_back({layout.second, place.second, font, flags, "title's second line", {}});
+  return lines;
 }

@@ -16,6 +16,7 @@
 #include "app/workspace/contexthelp.h"
 #include "platform/core/colors.h"
 #include "platform/framework/ui/wnd.h"
+#include "platform/qt/showntext.h"
 
 class CConfigDoc;
 class CGDIPNavButton;
@@ -83,9 +84,12 @@ class CNavButtonClose : public QAbstractButton {
   ThemeHandle m_theme;
 };
 
-class CNavDialog : public orvfw::CSelfDeletingWnd, public CNavPageHost, public IContextHelp {
+class CNavDialog : public orvfw::CSelfDeletingWnd, public CNavPageHost, public IContextHelp, public orv::IShownTexts {
   Q_OBJECT
  public:
+  // The header's title lines as painted.
+  std::vector<orv::ShownText> ShownTexts() const override;
+
   // A page button of the pane's template, top to bottom, with its help topic
   // (empty: the pane's general topic).
   struct ButtonDef {

@@ -205,6 +205,22 @@ bool CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, bool e
   return true;
 }
 
+orv::ShownText CGridCellBase::TextShown(const QRect& rect) const {
+  CGridCtrl* grid = GetGrid();
+  Edges e{rect.left(), rect.top(), rect.right(), rect.bottom()};
+  if (IsFixed() && grid && grid->GetGridLines() != GVL_NONE) e.Inset(1);
+  e.Inset(static_cast<int>(GetMargin()));
+  e.Grow();
+  QRect textRect(QPoint(e.left, e.top), QPoint(e.right, e.bottom));
+  GetTextRect(textRect);
+  e = Edges{textRect.left(), textRect.top(), textRect.right(), textRect.bottom()};
+  e.Grow();
+  // The whole text: a value cut short with an ellipsis is no value, so a
+  // cell's text counts as shown only when it fits whole.
+  return {orv::FromAnsi(GetDisplayText()), QRectF(e.Area()), CellFont(*this), TextFlags(GetFormat() | DT_NOPREFIX),
+          {}, {}};
+}
+
 QSize CGridCellBase::MeasureText(const std::string& text) const {
   CGridDefaultCell* def = GetDefaultCell();
   if (!GetGrid() || text.empty()) return def ? QSize(def->GetWidth(), def->GetHeight()) : QSize(0, 0);

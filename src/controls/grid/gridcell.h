@@ -18,6 +18,7 @@
 
 #include "controls/grid/model/gridtypes.h"
 #include "platform/core/colors.h"
+#include "platform/qt/showntext.h"
 
 class QPainter;
 class QWidget;
@@ -110,6 +111,9 @@ class CGridCellBase {
     return true;
   }
   virtual bool GetTipRect(QRect& rect) const { return GetTextRect(rect); }
+  // The text Draw shows in `rect` while the cell has neither focus nor
+  // selection: the whole text (before any ellipsis), its box, font and flags.
+  orv::ShownText TextShown(const QRect& rect) const;
   virtual QSize MeasureText(const std::string& text) const;
   virtual QSize MeasureCell() const;
 

@@ -789,6 +789,35 @@ void CGridCtrl::DrawGrid(QPainter* painter) {
   DrawGridLines(painter, visible, visibleRect);
 }
 
+std::vector<orv::ShownText> CGridCtrl::ShownTexts() const {
+  std::vector<orv::ShownText> texts;
+  auto* self = const_cast<CGridCtrl*>(this);
+  QRect visibleRect;
+  const GridCellRange visible = self->Layout().VisibleRange(&visibleRect);
+  const QRect client = viewport()->rect();
+  const int fixedRows = GetFixedRowTotal();
+  const int fixedCols = GetFixedColumnTotal();
+  auto add = [&](int r, int c, const QRect& rect) {
+    CGridCellBase* cell = GetCellObject(r, c);
+    if (!cell || rect.width() <= 0 || rect.height() <= 0 || !client.contains(rect)) return;
+    cell->SetCoords(r, c);
+    orv::ShownText t = cell->TextShown(rect);
+    if (t.text.isEmpty()) return;
+    t.what = QStringLiteral("cell %1,%2").arg(r).arg(c);
+    texts.push_back(std::move(t));
+  };
+  auto band = [&](int r0, int r1, int y, int c0, int c1, int x0) {
+    for (int r = r0; r <= r1; y += GetRowSize(r), ++r)
+      for (int c = c0, x = x0; c <= c1; x += GetColumnSize(c), ++c)
+        add(r, c, QRect(x, y, GetColumnSize(c), GetRowSize(r)));
+  };
+  band(0, fixedRows - 1, 0, 0, fixedCols - 1, 0);
+  band(visible.minRow, visible.maxRow, GetFixedRowsSize(), 0, fixedCols - 1, 0);
+  band(0, fixedRows - 1, 0, visible.minCol, visible.maxCol, GetFixedColumnsSize());
+  band(visible.minRow, visible.maxRow, GetFixedRowsSize(), visible.minCol, visible.maxCol, GetFixedColumnsSize());
+  return texts;
+}
+
 void CGridCtrl::DrawGridLines(QPainter* painter, const GridCellRange& visible, const QRect& visibleRect) {
   const int fixedHeight = GetFixedRowsSize();
   const int fixedWidth = GetFixedColumnsSize();

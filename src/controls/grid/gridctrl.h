@@ -28,10 +28,14 @@
 class CGridDropTarget;
 class CTitleTip;
 
-class CGridCtrl : public QAbstractScrollArea {
+class CGridCtrl : public QAbstractScrollArea, public orv::IShownTexts {
   Q_OBJECT
 
  public:
+  // The texts of the cells on screen (whole ones), in viewport coordinates,
+  // each named by its row and column.
+  std::vector<orv::ShownText> ShownTexts() const override;
+
   explicit CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0, QWidget* parent = nullptr);
   ~CGridCtrl() override;
 

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "platform/qt/controlid.h"
 #include "controls/widgets/gdip_buffer.h"
@@ -116,6 +118,23 @@ void CGDIPCheckbox::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
+std::vector<orv::ShownText> CGDIPCheckbox::ShownTexts() const {
+  const int w = width(), h = height();
+  const bool leftText = (m_nStyle & orv::BS_LEFTTEXT) != 0;
+  const QRectF textRect = leftText ? QRectF(0, 0, w - 16, h) : QRectF(16, 0, w - 16, h);
+  const int hbits = m_nStyle & orv::BS_CENTER;
+  const Qt::Alignment halign =
+      hbits == orv::BS_CENTER ? Qt::AlignHCenter : (hbits == orv::BS_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+  const int flags = static_cast<int>(halign | Qt::AlignTop) | Qt::TextWordWrap;
+  const QFont font = orv::ArialBlackFont(8, false);
+  const QString caption = text();
+  const qsizetype nl = caption.indexOf(QLatin1Char('\n'));
+  if (nl < 0) return {{caption, textRect, font, flags, "text", {}}};
+  const auto [first, rest] = SplitLines(caption, nl);
+  return {{first, textRect.translated(-2, 0), font, flags, "first line", {}},
+          {rest, textRect.translated(0, 12), font, flags, "second line", {}}};
+}
+
 void CGDIPCheckbox::paintEvent(QPaintEvent*) {
   const int w = width(), h = height();
   if (w < 1 || h < 1) return;
@@ -197,6 +216,34 @@ QSize CGDIPButtonBase::sizeHint() const {
   return QSize(fm.horizontalAdvance(text()) + 20 + (GetLook().plusMarker ? 14 : 0), std::max(23, fm.height() + 10));
 }
 
+orv::ShownText CGDIPButtonBase::Label(const Look& look, bool pressed) const {
+  const int W = width(), H = height();
+  QRectF textRect = pressed ? QRectF(9, 5, W - 9, H - 5) : QRectF(8, 4, W - 9, H - 5);
+  if (!look.plusMarker)
+    return {text(), textRect, orv::ArialBlackFont(look.fontPoints, false),
+            static_cast<int>(look.align) | Qt::TextWordWrap, "label", {}};
+  // The label keeps clear of the "+": it ends before the mark, in a
+  // smaller font when it would not fit, and cut short as a last resort.
+  textRect.setRight(W - kPlusMarkWidth);
+  const FittedText fitted = FitOneLine(text(), look.fontPoints, textRect.width());
+  return {fitted.text, textRect, orv::ArialBlackFont(fitted.points, false), static_cast<int>(look.align), "label",
+          fitted.text == text() ? QString() : text()};
+}
+
+std::vector<orv::ShownText> CGDIPButtonBase::ShownTexts() const { return {Label(GetLook(), false)}; }
+
+bool CGDIPButtonBase::event(QEvent* event) {
+  // A label cut short shows whole in a tip (unless the button has a tip of its own).
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    const orv::ShownText label = Label(GetLook(), false);
+    if (!label.full.isEmpty()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), label.full, this);
+      return true;
+    }
+  }
+  return QAbstractButton::event(event);
+}
+
 void CGDIPButtonBase::enterEvent(QEnterEvent* event) {
   orv::OnThemedButtonMouseMove(this, m_bHovered);
   QAbstractButton::enterEvent(event);
@@ -273,20 +320,13 @@ void CGDIPButtonBase::paintEvent(QPaintEvent*) {
 
     g.resetTransform();
     g.setRenderHint(QPainter::TextAntialiasing);
-    QRectF textRect = pressed ? QRectF(9, 5, W - 9, H - 5) : QRectF(8, 4, W - 9, H - 5);
+    const orv::ShownText label = Label(look, pressed);
     g.setPen(look.text);
+    g.setFont(label.font);
+    g.drawText(label.box, label.flags, label.text);
     if (look.plusMarker) {
-      // The label keeps clear of the "+": it ends before the mark, in a
-      // smaller font when it would not fit, and cut short as a last resort.
-      textRect.setRight(W - kPlusMarkWidth);
-      const FittedText fitted = FitOneLine(text(), look.fontPoints, textRect.width());
-      g.setFont(orv::ArialBlackFont(fitted.points, false));
-      g.drawText(textRect, static_cast<int>(look.align), fitted.text);
       g.setFont(orv::ArialBlackFont(10, true));
-      g.drawText(QRectF(W - 15, textRect.top() - 2, 15, H), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+"));
-    } else {
-      g.setFont(orv::ArialBlackFont(look.fontPoints, false));
-      g.drawText(textRect, static_cast<int>(look.align) | Qt::TextWordWrap, text());
+      g.drawText(QRectF(W - 15, label.box.top() - 2, 15, H), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+"));
     }
   }
   QPainter p(this);

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 
 #include "controls/widgets/theme_handle.h"
+#include "platform/qt/showntext.h"
 #include "platform/core/colors.h"
 
 // A config page with view buttons, as its view-selector buttons see it: the
@@ -34,11 +35,12 @@ inline constexpr int BS_RIGHT = 0x0200;
 inline constexpr int BS_CENTER = 0x0300;
 }  // namespace orv
 
-class CGDIPCheckbox : public QAbstractButton {
+class CGDIPCheckbox : public QAbstractButton, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPCheckbox(QWidget* parent = nullptr, const QString& text = QString());
   ~CGDIPCheckbox() override;
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   virtual int GetCheck() const { return m_nCheck; }
   virtual void SetCheck(bool check);
@@ -87,10 +89,12 @@ FittedText FitOneLine(const QString& text, double points, double width);
 inline constexpr int kPlusMarkWidth = 17;
 
 // Common painting and hover handling of the three push buttons.
-class CGDIPButtonBase : public QAbstractButton {
+class CGDIPButtonBase : public QAbstractButton, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPButtonBase(QWidget* parent = nullptr, const QString& text = QString());
+  // The label as drawn (not pressed); a label cut short shows whole in a tip.
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   bool IsHovered() const { return m_bHovered; }
   int ControlId() const;
@@ -114,8 +118,12 @@ class CGDIPButtonBase : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
   bool m_bHovered = false;
+
+ private:
+  orv::ShownText Label(const Look& look, bool pressed) const;
 };
 
 class CGDIPButton : public CGDIPButtonBase {

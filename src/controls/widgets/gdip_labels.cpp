@@ -56,6 +56,11 @@ QSize CGDIPLabel::sizeHint() const {
   return m_fAngle != 0.0f ? s.transposed() : s;
 }
 
+std::vector<orv::ShownText> CGDIPLabel::ShownTexts() const {
+  const QRectF box = m_fAngle == 0.0f ? QRectF(0, 0, width(), height()) : QRectF(0, 0, height(), width());
+  return {{m_strText, box, orv::ArialBlackFont(m_nFontSize, m_bBold != 0), TextFlags(m_nAlign), "text", {}}};
+}
+
 void CGDIPLabel::DrawBackground(QPainter& g) {
   SetQualityHints(g);
   const int w = width(), h = height();
@@ -101,6 +106,18 @@ QSize CGDIPGlowLabel::sizeHint() const {
   if (m_strText.contains(QLatin1Char('\n')))
     s.setHeight(std::max(s.height(), 2 * (m_nFontSize + 4) + QFontMetrics(font).height() / 2));
   return m_fAngle != 0.0f ? s.transposed() : s;
+}
+
+std::vector<orv::ShownText> CGDIPGlowLabel::ShownTexts() const {
+  if (m_strText.isEmpty()) return {};
+  const QFont font = orv::ArialBlackFont(m_nFontSize, m_bBold != 0);
+  const QRectF base = m_fAngle == 0.0f ? QRectF(0, 0, width(), height()) : QRectF(0, 0, height(), width());
+  const int flags = TextFlags(m_nAlign);
+  const int nl = static_cast<int>(m_strText.indexOf(QLatin1Char('\n')));
+  if (nl < 0) return {{m_strText, base.adjusted(2, 0, -2, 0), font, flags, "text", {}}};
+  const auto [first, rest] = SplitFirstLine(m_strText, nl);
+  const double step = m_nFontSize + 4;
+  return {{first, base, font, flags, "first line", {}}, {rest, base.adjusted(0, step, 0, 0), font, flags, "second line", {}}};
 }
 
 void CGDIPGlowLabel::DrawBackground(QPainter& g) {
@@ -164,6 +181,13 @@ void CGDIPFrame::SetText(const QString& caption, bool redraw) {
 }
 
 void CGDIPFrame::UpdateMargins() { setContentsMargins(8, m_strCaption.isEmpty() ? 8 : 26, 8, 8); }
+
+std::vector<orv::ShownText> CGDIPFrame::ShownTexts() const {
+  if (m_strCaption.isEmpty()) return {};
+  // From the caption's indent to the frame's right-hand line.
+  return {{m_strCaption, QRectF(9, 0, std::max(0, width() - 12), 26), orv::ArialBlackFont(12, true),
+           Qt::AlignLeft | Qt::AlignTop, "caption", {}}};
+}
 
 void CGDIPFrame::DrawBackground(QPainter& g) {
   SetQualityHints(g);
@@ -229,6 +253,11 @@ void CGDIPLink::SetText(const QString& text) {
 
 QSize CGDIPLink::sizeHint() const {
   return TextSizeHint(orv::ArialBlackFont(m_nFontSize, m_bBold != 0, m_bBold == 0), m_strText, 8);
+}
+
+std::vector<orv::ShownText> CGDIPLink::ShownTexts() const {
+  return {{m_strText, QRectF(0, 0, width(), height()), orv::ArialBlackFont(m_nFontSize, m_bBold != 0, m_bBold == 0),
+           TextFlags(m_nAlign), "text", {}}};
 }
 
 void CGDIPLink::DrawBackground(QPainter& g) {

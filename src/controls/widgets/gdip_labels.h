@@ -7,12 +7,14 @@
 
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_lighttext.h"
+#include "platform/qt/showntext.h"
 
 // White text on black, optionally rotated (90: upwards along the left edge).
-class CGDIPLabel : public CGDIPBuffer {
+class CGDIPLabel : public CGDIPBuffer, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPLabel(QWidget* parent = nullptr, const QString& text = QString());
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   void SetText(const QString& text);
   const QString& GetText() const { return m_strText; }
@@ -34,10 +36,11 @@ class CGDIPLabel : public CGDIPBuffer {
 // Transparent label whose text has a coloured glow; the most used widget.
 // Its text and glow are drawn once per change into the cached layer and
 // composited over the parent on every paint.
-class CGDIPGlowLabel : public CGDIPBuffer {
+class CGDIPGlowLabel : public CGDIPBuffer, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPGlowLabel(QWidget* parent = nullptr, const QString& text = QString());
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   void SetText(const QString& text);
   void SetTextAndStyle(const QString& text, int fontSize, orv::ARGB textColor, bool glowOn, int align,
@@ -68,10 +71,11 @@ class CGDIPGlowLabel : public CGDIPBuffer {
 
 // Red double-line group frame with a glowing caption. Children placed in it
 // (through a layout) sit inside the lines, below the caption.
-class CGDIPFrame : public CGDIPBuffer {
+class CGDIPFrame : public CGDIPBuffer, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPFrame(QWidget* parent = nullptr, const QString& caption = QString());
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   void SetText(const QString& caption, bool redraw = true);
   const QString& GetText() const { return m_strCaption; }
@@ -95,10 +99,11 @@ class CGDIPFrame : public CGDIPBuffer {
 
 // Red link text (bold, or underlined when the bold flag is 0); a click is
 // reported with clicked().
-class CGDIPLink : public CGDIPBuffer {
+class CGDIPLink : public CGDIPBuffer, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPLink(QWidget* parent = nullptr, const QString& text = QString());
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   void SetText(const QString& text);
   const QString& GetText() const { return m_strText; }

@@ -19,17 +19,27 @@ void CGDIPLightText::SetFont(int points, orv::ARGB textColor, int align) {
 
 QFont CGDIPLightText::CurrentFont() const { return m_font.value_or(orv::ArialBlackFont(m_nFontSize, m_bBold)); }
 
+QRectF CGDIPLightText::TextBox() const {
+  QRectF layout(1, 1, width() - 1, height() - 1);
+  if (LightIndex() != 0) layout.adjust(15, 0, 0, 0);
+  return layout;
+}
+
+std::vector<orv::ShownText> CGDIPLightText::ShownTexts() const {
+  return {{DisplayText(), TextBox(), CurrentFont(),
+           static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap, "text", {}}};
+}
+
 void CGDIPLightText::DrawBackground(QPainter& g) {
   g.setRenderHint(QPainter::Antialiasing);
   g.setRenderHint(QPainter::TextAntialiasing);
   g.setRenderHint(QPainter::SmoothPixmapTransform);
   g.fillRect(rect(), orv::FromArgb(m_crBackground));
-  QRectF layout(1, 1, width(), height());
+  const QRectF layout = TextBox();
   if (const int light = LightIndex(); light != 0) {
     g.setPen(Qt::NoPen);
     g.setBrush(orv::FromArgb(orv::StatusLightColor(light)));
     g.drawEllipse(QRectF(1, 1, 15, 15));
-    layout.adjust(15, 0, 0, 0);
   }
   // Boxes that were never given a font get the default one.
   if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);

@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "controls/widgets/gdip_buffer.h"
+#include "platform/qt/showntext.h"
 
-class CGDIPLightText : public CGDIPBuffer {
+class CGDIPLightText : public CGDIPBuffer, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CGDIPLightText(QWidget* parent = nullptr);
+  std::vector<orv::ShownText> ShownTexts() const override;
 
   void SetFont(int points, orv::ARGB textColor, int align);
   // The text the box shows now.
@@ -32,6 +34,8 @@ class CGDIPLightText : public CGDIPBuffer {
   virtual bool SwitchText() = 0;
   // The font set, or the default one for a box that was never given one.
   QFont CurrentFont() const;
+  // Where the text goes: right of the light when there is one.
+  QRectF TextBox() const;
 
   void DrawBackground(QPainter& g) override;
   void DrawForeground(QPainter&) override {}

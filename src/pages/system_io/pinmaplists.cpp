@@ -189,8 +189,8 @@ class CListBoxAvailableIO::Delegate : public QStyledItemDelegate {
       const QImage& icon = pinmap::StyleIcon(pinmap::AvailableIconCode(item.Style()));
       if (!icon.isNull()) p->drawImage(r.topLeft(), icon);
       p->setPen(ItemColour(item));
-      p->drawText(QRect(r.left() + 18, r.top(), std::max(0, r.width() - 18), r.height()),
-                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, orv::FromAnsi(item.Name()));
+      p->drawText(CListBoxAvailableIO::NameBox(r), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                  orv::FromAnsi(item.Name()));
     }
     if (option.state & QStyle::State_HasFocus) {
       QPen pen(QColor(0xC0, 0xC0, 0xC0));
@@ -228,6 +228,23 @@ CListBoxAvailableIO::CListBoxAvailableIO(IPinMapHost* host, QWidget* parent) : Q
 }
 
 CListBoxAvailableIO::~CListBoxAvailableIO() = default;
+
+QRect CListBoxAvailableIO::NameBox(const QRect& entry) {
+  return QRect(entry.left() + 18, entry.top(), std::max(0, entry.width() - 18), entry.height());
+}
+
+std::vector<orv::ShownText> CListBoxAvailableIO::ShownTexts() const {
+  std::vector<orv::ShownText> texts;
+  const QRect client = viewport()->rect();
+  for (int i = 0; i < count(); ++i) {
+    const QRect r = visualRect(model()->index(i, 0));
+    const IoItemHeader entry = Item(i);
+    if (!entry.IsValid() || !client.contains(r)) continue;
+    texts.push_back({orv::FromAnsi(entry.Name()), QRectF(NameBox(r)), font(),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QStringLiteral("entry %1").arg(i), {}});
+  }
+  return texts;
+}
 
 int CListBoxAvailableIO::EntryHeight() const { return 2 * QFontMetrics(font()).height(); }
 
@@ -484,6 +501,29 @@ void CPinListBase::DrawCellText(QPainter& p, const QRect& rect, int left, const 
   p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
+orv::ShownText CPinListBase::CellTextBox(const QRect& rect, int left, const QString& text) const {
+  const QRect box(left, rect.top(), std::max(0, rect.right() - kTextInset - left + 1), rect.height());
+  return {text, QRectF(box), font(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, {}, {}};
+}
+
+std::vector<orv::ShownText> CPinListBase::ShownTexts() const {
+  std::vector<orv::ShownText> texts;
+  const QRect client = viewport()->rect();
+  const int columns = m_model->columnCount({});
+  for (int row = 0; row < RowCount(); ++row)
+    for (int column = 0; column < columns; ++column) {
+      if (isColumnHidden(column)) continue;
+      const QRect rect = GetSubItemBounds(row, column);
+      if (rect.isEmpty() || !client.contains(rect)) continue;
+      for (orv::ShownText& t : CellTexts(row, column, rect)) {
+        if (t.text.isEmpty()) continue;
+        t.what = QStringLiteral("row %1 column %2").arg(row).arg(column);
+        texts.push_back(std::move(t));
+      }
+    }
+  return texts;
+}
+
 // ---------------------------------------------------------------------------
 // CListCtrlPinConnector
 
@@ -625,6 +665,28 @@ void CListCtrlPinConnector::DrawCell(QPainter& p, int row, int column, const QRe
   }
 }
 
+std::vector<orv::ShownText> CListCtrlPinConnector::CellTexts(int row, int column, const QRect& rect) const {
+  const PinRecord* pin = Pin(row);
+  if (!pin) return {};
+  if (column != kTypeColumn) return {CellTextBox(rect, rect.left() + kTextInset, CellText(row, column))};
+  if (pin->reserved) return {CellTextBox(rect, rect.left() + pinmap::kIconSize + kTextInset, QStringLiteral("RESERVED"))};
+  std::vector<orv::ShownText> texts;
+  const int count = pin->CountPinAssignments();
+  if (count == 0) return texts;
+  QRect names = rect;
+  if (!pinmap::StyleIcon(pin->Item(0).Style()).isNull()) names.setLeft(rect.left() + pinmap::kIconSize);
+  const QFontMetrics fm(font());
+  int left = names.left() + kTextInset;
+  for (int k = 0; k < count; ++k) {
+    const IoItemHeader item = pin->Item(k);
+    const QString text = (k > 0 ? QStringLiteral(",") : QString()) + orv::FromAnsi(item.Name());
+    texts.push_back(CellTextBox(names, left, text));
+    left += fm.horizontalAdvance(text) + 3;
+    if (item.Locked()) left += pinmap::kIconSize;
+  }
+  return texts;
+}
+
 IoItemHeader CListCtrlPinConnector::HitAssignedName(int row, int x) const {
   const PinRecord* pin = Pin(row);
   if (!pin || pin->CountPinAssignments() == 0) return IoItemHeader({});
@@ -764,6 +826,11 @@ QString CListCtrlFixedPinConnector::CellText(int row, int column) const {
   if (column == 0) return orv::FromAnsi(r->pinLabel);
   if (column == 1) return orv::FromAnsi(r->function);
   return {};
+}
+
+std::vector<orv::ShownText> CListCtrlFixedPinConnector::CellTexts(int row, int column, const QRect& rect) const {
+  if (!Row(row)) return {};
+  return {CellTextBox(rect, rect.left() + kTextInset + (column == 1 ? pinmap::kIconSize : 0), CellText(row, column))};
 }
 
 void CListCtrlFixedPinConnector::DrawCell(QPainter& p, int row, int column, const QRect& rect) const {

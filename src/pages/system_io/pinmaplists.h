@@ -21,6 +21,7 @@
 
 #include "configdoc/iomgr.h"
 #include "pages/system_io/core/pinmap_rules.h"
+#include "platform/qt/showntext.h"
 
 class CConfigDoc;
 
@@ -80,11 +81,15 @@ class COleListCtrlPinConnectorDropTarget;
 
 // The unassigned items: owner-drawn, several columns, each entry an item
 // of the folder.
-class CListBoxAvailableIO : public QListWidget {
+class CListBoxAvailableIO : public QListWidget, public orv::IShownTexts {
   Q_OBJECT
  public:
   CListBoxAvailableIO(IPinMapHost* host, QWidget* parent = nullptr);
   ~CListBoxAvailableIO() override;
+  // The names of the entries on screen (viewport coordinates).
+  std::vector<orv::ShownText> ShownTexts() const override;
+  // Where an entry's name goes in its rectangle: right of the icon.
+  static QRect NameBox(const QRect& entry);
 
   static constexpr const char* kRegisterFailedText = "Ole Register Drop Target Failed";
 
@@ -131,11 +136,15 @@ class COleListBoxAvailableIODropTarget {
 
 // What both report lists share: a model that gives the texts on demand, a
 // delegate that draws every cell, rows as high as the font plus 2 px.
-class CPinListBase : public QTableView {
+class CPinListBase : public QTableView, public orv::IShownTexts {
   Q_OBJECT
  public:
   explicit CPinListBase(QWidget* parent = nullptr);
   ~CPinListBase() override;
+  // The texts of the cells on screen, as DrawCell draws them (viewport coordinates).
+  std::vector<orv::ShownText> ShownTexts() const override;
+  // The texts DrawCell draws in cell (row, column) at `rect`.
+  virtual std::vector<orv::ShownText> CellTexts(int row, int column, const QRect& rect) const = 0;
 
   void SetColumns(const std::vector<std::pair<QString, int>>& columns);
   void SetHeading(int column, const QString& text);
@@ -160,6 +169,8 @@ class CPinListBase : public QTableView {
 
   // Drawing helpers: text 5 px in, one line, vertically centred.
   static void DrawCellText(QPainter& p, const QRect& rect, int left, const QString& text, const QColor& colour);
+  // What DrawCellText draws: `text` from `left` to 5 px short of the cell's right.
+  orv::ShownText CellTextBox(const QRect& rect, int left, const QString& text) const;
 
  private:
   class Model;
@@ -198,6 +209,7 @@ class CListCtrlPinConnector : public CPinListBase {
 
   QString CellText(int row, int column) const override;
   void DrawCell(QPainter& p, int row, int column, const QRect& rect) const override;
+  std::vector<orv::ShownText> CellTexts(int row, int column, const QRect& rect) const override;
   // The glyph of a style at the cell's left; false for a code outside the table.
   bool DrawStyleIcon(QPainter& p, const QRect& rect, int styleCode) const;
   void DrawAssignedNames(QPainter& p, const QRect& rect, const PinRecord& pin) const;
@@ -251,6 +263,7 @@ class CListCtrlFixedPinConnector : public CPinListBase {
 
   QString CellText(int row, int column) const override;
   void DrawCell(QPainter& p, int row, int column, const QRect& rect) const override;
+  std::vector<orv::ShownText> CellTexts(int row, int column, const QRect& rect) const override;
 
  private:
   std::vector<const pinmap::FixedPinRecord*> m_rows;

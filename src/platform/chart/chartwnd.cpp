@@ -177,12 +177,49 @@ const QStaticText& CChartWnd::LabelLayout(const QString& text, const QFont& font
   return *m_labels.insert(key, layout);
 }
 
+namespace {
+
+QFont BaseFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  return font;
+}
+
+QFont TextFont(const Scene& scene, const SceneText& t) {
+  QFont f = BaseFont();
+  if (t.pixelSize > 0) {
+    // The host's face; a heavy face where none is named or installed.
+    f.setFamilies({FromAnsi(scene.fontFamily), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    f.setPixelSize(t.pixelSize);
+  }
+  f.setBold(t.bold);
+  return f;
+}
+
+int TextAlign(const SceneText& t) {
+  return (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+std::vector<orv::ShownText> CChartWnd::ShownTexts() const {
+  const Scene scene = Model().BuildScene();
+  std::vector<orv::ShownText> texts;
+  for (const SceneText& t : scene.texts) {
+    if (t.text.empty()) continue;
+    const QRect r = ToQRect(t.rect);
+    texts.push_back({FromAnsi(t.text), t.vertical ? QRectF(0, 0, r.height(), r.width()) : QRectF(r), TextFont(scene, t),
+                     TextAlign(t) | Qt::TextSingleLine, t.vertical ? QStringLiteral("vertical label") : QStringLiteral("label"),
+                     {}});
+  }
+  return texts;
+}
+
 void CChartWnd::Paint(QPainter& p) {
   const Scene scene = Model().BuildScene();
   p.save();
   p.fillRect(QRect(0, 0, scene.width, scene.height), ToQColor(scene.background));
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
+  const QFont font = BaseFont();
   p.setFont(font);
 
   for (const SceneLine& l : scene.grid) {
@@ -249,16 +286,10 @@ void CChartWnd::Paint(QPainter& p) {
   }
   for (const SceneText& t : scene.texts) {
     if (t.text.empty()) continue;
-    QFont f = font;
-    if (t.pixelSize > 0) {
-      // The host's face; a heavy face where none is named or installed.
-      f.setFamilies({FromAnsi(scene.fontFamily), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-      f.setPixelSize(t.pixelSize);
-    }
-    f.setBold(t.bold);
+    const QFont f = TextFont(scene, t);
     p.setFont(f);
     p.setPen(ToQColor(t.color));
-    const int align = (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const int align = TextAlign(t);
     const QStaticText& s = LabelLayout(FromAnsi(t.text), f);
     if (t.vertical) {
       p.save();

@@ -4,6 +4,7 @@
 // drives it through numbered properties (platform/chart/chartids.h) and
 // listens to `notification` for what the user did.
 
+#include "platform/qt/showntext.h"
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -21,7 +22,7 @@ class QPainter;
 
 namespace orv::chart {
 
-class CChartWnd : public QWidget {
+class CChartWnd : public QWidget, public orv::IShownTexts {
   Q_OBJECT
 
  public:
@@ -85,6 +86,8 @@ class CChartWnd : public QWidget {
 
   // Draws the whole chart with `painter` in window coordinates.
   void Paint(QPainter& painter);
+  // The scene's titles and labels as Paint draws them (a vertical one in its own box).
+  std::vector<orv::ShownText> ShownTexts() const override;
   // How many times the picture of the scatter-like subsets was drawn anew.
   int RasterBuilds() const { return m_rasterBuilds; }
 

@@ -644,11 +644,29 @@ CGDIPGraph::Fonts CGDIPGraph::GraphFonts() const {
 
 QColor CGDIPGraph::TextColor() const { return orv::FromArgb(Editable ? 0xFFFFFFFFu : 0xFF969696u); }
 
+std::vector<orv::ShownText> CGDIPGraph::XTitleTexts(const QFont& font) const {
+  return {{Text(AxisTitle(XName, XUnits, XLabelDivisor, ShowXLabels)),
+           QRectF(PlotRect.X, rect().bottom() + 1 - 20, PlotRect.Width, 20), font, static_cast<int>(kCentredTop), "X axis title", {}}};
+}
+
 void CGDIPGraph::DrawXTitle(QPainter& g, const QFont& font, const QColor& text) {
   g.setPen(text);
-  g.setFont(font);
-  g.drawText(QRectF(PlotRect.X, rect().bottom() + 1 - 20, PlotRect.Width, 20), kCentredTop,
-             Text(AxisTitle(XName, XUnits, XLabelDivisor, ShowXLabels)));
+  for (const orv::ShownText& t : XTitleTexts(font)) {
+    g.setFont(t.font);
+    g.drawText(t.box, t.flags, t.text);
+  }
+}
+
+std::vector<orv::ShownText> CGDIPGraph::ShownTexts() const {
+  const Fonts fonts = GraphFonts();
+  std::vector<orv::ShownText> texts;
+  if (!Title.empty()) texts.push_back({Text(Title), QRectF(0, 0, width(), 30), fonts.title, static_cast<int>(kCentredTop), "title", {}});
+  if (ShowXName)
+    for (orv::ShownText& t : XTitleTexts(fonts.axisTitle)) texts.push_back(std::move(t));
+  if (ShowYName)
+    texts.push_back({Text(AxisTitle(YName, YUnits, YLabelDivisor, true)), QRectF(0, 0, height(), 20), fonts.axisTitle,
+                     static_cast<int>(kCentredTop), "Y axis title", {}});
+  return texts;
 }
 
 void CGDIPGraph::DrawPlotOverlay(QPainter& g, const QRectF& plot) {

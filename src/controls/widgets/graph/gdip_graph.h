@@ -29,6 +29,7 @@
 
 #include "app/dialogs/uiprompts.h"
 #include "controls/widgets/gdip_buffer.h"
+#include "platform/qt/showntext.h"
 #include "controls/widgets/graph/model/curvemodel.h"
 #include "controls/widgets/graph/model/curvesets.h"
 
@@ -69,7 +70,7 @@ void DrawValueLabel(QPainter& g, const QString& text, const QFont& font, float x
 void DrawPlotShadow(QPainter& g, const QRectF& plot);
 }  // namespace curvepaint
 
-class CGDIPGraph : public CGDIPBuffer {
+class CGDIPGraph : public CGDIPBuffer, public orv::IShownTexts {
   Q_OBJECT
  public:
   using PopupChooser = orvui::PopupChooser;
@@ -230,6 +231,14 @@ class CGDIPGraph : public CGDIPBuffer {
   // labels, live marker.
   void DrawForeground(QPainter& g) override;
   virtual void DrawXTitle(QPainter& g, const QFont& font, const QColor& text);
+  // The X title's texts as DrawXTitle draws them.
+  virtual std::vector<orv::ShownText> XTitleTexts(const QFont& font) const;
+
+ public:
+  // The title and the axis titles as last laid out.
+  std::vector<orv::ShownText> ShownTexts() const override;
+
+ protected:
   virtual void DrawXTickLabels(QPainter& g, const QFont& font, const QColor& text);
   virtual std::span<const double> GridSteps() const { return curvegraph::kYGridSteps; }
   // What lies on the plot above its grid: the line at 100 here.

@@ -126,14 +126,14 @@ float CGDIPBoostGraph::MarkerHalfSize(const CurvePoint& p) const {
   return p.Selected ? (focus ? 6.0f : 5.0f) : (focus ? 4.0f : 3.0f);
 }
 
-void CGDIPBoostGraph::DrawXTitle(QPainter& g, const QFont& font, const QColor& text) {
+std::vector<orv::ShownText> CGDIPBoostGraph::XTitleTexts(const QFont& font) const {
   // One label per segment, each in a whole-pixel share of the plot width.
   const int w = static_cast<int>(PlotRect.Width) / SegmentCount;
-  g.setPen(text);
-  g.setFont(font);
+  std::vector<orv::ShownText> texts;
   for (int s = 0; s < SegmentCount; ++s)
-    g.drawText(QRectF(PlotRect.X + s * w, rect().bottom() + 1 - 20, w, 20), kCentredTop,
-               orv::FromAnsi(SegmentLabel(s)));
+    texts.push_back({orv::FromAnsi(SegmentLabel(s)), QRectF(PlotRect.X + s * w, rect().bottom() + 1 - 20, w, 20), font,
+                     static_cast<int>(kCentredTop), QStringLiteral("segment label %1").arg(s), {}});
+  return texts;
 }
 
 void CGDIPBoostGraph::DrawPlotOverlay(QPainter& g, const QRectF& plot) {

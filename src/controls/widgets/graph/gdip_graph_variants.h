@@ -63,7 +63,7 @@ class CGDIPBoostGraph : public CGDIPGraph {
   bool LabelMode = false;
 
  protected:
-  void DrawXTitle(QPainter& g, const QFont& font, const QColor& text) override;
+  std::vector<orv::ShownText> XTitleTexts(const QFont& font) const override;
   std::span<const double> GridSteps() const override { return curvegraph::kSegmentedYGridSteps; }
   void DrawPlotOverlay(QPainter& g, const QRectF& plot) override;
   void DrawPoint(QPainter& g, const CurvePoint& point) override;
