@@ -336,14 +336,21 @@ TEST(ChartRanges, BandsGrowToHoldTheirLabels) {
   std::vector<float> wild(50);
   for (int i = 0; i < 50; ++i) wild[std::size_t(i)] = (i % 2 ? 1.0f : -1.0f) * 3.0e38f / float(i + 1);
   m.SetDataBlock(p::kYData, 0, 50, wild.data());
-  const Scene s = m.BuildScene();
-  int labels = 0;
-  for (const SceneText& t : s.texts) {
-    if (t.align != 2 || t.vertical) continue;
-    ++labels;
-    EXPECT_LE(int(t.text.size()) * 7, t.rect.Width()) << t.text;
+  // Wide enough: every label shown whole. Too narrow for all the scales:
+  // a label is whole or left out, never cut.
+  for (const int width : {800, 160}) {
+    m.SetSize(width, 600);
+    const Scene s = m.BuildScene();
+    int labels = 0;
+    for (const SceneText& t : s.texts) {
+      if (t.align != 2 || t.vertical || t.text.empty()) continue;
+      ++labels;
+      EXPECT_LE(int(t.text.size()) * 7, t.rect.Width()) << t.text << " at width " << width;
+    }
+    if (width == 800) {
+      EXPECT_GT(labels, 10);
+    }
   }
-  EXPECT_GT(labels, 10);
 }
 
 // Every pixel column of a long series spans the minimum and maximum of its

@@ -307,6 +307,12 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
         if (w == 0) continue;
         w = std::max(kMinBand, int(std::int64_t(w) * budget / sum));
         squeezed += w;
+        // A label is shown whole or not at all: a squeezed band too narrow
+        // for its labels keeps its ticks and title only.
+        AxisLayout& ax = L.axes[std::size_t(a)];
+        std::size_t chars = 0;
+        for (const std::string& l : ax.labels) chars = std::max(chars, l.size());
+        if (kTitleStrip + 6 + (int(chars) * kLabelCharWidth + 1) / 2 > w) ax.labels.assign(ax.labels.size(), std::string());
       }
       sum = squeezed;
     }
