@@ -180,10 +180,11 @@ bool COrvaneApp::InitInstance() {
   AddTemplates();
   InstallConfigDocDialogs();
   CConfigFrame::Dialogs().pinMap = RunPinMapDialog;
-  // A long export shows its progress in the shared progress window.
+  // A long export shows its progress in the shared progress window, owned by
+  // the viewer the export was asked from.
   auto progressWindow = []() -> std::unique_ptr<IDataLogProgress> {
     struct Window : IDataLogProgress {
-      CDlgProgress dialog;
+      CDlgProgress dialog{orv::PromptOwner()};
       void Start(const std::string& caption, const std::string& info, int maximum) override {
         dialog.Start(caption, info, maximum);
         dialog.show();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/small_controls.h"
@@ -169,11 +170,11 @@ void CChannelSetupDialog::FillLists() {
 
 void CChannelSetupDialog::ReadLists() {
   for (int v = 0; v < m_shape.viewCount; ++v) {
-    std::string name = orv::ToAnsi(NameEdit(v)->text());
-    // The name field keeps its closing zero.
-    if (name.size() > static_cast<std::size_t>(m_shape.nameLength - 1))
-      name.resize(static_cast<std::size_t>(m_shape.nameLength - 1));
-    SetViewName(v, name);
+    const std::string name = orv::ToAnsi(NameEdit(v)->text());
+    // A name left as it was keeps its bytes (a file's 20-character name
+    // without a zero included); an edited one keeps its closing zero.
+    if (name != ViewName(v))
+      SetViewName(v, name.substr(0, static_cast<std::size_t>(std::max(m_shape.nameLength - 1, 0))));
     const CListBoxDMView* list = ViewList(v);
     for (int s = 0; s < m_shape.slotCount; ++s) SetSlotChannel(v, s, list->ItemChannel(s));
   }

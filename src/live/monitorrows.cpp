@@ -34,8 +34,8 @@ int FillRow(const CConfigDoc* doc, ChannelId c, CGDIPGlowLabel* name, CGDIPDataM
     value->SetStatus(0, QString());
     return 0;
   }
-  // An id the folder does not know (a ".dm" may hold anything) names
-  // itself "Unknown Channel", is never available and never refreshed.
+  // A channel the folder does not offer is shown greyed, never available
+  // and never refreshed (ids outside the table already read as empty).
   const bool available = doc->IsChannelAvailable(c);
   name->m_crText = available ? kWhite : kGreyText;
   name->SetText(orv::FromAnsi(doc->GetChannelName(c)));

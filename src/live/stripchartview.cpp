@@ -12,6 +12,7 @@
 #include "live/stripchartaxismenu.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
 namespace prop = orv::chart::prop;
@@ -73,7 +74,9 @@ void CStripChartView::CreateChart() {
   m_chart = orv::chart::CChartWnd::Create(orv::chart::kScrollingChart, this, rect(), kChartId);
   if (!m_chart) return;
   connect(m_chart, &orv::chart::CChartWnd::notification, this, [this](int, int code) {
-    if (code == orv::chart::notify::kClicked) OnChartClick();
+    if (code != orv::chart::notify::kClicked) return;
+    const orv::PromptOwnerScope owner(window());  // the axis prompts stay with the strip chart
+    OnChartClick();
   });
 
   m_chart->SetInteger(prop::kSubsets, kSubsets);

@@ -9,6 +9,19 @@
 
 namespace datalog {
 
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
 bool ExportCsvFile(const std::string& logPath, const char* extension,
                    const std::function<std::string(IDataLogProgress*)>& text,
                    const std::function<std::unique_ptr<IDataLogProgress>()>& progress, const char* errorText) {

@@ -6,10 +6,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class IDataLogProgress;
 
 namespace datalog {
+
+// One field of a CSV line: a text holding a comma, a double quote, CR or LF
+// goes in double quotes with each quote doubled, so every reader sees one
+// field; any other text is written as it is.
+std::string CsvField(std::string_view text);
 
 // `extension` is the log's own (".dl", ".sl"); `text` builds the CSV with
 // the progress window (may be null); `progress` makes that window (may be

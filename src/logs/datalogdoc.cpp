@@ -749,12 +749,12 @@ bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::str
 
 std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
   std::string out = "Point Number";
-  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + GetChannelName(id);
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + datalog::CsvField(GetChannelName(id));
   out += "\n";
   for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
     out += ",";
     const std::string units = GetChannelUnits(id);
-    if (!units.empty()) out += "[" + units + "]";
+    if (!units.empty()) out += datalog::CsvField("[" + units + "]");
   }
   out += "\n";
   const int count = m_log.IsLoaded() ? m_log.Count() : 0;

@@ -363,6 +363,39 @@ TEST(DlgProgress, PositionsShownAreThinnedAboveFiveHundred) {
   EXPECT_EQ(shown, (std::vector<int>{1, 2, 4, 6}));
 }
 
+TEST(DlgProgress, AShownWindowPaintsItsTextAndMovingBarWhileTheLoopRuns) {
+  // Paint events of the bar (with the value it showed) and of the text,
+  // delivered while the caller's loop runs: the test gives the event loop
+  // no turn of its own.
+  struct Paints : QObject {
+    const QProgressBar* bar = nullptr;
+    const QLabel* info = nullptr;
+    std::vector<int> barValues;
+    int infoPaints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        if (watched == bar) barValues.push_back(bar->value());
+        if (watched == info) ++infoPaints;
+      }
+      return false;
+    }
+  } paints;
+  CDlgProgress dlg;
+  paints.bar = dlg.Bar();
+  paints.info = dlg.InfoText();
+  dlg.Bar()->installEventFilter(&paints);
+  dlg.InfoText()->installEventFilter(&paints);
+  dlg.Start("Data Log Export", "Exporting Data Log...", 1000);
+  dlg.show();
+  for (int pos = 1; pos <= 500; ++pos) dlg.SetPos(pos);
+  // Half-way: the text has been painted and the bar has moved on screen.
+  EXPECT_GT(paints.infoPaints, 0);
+  ASSERT_GE(paints.barValues.size(), 2u);
+  EXPECT_GE(paints.barValues.back(), 450);  // the bar skips repaints of less than a pixel
+  EXPECT_LT(paints.barValues.front(), paints.barValues.back());
+  EXPECT_EQ(dlg.InfoText()->text(), "Exporting Data Log...");
+}
+
 TEST(ComboData, SelectsFirstEntryWithDataQuietly) {
   QComboBox combo;
   combo.addItem("Not Used", 0);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 #include <random>
 
 #include "chart/chart_test_support.h"
 #include "platform/chart/chartmodel.h"
+#include "platform/chart/chartscale.h"
 
 using namespace orv::chart;
 using charttest::kNull;
@@ -289,6 +292,65 @@ TEST(ChartRanges, RangesThatCannotBeDrawnStillDraw) {
   for (int s = 0; s < 5; ++s) m.SetDataBlock(p::kYData, s * 200, 200, gaps.data());
   const Scene s = m.BuildScene();
   for (const SceneTrace& t : s.traces) EXPECT_TRUE(t.runs.empty());
+}
+
+// Scale labels of any range read in order, distinct and short enough for
+// their band: fixed-point while short, an exponent for huge or tiny values
+// (as many digits as tell the ticks apart).
+TEST(ChartRanges, ScaleLabelsOfAnyRangeAreShortDistinctAndInOrder) {
+  struct Case {
+    double lo, hi;
+    const char* firstLabel;  // "" when not checked
+  };
+  const double big = 3.4e38;
+  for (const Case c : {Case{0, 10000, "0"}, Case{0.5, 0.75, "0.50"}, Case{-big, big, "-3e38"},
+                       Case{1e-30, 5e-30, "1e-30"}, Case{1e10, 1e10 + 1e5, ""}, Case{-1e-6, 1e-6, ""},
+                       Case{12345.5, 12349.5, "12346"}, Case{-1.7e308, 1.7e308, ""}, Case{1e20, 1e20 * (1 + 1e-6), ""}}) {
+    SCOPED_TRACE(std::to_string(c.lo) + " .. " + std::to_string(c.hi));
+    double step = 0;
+    const std::vector<double> ticks = orv::chart::scale::Ticks(c.lo, c.hi, 5, step);
+    ASSERT_GE(ticks.size(), 2u);
+    ASSERT_TRUE(std::isfinite(step) && step > 0);
+    const std::vector<std::string> labels = orv::chart::scale::TickLabels(ticks, step, 7);
+    ASSERT_EQ(labels.size(), ticks.size());
+    if (*c.firstLabel) {
+      EXPECT_EQ(labels.front(), c.firstLabel);
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_LE(labels[i].size(), 12u) << labels[i];
+      if (i == 0) continue;
+      EXPECT_GT(ticks[i], ticks[i - 1]);
+      EXPECT_GT(std::strtod(labels[i].c_str(), nullptr), std::strtod(labels[i - 1].c_str(), nullptr))
+          << labels[i - 1] << " then " << labels[i];
+    }
+  }
+  EXPECT_EQ(orv::chart::scale::TickExponentText(2.5e12, 1), "2.5e12");
+  EXPECT_EQ(orv::chart::scale::TickExponentText(-4e-7, 0), "-4e-7");
+  EXPECT_EQ(orv::chart::scale::TickExponentText(0, 2), "0");
+}
+
+// A chart whose values span the whole float range (a log of random bytes)
+// gives each axis band room for its labels.
+TEST(ChartRanges, BandsGrowToHoldTheirLabels) {
+  ChartModel m = Stacked(50, false);
+  std::vector<float> wild(50);
+  for (int i = 0; i < 50; ++i) wild[std::size_t(i)] = (i % 2 ? 1.0f : -1.0f) * 3.0e38f / float(i + 1);
+  m.SetDataBlock(p::kYData, 0, 50, wild.data());
+  // Wide enough: every label shown whole. Too narrow for all the scales:
+  // a label is whole or left out, never cut.
+  for (const int width : {800, 160}) {
+    m.SetSize(width, 600);
+    const Scene s = m.BuildScene();
+    int labels = 0;
+    for (const SceneText& t : s.texts) {
+      if (t.align != 2 || t.vertical || t.text.empty()) continue;
+      ++labels;
+      EXPECT_LE(int(t.text.size()) * 7, t.rect.Width()) << t.text << " at width " << width;
+    }
+    if (width == 800) {
+      EXPECT_GT(labels, 10);
+    }
+  }
 }
 
 // Every pixel column of a long series spans the minimum and maximum of its

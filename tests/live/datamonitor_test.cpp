@@ -114,7 +114,7 @@ TEST_F(MonitorTest, LiveHintsRefreshFlaggedRowsAndOwnUpdatesAreIgnored) {
   EXPECT_EQ(view->RowFlag(1), 1);
 }
 
-TEST_F(MonitorTest, IdsFromTheFileOutsideTheChannelsAreNamedGreyedAndNeverRefreshed) {
+TEST_F(MonitorTest, IdsFromTheFileOutsideTheChannelsAreEmptySlotsAndMissingOnesGreyed) {
   DataMonitorConfig file;
   file.SetChannel(0, 0, 270);
   file.SetChannel(0, 1, 0x7FFFFFFF);
@@ -122,15 +122,16 @@ TEST_F(MonitorTest, IdsFromTheFileOutsideTheChannelsAreNamedGreyedAndNeverRefres
   file.SetChannel(0, 3, 128);  // input 1 without the Inputs/Outputs ICF
   Make(&file);
   doc().UpdateAllViews(nullptr, cfgpage::kHintLiveFrameShown);
-  EXPECT_EQ(Name(0), "Unknown Channel 270");
-  EXPECT_EQ(Name(1), "Unknown Channel 2147483647");
-  EXPECT_EQ(Name(2), "");
-  EXPECT_EQ(Name(3), "Input #1");
-  for (int row : {0, 1, 3}) {
-    EXPECT_EQ(view->NameLabel(row)->m_crText, kGrey) << row;
-    EXPECT_EQ(Value(row), "Disabled") << row;
+  // Outside 0..269: an empty row, no "Unknown Channel", no "Disabled".
+  for (int row : {0, 1, 2}) {
+    EXPECT_EQ(Name(row), "") << row;
+    EXPECT_EQ(Value(row), "") << row;
     EXPECT_EQ(view->RowFlag(row), 0) << row;
   }
+  EXPECT_EQ(Name(3), "Input #1");
+  EXPECT_EQ(view->NameLabel(3)->m_crText, kGrey);
+  EXPECT_EQ(Value(3), "Disabled");
+  EXPECT_EQ(view->RowFlag(3), 0);
 }
 
 TEST_F(MonitorTest, ArrowsStepBetweenViewsPassingOverEmptyOnes) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,9 +81,11 @@ TEST(DataMonitorConfig, NamesAreBoundedAndLongFilesReadOnlyTheirFirst720Bytes) {
   ASSERT_TRUE(orv::WriteFileAtomic(dir.File("long.dm"), bytes));
   DataMonitorConfig c;
   ASSERT_TRUE(c.Load(dir.File("long.dm")));
-  EXPECT_EQ(c.Name(0), std::string(19, 'A'));
-  EXPECT_EQ(c.Name(11), std::string(19, 'A'));
-  EXPECT_EQ(c.Channel(11, 9), 0x41414141);
+  // A name that fills its 20 bytes is read whole, never past them.
+  EXPECT_EQ(c.Name(0), std::string(20, 'A'));
+  EXPECT_EQ(c.Name(11), std::string(20, 'A'));
+  // 0x41414141 names no channel: an empty slot.
+  EXPECT_EQ(c.Channel(11, 9), 0);
 
   c.SetName(4, "ABCDEFGHIJKLMNOPQRST");  // 20 characters
   EXPECT_EQ(c.Name(4), "ABCDEFGHIJKLMNOPQRS");
@@ -138,11 +141,30 @@ TEST(DataMonitorConfig, NextViewWrapsAndPassesOverEmptyViewsButNeverView0) {
       for (int s = 0; s < 10; ++s) c.SetChannel(v, s, s % 2 ? 0 : -7);
     EXPECT_EQ(datamonitor::NextView(c, k.from, k.step), k.expected) << k.name;
   }
-  // An id the folder does not know still counts as a channel.
+  // An id inside 0..269 counts as a channel whether or not the folder has
+  // it; one outside is an empty slot.
   DataMonitorConfig c;
   for (int s = 0; s < 10; ++s) c.SetChannel(11, s, 0);
-  c.SetChannel(11, 9, 5000);
+  c.SetChannel(11, 9, 269);
   EXPECT_EQ(datamonitor::NextView(c, 0, -1), 11);
+  c.SetChannel(11, 9, 5000);
+  EXPECT_EQ(datamonitor::NextView(c, 0, -1), 10);
+}
+
+TEST(DataMonitorConfig, ChannelIdsOutsideTheTableAreEmptySlots) {
+  orvtest::TempDir dir;
+  std::string bytes(DataMonitorConfig::kSize, '\0');
+  const std::int32_t ids[10] = {1, 269, 270, -1, 0, 5000, INT32_MIN, INT32_MAX, 128, 208};
+  std::memcpy(bytes.data() + 20, ids, sizeof ids);
+  ASSERT_TRUE(orv::WriteFileAtomic(dir.File("odd.dm"), bytes));
+  DataMonitorConfig c;
+  ASSERT_TRUE(c.Load(dir.File("odd.dm")));
+  EXPECT_EQ(c.Channels(0), (std::array<ChannelId, 10>{1, 269, 0, 0, 0, 0, 0, 0, 128, 208}));
+  // A view whose ids all lie outside is empty.
+  c.ClearChannels();
+  c.SetChannel(3, 0, 270);
+  c.SetChannel(3, 1, -5);
+  EXPECT_TRUE(c.IsViewEmpty(3));
 }
 
 struct DropCase {

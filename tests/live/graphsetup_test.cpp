@@ -380,9 +380,14 @@ TEST_F(GraphSetup, HostileSettingsShowOnlyChannelsInRangeAndReadBackSafely) {
     for (int v = 0; v < 8; ++v)
       for (ChannelId id : d.DLViewList(v)->Channels()) EXPECT_TRUE(id >= 0 && id <= 269) << id;
     d.ReadLists();
-    for (int v = 0; v < 8; ++v) EXPECT_LE(d.Config().views[static_cast<std::size_t>(v)].name.size(), 19u);
-    // Axes and math channels come back byte for byte (NaN bounds included).
+    // A name left alone keeps what was read (at most its 20-byte field); it
+    // is written back with its closing zero.
     const auto before = c.ToBytes(), after = d.Config().ToBytes();
+    for (int v = 0; v < 8; ++v) {
+      EXPECT_LE(d.Config().views[static_cast<std::size_t>(v)].name.size(), 20u);
+      EXPECT_EQ(after[DataLogConfig::kViewsOffset + DataLogConfig::kViewSize * static_cast<std::size_t>(v) + 19], 0);
+    }
+    // Axes and math channels come back byte for byte (NaN bounds included).
     EXPECT_TRUE(std::equal(before.begin() + DataLogConfig::kAxesOffset, before.end(),
                            after.begin() + DataLogConfig::kAxesOffset));
     d.repaint();

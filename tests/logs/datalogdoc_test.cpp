@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/core/prefs.h"
 #include "configdoc/io_records.h"
 #include "log_builder.h"
+#include "logs/csvexport.h"
 #include "logs/datalogdoc.h"
 #include "platform/core/numbers.h"
 #include "support/scripted_prompts.h"
@@ -597,4 +601,152 @@ TEST_F(LogDoc, CsvExportNamesHeadersValuesAndFailures) {
   EXPECT_FALSE(doc.ExportCsv());
   EXPECT_EQ(prompts.Messages().back().caption, orv::kAppTitle);
   EXPECT_FALSE(orv::FileExists(dir.File("no/such/folder/x.csv")));
+}
+
+namespace {
+
+// An RFC 4180 reader written for the test, independent of the writer: rows
+// end at CR LF or LF outside quotes; a quoted field ends at a lone quote and
+// "" stands for one quote. A quote inside an unquoted field, or text after a
+// closing quote, is a format error and ends the read with nothing.
+std::optional<std::vector<std::vector<std::string>>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    if (text[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= n) return std::nullopt;  // an unclosed quote
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += text[i++];
+      }
+      if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') return std::nullopt;
+    } else {
+      while (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+        if (text[i] == '"') return std::nullopt;
+        field += text[i++];
+      }
+    }
+    row.push_back(std::move(field));
+    field.clear();
+    if (i < n && text[i] == ',') {
+      ++i;
+      if (i == n) row.emplace_back();
+      continue;
+    }
+    if (i < n && text[i] == '\r') ++i;
+    if (i < n && text[i] == '\n') ++i;
+    rows.push_back(std::move(row));
+    row.clear();
+  }
+  return rows;
+}
+
+// The rows as a line each: the field count, then every field in hex ("-"
+// for an empty one); the Python script below prints the same for a file.
+std::string RowDump(const std::vector<std::vector<std::string>>& rows) {
+  std::string out;
+  for (const auto& row : rows) {
+    out += std::to_string(row.size());
+    for (const std::string& f : row) {
+      out += ' ';
+      if (f.empty()) out += '-';
+      for (const unsigned char c : f) out += orv::FormatC("%02x", c);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Runs `script` on `csv` with python3; nothing when there is no python3.
+std::optional<std::string> PythonCsvDump(const std::string& script, const std::string& csv) {
+  if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0) return std::nullopt;
+  FILE* pipe = ::popen(("python3 '" + script + "' '" + csv + "'").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << out;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(LogDoc, CsvFieldsWithCommasQuotesAndLineBreaksReadBackWhole) {
+  // Inputs named with every character that needs quoting, some with units
+  // that do; their values are the ramp's.
+  LogBuilder b;
+  b.Ramp(3);
+  struct Named {
+    ChannelId id;
+    std::string name;
+    std::string units;
+  };
+  const Named named[] = {{128, "Boost, Left", "a,b"},
+                         {129, "Say \"Hi\"", "\"in\""},
+                         {130, "Line1\nLine2", ""},
+                         {131, "CR\rLF\r\nEnd", "psi"},
+                         {132, "\"", ""}};
+  for (const Named& k : named) {
+    const std::size_t at = datalog::snapshot::kInputs +
+                           static_cast<std::size_t>(*channel_id::InputIndex(k.id)) * input_record::kSize;
+    PutText(b.Snapshot(), at + io_item::kName, k.name);
+    PutText(b.Snapshot(), at + input_record::kUnits, k.units);
+    PutU32(b.Snapshot(), at + io_item::kEnable, 1);
+  }
+  ASSERT_TRUE(doc.OnOpenDocument(Write("named.dl", b)));
+  for (const Named& k : named) ASSERT_EQ(doc.GetChannelName(k.id), k.name);
+  const std::string csv = dir.File("named.csv");
+  prompts.ChooseFile(csv);
+  ASSERT_TRUE(doc.ExportCsv());
+  std::string text;
+  ASSERT_TRUE(orv::ReadWholeFile(csv, text));
+
+  // Fields without those characters are written as before.
+  EXPECT_EQ(datalog::CsvField("RPM"), "RPM");
+  EXPECT_EQ(datalog::CsvField(""), "");
+  EXPECT_EQ(datalog::CsvField("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(text.rfind("Point Number," + doc.GetChannelName(1) + ",", 0), 0u);
+
+  const auto rows = ParseCsv(text);
+  ASSERT_TRUE(rows.has_value()) << text.substr(0, 400);
+  ASSERT_EQ(rows->size(), 5u);  // names, units, three samples
+  for (const auto& row : *rows) EXPECT_EQ(row.size(), 270u);
+  const auto& names = (*rows)[0];
+  const auto& units = (*rows)[1];
+  EXPECT_EQ(names[0], "Point Number");
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    EXPECT_EQ(names[static_cast<std::size_t>(id)], doc.GetChannelName(id)) << id;
+    const std::string u = doc.GetChannelUnits(id);
+    EXPECT_EQ(units[static_cast<std::size_t>(id)], u.empty() ? "" : "[" + u + "]") << id;
+  }
+  for (int k = 0; k < 3; ++k) {
+    const auto& row = (*rows)[static_cast<std::size_t>(2 + k)];
+    EXPECT_EQ(row[0], std::to_string(k + 1));
+    for (const Named& c : named)
+      EXPECT_FLOAT_EQ(std::stof(row[static_cast<std::size_t>(c.id)]), static_cast<float>(c.id + k)) << c.id;
+  }
+
+  // The same file through Python's csv module, where there is one.
+  const std::string script = dir.File("dump.py");
+  ASSERT_TRUE(orv::WriteFileAtomic(script,
+                                   "import csv, sys\n"
+                                   "with open(sys.argv[1], newline='', encoding='latin-1') as f:\n"
+                                   "    for row in csv.reader(f, strict=True):\n"
+                                   "        cells = [c.encode('latin-1').hex() or '-' for c in row]\n"
+                                   "        sys.stdout.write(' '.join([str(len(row))] + cells) + '\\n')\n"));
+  if (const std::optional<std::string> python = PythonCsvDump(script, csv)) {
+    EXPECT_EQ(*python, RowDump(*rows));
+  }
 }

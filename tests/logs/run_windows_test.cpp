@@ -352,6 +352,44 @@ TEST_F(RunWindows, OkWithOnlyGeneralShownWritesOnlyTheNotesCutToTheirField) {
   EXPECT_FALSE(doc->IsComparisonModified());
 }
 
+TEST_F(RunWindows, OkWithoutEditsKeepsEveryFieldByteForByte) {
+  // Notes with CR LF line ends and bytes after their zero, a text with a
+  // byte above 0x7F, and a number no edit shows exactly.
+  ASSERT_TRUE(Open(Ramp("run.dl", 4, [](LogBuilder& b) {
+    PutText(b.Header(), h::kNotes, std::string("Line one\r\nLine two\r\n\xB0" "F") + '\0' + "junk");
+    PutF32(b.Header(), h::k60ftTime, 1.23456789f);
+    PutF32(b.Header(), h::kChassis + 4, std::nanf(""));
+  })));
+  const std::vector<std::uint8_t> before(doc->Log().Header().data(), doc->Log().Header().data() + datalog::kHeaderSize);
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_PROPERTIES));
+  auto* sheet = TopLevel<CDataLogPropertySheet>();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->parentWidget(), frame);  // owned by the viewer, not the desktop
+  // Every page shown once, nothing typed.
+  for (int i = 0; i < sheet->Tabs()->count(); ++i) sheet->Tabs()->setCurrentIndex(i);
+  EXPECT_EQ(sheet->General().Notes()->toPlainText(), QString::fromUtf8("Line one\nLine two\n\u00B0F"));
+  sheet->OkButton()->click();
+  const std::vector<std::uint8_t> after(doc->Log().Header().data(), doc->Log().Header().data() + datalog::kHeaderSize);
+  for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], before[i]) << "header byte " << i;
+
+  // An edit writes that field alone, with the line ends the edit gives.
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_PROPERTIES));
+  sheet = TopLevel<CDataLogPropertySheet>();
+  ASSERT_TRUE(sheet);
+  sheet->General().Notes()->setPlainText(QStringLiteral("New\nnotes"));
+  sheet->OkButton()->click();
+  const orv::cfg::ImageRef header = doc->Log().Header();
+  EXPECT_EQ(header.Text(h::kNotes, h::kNotesSize), "New\nnotes");
+  for (std::size_t i = h::kNotes + h::kNotesSize; i < datalog::kHeaderSize; ++i)
+    ASSERT_EQ(header.data()[i], before[i]) << i;
+
+  // The scatter plot is the viewer's too.
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_SCATTER_PLOT));
+  auto* scatter = TopLevel<CDlgDataLogScatterPlot>();
+  ASSERT_TRUE(scatter);
+  EXPECT_EQ(scatter->parentWidget(), frame);
+}
+
 TEST_F(RunWindows, DefaultsGoThroughThePreferencesCutToTheirFields) {
   ASSERT_TRUE(Open(Ramp("run.dl", 2)));
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_PROPERTIES));

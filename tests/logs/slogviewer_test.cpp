@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <random>
 #include <filesystem>
 #include <fstream>
 
@@ -187,6 +193,94 @@ TEST_F(SLogViewer, ScreenshotWithCursorReadoutAndPanels) {
   QCoreApplication::processEvents();
   QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
   EXPECT_TRUE(frame->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/system_log_viewer.png")));
+}
+
+TEST_F(SLogViewer, AClickInThePlotSetsTheCursorOnTheNearestTrace) {
+  ASSERT_TRUE(Open(Log("run.sl", 60)));
+  frame->showNormal();
+  frame->resize(1200, 800);
+  QCoreApplication::processEvents();
+  orv::chart::CChartWnd& c = Chart();
+  const orv::chart::Rect plot = c.GetPlotRect();
+  ASSERT_GT(plot.Width(), 200);
+  // On the "RPM" trace (the first shown axis) at the time of sample 40.
+  const int sample = 40;
+  int px = 0, py = 0;
+  double x = doc->Value(0, sample), y = doc->Value(1, sample);
+  ASSERT_TRUE(c.Convert(0, px, py, x, y, orv::chart::kDataToPixel));
+  c.Model().Click(px, py);
+  view->OnChartNotify(c.ControlId(), orv::chart::notify::kClicked);
+  EXPECT_EQ(c.GetInteger(prop::kCursorPoint), sample);
+  EXPECT_EQ(c.GetInteger(prop::kCursorSubset), 0);
+  EXPECT_EQ(doc->CursorSample(), sample);
+  EXPECT_EQ(Cell(1, 0), "RPM");
+  EXPECT_EQ(Cell(1, 1), CSLogDoc::FormatValue(1, doc->Value(1, sample)));
+  EXPECT_EQ(values->Panel(0)->ValueBox()->DisplayText().toStdString(), CSLogDoc::FormatValue(1, doc->Value(1, sample)));
+  // A click outside the plot moves nothing.
+  c.Model().Click(plot.right + 5, plot.bottom + 40);
+  view->OnChartNotify(c.ControlId(), orv::chart::notify::kClicked);
+  EXPECT_EQ(doc->CursorSample(), sample);
+}
+
+TEST_F(SLogViewer, ASecondLogShowsNoValuesOfTheFirstAndExportAsksOverTheViewer) {
+  ASSERT_TRUE(Open(Log("run.sl", 20)));
+  Cursor(0, 6);
+  ASSERT_FALSE(values->Panel(0)->ValueBox()->DisplayText().isEmpty());
+  ASSERT_TRUE(Open(Log("second.sl", 30)));
+  EXPECT_EQ(doc->CursorSample(), -1);
+  for (int k = 0; k < 11; ++k) EXPECT_TRUE(values->Panel(k)->ValueBox()->DisplayText().isEmpty()) << k;
+  prompts.ChooseFile(std::nullopt);
+  EXPECT_TRUE(frame->ExecuteCommand(CSLogFrame::ID_EXPORT));
+  ASSERT_FALSE(prompts.FileOwners().empty());
+  EXPECT_EQ(prompts.FileOwners().back(), frame);
+}
+
+TEST_F(SLogViewer, RandomBytesOpenWithScaleLabelsWholeDistinctAndInOrder) {
+  // A ".sl" has no magic: any bytes past the header are records.
+  std::mt19937 random(61);
+  std::string bytes(slog::kHeaderSize + 64 * 400, '\0');
+  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+  const std::string path = dir.File("random.sl");
+  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_TRUE(Open(path));
+  ASSERT_NE(view->Chart(), nullptr);
+  frame->showNormal();
+  frame->resize(1280, 900);
+  QCoreApplication::processEvents();
+
+  // The chart's scale labels, band by band (a band is the right edge of its
+  // labels), from the bottom up.
+  const orv::chart::Scene scene = Chart().Model().BuildScene();
+  QFont face(QStringLiteral("Arial"));
+  face.setPixelSize(11);
+  const QFontMetrics metrics(face);
+  std::map<int, std::vector<std::pair<int, std::string>>> bands;
+  int xLabels = 0;
+  double lastX = -std::numeric_limits<double>::infinity();
+  for (const orv::chart::SceneText& t : scene.texts) {
+    if (t.vertical || t.text.empty()) continue;
+    if (t.align == 2) {
+      bands[t.rect.right].push_back({t.rect.top, t.text});
+      // Whole: the text fits the room it is drawn in.
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(t.text)), t.rect.Width()) << t.text;
+    } else if (t.align == 1 && t.rect.top > Chart().GetPlotRect().bottom && t.text != "Time (seconds)" &&
+               t.rect.bottom <= Chart().GetPlotRect().bottom + 20) {
+      ++xLabels;
+      const double v = std::strtod(t.text.c_str(), nullptr);
+      EXPECT_GT(v, lastX) << t.text;
+      lastX = v;
+    }
+  }
+  EXPECT_GE(bands.size(), 8u);
+  EXPECT_GE(xLabels, 2);
+  for (auto& [right, labels] : bands) {
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 1; i < labels.size(); ++i)
+      EXPECT_GT(std::strtod(labels[i].second.c_str(), nullptr), std::strtod(labels[i - 1].second.c_str(), nullptr))
+          << labels[i - 1].second << " then " << labels[i].second;
+  }
+  QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
+  EXPECT_TRUE(frame->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/system_log_random_bytes.png")));
 }
 
 }  // namespace

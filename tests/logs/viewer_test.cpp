@@ -7,7 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSplitterHandle>
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
@@ -16,8 +21,10 @@
 #include <memory>
 
 #include "app/core/prefs.h"
+#include "app/dialogs/dlgprogress.h"
 #include "configdoc/io_records.h"
 #include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/numeric_edit.h"
@@ -32,6 +39,8 @@
 #include "logs/ui/viewerhooks.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
+#include "platform/qt/controlid.h"
 #include "platform/framework/core/winapp.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
@@ -449,7 +458,8 @@ TEST_F(Viewer, ZoomInStaysAtOrAboveZeroAndCentresWithoutACursor) {
 
 TEST_F(Viewer, ClicksPlaceTheCursorOnlyInsideThePlot) {
   ASSERT_TRUE(Open(Ramp("run.dl", 50)));
-  frame->resize(1000, 700);
+  frame->showNormal();
+  frame->resize(1280, 800);
   QCoreApplication::processEvents();
   orv::chart::CChartWnd& c = Chart();
   const orv::chart::Rect plot = c.GetPlotRect();
@@ -845,6 +855,229 @@ TEST_F(Viewer, ScreenshotWithComparisonCursorAndReadout) {
   frame->OnIdleUpdate();
   SaveShot(frame, "datalog_viewer_comparison");
   EXPECT_EQ(Chart().GetCell(prop::kTableText, 1, 5).text, "3.00 sec");
+}
+
+// ---- Real use: a second log, the statistics, the owners of prompts ---------------------------
+
+TEST_F(Viewer, ASecondLogOrDlzShowsNoValuesOfTheFirst) {
+  ASSERT_TRUE(Open(Ramp("run.dl", 10)));
+  ASSERT_TRUE(doc->LoadComparisonLog(Ramp("cmp.dl", 10)));
+  SetSlot(0, 2);
+  Refresh();
+  doc->SetCursor(4, 0, false);
+  ASSERT_FALSE(values->Panel(0)->LogValue()->DisplayText().isEmpty());
+  ASSERT_FALSE(values->Panel(0)->ComparisonValue()->DisplayText().isEmpty());
+  auto blank = [this](const char* what) {
+    for (int s = 0; s < DataLogViewSettings::kSlotCount; ++s) {
+      EXPECT_TRUE(values->Panel(s)->LogValue()->DisplayText().isEmpty()) << what << " slot " << s;
+      EXPECT_TRUE(values->Panel(s)->ComparisonValue()->DisplayText().isEmpty()) << what << " slot " << s;
+    }
+  };
+
+  // The second log has no cursor yet: its panels are blank at once.
+  ASSERT_TRUE(Open(Write("second.dl", LogBuilder().Ramp(20, 600000))));
+  EXPECT_EQ(doc->GetCursorSample(), -1);
+  blank("second log");
+  // Its own values once the cursor is placed.
+  SetSlot(0, 2);
+  Refresh();
+  doc->SetCursor(15, 0, false);
+  std::string want;
+  doc->FormatValueText(2, 17.0f, 0, want);
+  EXPECT_EQ(values->Panel(0)->LogValue()->DisplayText().toStdString(), want);
+
+  // The same for a ".dlz".
+  const Bytes dlz = EncodeDlz(LogBuilder().Ramp(5).Build());
+  const std::string packed = dir.File("third.dlz");
+  ASSERT_TRUE(orv::WriteFileAtomic(packed, std::string(dlz.begin(), dlz.end())));
+  ASSERT_TRUE(Open(packed));
+  EXPECT_EQ(doc->Log().Count(), 5);
+  blank("dlz");
+}
+
+TEST_F(Viewer, StatisticsColumnsAreReadableAndThePaneKeepsItsWidth) {
+  Prefs().SetIniInt("Datalog", "ValuesPaneWidth", 0);
+  // Figures as long as "-12345.67" in the first channels.
+  LogBuilder b;
+  for (int i = 0; i < 10; ++i) {
+    Record r;
+    r.time = 500000 + i;
+    for (ChannelId k = 2; k <= 20; ++k) r.Value(k, -12345.67f + static_cast<float>(i * k));
+    b.Add(std::move(r));
+  }
+  ASSERT_TRUE(Open(Write("run.dl", b)));
+  frame->showNormal();
+  frame->resize(1024, 700);  // the frame's own size before it is maximised
+  QCoreApplication::processEvents();
+  // The pane starts as wide as a whole panel: every column title and every
+  // statistics label lies inside what the pane shows, and every figure fits
+  // its column in the label's own face.
+  EXPECT_GE(values->StatsWidth(), CDlgDataLogValue::kStatsWidth);
+  EXPECT_GE(values->width(), CDataLogValues::FullWidth(values->StatsWidth()));
+  EXPECT_GT(chart->width(), 300);
+  const QWidget* viewport = values->Form()->parentWidget();
+  const QRect shown = viewport->rect();
+  CDlgDataLogValue* panel = values->Panel(0);
+  ASSERT_TRUE(panel->isVisible());
+  for (int column = 0; column < 8; ++column) {
+    for (bool comparison : {false, true}) {
+      const CGDIPGlowLabel* label = panel->Stat(comparison, column);
+      const QRect r(label->mapTo(viewport, QPoint(0, 0)), label->size());
+      EXPECT_TRUE(shown.contains(r)) << "column " << column;
+      const QFontMetrics metrics(orv::ArialBlackFont(label->m_nFontSize, label->m_bBold != 0));
+      EXPECT_LE(metrics.horizontalAdvance(label->GetText()), label->width()) << label->GetText().toStdString();
+    }
+    const QWidget* title = nullptr;  // the form's own label, not a panel's
+    for (QWidget* w : values->Form()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (orv::ControlId(w) == 4735 + column) title = w;
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(shown.contains(QRect(title->mapTo(viewport, QPoint(0, 0)), title->size()))) << "title " << column;
+  }
+
+  // Dragged narrower by its handle, the width is kept for the next viewer.
+  QSplitterHandle* handle = frame->Splitter()->handle(1);
+  ASSERT_TRUE(handle);
+  const QPoint grip(handle->width() / 2, handle->height() / 2);
+  const int dx = 300 - values->width();
+  auto mouse = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
+  };
+  mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  mouse(QEvent::MouseMove, grip + QPoint(dx, 0), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, grip + QPoint(dx, 0), Qt::NoButton);
+  EXPECT_NEAR(values->width(), 300, 2);
+  EXPECT_EQ(Prefs().GetIniInt("Datalog", "ValuesPaneWidth", 0), values->width());
+  const int dragged = values->width();
+  app.CloseAllDocuments(true);
+  RunDeferredDeletes();
+  ASSERT_TRUE(Open(Write("again.dl", b)));
+  frame->showNormal();
+  frame->resize(1024, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(values->width(), dragged);
+  Prefs().SetIniInt("Datalog", "ValuesPaneWidth", 0);
+}
+
+TEST_F(Viewer, PromptsAndWindowsRaisedFromTheViewerAreOwnedByIt) {
+  ASSERT_TRUE(Open(Ramp("run.dl", 10)));
+  EXPECT_EQ(orv::PromptOwner(), nullptr);  // outside every command
+  doc->SetCursor(4, 0, false);
+  prompts.Answer(orv::IDNO, "zero time for this logfile");
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_SET_ZERO));
+  EXPECT_EQ(prompts.Messages().back().owner, frame);
+  prompts.ChooseFile(std::nullopt);
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_COMPARE_DATA_LOG));
+  EXPECT_EQ(prompts.FileOwners().back(), frame);
+  // Export: the file chooser, the progress window and a failure's message.
+  QWidget* progressOwner = nullptr;
+  CDataLogDoc::SetProgressFactory([&progressOwner]() -> std::unique_ptr<IDataLogProgress> {
+    progressOwner = orv::PromptOwner();
+    return nullptr;
+  });
+  prompts.ChooseFile(dir.File("run.csv"));
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_EXPORT));
+  CDataLogDoc::SetProgressFactory(nullptr);
+  EXPECT_EQ(prompts.FileOwners().back(), frame);
+  EXPECT_EQ(progressOwner, frame);
+  prompts.ChooseFile(dir.File("no/such/folder/x.csv"));
+  prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_EXPORT));
+  EXPECT_EQ(prompts.Messages().back().owner, frame);
+  // The viewer's setup dialogs get the frame as their owner.
+  QWidget* mathOwner = nullptr;
+  QWidget* upgraderOwner = nullptr;
+  ViewerDialogs().mathChannels = [&mathOwner](QWidget* owner, CDataLogDoc&, auto&, const std::string&) {
+    mathOwner = owner;
+    return false;
+  };
+  ViewerDialogs().upgrader = [&upgraderOwner](QWidget* owner) { upgraderOwner = owner; };
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_MATH_CHANNELS));
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_UPGRADE_LOGFILES));
+  ASSERT_TRUE(mathOwner && upgraderOwner);
+  EXPECT_EQ(mathOwner->window(), frame);
+  EXPECT_EQ(upgraderOwner->window(), frame);
+  // A chart click's dialog.
+  frame->showNormal();
+  frame->resize(1100, 700);
+  QCoreApplication::processEvents();
+  orv::chart::CChartWnd& c = Chart();
+  const std::optional<QPoint> xAxis = FindHotSpot(c, orv::chart::hotspot::kXAxis);
+  ASSERT_TRUE(xAxis);
+  QWidget* axisOwner = nullptr;
+  WhenModal<CDlgDataLogXAxisSetup>([&axisOwner](CDlgDataLogXAxisSetup& d) {
+    axisOwner = d.parentWidget() ? d.parentWidget()->window() : nullptr;
+    d.reject();
+  });
+  c.Model().Click(xAxis->x(), xAxis->y());
+  chart->OnChartNotify(c.ControlId(), orv::chart::notify::kClicked);
+  EXPECT_EQ(axisOwner, frame);
+  // Closing the viewer of an edited log: the save question is the viewer's.
+  doc->SetCursor(3, 0, false);
+  doc->SetZeroTime();
+  prompts.Answer(orv::IDNO, "Save changes to");
+  frame->close();
+  EXPECT_EQ(prompts.Messages().back().owner, frame);
+  EXPECT_EQ(orv::PromptOwner(), nullptr);
+}
+
+// The export's progress window as the application makes it: owned by the
+// window asking (the viewer), grabbed from the screen half-way through.
+struct ScreenGrabbingProgress : IDataLogProgress {
+  CDlgProgress dialog{orv::PromptOwner()};
+  int maximum = 0;
+  bool* grabbed = nullptr;
+  void Start(const std::string& caption, const std::string& info, int max) override {
+    maximum = max;
+    dialog.Start(caption, info, max);
+    dialog.show();
+  }
+  void SetPos(int position) override {
+    dialog.SetPos(position);
+    if (position != maximum / 2) return;
+    EXPECT_EQ(dialog.Bar()->value(), position);
+    QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
+    const QPixmap screen = dialog.screen()->grabWindow(0);
+    *grabbed = !screen.isNull() && screen.save(QStringLiteral(LOGS_SCREENSHOT_DIR "/export_progress_screen.png"));
+    dialog.grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/export_progress.png"));
+  }
+};
+
+TEST_F(Viewer, ScreenshotsOfTheStatisticsAndOfTheExportProgressMidWay) {
+  Prefs().SetIniInt("Datalog", "ValuesPaneWidth", 0);
+  LogBuilder b;
+  for (int i = 0; i < 3000; ++i) {
+    Record r;
+    r.time = 500000 + i;
+    const float t = static_cast<float>(i) / 80.0f;
+    r.Value(2, 3200.0f + 2600.0f * std::sin(t)).Value(3, -1234.56f + 40.0f * std::cos(t));
+    for (ChannelId k = 4; k <= 20; ++k) r.Value(k, static_cast<float>(k) * 7.5f + std::sin(t * k / 5.0f) * k * 3.0f);
+    b.Add(std::move(r));
+  }
+  ASSERT_TRUE(Open(Write("long run.dl", b)));
+  frame->showNormal();
+  frame->resize(1024, 700);
+  QCoreApplication::processEvents();
+  Chart().SetInteger(prop::kCursorSubset, 0);
+  Chart().SetInteger(prop::kCursorPoint, 1200);
+  chart->UpdateReadout();
+  QCoreApplication::processEvents();
+  frame->OnIdleUpdate();
+  SaveShot(frame, "datalog_viewer_statistics");
+
+  bool grabbed = false;
+  QWidget* owner = nullptr;
+  CDataLogDoc::SetProgressFactory([&grabbed, &owner]() -> std::unique_ptr<IDataLogProgress> {
+    auto made = std::make_unique<ScreenGrabbingProgress>();
+    made->grabbed = &grabbed;
+    owner = made->dialog.parentWidget();
+    return made;
+  });
+  prompts.ChooseFile(dir.File("long run.csv"));
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_EXPORT));
+  CDataLogDoc::SetProgressFactory(nullptr);
+  EXPECT_EQ(owner, frame);
+  EXPECT_TRUE(grabbed);
 }
 
 }  // namespace

@@ -47,11 +47,12 @@ void ScriptedPrompts::Clear() {
   m_folders.clear();
   m_messages.clear();
   m_fileRequests.clear();
+  m_fileOwners.clear();
   m_help.clear();
 }
 
 int ScriptedPrompts::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  m_messages.push_back({text, caption, flags});
+  m_messages.push_back({text, caption, flags, orv::PromptOwner()});
   if (m_answers.empty()) {
     if (m_anyAnswer) return *m_anyAnswer;
     ADD_FAILURE() << "unexpected prompt [" << caption << "]: " << text;
@@ -66,6 +67,7 @@ int ScriptedPrompts::MessageBox(const std::string& text, const std::string& capt
 
 std::optional<std::string> ScriptedPrompts::ChooseFile(const orv::FileDialogRequest& request) {
   m_fileRequests.push_back(request);
+  m_fileOwners.push_back(orv::PromptOwner());
   if (m_files.empty()) {
     ADD_FAILURE() << "unexpected file chooser \"" << request.title << "\" (filter " << request.filter << ")";
     return std::nullopt;
@@ -77,6 +79,7 @@ std::optional<std::string> ScriptedPrompts::ChooseFile(const orv::FileDialogRequ
 
 std::optional<std::vector<std::string>> ScriptedPrompts::ChooseFiles(const orv::FileDialogRequest& request) {
   m_fileRequests.push_back(request);
+  m_fileOwners.push_back(orv::PromptOwner());
   if (m_fileSets.empty()) {
     ADD_FAILURE() << "unexpected several-file chooser \"" << request.title << "\" (filter " << request.filter << ")";
     return std::nullopt;

@@ -18,6 +18,7 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
     std::string text;
     std::string caption;
     unsigned flags = 0;
+    QWidget* owner = nullptr;  // orv::PromptOwner() when the box was raised
     unsigned Buttons() const { return flags & orv::MB_TYPEMASK; }
     unsigned Icon() const { return flags & orv::MB_ICONMASK; }
   };
@@ -51,6 +52,8 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
     return texts;
   }
   const std::vector<orv::FileDialogRequest>& FileRequests() const { return m_fileRequests; }
+  // The owner (orv::PromptOwner()) of each file chooser, in FileRequests' order.
+  const std::vector<QWidget*>& FileOwners() const { return m_fileOwners; }
   const std::vector<HelpRequest>& HelpRequests() const { return m_help; }
   std::size_t Pending() const { return m_answers.size() + m_files.size() + m_folders.size() + m_fileSets.size(); }
   void Clear();
@@ -73,6 +76,7 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
   std::optional<int> m_anyAnswer;
   std::vector<Message> m_messages;
   std::vector<orv::FileDialogRequest> m_fileRequests;
+  std::vector<QWidget*> m_fileOwners;
   std::vector<HelpRequest> m_help;
   orv::IPromptService* m_prevPrompts = nullptr;
   orv::IHelpService* m_prevHelp = nullptr;

@@ -1,5 +1,6 @@
 #include "app/dialogs/dlgprogress.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -62,7 +63,9 @@ bool CDlgProgress::SetPos(int position) {
   }
   m_bar->setValue(position);
   m_position->setText(QString::fromStdString(orv::FormatC("%i", position)));
-  // The caller's loop runs on the main thread: paint now so the window moves.
-  if (isVisible()) m_position->repaint();
+  // The caller's loop runs on the main thread and gives the event loop no
+  // turn: let the window appear and paint its text and bar now (input to
+  // other windows waits until the loop ends).
+  if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return true;
 }

@@ -28,7 +28,9 @@ class CDlgProgress : public QDialog {
   void Start(const std::string& caption, const std::string& info, int maximum);
   // Moves the bar and shows the position. Above a maximum of 500 only every
   // (maximum / 500)-th position, position 1 and the maximum itself are shown;
-  // other calls leave the window alone. Always true.
+  // other calls leave the window alone. A shown window is painted at once
+  // (text, bar and position) although the caller's loop holds the event
+  // loop. Always true.
   bool SetPos(int position);
 
   int GetMaximum() const { return m_maximum; }

@@ -18,7 +18,7 @@ DataMonitorConfig::DataMonitorConfig() {
 
 std::string DataMonitorConfig::Name(int view) const {
   if (!ValidView(view)) return {};
-  return orv::ReadFixedString(m_bytes.data() + kViewSize * static_cast<std::size_t>(view), kMaxNameLength);
+  return orv::ReadFixedString(m_bytes.data() + kViewSize * static_cast<std::size_t>(view), kNameSize);
 }
 
 void DataMonitorConfig::SetName(int view, std::string_view name) {
@@ -28,7 +28,8 @@ void DataMonitorConfig::SetName(int view, std::string_view name) {
 
 ChannelId DataMonitorConfig::Channel(int view, int slot) const {
   if (!ValidView(view) || !ValidSlot(slot)) return channel_id::kNone;
-  return orv::cfg::ImageView(m_bytes.data(), m_bytes.size()).I32(SlotOffset(view, slot));
+  const ChannelId id = orv::cfg::ImageView(m_bytes.data(), m_bytes.size()).I32(SlotOffset(view, slot));
+  return channel_id::IsKnown(id) ? id : channel_id::kNone;
 }
 
 void DataMonitorConfig::SetChannel(int view, int slot, ChannelId id) {

@@ -1,9 +1,10 @@
 #pragma once
 // The data monitor's twelve views as a ".dm" file holds them: 720 bytes, no
 // header, little-endian. View v (0..11) starts at 60 v: a 20-byte name
-// (zero-terminated, at most 19 characters) and ten channel ids (0 = empty
-// slot). The data monitor view, the gauge panel and the setup dialog each
-// keep one and copy it whole.
+// (stored zero-terminated, at most 19 characters; a file's name that fills
+// all 20 bytes is read whole) and ten channel ids (0 = empty slot; an id
+// outside 0..269 reads as an empty slot too). The data monitor view, the
+// gauge panel and the setup dialog each keep one and copy it whole.
 
 #include <array>
 #include <cstddef>
@@ -26,18 +27,20 @@ class DataMonitorConfig {
   // The defaults: view v is "View #<v + 1>" with the ids 10 v + 1 .. 10 v + 10.
   DataMonitorConfig();
 
-  // The name of a view, read bounded (at most 19 characters); empty for a
-  // view outside 0..11.
+  // The name of a view, read bounded by its 20-byte field (a field with no
+  // zero gives all 20 characters); empty for a view outside 0..11.
   std::string Name(int view) const;
   // Stores the first 19 characters of `name`, zero-filled.
   void SetName(int view, std::string_view name);
-  // The id of a slot as stored (any 32-bit value a file holds); 0 outside
-  // the views and slots.
+  // The id of a slot: as stored when it names a channel (0..269), else 0,
+  // an empty slot (a file may hold any 32-bit value there); 0 outside the
+  // views and slots.
   ChannelId Channel(int view, int slot) const;
   void SetChannel(int view, int slot, ChannelId id);
   // The ten ids of a view (zeros for a view outside 0..11).
   std::array<ChannelId, kSlotCount> Channels(int view) const;
-  // True when every slot of the view holds an id of 0 or less.
+  // True when no slot of the view names a channel (every id 0, below 0 or
+  // above 269).
   bool IsViewEmpty(int view) const;
   // Every slot of every view becomes 0; the names stay.
   void ClearChannels();

@@ -194,6 +194,11 @@ constexpr ToolButton kToolButtons[] = {
     {32872, Glyph::CompareClock, "Set Comparison Zero Time"},
 };
 
+// Where the width of the values pane is kept.
+constexpr const char* kLayoutSection = "Datalog";
+constexpr const char* kValuesWidthKey = "ValuesPaneWidth";
+constexpr int kMinValuesWidth = 60;
+
 constexpr const char* kAskZero = "Would you like to use the current point as the zero time for this logfile?";
 constexpr const char* kAskStart = "Would you like to use the current point as the start point for this logfile?";
 constexpr const char* kAskEnd = "Would you like to use the current point as the end point for this logfile?";
@@ -246,7 +251,20 @@ CDataLogFrame::~CDataLogFrame() = default;
 CDataLogDoc* CDataLogFrame::GetDoc() const { return dynamic_cast<CDataLogDoc*>(GetActiveDocument()); }
 
 bool CDataLogFrame::OnCreateClient(const CCreateContext& context) {
-  if (!CreateViewerPanes(*this, context, QSize(235, 520), m_splitter, m_values, m_chart)) return false;
+  // The values pane is as wide as the tuner last dragged it; until then it
+  // takes the width that shows every statistics column whole.
+  const int stored = Prefs().GetIniInt(kLayoutSection, kValuesWidthKey, 0);
+  const bool dragged = stored >= kMinValuesWidth;
+  if (!CreateViewerPanes(*this, context, QSize(dragged ? stored : CDataLogValues::FullWidth(), 520), m_splitter,
+                         m_values, m_chart))
+    return false;
+  m_values->SetFitWidth(!dragged);
+  connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.isEmpty() || sizes.front() < kMinValuesWidth) return;
+    m_values->SetFitWidth(false);
+    Prefs().SetIniInt(kLayoutSection, kValuesWidthKey, sizes.front());
+  });
   CreateToolbar();
   SetIndicators({{ID_PANE_ZOOM, "Zoom: 000000 to 000000 [000000]"},
                  {ID_PANE_START_TIME, "Start Time: 00:00:00.00"},

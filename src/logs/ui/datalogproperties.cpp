@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstring>
 
 #include "controls/widgets/numeric_edit.h"
@@ -82,7 +83,7 @@ QLineEdit* CDataLogPropertyPage::AddText(std::size_t at, std::size_t size, int i
   auto* edit = new QLineEdit(this);
   orv::SetControlId(edit, id);
   edit->setMaxLength(static_cast<int>(size) - 1);
-  m_texts.push_back({at, size, edit});
+  m_texts.push_back({at, size, edit, {}});
   return edit;
 }
 
@@ -90,7 +91,7 @@ QPlainTextEdit* CDataLogPropertyPage::AddNotes(std::size_t at, std::size_t size,
   auto* edit = new QPlainTextEdit(this);
   orv::SetControlId(edit, id);
   LimitPlainText(edit, static_cast<int>(size) - 1);
-  m_texts.push_back({at, size, edit});
+  m_texts.push_back({at, size, edit, {}});
   return edit;
 }
 
@@ -100,7 +101,7 @@ CNumericEdit* CDataLogPropertyPage::AddNumber(std::size_t at, int id, double max
   orv::SetControlId(field, id);
   field->setMinimumSize(110, 24);
   field->Setup(kViewerFieldStyle, 0.0, max, step, display, edit);
-  m_numbers.push_back({at, field});
+  m_numbers.push_back({at, field, 0.0});
   return field;
 }
 
@@ -109,25 +110,37 @@ void CDataLogPropertyPage::InitPage() {
   if (m_shown || !m_sheet->Document()) return;
   m_shown = true;
   const orv::cfg::ImageRef header = Header();
-  for (const TextField& t : m_texts) {
+  for (TextField& t : m_texts) {
     const QString text = Qs(header.Text(t.at, t.size));
     if (auto* line = qobject_cast<QLineEdit*>(t.edit)) line->setText(text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(t.edit)) plain->setPlainText(text);
+    t.shown = FieldText(t);
   }
-  for (const NumberField& n : m_numbers) ShowFieldValue(n.edit, header.F32(n.at));
+  for (NumberField& n : m_numbers) {
+    ShowFieldValue(n.edit, header.F32(n.at));
+    n.shown = n.edit->GetValue();
+  }
   OnInit();
+}
+
+QString CDataLogPropertyPage::FieldText(const TextField& field) {
+  if (auto* line = qobject_cast<QLineEdit*>(field.edit)) return line->text();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(field.edit)) return plain->toPlainText();
+  return {};
 }
 
 void CDataLogPropertyPage::ApplyPage() {
   if (!m_shown || !m_sheet->Document()) return;
   const orv::cfg::ImageRef header = Header();
   for (const TextField& t : m_texts) {
-    QString text;
-    if (auto* line = qobject_cast<QLineEdit*>(t.edit)) text = line->text();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(t.edit)) text = plain->toPlainText();
-    header.SetText(t.at, t.size, orv::ToAnsi(text));
+    const QString text = FieldText(t);
+    if (text != t.shown) header.SetText(t.at, t.size, orv::ToAnsi(text));
   }
-  for (const NumberField& n : m_numbers) header.SetF32(n.at, static_cast<float>(n.edit->GetValue()));
+  for (const NumberField& n : m_numbers) {
+    const double value = n.edit->GetValue();
+    const bool same = value == n.shown || (std::isnan(value) && std::isnan(n.shown));
+    if (!same) header.SetF32(n.at, static_cast<float>(value));
+  }
   OnApply();
   m_sheet->SetModified();
 }
@@ -489,7 +502,8 @@ void CDataLogPropertySheet::Close() {
 void CDataLogPropertySheet::BringToFront() { BringWindowToFront(this); }
 
 CDataLogPropertySheet* CDataLogPropertySheet::Open(CDataLogDoc& doc, bool comparison) {
-  auto* sheet = new CDataLogPropertySheet(nullptr);
+  // Owned by the viewer: it stays in front of it and goes with it.
+  auto* sheet = new CDataLogPropertySheet(ViewerWindowOf(doc));
   sheet->setWindowTitle(QString::fromLatin1(comparison ? kComparisonTitle : kTitle));
   sheet->SetOwner(&doc, comparison);
   sheet->show();

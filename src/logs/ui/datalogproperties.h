@@ -40,19 +40,26 @@ class CDataLogPropertyPage : public QWidget {
   bool WasShown() const { return m_shown; }
   // First showing: read the header into the fields.
   void InitPage();
-  // OK: write every field back into the header and mark the log modified.
+  // OK: write every field the user changed back into the header and mark
+  // the log modified.
   void ApplyPage();
 
  protected:
+  // Each field remembers what it showed after reading the header: OK writes
+  // back only the fields whose text or value changed since, so an untouched
+  // field keeps its bytes exactly (CR LF line ends, bytes after the zero).
   struct TextField {
     std::size_t at;
     std::size_t size;
     QWidget* edit;  // QLineEdit or QPlainTextEdit
+    QString shown;
   };
   struct NumberField {
     std::size_t at;
     CNumericEdit* edit;
+    double shown = 0.0;
   };
+  static QString FieldText(const TextField& field);
   QLineEdit* AddText(std::size_t at, std::size_t size, int id);
   QPlainTextEdit* AddNotes(std::size_t at, std::size_t size, int id);
   CNumericEdit* AddNumber(std::size_t at, int id, double max, double step, const char* display, const char* edit);

@@ -1,12 +1,15 @@
 #include "logs/ui/datalogvalues.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -33,9 +36,8 @@ constexpr int kSlots = DataLogViewSettings::kSlotCount;
 constexpr orv::ARGB kWhite = 0xFFFFFFFFu;
 constexpr orv::ARGB kRed = 0xFFFF0000u;
 constexpr double kLimit = 100000.0;
-// Panel geometry: statistics columns from x 160, 40 pixels each.
-constexpr int kStatsX = 160;
-constexpr int kStatsWidth = 40;
+constexpr int kStatsX = CDlgDataLogValue::kStatsX;
+constexpr int kStatsWidth = CDlgDataLogValue::kStatsWidth;
 constexpr int kNameBottom = 18;
 constexpr const char* kColumnTitles[8] = {"Min", "Max", "Avg", "StDv", "Start", "End", "Delta", "Slope"};
 
@@ -163,6 +165,30 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
   resize((available ? m_full : m_compactRect).size());
   update();
   return available;
+}
+
+int CDlgDataLogValue::NeededStatsWidth() const {
+  int needed = kStatsWidth;
+  if (!m_available) return needed;
+  for (const auto* list : {&m_logStats, &m_comparisonStats})
+    for (const CGDIPGlowLabel* l : *list) {
+      const QFontMetrics metrics(orv::ArialBlackFont(l->m_nFontSize, l->m_bBold != 0));
+      needed = std::max(needed, metrics.horizontalAdvance(l->GetText()) + 6);
+    }
+  return std::min(needed, kMaxStatsWidth);
+}
+
+void CDlgDataLogValue::SetStatsWidth(int width) {
+  m_statsWidth = std::clamp(width, kStatsWidth, kMaxStatsWidth);
+  for (int i = 0; i < 8; ++i) {
+    const QRect logRect(kStatsX + i * m_statsWidth, 27, m_statsWidth - 2, 16);
+    m_logStats[static_cast<std::size_t>(i)]->setGeometry(logRect);
+    m_comparisonStats[static_cast<std::size_t>(i)]->setGeometry(logRect.translated(0, 24));
+  }
+  m_full.setWidth(WidthFor(m_statsWidth));
+  m_compactRect.setWidth(WidthFor(m_statsWidth));
+  resize((m_compact ? m_compactRect : m_full).size());
+  update();
 }
 
 void CDlgDataLogValue::ShowLimits() {
@@ -392,7 +418,24 @@ void CDataLogValues::ShowView() {
     }
     panel->Setup(doc->GetChannelName(id), doc->IsChannelValid(id), s);
   }
+  // One column width for the whole view: the widest figure fits.
+  int statsWidth = CDlgDataLogValue::kStatsWidth;
+  for (const CDlgDataLogValue* panel : m_panels)
+    if (panel->IsPanelVisible()) statsWidth = std::max(statsWidth, panel->NeededStatsWidth());
+  m_statsWidth = statsWidth;
+  for (CDlgDataLogValue* panel : m_panels) panel->SetStatsWidth(statsWidth);
+  for (int i = 0; i < 8; ++i)
+    m_columnTitles[static_cast<std::size_t>(i)]->setGeometry(
+        QRect(3 + kStatsX + i * statsWidth, 10, statsWidth - 2, 16));
   m_title->SetText(Qs(view.name));
+  // Without a cursor (a log just opened, a ".dlz" among them) the boxes are
+  // blank: they never keep what they showed for another log or channel.
+  if (doc->GetCursorSample() < 0) {
+    for (CDlgDataLogValue* panel : m_panels) {
+      panel->SetLogValue(0, std::string());
+      panel->SetComparisonValue(0, std::string());
+    }
+  }
 
   const QSignalBlocker block(m_selector);
   m_selector->clear();
@@ -421,6 +464,15 @@ void CDataLogValues::LayoutPanels() {
   m_form->resize(ScrollSize());
   m_form->update();
   update();
+  // The pane takes the width its panels need, until the tuner drags it.
+  if (auto* splitter = qobject_cast<CSplitterWnd*>(parentWidget()); splitter && m_fitWidth) {
+    splitter->SetColumnInfo(0, FullWidth(m_statsWidth), splitter->GetMinimumSize(0));
+    splitter->RecalcLayout();
+  }
+}
+
+int CDataLogValues::FullWidth(int statsWidth) {
+  return CDlgDataLogValue::WidthFor(statsWidth) + 33 + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 QSize CDataLogValues::ScrollSize() const {

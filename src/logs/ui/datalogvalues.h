@@ -43,7 +43,13 @@ class CDlgDataLogValue : public QWidget {
   static constexpr int IDC_AXIS_MAX = 4732;
   static constexpr int IDC_FIRST_LOG_STAT = 4735;
   static constexpr int IDC_FIRST_COMPARISON_STAT = 4743;
-  static constexpr int kWidth = 486;
+  // Statistics columns from x 160, 40 pixels each at least; they widen
+  // together (up to the limit) until the longest figure of the view fits.
+  static constexpr int kStatsX = 160;
+  static constexpr int kStatsWidth = 40;
+  static constexpr int kMaxStatsWidth = 80;
+  static constexpr int kWidth = kStatsX + 8 * kStatsWidth + 6;
+  static constexpr int WidthFor(int statsWidth) { return kStatsX + 8 * statsWidth + 6; }
   static constexpr int kFullHeight = 74;
 
   CDlgDataLogValue(CDataLogValues* owner, int slot, QWidget* parent);
@@ -51,6 +57,11 @@ class CDlgDataLogValue : public QWidget {
   // Fills the panel for its slot: `name` of the channel, whether the log
   // holds it. Answers `available`.
   bool Setup(const std::string& name, bool available, int slot);
+  // The column width the panel's statistics need to be read whole.
+  int NeededStatsWidth() const;
+  // Places the statistics in columns `width` wide; the panel follows.
+  void SetStatsWidth(int width);
+  int StatsWidth() const { return m_statsWidth; }
   void SetLogValue(int status, const std::string& text);
   void SetComparisonValue(int status, const std::string& text);
 
@@ -110,6 +121,7 @@ class CDlgDataLogValue : public QWidget {
   bool m_available = false;
   ChannelId m_channel = 0;
   int m_slot = 0;
+  int m_statsWidth = kStatsWidth;
   QRect m_full;
   QRect m_compactRect;
   std::vector<int> m_inside;  // ids of the child controls inside the panel
@@ -150,6 +162,13 @@ class CDataLogValues : public CView {
   QComboBox* Selector() const { return m_selector; }
   QWidget* Form() const { return m_form; }
   QSize ScrollSize() const;
+  // The pane's width that shows a whole value panel with statistics columns
+  // `statsWidth` wide beside the vertical scroll bar.
+  static int FullWidth(int statsWidth = CDlgDataLogValue::kStatsWidth);
+  // Until the tuner drags the pane's edge, the pane takes the width its
+  // panels need whenever a view is shown.
+  void SetFitWidth(bool fit) { m_fitWidth = fit; }
+  int StatsWidth() const { return m_statsWidth; }
   // The chart colour of the first position in panel order whose slot holds
   // `id` (0x00BBGGRR), none when no slot does.
   std::optional<std::uint32_t> ColourOfChannel(ChannelId id) const;
@@ -171,4 +190,6 @@ class CDataLogValues : public CView {
   std::array<CGDIPGlowLabel*, 8> m_columnTitles{};
   std::array<CDlgDataLogValue*, DataLogViewSettings::kSlotCount> m_panels{};
   int m_nudgeAt = 0;
+  int m_statsWidth = CDlgDataLogValue::kStatsWidth;
+  bool m_fitWidth = false;
 };

@@ -348,6 +348,7 @@ void CDataLogView::UpdateStats() {
 void CDataLogView::OnChartNotify(int controlId, int code) {
   if (!m_chart || controlId != m_chart->ControlId()) return;
   CDataLogDoc* doc = GetDoc();
+  const orv::PromptOwnerScope owner(window());  // what a click asks stays with the viewer
   switch (code) {
     case notify::kCursorMoved:
       UpdateReadout();

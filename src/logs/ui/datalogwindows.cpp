@@ -8,11 +8,18 @@
 #include "logs/ui/dlgscatterplot.h"
 #include "logs/ui/dlgupgrader.h"
 #include "logs/ui/viewerhooks.h"
+#include "platform/core/prompts.h"
 
 void BringWindowToFront(QWidget* window) {
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+QWidget* ViewerWindowOf(const CDocument& doc) {
+  for (CViewBase* view : doc.GetViews())
+    if (auto* widget = dynamic_cast<QWidget*>(view)) return widget->window();
+  return orv::PromptOwner();
 }
 
 void RunLogfileUpgrader(QWidget* owner) {

@@ -126,7 +126,8 @@ CDlgDataLogScatterPlot::~CDlgDataLogScatterPlot() {
 }
 
 CDlgDataLogScatterPlot* CDlgDataLogScatterPlot::Open(CDataLogDoc& doc) {
-  auto* dlg = new CDlgDataLogScatterPlot(nullptr);
+  // Owned by the viewer: it stays in front of it and goes with it.
+  auto* dlg = new CDlgDataLogScatterPlot(ViewerWindowOf(doc));
   dlg->show();
   dlg->Setup(&doc);
   return dlg;

@@ -90,6 +90,8 @@ void CSLogValues::RebuildPanels() {
   for (int k = 1; k <= kPanelCount; ++k) {
     const slog::SLogChannelConfig& e = doc->Config().entries[static_cast<std::size_t>(k)];
     Panel(k - 1)->SetChannel(orv::FromAnsi(CSLogDoc::GetChannelLabel(k)), true, k, e.graph, e.axis);
+    // A log just opened has no cursor yet: no value from the log before.
+    if (doc->CursorSample() < 0) Panel(k - 1)->SetValue(0, QString());
   }
   m_title->SetText(QStringLiteral("System Log"));
   m_label->SetText(orv::FromAnsi(doc->FormatStartTime()));

@@ -10,6 +10,7 @@
 #include "logs/slogdoc.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
 namespace prop = orv::chart::prop;
@@ -232,6 +233,7 @@ void CSLogView::UpdateVisibleRange(bool whole) {
 
 void CSLogView::OnChartNotify(int controlId, int code) {
   if (!m_chart || controlId != m_chart->ControlId()) return;
+  const orv::PromptOwnerScope owner(window());  // what a click asks stays with the viewer
   switch (code) {
     case notify::kCursorMoved:
       UpdateReadout();
@@ -267,8 +269,46 @@ void CSLogView::OnClicked() {
       else if (spot.row == 0)
         Zoom();
       return;
-    default: return;
+    default: PlaceCursor(); return;
   }
+}
+
+void CSLogView::PlaceCursor() {
+  CSLogDoc* doc = GetDoc();
+  if (!m_chart || !doc || doc->SampleCount() <= 0) return;
+  const orv::chart::Point mouse = m_chart->GetMousePosition();
+  if (!m_chart->GetPlotRect().ContainsStrictly(mouse.x, mouse.y)) return;
+  int px = mouse.x, py = mouse.y;
+  double x = 0, y = 0;
+  if (!m_chart->Convert(0, px, py, x, y, orv::chart::kPixelToData)) return;
+  const int p = TimeToSample(x);
+  const float t = doc->Value(0, p);
+  // The shown trace nearest to the mouse, vertically, at that sample; the
+  // chart numbers its axes by the shown traces alone.
+  int best = -1;
+  double bestDistance = 0;
+  int live = 0;
+  for (int s = 0; s < kSubsets; ++s) {
+    if (!doc->Config().entries[static_cast<std::size_t>(s + 1)].graph) continue;
+    const int axis = live++;
+    const float v = doc->Value(s + 1, p);
+    if (v == slog::kMissing || !std::isfinite(v) || !std::isfinite(t)) continue;
+    int cx = 0, cy = 0;
+    double dx = t, dy = v;
+    if (!m_chart->Convert(axis, cx, cy, dx, dy, orv::chart::kDataToPixel)) continue;
+    const double distance = std::abs(cy - mouse.y);
+    if (best < 0 || distance < bestDistance) {
+      best = s;
+      bestDistance = distance;
+    }
+  }
+  if (best < 0) return;
+  m_chart->SetInteger(prop::kCursorSubset, best);
+  m_chart->SetInteger(prop::kCursorPoint, p);
+  UpdateReadout();
+  m_chart->Reapply();
+  m_chart->Redraw();
+  update();
 }
 
 void CSLogView::Unzoom() {

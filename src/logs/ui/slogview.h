@@ -49,6 +49,9 @@ class CSLogView : public CView {
   int TimeToSample(double x) const;
 
   void OnChartNotify(int controlId, int code);
+  // A click in the plot: the cursor goes to the sample nearest the mouse's
+  // time on the shown trace nearest the mouse, as in the data-log chart.
+  void PlaceCursor();
   void Zoom();
   void Unzoom();
 

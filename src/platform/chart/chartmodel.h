@@ -246,6 +246,9 @@ class ChartModel {
     bool shown = false;
     Rect band;  // scale band (shown axes)
     double ymin = 0, ymax = 1;
+    std::vector<double> ticks;        // grid and scale values
+    double step = 1;                  // between ticks
+    std::vector<std::string> labels;  // one per tick (shown axes)
   };
   struct PanelLayout {
     Rect rect;

@@ -33,17 +33,70 @@ inline void MakeDrawable(double& lo, double& hi) {
   if (!(hi > lo)) hi = lo + std::max(1.0, std::fabs(lo) * 1e-6);  // lo + 1 rounds back to lo
 }
 
+// The ticks of lo..hi at a round step, about `wanted` of them. Each tick is
+// worked out from its index, so huge or tiny values never repeat or run out
+// of order, and a span too wide for a double still gets a finite step.
 inline std::vector<double> Ticks(double lo, double hi, int wanted, double& step) {
-  step = NiceStep((hi - lo) / std::max(wanted, 1));
+  const int n = std::max(wanted, 1);
+  double raw = (hi - lo) / n;
+  if (!std::isfinite(raw)) raw = hi / n - lo / n;
+  step = NiceStep(raw);
   std::vector<double> out;
-  double t = std::ceil(lo / step - 1e-9) * step;
-  for (int i = 0; i < 200 && t <= hi + step * 1e-9; ++i, t += step) out.push_back(std::fabs(t) < step * 1e-9 ? 0 : t);
+  const double first = std::ceil(lo / step - 1e-9) * step;
+  if (!std::isfinite(first)) return out;
+  for (int i = 0; i < 200; ++i) {
+    const double t = first + i * step;
+    if (!(t <= hi + step * 1e-9)) break;
+    if (!out.empty() && !(t > out.back())) break;  // the step is lost in the values' precision
+    out.push_back(std::fabs(t) < step * 1e-9 ? 0 : t);
+  }
   return out;
 }
 
+// A tick in fixed-point form with as many decimals as the step needs.
 inline std::string TickText(double v, double step) {
   const int decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 10);
   return FormatC("%.*f", decimals, v);
+}
+
+// A tick in exponent form with `digits` after the point: "2.5e12", "-4e-7";
+// an exact zero is "0".
+inline std::string TickExponentText(double v, int digits) {
+  if (v == 0) return "0";
+  std::string text = FormatC("%.*e", digits, v);
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  std::string exponent = text.substr(e + 1);
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
+  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+  return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
+}
+
+// The labels of one axis's ticks, all in one form: fixed-point while its
+// longest label has at most `maxChars` characters, else whichever of the
+// fixed and the exponent form is shorter. The exponent form keeps as many
+// digits as tell neighbouring ticks apart (at most eight), so labels stay in
+// order and are never longer than they need to be.
+inline std::vector<std::string> TickLabels(const std::vector<double>& ticks, double step, std::size_t maxChars) {
+  std::vector<std::string> fixed, exponent;
+  std::size_t fixedWidth = 0, exponentWidth = 0;
+  double largest = 0;
+  for (double t : ticks) {
+    fixed.push_back(TickText(t, step));
+    fixedWidth = std::max(fixedWidth, fixed.back().size());
+    largest = std::max(largest, std::fabs(t));
+  }
+  const bool fine = step > 0 && std::floor(std::log10(step) + 1e-9) < -10;  // beyond the fixed form's decimals
+  if (fixedWidth <= maxChars && !fine) return fixed;
+  const int digits = largest > 0 && step > 0 && std::isfinite(largest)
+                         ? std::clamp(int(std::floor(std::log10(largest)) - std::floor(std::log10(step) + 1e-9)), 0, 8)
+                         : 0;
+  for (double t : ticks) {
+    exponent.push_back(TickExponentText(t, digits));
+    exponentWidth = std::max(exponentWidth, exponent.back().size());
+  }
+  return exponentWidth < fixedWidth || fine ? exponent : fixed;
 }
 
 inline float ClampPixel(double v) { return float(std::clamp(v, -1e5, 1e5)); }

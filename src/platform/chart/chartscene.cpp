@@ -21,6 +21,15 @@ constexpr int kMinBand = 24;
 constexpr int kTitleStrip = 14;  // part of a band that holds the rotated axis title
 constexpr int kRowHeight = 16;
 constexpr int kCharWidth = 6;
+// Scale labels: the fixed-point form is kept up to this many characters;
+// their width is reckoned at this many half pixels a character (a digit of
+// the chart's face is a little over six pixels; the room covers a wider
+// face standing in for it); a band never grows past the limit.
+constexpr std::size_t kFixedLabelChars = 7;
+constexpr int kLabelCharWidth = 14;
+constexpr int kLabelBandLimit = 120;
+// Percent of the chart's width the scale bands of one panel may take.
+constexpr int kBandShare = 65;
 constexpr int kPanelGap = 8;
 constexpr int kRightMargin = 14;
 constexpr int kHitRadius = 6;
@@ -253,32 +262,73 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
   const int bottomHeight = 4 + kRowHeight + (xTitle ? kRowHeight : 0) + (legend ? kRowHeight : 0);
 
   Rect& plot = L.plot;
-  plot.left = maxShown ? 6 + maxShown * band : 10;
-  plot.right = std::max(W - kRightMargin, plot.left + 10);
   plot.top = top + stripHeight + 6;
   plot.bottom = std::max(H - bottomHeight, plot.top + 10);
 
+  // Panels from top to bottom; their heights decide how many ticks an axis
+  // gets, and the ticks' labels how wide its band must be.
   const int n = int(L.panels.size());
   const int gap = plot.Height() > n * 30 ? kPanelGap : 0;
   const int ph = std::max(1, (plot.Height() - gap * (n - 1)) / n);
   for (int i = 0; i < n; ++i) {
     Rect& r = L.panels[std::size_t(i)].rect;
-    r = {plot.left, plot.top + i * (ph + gap), plot.right, plot.top + i * (ph + gap) + ph};
-    if (i == n - 1) r.bottom = std::max(r.top + 1, plot.bottom);
+    r.top = plot.top + i * (ph + gap);
+    r.bottom = i == n - 1 ? std::max(r.top + 1, plot.bottom) : r.top + ph;
   }
 
   const auto [xmin, xmax] = ShownXRange();
   L.xmin = xmin;
   L.xmax = xmax;
+  std::vector<int> bandWidth(L.axes.size(), 0);
+  int bands = 0;
   for (PanelLayout& p : L.panels) {
-    int k = 0;
+    int sum = 0, shown = 0;
     for (int a : p.axes) {
       AxisLayout& ax = L.axes[std::size_t(a)];
       YRange(ax, xmin, xmax, ax.ymin, ax.ymax);
+      ax.ticks = Ticks(ax.ymin, ax.ymax, std::max(2, p.rect.Height() / 40), ax.step);
       if (!ax.shown) continue;
-      const int right = plot.left - 2 - k * band;
-      ax.band = {right - band, p.rect.top, right, p.rect.bottom};
-      ++k;
+      ax.labels = TickLabels(ax.ticks, ax.step, kFixedLabelChars);
+      std::size_t chars = 0;
+      for (const std::string& l : ax.labels) chars = std::max(chars, l.size());
+      // Every label whole: the band grows past its share when they need it.
+      const int needed = std::min(kLabelBandLimit, kTitleStrip + 6 + (int(chars) * kLabelCharWidth + 1) / 2);
+      bandWidth[std::size_t(a)] = std::max(band, needed);
+      sum += bandWidth[std::size_t(a)];
+      ++shown;
+    }
+    // A chart too narrow for all its scales keeps most of its width for the
+    // plot: the bands share what is left (at least their narrowest each).
+    const int budget = std::max(W * kBandShare / 100, shown * kMinBand);
+    if (sum > budget) {
+      int squeezed = 0;
+      for (int a : p.axes) {
+        int& w = bandWidth[std::size_t(a)];
+        if (w == 0) continue;
+        w = std::max(kMinBand, int(std::int64_t(w) * budget / sum));
+        squeezed += w;
+        // A label is shown whole or not at all: a squeezed band too narrow
+        // for its labels keeps its ticks and title only.
+        AxisLayout& ax = L.axes[std::size_t(a)];
+        std::size_t chars = 0;
+        for (const std::string& l : ax.labels) chars = std::max(chars, l.size());
+        if (kTitleStrip + 6 + (int(chars) * kLabelCharWidth + 1) / 2 > w) ax.labels.assign(ax.labels.size(), std::string());
+      }
+      sum = squeezed;
+    }
+    bands = std::max(bands, sum);
+  }
+  plot.left = maxShown ? 6 + bands : 10;
+  plot.right = std::max(W - kRightMargin, plot.left + 10);
+  for (PanelLayout& p : L.panels) {
+    p.rect.left = plot.left;
+    p.rect.right = plot.right;
+    int right = plot.left - 2;
+    for (int a : p.axes) {
+      AxisLayout& ax = L.axes[std::size_t(a)];
+      if (!ax.shown) continue;
+      ax.band = {right - bandWidth[std::size_t(a)], p.rect.top, right, p.rect.bottom};
+      right = ax.band.left;
     }
   }
 
@@ -514,7 +564,10 @@ Scene ChartModel::BuildScene() const {
     for (double t = std::ceil(L.xmin / xstep) * xstep; t <= L.xmax && xt.size() < 200; t += xstep) xt.push_back(t);
   }
   const double xscale = L.plot.Width() / (L.xmax - L.xmin);
-  for (double t : xt) {
+  const std::vector<std::string> xLabels =
+      m_type == kScrollingChart ? std::vector<std::string>() : TickLabels(xt, xstep, kFixedLabelChars + 2);
+  for (std::size_t k = 0; k < xt.size(); ++k) {
+    const double t = xt[k];
     const float px = ClampPixel(L.plot.left + (t - L.xmin) * xscale);
     for (const PanelLayout& p : L.panels)
       S.grid.push_back({px, float(p.rect.top), px, float(p.rect.bottom), grid, 0});
@@ -522,8 +575,8 @@ Scene ChartModel::BuildScene() const {
     if (m_type == kScrollingChart) {
       const std::int64_t i = WindowStart() + std::int64_t(std::llround(t));
       if (i >= 0 && i < std::int64_t(m_appendLabels.size())) label = m_appendLabels[std::size_t(i)];
-    } else {
-      label = TickText(t, xstep);
+    } else if (k < xLabels.size()) {
+      label = xLabels[k];
     }
     if (!label.empty()) {
       const int w = int(label.size()) * kCharWidth + 8;
@@ -537,8 +590,7 @@ Scene ChartModel::BuildScene() const {
     bool first = true;
     for (int a : p.axes) {
       const AxisLayout& ax = L.axes[std::size_t(a)];
-      double ystep = 1;
-      const std::vector<double> yt = Ticks(ax.ymin, ax.ymax, std::max(2, p.rect.Height() / 40), ystep);
+      const std::vector<double>& yt = ax.ticks;
       const double yscale = p.rect.Height() / (ax.ymax - ax.ymin);
       std::uint32_t color = text;
       for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s)
@@ -546,13 +598,13 @@ Scene ChartModel::BuildScene() const {
           color = SubsetColor(s);
           break;
         }
-      for (double t : yt) {
-        const float py = ClampPixel(p.rect.bottom - (t - ax.ymin) * yscale);
+      for (std::size_t i = 0; i < yt.size(); ++i) {
+        const float py = ClampPixel(p.rect.bottom - (yt[i] - ax.ymin) * yscale);
         if (first) S.grid.push_back({float(p.rect.left), py, float(p.rect.right), py, grid, 0});
-        if (ax.shown) {
+        if (ax.shown && i < ax.labels.size()) {
           S.grid.push_back({float(ax.band.right - 3), py, float(ax.band.right), py, color, 0});
           S.texts.push_back({Rect{ax.band.left + kTitleStrip, int(py) - 7, ax.band.right - 4, int(py) + 7},
-                             TickText(t, ystep), color, 2});
+                             ax.labels[i], color, 2});
         }
       }
       if (ax.shown) {

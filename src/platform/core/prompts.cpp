@@ -38,6 +38,18 @@ IPromptService* SetPromptService(IPromptService* service) {
   return old;
 }
 
+namespace {
+QWidget* g_promptOwner = nullptr;
+}  // namespace
+
+PromptOwnerScope::PromptOwnerScope(QWidget* window) : m_previous(g_promptOwner) {
+  if (window) g_promptOwner = window;
+}
+
+PromptOwnerScope::~PromptOwnerScope() { g_promptOwner = m_previous; }
+
+QWidget* PromptOwner() { return g_promptOwner; }
+
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   return Prompts().MessageBox(text, caption, flags);
 }

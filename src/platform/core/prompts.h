@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace orv {
 
 // Buttons
@@ -82,6 +84,25 @@ class IPromptService {
 IPromptService& Prompts();
 // Installs a service (nullptr restores the default); returns the previous one.
 IPromptService* SetPromptService(IPromptService* service);
+
+// The window that owns the prompts raised while it carries out a command or
+// handles the user's click: a viewer window keeps its message boxes, file
+// choosers and the windows it opens in front of itself, and the main window
+// is never brought over it. Scopes nest (the innermost wins) and live on the
+// stack of the handler; outside every scope there is no owner and the
+// service's own parent serves.
+class PromptOwnerScope {
+ public:
+  explicit PromptOwnerScope(QWidget* window);
+  ~PromptOwnerScope();
+  PromptOwnerScope(const PromptOwnerScope&) = delete;
+  PromptOwnerScope& operator=(const PromptOwnerScope&) = delete;
+
+ private:
+  QWidget* m_previous;
+};
+// The innermost scope's window, or null.
+QWidget* PromptOwner();
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
 // The program's own message box: caption kAppTitle.

@@ -1,5 +1,6 @@
 #include "platform/qt/qtprompts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -32,8 +33,19 @@ QString FilterToQt(const std::string& filter) {
 
 }  // namespace
 
+QWidget* QtPromptService::Owner() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  // A scope's window is used only while it still exists (compared, never
+  // followed, until it is found among the windows).
+  if (QWidget* owner = PromptOwner()) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (windows.contains(owner)) return owner;
+  }
+  return m_parent;
+}
+
 int QtPromptService::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  QMessageBox box(m_parent);
+  QMessageBox box(Owner());
   box.setWindowTitle(FromAnsi(caption));
   box.setText(FromAnsi(text));
   switch (flags & MB_ICONMASK) {
@@ -75,7 +87,7 @@ std::optional<std::string> QtPromptService::ChooseFile(const FileDialogRequest& 
   QString dir = QString::fromUtf8(r.initialDir.c_str());
   QString name = QString::fromUtf8(r.fileName.c_str());
   QString start = name.isEmpty() ? dir : (QFileInfo(name).isAbsolute() || dir.isEmpty() ? name : QDir(dir).filePath(name));
-  QFileDialog dlg(m_parent, FromAnsi(r.title.empty() ? (r.save ? "Save As" : "Open") : r.title), dir,
+  QFileDialog dlg(Owner(), FromAnsi(r.title.empty() ? (r.save ? "Save As" : "Open") : r.title), dir,
                   FilterToQt(r.filter));
   dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
@@ -87,7 +99,7 @@ std::optional<std::string> QtPromptService::ChooseFile(const FileDialogRequest& 
 }
 
 std::optional<std::vector<std::string>> QtPromptService::ChooseFiles(const FileDialogRequest& r) {
-  QFileDialog dlg(m_parent, FromAnsi(r.title.empty() ? "Open" : r.title), QString::fromUtf8(r.initialDir.c_str()),
+  QFileDialog dlg(Owner(), FromAnsi(r.title.empty() ? "Open" : r.title), QString::fromUtf8(r.initialDir.c_str()),
                   FilterToQt(r.filter));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFiles);
@@ -99,7 +111,7 @@ std::optional<std::vector<std::string>> QtPromptService::ChooseFiles(const FileD
 }
 
 std::optional<std::string> QtPromptService::ChooseFolder(const std::string& title, const std::string& initialDir) {
-  QString d = QFileDialog::getExistingDirectory(m_parent, FromAnsi(title), QString::fromUtf8(initialDir.c_str()));
+  QString d = QFileDialog::getExistingDirectory(Owner(), FromAnsi(title), QString::fromUtf8(initialDir.c_str()));
   if (d.isEmpty()) return std::nullopt;
   return d.toStdString();
 }

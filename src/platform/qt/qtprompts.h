@@ -10,9 +10,11 @@ namespace orv {
 
 class QtPromptService final : public IPromptService {
  public:
-  // Prompts are parented to the window `parentProvider` answers (the main
-  // window once there is one).
+  // Prompts are parented to the modal dialog that is up, else to the window
+  // of the innermost PromptOwnerScope (a viewer carrying out a command),
+  // else to this window (the main window once there is one).
   void SetParentWindow(QWidget* parent) { m_parent = parent; }
+  QWidget* Owner() const;
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::vector<std::string>> ChooseFiles(const FileDialogRequest& request) override;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include "platform/core/prompts.h"
 #include "platform/framework/core/cmdtarget.h"
 #include "platform/framework/core/winapp.h"
 #include "platform/framework/ui/wnd.h"
@@ -64,6 +65,8 @@ bool CCommandActions::ExecuteCommand(int id) {
   CCmdUI state(id);
   UpdateCommandState(m_route, state);
   if (!state.IsEnabled()) return false;
+  // Whatever the command asks, it asks over the window it came from.
+  const orv::PromptOwnerScope owner(m_owner ? m_owner->window() : nullptr);
   return m_route.OnCmdMsg(id, CmdKind::Command, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/core/prompts.h"
 #include "platform/framework/core/winapp.h"
 #include "platform/framework/ui/mdiframe.h"
 #include "platform/framework/ui/wnd.h"
@@ -247,8 +248,10 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {
-  // The frame goes through DestroyFrame (later), never by Qt's close.
+  // The frame goes through DestroyFrame (later), never by Qt's close. The
+  // save question it may ask belongs to this window.
   event->ignore();
+  const orv::PromptOwnerScope owner(window());
   OnClose();
 }
 
