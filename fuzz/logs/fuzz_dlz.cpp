@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> whole = datalog::DecodeDlz(dlz);
   if (whole.size() % 4 != 0) std::abort();
 
-  std::vector<std::uint8_t> pieces;
+  // Storage kept from input to input: the pieces' output and the log.
+  static std::vector<std::uint8_t> pieces;
+  pieces.clear();
   datalog::DlzDecoder decoder([&](const std::uint8_t* p, std::size_t n) {
     pieces.insert(pieces.end(), p, p + n);
     return true;
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto bytes = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(whole.size(), 1));
   if (!whole.empty()) std::memcpy(bytes.get(), whole.data(), whole.size());
-  datalog::DataLogData log;
+  static datalog::DataLogData log;
   datalog::ReadInfo info;
   if (log.Parse(std::move(bytes), whole.size(), true, info) == datalog::ReadResult::Ok)
     for (ChannelId id = 1; id <= channel_id::kLast; id += 7) (void)log.Values(id);
