@@ -1,13 +1,27 @@
 // Feeds outside bytes to the simulated ECU in pieces: the first byte picks
-// the ECU's mode and each following byte the size of the next piece.
+// the ECU's mode and each following byte the size of the next piece. Every
+// input meets an ECU just made.
 #include <cstddef>
 #include <cstdint>
 
 #include "ecusim/ecumodel.h"
 
+namespace {
+
+// A new ECU holds pages, stored logs and their compressed forms: it is made
+// once, and each input starts from a copy of it in the same storage.
+ecusim::EcuModel& FreshModel() {
+  static const ecusim::EcuModel prototype;
+  static ecusim::EcuModel model;
+  model = prototype;
+  return model;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  ecusim::EcuModel model;
+  ecusim::EcuModel& model = FreshModel();
   const ecusim::LineSettings normal{921600, 8, 'N', 1, true};
   const ecusim::LineSettings boot{19200, 8, 'N', 1, false};
   switch (data[0] & 3) {

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a data log (".dl"): opened by the data-log document as
-// the log and as the comparison, edited at a cursor the input chooses,
-// saved, and opened again. Nothing may touch memory it does not own, every
+// the log and as the comparison (from memory, through the same checks as a
+// file), edited at a cursor the input chooses, saved to bytes, and opened
+// again. Nothing may touch memory it does not own, every
 // value format must be safe for printf, and the saved log must reopen with
 // the samples it was saved with.
 //
@@ -10,12 +11,14 @@
 //          fill header and snapshot, the rest are records (a short input
 //          still reaches the records)
 //   bits 2-7: the cursor sample of the time edits
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "logs/datalogdoc.h"
 #include "platform/core/double_format.h"
@@ -24,13 +27,20 @@
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = orvfuzz::MakeTempFolder("fuzz-datalog");
-  return folder;
-}
-
 void Check(bool ok) {
   if (!ok) std::abort();
+}
+
+std::unique_ptr<std::uint8_t[]> Copy(const std::string& bytes) {
+  auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(bytes.size(), 1));
+  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+  return copy;
+}
+
+CDataLogDoc& NewDocument() {
+  auto* doc = new CDataLogDoc;
+  doc->SetAutoDelete(false);
+  return *doc;
 }
 
 }  // namespace
@@ -40,22 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::SetPromptService(&prompts);
   if (size < 1) return 0;
   const std::uint8_t mode = data[0];
-  std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+  // The file in storage kept from input to input (a log is at least 117 kB).
+  static std::string file;
+  const char* bytes = reinterpret_cast<const char*>(data + 1);
   if (mode & 2) {
-    const std::size_t head = std::min<std::size_t>(file.size(), 64);
-    std::string inflated = file.substr(0, head);
-    inflated.resize(datalog::kRecordsOffset, '\0');
-    inflated += file.substr(head);
-    file = std::move(inflated);
+    const std::size_t head = std::min<std::size_t>(size - 1, 64);
+    file.assign(bytes, head);
+    file.resize(datalog::kRecordsOffset, '\0');
+    file.append(bytes + head, size - 1 - head);
+  } else {
+    file.assign(bytes, size - 1);
   }
-  const std::string path = Folder() + "/in.dl";
-  const std::string saved = Folder() + "/out.dl";
-  orvfuzz::WriteBytes(path, file.data(), file.size());
-
-  CDataLogDoc doc;
-  doc.SetAutoDelete(false);
-  if (!doc.OnOpenDocument(path)) return 0;
-  if (mode & 1) doc.LoadComparisonLog(path);
+  // Opening a log replaces all the document holds (as the program's one
+  // document a window reopens), so the two documents are made once.
+  static CDataLogDoc& doc = NewDocument();
+  static CDataLogDoc& again = NewDocument();
+  if (!doc.OpenFromBytes("in.dl", Copy(file), file.size())) return 0;
+  if (mode & 1) doc.LoadComparisonFromBytes(Copy(file), file.size());
 
   for (ChannelId id = -1; id <= channel_id::kLast + 2; ++id) {
     const std::string format = doc.FormatChannelValue(id);
@@ -85,10 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int count = doc.Log().Count();
   std::vector<float> rpm(doc.Log().Values(2).begin(), doc.Log().Values(2).end());
-  if (!doc.OnSaveDocument(saved)) return 0;
-  CDataLogDoc again;
-  again.SetAutoDelete(false);
-  Check(again.OnOpenDocument(saved));
+  const std::string saved = doc.Log().Bytes();
+  Check(again.OpenFromBytes("out.dl", Copy(saved), saved.size()));
   Check(again.Log().Count() == count);
   for (int i = 0; i < count; ++i) {
     const float a = rpm[static_cast<std::size_t>(i)], b = again.Log().Value(2, i);

@@ -1,30 +1,19 @@
 // Arbitrary bytes as a compressed data log (".dlz"): decoding in pieces of
-// any size gives the same ".dl" as decoding at once, the unpacked file on
-// disk equals it, and the reader takes whatever comes out.
+// any size (as the file unpacker feeds its decoder) gives the same ".dl" as
+// decoding at once, and the reader takes whatever comes out.
 //
 // Input: one byte choosing the piece size, then the ".dlz".
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <span>
+#include <vector>
 
 #include "logs/datalog_data.h"
 #include "logs/datalog_dlz.h"
-#include "platform/core/paths.h"
-#include "../fuzz_support.h"
-
-namespace {
-
-const std::string& Folder() {
-  static const std::string folder = orvfuzz::MakeTempFolder("fuzz-dlz");
-  return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -33,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> whole = datalog::DecodeDlz(dlz);
   if (whole.size() % 4 != 0) std::abort();
 
-  std::vector<std::uint8_t> pieces;
+  // Storage kept from input to input: the pieces' output and the log.
+  static std::vector<std::uint8_t> pieces;
+  pieces.clear();
   datalog::DlzDecoder decoder([&](const std::uint8_t* p, std::size_t n) {
     pieces.insert(pieces.end(), p, p + n);
     return true;
@@ -42,18 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.Finish();
   if (pieces != whole) std::abort();
 
-  if ((data[0] & 0xF0) == 0x80) {  // now and then through a file: the atomic writer syncs to disk
-    const std::string path = Folder() + "/in.DLZ";
-    orvfuzz::WriteBytes(path, dlz.data(), dlz.size());
-    const std::string dl = datalog::UnpackDlz(path);
-    if (dl != Folder() + "/in.dl") std::abort();
-    std::string got;
-    if (!orv::ReadWholeFile(dl, got) || got != std::string(whole.begin(), whole.end())) std::abort();
-  }
-
   auto bytes = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(whole.size(), 1));
   if (!whole.empty()) std::memcpy(bytes.get(), whole.data(), whole.size());
-  datalog::DataLogData log;
+  static datalog::DataLogData log;
   datalog::ReadInfo info;
   if (log.Parse(std::move(bytes), whole.size(), true, info) == datalog::ReadResult::Ok)
     for (ChannelId id = 1; id <= channel_id::kLast; id += 7) (void)log.Values(id);

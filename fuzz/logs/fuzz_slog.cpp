@@ -1,6 +1,8 @@
 // Arbitrary bytes as a system log (".sl"): read into the step series, the
 // statistics checked against the samples, every value and the start time
-// formatted, and the CSV built in memory with one line per sample.
+// formatted, and the CSV built in memory with one line per sample. The
+// seeds hold records, a partial record, wrapping ticks, values that are not
+// finite and start times beyond a signed count.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -36,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (v == slog::kMissing || !std::isfinite(v)) continue;
       Check(v >= s.minimum && v <= s.maximum);
     }
+    Check(s.average >= s.minimum && s.average <= s.maximum);
   }
+  // As the viewer shows it (modulo a day), and any count of hundredths at all.
   (void)slog::FormatTime(static_cast<std::int64_t>(log.startTime % 8640000u));
+  (void)slog::FormatTime(static_cast<std::int64_t>(log.startTime));
   const std::string csv = slog::CsvText(log);
   Check(static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) == log.sampleCount + 1);
   return 0;

@@ -22,9 +22,10 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-// The folder's state the drops may change: every image and every row's slots.
-std::vector<std::uint8_t> Snapshot(CConfigDoc& doc) {
-  std::vector<std::uint8_t> bytes;
+// The folder's state the drops may change: every image and every row's
+// slots, into `bytes` (its storage kept from input to input).
+void Snapshot(CConfigDoc& doc, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
   for (IcfType t : {IcfType::System, IcfType::Idle, IcfType::InputsOutputs, IcfType::Boost, IcfType::Nitrous,
                     IcfType::WaterMethanol, IcfType::DriveByWire, IcfType::Transmission, IcfType::Traction}) {
     const orv::cfg::ImageView image = static_cast<const CConfigDoc&>(doc).Image(t);
@@ -35,7 +36,6 @@ std::vector<std::uint8_t> Snapshot(CConfigDoc& doc) {
       const auto v = reinterpret_cast<std::uintptr_t>(p);
       for (std::size_t i = 0; i < sizeof v; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-  return bytes;
 }
 
 }  // namespace
@@ -57,8 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(payload.has_value() == (size >= 8));
   if (!payload) return 0;
   IoItemHeader item = pinmap::ResolvePayload(*doc, *payload);
-  const std::vector<std::uint8_t> before = Snapshot(*doc);
+  // The folder as the last input left it: only a real item changes it.
+  static std::vector<std::uint8_t> before = [] {
+    std::vector<std::uint8_t> bytes;
+    Snapshot(*doc, bytes);
+    return bytes;
+  }();
   if (!item.IsValid()) {
+    static std::vector<std::uint8_t> after;
     // Names nothing: every rule refuses, nothing changes.
     for (PinRecord& pin : doc->PinTable()) {
       Check(!pinmap::PinAccepts(pin, item));
@@ -66,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(!pinmap::AvailableAccepts(doc->IoMgr(), item));
     Check(!pinmap::DropOnAvailable(doc->IoMgr(), item));
-    Check(Snapshot(*doc) == before);
+    Snapshot(*doc, after);
+    Check(after == before);
     return 0;
   }
   // A real item: it round-trips, and the drops keep its pin word and the
@@ -84,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Put the folder back for the next input.
   doc->IoMgr().UnassignIo(item);
+  Snapshot(*doc, before);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "platform/core/paths.h"
@@ -345,8 +346,24 @@ void DataLogData::KeepUpTo(int last) {
 
 bool DataLogData::Save(const std::string& path, std::string* error) const {
   orv::AtomicFileWriter out;
-  bool ok = out.Open(path) && out.Write(m_header.data(), m_header.size()) &&
-            out.Write(m_snapshot.data(), m_snapshot.size());
+  bool ok = out.Open(path) && WriteTo([&out](const void* data, std::size_t size) { return out.Write(data, size); });
+  ok = ok && out.Commit();
+  if (!ok && error) *error = out.Error();
+  return ok;
+}
+
+std::string DataLogData::Bytes() const {
+  std::string bytes;
+  bytes.reserve(kRecordsOffset + static_cast<std::size_t>(m_count) * kRecordSize);
+  WriteTo([&bytes](const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+    return true;
+  });
+  return bytes;
+}
+
+bool DataLogData::WriteTo(const std::function<bool(const void*, std::size_t)>& write) const {
+  bool ok = write(m_header.data(), m_header.size()) && write(m_snapshot.data(), m_snapshot.size());
   const double zero = ZeroTime();
   std::vector<ChannelId> computed;
   for (ChannelId id = channel_id::kEcuFirst; id <= channel_id::kLast; ++id)
@@ -363,10 +380,8 @@ bool DataLogData::Save(const std::string& path, std::string* error) const {
       std::memset(rec.data() + record::StatusAt(id), 0, 4);
     }
     for (ChannelId id = 116; id <= 127; ++id) std::memset(rec.data() + record::StatusAt(id), 0, 4);
-    ok = out.Write(rec.data(), rec.size());
+    ok = write(rec.data(), rec.size());
   }
-  ok = ok && out.Commit();
-  if (!ok && error) *error = out.Error();
   return ok;
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -65,6 +66,8 @@ class DataLogData {
   // padding is not written) to a temporary file beside `path` and renames it
   // over `path`. False (with the reason in `error`) leaves any old file as it was.
   bool Save(const std::string& path, std::string* error = nullptr) const;
+  // The bytes Save writes.
+  std::string Bytes() const;
 
   // ---- header and snapshot ----
   orv::cfg::ImageRef Header() { return {m_header.data(), m_header.size()}; }
@@ -111,6 +114,8 @@ class DataLogData {
   void KeepUpTo(int last);
 
  private:
+  // Hands the saved file's bytes to `write` in order; false as soon as it does.
+  bool WriteTo(const std::function<bool(const void*, std::size_t)>& write) const;
   const std::uint8_t* Record(int sample) const;
   void BuildValues(ChannelId id) const;
   void BuildStatuses(ChannelId id) const;

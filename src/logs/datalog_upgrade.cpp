@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -41,29 +42,98 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 std::string UpgradedPath(const std::string& path) { return ReplaceExtension(path, ".dl", ".V3.dl"); }
 
-bool UpgradeLogfile(const std::string& path, const std::function<void(const std::string&)>& addLine) {
+namespace {
+
+// The old log, read front to back: from a file or from memory.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Up to `n` next bytes into `to`; how many came.
+  virtual std::size_t Read(std::uint8_t* to, std::size_t n) = 0;
+};
+
+// Where the converted log goes: a file replaced as a whole, or memory.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual bool Open() = 0;
+  virtual void Write(const std::uint8_t* data, std::size_t n) = 0;
+  virtual bool Commit() = 0;
+  virtual void Abort() = 0;
+};
+
+class FileSource : public Source {
+ public:
+  FileSource(std::FILE* file, std::uint64_t size) : m_file(file), m_size(size) {}
+  std::uint64_t Size() const override { return m_size; }
+  std::size_t Read(std::uint8_t* to, std::size_t n) override { return std::fread(to, 1, n, m_file); }
+
+ private:
+  std::FILE* m_file;
+  std::uint64_t m_size;
+};
+
+class FileSink : public Sink {
+ public:
+  FileSink(const std::string& source, const std::string& target) : m_source(source), m_target(target) {}
+  bool Open() override { return !SameFile(m_source, m_target) && m_out.Open(m_target); }
+  void Write(const std::uint8_t* data, std::size_t n) override { m_out.Write(data, n); }
+  bool Commit() override { return m_out.Commit(); }
+  void Abort() override { m_out.Abort(); }
+
+ private:
+  const std::string& m_source;
+  const std::string& m_target;
+  orv::AtomicFileWriter m_out;
+};
+
+class MemorySource : public Source {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+  std::uint64_t Size() const override { return m_bytes.size(); }
+  std::size_t Read(std::uint8_t* to, std::size_t n) override {
+    n = std::min(n, m_bytes.size() - m_at);
+    if (n > 0) std::memcpy(to, m_bytes.data() + m_at, n);
+    m_at += n;
+    return n;
+  }
+
+ private:
+  std::span<const std::uint8_t> m_bytes;
+  std::size_t m_at = 0;
+};
+
+class MemorySink : public Sink {
+ public:
+  explicit MemorySink(std::vector<std::uint8_t>& out) : m_out(out) {}
+  bool Open() override {
+    m_bytes.clear();
+    return true;
+  }
+  void Write(const std::uint8_t* data, std::size_t n) override { m_bytes.insert(m_bytes.end(), data, data + n); }
+  bool Commit() override {
+    m_out = std::move(m_bytes);
+    return true;
+  }
+  void Abort() override { m_bytes.clear(); }
+
+ private:
+  std::vector<std::uint8_t>& m_out;
+  std::vector<std::uint8_t> m_bytes;
+};
+
+bool Upgrade(Source& in, Sink& out, const std::function<void(const std::string&)>& addLine) {
   auto line = [&addLine](const char* text) {
     if (addLine) addLine(text);
   };
-  // Only a regular file is opened: a folder or a pipe would fail or wait.
-  std::error_code ec;
-  File in(std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr);
-  if (!in) {
-    line("-FAILED:There was an error opening the file");
-    return false;
-  }
-  const std::uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    line("-FAILED:There was an error opening the file");
-    return false;
-  }
-
+  const std::uint64_t size = in.Size();
   std::array<std::uint8_t, kOldHeaderSize> old{};
-  if (std::fread(old.data(), 1, 4, in.get()) != 4 || U32(old.data()) != kMagic) {
+  if (in.Read(old.data(), 4) != 4 || U32(old.data()) != kMagic) {
     line("-FAILED:Magic Number does not match");
     return false;
   }
-  if (std::fread(old.data() + 4, 1, 20, in.get()) != 20 || U32(old.data() + 4) != 0) {
+  if (in.Read(old.data() + 4, 20) != 20 || U32(old.data() + 4) != 0) {
     line("-VERSION:Unknown - upgrade not done");
     return false;
   }
@@ -76,7 +146,7 @@ bool UpgradeLogfile(const std::string& path, const std::function<void(const std:
     line("-VERSION:Unknown - upgrade not done");
     return false;
   }
-  const std::size_t rest = std::fread(old.data() + 24, 1, kOldHeaderSize - 24, in.get());
+  const std::size_t rest = in.Read(old.data() + 24, kOldHeaderSize - 24);
   std::vector<std::uint8_t> v3(kHeaderSize);
   ConvertOldHeader(old.data(), static_cast<int>(version), v3.data());
   line(version == 1 ? "-VERSION:V1" : "-VERSION:V2");
@@ -86,20 +156,19 @@ bool UpgradeLogfile(const std::string& path, const std::function<void(const std:
   std::vector<std::uint8_t> buffer;
   if (count >= 0 && rest == kOldHeaderSize - 24) {
     try {
-      buffer.resize(std::max(kSnapshotSize, kChunkRecords * kRecordSize));
+      buffer.resize(std::max(kSnapshotSize, std::min<std::size_t>(kChunkRecords, static_cast<std::size_t>(count)) *
+                                                kRecordSize));
     } catch (const std::bad_alloc&) {
       buffer.clear();
     }
   }
-  if (buffer.empty() || std::fread(buffer.data(), 1, kSnapshotSize, in.get()) != kSnapshotSize) {
+  if (buffer.empty() || in.Read(buffer.data(), kSnapshotSize) != kSnapshotSize) {
     line("-FAILED: pFrames memory");
     return false;
   }
   line("-READ: logfile read complete");
 
-  const std::string target = UpgradedPath(path);
-  orv::AtomicFileWriter out;
-  if (SameFile(path, target) || !out.Open(target)) {
+  if (!out.Open()) {
     line("-FAILED:There was an error opening the new file to write");
     return false;
   }
@@ -109,7 +178,7 @@ bool UpgradeLogfile(const std::string& path, const std::function<void(const std:
   // The whole records the old file holds; a partial last one is dropped.
   for (std::int64_t left = count; left > 0;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkRecords));
-    if (std::fread(buffer.data(), kRecordSize, n, in.get()) != n) {
+    if (in.Read(buffer.data(), n * kRecordSize) != n * kRecordSize) {
       out.Abort();
       line("-FAILED:There was an error reading the file");
       return false;
@@ -123,6 +192,30 @@ bool UpgradeLogfile(const std::string& path, const std::function<void(const std:
   }
   line("-WRITE: conversion complete");
   return true;
+}
+
+}  // namespace
+
+bool UpgradeLogfile(const std::string& path, const std::function<void(const std::string&)>& addLine) {
+  // Only a regular file is opened: a folder or a pipe would fail or wait.
+  std::error_code ec;
+  File file(std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr);
+  const std::uint64_t size = file ? std::filesystem::file_size(path, ec) : 0;
+  if (!file || ec) {
+    if (addLine) addLine("-FAILED:There was an error opening the file");
+    return false;
+  }
+  FileSource in(file.get(), size);
+  const std::string target = UpgradedPath(path);
+  FileSink out(path, target);
+  return Upgrade(in, out, addLine);
+}
+
+bool UpgradeLogBytes(std::span<const std::uint8_t> log, std::vector<std::uint8_t>& converted,
+                     const std::function<void(const std::string&)>& addLine) {
+  MemorySource in(log);
+  MemorySink out(converted);
+  return Upgrade(in, out, addLine);
 }
 
 }  // namespace datalog

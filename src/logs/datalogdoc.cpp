@@ -135,12 +135,21 @@ bool CDataLogDoc::OnOpenDocument(const std::string& path) {
     }
     m_unpackedPath = file;
   }
+  return OpenLog(file, [&](datalog::ReadInfo& info) { return m_log.ReadFile(file, true, info); });
+}
+
+bool CDataLogDoc::OpenFromBytes(const std::string& name, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) {
+  m_unpackedPath.clear();
+  return OpenLog(name, [&](datalog::ReadInfo& info) { return m_log.Parse(std::move(bytes), size, true, info); });
+}
+
+bool CDataLogDoc::OpenLog(const std::string& file, const LogReader& read) {
   CloseWindows();
   m_converted = false;
   // The comparison goes first (it may ask to be saved), then the old log.
   CloseComparison();
   CDocument::OnOpenDocument(file);
-  if (!Serialize(file, false)) {
+  if (!TakeLog(read)) {
     DeleteContents();
     SetModifiedFlag(false);
     return false;
@@ -183,9 +192,13 @@ bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
     }
     return true;
   }
+  return TakeLog([&](datalog::ReadInfo& info) { return m_log.ReadFile(path, true, info); });
+}
+
+bool CDataLogDoc::TakeLog(const LogReader& read) {
   datalog::ReadInfo info;
   m_log.SetSeriesToPrepare(CurrentViewChannels());
-  const datalog::ReadResult result = m_log.ReadFile(path, true, info);
+  const datalog::ReadResult result = read(info);
   switch (result) {
     case datalog::ReadResult::Ok: break;
     case datalog::ReadResult::BadMagic: orv::MessageBox(kMsgBadMagic, "", orv::MB_OK); return false;
@@ -226,12 +239,22 @@ bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
     orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
     return false;
   }
+  return TakeComparison(file, [&](datalog::ReadInfo& info) { return m_comparison.ReadFile(file, false, info); });
+}
+
+bool CDataLogDoc::LoadComparisonFromBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) {
+  return TakeComparison({}, [&](datalog::ReadInfo& info) {
+    return m_comparison.Parse(std::move(bytes), size, false, info);
+  });
+}
+
+bool CDataLogDoc::TakeComparison(const std::string& file, const LogReader& read) {
   CloseComparison();
   m_comparisonPath = file;
   m_comparisonModified = false;
   datalog::ReadInfo info;
   m_comparison.SetSeriesToPrepare(CurrentViewChannels());
-  switch (m_comparison.ReadFile(file, false, info)) {
+  switch (read(info)) {
     case datalog::ReadResult::Ok: break;
     case datalog::ReadResult::BadMagic:
       orv::MessageBox(kMsgBadMagic, kCaptionInvalidLogfile, orv::MB_OK);

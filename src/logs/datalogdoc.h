@@ -128,6 +128,9 @@ class CDataLogDoc : public CDocument {
   void SetPathName(const std::string& path, bool addToMru = true) override;
   // Reads the log at `path` (loading) or writes it there (storing).
   bool Serialize(const std::string& path, bool storing);
+  // Opens a whole ".dl" file held in memory as the log named `name`: the
+  // same checks, messages and state as opening that file.
+  bool OpenFromBytes(const std::string& name, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size);
 
   // ---- Math channels ----
   // Recomputes the ten math channels of the log and, when one is loaded, of
@@ -172,6 +175,9 @@ class CDataLogDoc : public CDocument {
 
   // ---- Comparison log ----
   bool LoadComparisonLog(const std::string& path);
+  // The same from a whole ".dl" file in memory (a comparison without a
+  // file: it is never saved back).
+  bool LoadComparisonFromBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size);
   void CloseComparison();
   // 0 on success, 1 on failure.
   int SaveComparison();
@@ -251,6 +257,13 @@ class CDataLogDoc : public CDocument {
   void SetComparisonModified(bool modified = true) { m_comparisonModified = modified; }
 
  private:
+  // Fills a log's data and tells what it read.
+  using LogReader = std::function<datalog::ReadResult(datalog::ReadInfo& info)>;
+  // Opening as the document's log: the old log and the comparison go, the
+  // new one is read, checked and its math channels and statistics made.
+  bool OpenLog(const std::string& file, const LogReader& read);
+  bool TakeLog(const LogReader& read);
+  bool TakeComparison(const std::string& file, const LogReader& read);
   void CloseWindows();
   void UpdateDisplayLength();
   // The time at the cursor of the log it stands on, when the cursor is on

@@ -176,6 +176,21 @@ TEST_F(Upgrade, VersionTwoBecomesVersionThreeBesideItWithFieldsAndRecordsKept) {
   std::filesystem::resize_file(dir.File("run.V3.dl"), 10);
   ASSERT_TRUE(datalog::UpgradeLogfile(src, sink));
   EXPECT_EQ(ReadAll(dir.File("run.V3.dl")), out);
+
+  // From memory: the same lines and the same bytes.
+  const std::vector<std::string> fileLines = lines;
+  lines.clear();
+  std::vector<std::uint8_t> converted;
+  ASSERT_TRUE(datalog::UpgradeLogBytes(std::span(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()),
+                                       converted, sink));
+  EXPECT_EQ(lines, std::vector<std::string>(fileLines.end() - 4, fileLines.end()));
+  EXPECT_EQ(std::string(converted.begin(), converted.end()), out);
+  // A log it does not convert gives no bytes.
+  converted.assign(3, 7);
+  EXPECT_FALSE(datalog::UpgradeLogBytes(std::span(reinterpret_cast<const std::uint8_t*>(before.data()), 5000),
+                                        converted, sink));
+  EXPECT_EQ(lines.back(), "-FAILED: pFrames memory");
+  EXPECT_EQ(converted, (std::vector<std::uint8_t>{7, 7, 7}));
 }
 
 TEST_F(Upgrade, FilesThatAreNotConvertedLeaveNoFile) {
