@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -257,6 +258,68 @@ TEST(ChartScreenshots, ColouredScatter) {
   double dx = x[0], dy = y[0];
   ASSERT_TRUE(chart->Convert(0, px, py, dx, dy, kDataToPixel));
   EXPECT_NE(img.pixel(px, py), qRgb(255, 255, 255));
+}
+
+// A live strip chart draws only what a new sample adds: while its axes stay
+// put its traces are drawn whole once, and the picture it shows is the one a
+// whole paint makes (each line within a pixel or two, gaps kept).
+TEST(ChartWindow, ScrollingChartScrollsItsPictureAndAddsTheNewSamples) {
+  auto host = Host(600, 300);
+  host->show();
+  CChartWnd* chart = CChartWnd::Create(kScrollingChart, host.get(), QRect(0, 0, 600, 300));
+  chart->SetInteger(p::kSubsets, 2);
+  chart->SetInteger(p::kPoints, 100);
+  chart->SetArray(p::kNullValue, &kNull, 1);
+  const std::uint32_t colors[2] = {0xFF0000FF, 0xFF00A000};
+  chart->SetArray(p::kSubsetColors, colors, 2);
+  const int perAxis[2] = {1, 1};
+  chart->SetArray(p::kSubsetsPerAxis, perAxis, 2);
+  for (int s = 0; s < 2; ++s) {
+    const double lo = 0, hi = 100;
+    chart->SetInteger(p::kWorkingAxis, s);
+    chart->SetInteger(p::kAxisScaleMode, 3);
+    chart->SetArray(p::kAxisManualMin, &lo, 1);
+    chart->SetArray(p::kAxisManualMax, &hi, 1);
+  }
+  const std::vector<float> clear(200, float(kNull));
+  chart->SetArray(p::kYData, clear.data(), int(clear.size()));
+  for (int i = 0; i < 260; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%.2f", i * 0.025);
+    chart->SetTextArray(p::kAppendLabels, {label});
+    const float v[2] = {i % 40 < 4 ? float(kNull) : float(50 + 40 * std::sin(i * 0.15)), float(20 + i % 50)};
+    chart->SetArray(p::kAppendY, v, 2);
+    chart->Redraw();
+    if (i % 9 == 0) (void)chart->grab();  // painted now and then, as frames come faster than paints
+  }
+  EXPECT_EQ(chart->TraceBuilds(), 1);
+  const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = Render(*chart).convertToFormat(QImage::Format_RGB32);
+  SaveShot(shown, "chart_strip_scrolled.png");
+  const Rect plot = chart->GetPlotRect();
+  // The middle of the red trace in each column, -1 where it has none.
+  auto middle = [&](const QImage& img, int x) {
+    int sum = 0, n = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+      if (Reddish(img.pixel(x, y))) sum += y, ++n;
+    return n ? sum / n : -1;
+  };
+  int columns = 0, off = 0;
+  for (int x = plot.left + 3; x < plot.right - 3; ++x) {
+    const int a = middle(shown, x), b = middle(whole, x);
+    ++columns;
+    if ((a < 0) != (b < 0) || std::abs(a - b) > 2) ++off;
+  }
+  EXPECT_LE(off, columns / 25) << off << " of " << columns << " columns differ";
+  EXPECT_GT(columns, 400);
+
+  // New axes draw the traces whole again.
+  const double hi = 200;
+  chart->SetInteger(p::kWorkingAxis, 0);
+  chart->SetArray(p::kAxisManualMax, &hi, 1);
+  chart->Redraw();
+  (void)chart->grab();
+  EXPECT_EQ(chart->TraceBuilds(), 2);
 }
 
 TEST(ChartScreenshots, ScrollingStripChart) {

@@ -231,7 +231,7 @@ void ChartModel::AfterSet(int id) {
     default:
       break;
   }
-  if (ChangesLook(id)) ++m_dataVersion;
+  if (ChangesLook(id)) ++m_dataVersion, ++m_lookVersion;
 }
 
 void ChartModel::SetInteger(int id, std::int32_t value) {
@@ -283,6 +283,7 @@ void ChartModel::SetArray(int id, const float* values, int count) {
       std::copy_n(values + std::size_t(s) * per, per, m_y.begin() + std::ptrdiff_t(std::size_t(s + 1) * m_points - per));
     std::fill(m_stale.begin(), m_stale.end(), 1);
     ++m_dataVersion;
+    ++m_lookVersion;
     return;
   }
   if (IsData(id)) {
@@ -365,6 +366,7 @@ void ChartModel::SetCell(int id, int row, int column, double value) {
     m_pointColors[std::size_t(row) * std::size_t(m_points) + std::size_t(column)] =
         std::isfinite(value) && std::fabs(value) < 9e15 ? std::uint32_t(std::int64_t(value)) : 0u;
     ++m_dataVersion;
+    ++m_lookVersion;
     return;
   }
   if (!CellInRange(id, row, column)) return;
@@ -409,6 +411,7 @@ void ChartModel::SetDataBlock(int id, std::int64_t first, std::int64_t count, co
     std::memcpy(&m_z[std::size_t(first)], values, std::size_t(count) * sizeof(float));
   }
   ++m_dataVersion;
+  ++m_lookVersion;
 }
 
 std::int32_t ChartModel::GetInteger(int id) const {
@@ -556,6 +559,7 @@ void ChartModel::Resize(int subsets, int points) {
   m_points = points;
   for (int s = 0; s < m_subsets; ++s) ScanX(s);
   ++m_dataVersion;
+  ++m_lookVersion;
 }
 
 void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* values) {
@@ -817,6 +821,15 @@ void ChartModel::Append(const std::vector<double>& values) {
   if (m_cursorPoint >= 0) --m_cursorPoint;  // the cursor stays on its sample
   std::fill(m_stale.begin(), m_stale.end(), 1);
   ++m_dataVersion;
+  ++m_appendCount;
+}
+
+bool ChartModel::SampleAt(int subset, std::int64_t k, float& y) const {
+  if (m_type != kScrollingChart || subset < 0 || subset >= m_subsets) return false;
+  const std::int64_t age = std::int64_t(m_appendCount) - 1 - k;
+  if (age < 0 || age >= std::int64_t(m_points)) return false;
+  y = YAt(subset, std::int64_t(m_points) - 1 - age);
+  return !IsNull(y);
 }
 
 }  // namespace orv::chart

@@ -78,6 +78,7 @@ struct SceneText {
   bool vertical = false;
   bool bold = false;
   int pixelSize = 0;  // 0: the chart's small text
+  bool live = false;  // a scrolling chart's time label: it changes with every sample
 };
 struct SceneFill {
   Rect rect;
@@ -196,7 +197,9 @@ class ChartModel {
   HotSpot HitTest(int x, int y) const;
   bool IsDraggingZoomBox() const { return m_boxActive; }
 
-  Scene BuildScene() const;
+  // The picture; without `withRuns` the traces carry their placing only
+  // (clip, colour, ranges), not their line pieces.
+  Scene BuildScene(bool withRuns = true) const;
   // The dots or line pieces of a raster trace (unordered X or drawn as dots).
   void RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
                    std::vector<std::vector<ScenePoint>>& runs) const;
@@ -207,6 +210,18 @@ class ChartModel {
   // Sizes.
   int Subsets() const { return m_subsets; }
   int Points() const { return m_points; }
+
+  // ---- scrolling chart, drawn a sample at a time ----
+  // Samples appended so far; sample k (from 0) is the k-th appended.
+  std::uint64_t AppendCount() const { return m_appendCount; }
+  // Changes with every change of data or look other than an appended sample.
+  std::uint64_t LookVersion() const { return m_lookVersion; }
+  // Points the window shows (the newest ones).
+  std::int64_t ShownPoints() const { return m_points - WindowStart(); }
+  // The value of sample `k` of `subset`, counted as appended samples are
+  // (the newest is AppendCount() - 1; older kept points have smaller, even
+  // negative, numbers); false when the point is not kept or is a gap.
+  bool SampleAt(int subset, std::int64_t k, float& y) const;
 
  private:
   struct Prop {
@@ -314,7 +329,7 @@ class ChartModel {
   Layout ComputeLayout() const;
   void FullXRange(double& lo, double& hi) const;
   void YRange(const AxisLayout& axis, double xmin, double xmax, double& lo, double& hi) const;
-  void BuildTrace(const Layout& layout, const AxisLayout& axis, int subset, SceneTrace& trace) const;
+  void BuildTrace(const Layout& layout, const AxisLayout& axis, int subset, SceneTrace& trace, bool withRuns) const;
   const AxisLayout* AxisOfSubset(const Layout& layout, int subset) const;
   bool PointPixel(const Layout& layout, const AxisLayout& axis, int subset, std::int64_t i, double& px,
                   double& py) const;
@@ -359,6 +374,8 @@ class ChartModel {
   float m_null1;
   float m_null2;
   std::uint64_t m_dataVersion = 1;
+  std::uint64_t m_lookVersion = 1;
+  std::uint64_t m_appendCount = 0;
 
   bool m_zoomed = false;
   double m_zoomMin = 0, m_zoomMax = 0;

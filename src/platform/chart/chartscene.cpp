@@ -409,7 +409,7 @@ bool ChartModel::Convert(int axis, int& px, int& py, double& x, double& y, int d
   return true;
 }
 
-void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, SceneTrace& trace) const {
+void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, SceneTrace& trace, bool withRuns) const {
   const Rect& plot = L.plot;
   const Rect& panel = L.panels[std::size_t(axis.panel)].rect;
   trace.subset = s;
@@ -424,7 +424,7 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
   trace.xmax = L.xmax;
   trace.ymin = axis.ymin;
   trace.ymax = axis.ymax;
-  if (trace.raster || SampleCount(s) == 0) return;
+  if (!withRuns || trace.raster || SampleCount(s) == 0) return;
 
   const double sx = plot.Width() / (L.xmax - L.xmin);
   const double sy = panel.Height() / (axis.ymax - axis.ymin);
@@ -543,7 +543,7 @@ Scene ChartModel::BlankScene(const Rect& plot) const {
   return S;
 }
 
-Scene ChartModel::BuildScene() const {
+Scene ChartModel::BuildScene(bool withRuns) const {
   if (m_type == kSurface) return BuildSurfaceScene();
   const Layout L = ComputeLayout();
   Scene S = BlankScene(L.plot);
@@ -580,7 +580,8 @@ Scene ChartModel::BuildScene() const {
     }
     if (!label.empty()) {
       const int w = int(label.size()) * kCharWidth + 8;
-      S.texts.push_back({Rect{int(px) - w / 2, L.xLabels.top, int(px) + w / 2, L.xLabels.bottom}, label, text, 1});
+      S.texts.push_back({Rect{int(px) - w / 2, L.xLabels.top, int(px) + w / 2, L.xLabels.bottom}, label, text, 1,
+                         false, false, 0, m_type == kScrollingChart});
     }
   }
   if (L.xTitle.Width() > 0) S.texts.push_back({L.xTitle, GetText(prop::kXAxisTitle), text, 1});
@@ -626,7 +627,7 @@ Scene ChartModel::BuildScene() const {
     for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s) {
       if (!SubsetVisible(s)) continue;
       SceneTrace t;
-      BuildTrace(L, ax, s, t);
+      BuildTrace(L, ax, s, t, withRuns);
       if (t.raster) {
         Hash(key, s);
         Hash(key, t.clip);

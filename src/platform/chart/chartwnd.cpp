@@ -3,9 +3,15 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -109,6 +115,7 @@ CChartWnd::CChartWnd(int objectType, QWidget* parent) : QWidget(parent), m_model
 CChartWnd::~CChartWnd() = default;
 
 ChartModel& CChartWnd::Model() {
+  m_dirty = true;  // whoever asks for the model may change it
   m_model.SetSize(width(), height());
   return m_model;
 }
@@ -312,9 +319,333 @@ void CChartWnd::Paint(QPainter& p) {
   p.restore();
 }
 
-void CChartWnd::paintEvent(QPaintEvent*) {
+void CChartWnd::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  Paint(p);
+  if (PrepareScrolling())
+    PaintScrolling(p, event->rect());
+  else
+    Paint(p);
+}
+
+// ---- The scrolling chart ----------------------------------------------------------
+//
+// A live strip chart gains one sample per frame. Drawing the whole scene
+// every time costs the layout of every label and every line of every trace;
+// instead the chart keeps two pictures: the static layer (background, grid,
+// frames, axes and their labels) and the traces, drawn into a strip placed by
+// sample number. A new sample adds its line pieces to the strip, and the
+// window shows the strip shifted by the samples that scrolled by. Both
+// pictures are drawn whole only when what they show changes (size, ranges,
+// settings, data written other than by appending).
+
+namespace {
+
+constexpr int kStripMargin = 2;  // columns kept left of the first shown sample
+
+std::uint64_t HashStep(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+template <class T>
+void HashValue(std::uint64_t& h, const T& v) {
+  h = HashStep(h, &v, sizeof v);
+}
+void HashRect(std::uint64_t& h, const Rect& r) {
+  HashValue(h, r.left);
+  HashValue(h, r.top);
+  HashValue(h, r.right);
+  HashValue(h, r.bottom);
+}
+void HashLines(std::uint64_t& h, const std::vector<SceneLine>& lines) {
+  for (const SceneLine& l : lines) {
+    HashValue(h, l.x1);
+    HashValue(h, l.y1);
+    HashValue(h, l.x2);
+    HashValue(h, l.y2);
+    HashValue(h, l.color);
+    HashValue(h, l.style);
+  }
+  HashValue(h, lines.size());
+}
+void HashFills(std::uint64_t& h, const std::vector<SceneFill>& fills) {
+  for (const SceneFill& f : fills) {
+    HashRect(h, f.rect);
+    HashValue(h, f.color);
+    HashValue(h, f.outline);
+  }
+  HashValue(h, fills.size());
+}
+
+QFont ChartFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  return font;
+}
+
+// The font of a scene text, as Paint chooses it.
+QFont TextFont(const SceneText& t, const std::string& family) {
+  QFont f = ChartFont();
+  if (t.pixelSize > 0) {
+    f.setFamilies({FromAnsi(family), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    f.setPixelSize(t.pixelSize);
+  }
+  f.setBold(t.bold);
+  return f;
+}
+
+void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
+  for (const SceneFill& f : scene.fills) {
+    if (f.outline) {
+      p.setPen(ToQColor(f.color));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
+    } else {
+      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
+    }
+  }
+  for (const SceneLine& l : scene.cursor) {
+    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  }
+  for (const SceneFill& m : scene.markers) {
+    p.setPen(QPen(ToQColor(m.color), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ToQRect(m.rect));
+  }
+}
+
+}  // namespace
+
+void CChartWnd::Redraw() {
+  if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling() || m_staticChanged) {
+    m_staticChanged = false;
+    update();
+    return;
+  }
+  // Only samples came: the plot and the time labels change.
+  const Rect& plot = m_scene.plot;
+  const QRect live = LiveRect();
+  update(QRect(plot.left, plot.top, plot.Width(), plot.Height()).united(live).united(m_lastLiveRect));
+  m_lastLiveRect = live;
+}
+
+QRect CChartWnd::LiveRect() const {
+  QRect r;
+  for (const SceneText& t : m_scene.texts)
+    if (t.live) r = r.united(ToQRect(t.rect));
+  return r;
+}
+
+bool CChartWnd::PrepareScrolling() {
+  const ChartModel& model = m_model;
+  if (model.ObjectType() != kScrollingChart) return false;
+  if (!m_dirty && m_scrollReady && m_static.size() == size()) return true;
+  m_dirty = false;
+  m_scrollReady = false;
+  m_model.SetSize(width(), height());
+  if (model.IsZoomed() || model.IsDraggingZoomBox() || width() <= 0 || height() <= 0) return false;
+  m_scene = model.BuildScene(false);
+  for (const SceneTrace& t : m_scene.traces)
+    if (t.raster) return false;
+  const Rect& plot = m_scene.plot;
+  if (plot.Width() <= 0 || plot.Height() <= 0) return false;
+
+  // What the static layer shows: everything but the traces and time labels.
+  std::uint64_t key = 1469598103934665603ull;
+  HashValue(key, m_scene.width);
+  HashValue(key, m_scene.height);
+  HashValue(key, m_scene.background);
+  HashRect(key, plot);
+  HashLines(key, m_scene.grid);
+  HashLines(key, m_scene.cursor);
+  HashFills(key, m_scene.fills);
+  HashFills(key, m_scene.markers);
+  key = HashStep(key, m_scene.fontFamily.data(), m_scene.fontFamily.size());
+  for (const SceneText& t : m_scene.texts) {
+    if (t.live) continue;
+    HashRect(key, t.rect);
+    key = HashStep(key, t.text.data(), t.text.size());
+    HashValue(key, t.color);
+    HashValue(key, t.align);
+    HashValue(key, t.vertical);
+    HashValue(key, t.bold);
+    HashValue(key, t.pixelSize);
+  }
+  if (key != m_staticKey || m_static.size() != size()) {
+    BuildStaticLayer(m_scene);
+    m_staticKey = key;
+    m_staticChanged = true;
+  }
+
+  // What the traces look like apart from the samples they hold.
+  std::uint64_t traceKey = 1469598103934665603ull;
+  HashValue(traceKey, model.LookVersion());
+  HashValue(traceKey, model.Points());
+  HashValue(traceKey, model.ShownPoints());
+  HashRect(traceKey, plot);
+  for (const SceneTrace& t : m_scene.traces) {
+    HashValue(traceKey, t.subset);
+    HashRect(traceKey, t.clip);
+    HashValue(traceKey, t.color);
+    HashValue(traceKey, t.lineType);
+    HashValue(traceKey, t.xmin);
+    HashValue(traceKey, t.xmax);
+    HashValue(traceKey, t.ymin);
+    HashValue(traceKey, t.ymax);
+  }
+  const std::int64_t count = std::int64_t(model.AppendCount());
+  const std::int64_t shown = model.ShownPoints();
+  const std::int64_t first = count - shown;  // the sample at the left edge
+  const bool whole = traceKey != m_traceKey || m_traces.isNull() || count < m_drawnTo || count - m_drawnTo >= shown;
+  if (whole) {
+    m_traceKey = traceKey;
+    const double span = m_scene.traces.empty() ? 1.0 : m_scene.traces.front().xmax - m_scene.traces.front().xmin;
+    m_step = span > 0 ? plot.Width() / span : 1.0;
+    const int margin = std::max(64, plot.Width() / 2);
+    m_traces = QImage(plot.Width() + margin + 2 * kStripMargin, plot.Height(), QImage::Format_ARGB32_Premultiplied);
+    m_traces.fill(Qt::transparent);
+    m_origin = std::int64_t(std::floor(double(first) * m_step)) - kStripMargin;
+    ++m_traceBuilds;
+    DrawSamples(first, count);
+  } else if (count > m_drawnTo) {
+    // The strip runs out on the right: what is still shown moves to its left end.
+    const double right = double(count - 1) * m_step - double(m_origin) + kStripMargin + 1;
+    if (right >= m_traces.width()) {
+      const std::int64_t origin = std::int64_t(std::floor(double(first) * m_step)) - kStripMargin;
+      const std::int64_t shift = std::clamp<std::int64_t>(origin - m_origin, 0, m_traces.width());
+      const std::size_t keep = std::size_t(m_traces.width() - shift);
+      for (int y = 0; y < m_traces.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_traces.scanLine(y));
+        std::memmove(line, line + shift, keep * sizeof(QRgb));
+        std::fill(line + keep, line + m_traces.width(), QRgb(0));
+      }
+      m_origin += shift;
+    }
+    DrawSamples(m_drawnTo, count);
+  }
+  m_drawnTo = count;
+  m_scrollReady = true;
+  return true;
+}
+
+void CChartWnd::BuildStaticLayer(const Scene& scene) {
+  m_static = QImage(size(), QImage::Format_RGB32);
+  QPainter p(&m_static);
+  p.fillRect(m_static.rect(), ToQColor(scene.background));
+  for (const SceneLine& l : scene.grid) {
+    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  }
+  DrawFillsAndCursor(p, scene);
+  for (const SceneText& t : scene.texts) {
+    if (t.text.empty() || t.live) continue;
+    const QFont f = TextFont(t, scene.fontFamily);
+    p.setFont(f);
+    p.setPen(ToQColor(t.color));
+    const int align = (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QStaticText& s = LabelLayout(FromAnsi(t.text), f);
+    if (t.vertical) {
+      p.save();
+      const QRect r = ToQRect(t.rect);
+      p.translate(r.center().x() + 1, r.center().y());
+      p.rotate(-90);
+      DrawLabel(p, QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align, s);
+      p.restore();
+    } else {
+      DrawLabel(p, ToQRect(t.rect), align, s);
+    }
+  }
+}
+
+void CChartWnd::DrawSamples(std::int64_t from, std::int64_t to) {
+  if (from >= to || m_scene.traces.empty()) return;
+  const Rect& plot = m_scene.plot;
+  QPainter p(&m_traces);
+  // A long series has several samples per pixel column: smoothing adds nothing there.
+  p.setRenderHint(QPainter::Antialiasing, m_step >= 0.5);
+  std::vector<QPointF> run;
+  for (const SceneTrace& t : m_scene.traces) {
+    const double sy = t.clip.Height() / (t.ymax - t.ymin);
+    const double bottom = double(t.clip.bottom - plot.top);
+    p.setClipRect(QRect(0, t.clip.top - plot.top, m_traces.width(), t.clip.Height()));
+    QPen pen(ToQColor(t.color), 1, StyleOf(t.lineType));
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    // The sample before `from` only joins the first new one: alone it is drawn already.
+    bool onlyEarlier = false;
+    auto flush = [&] {
+      if (run.size() == 1 && !onlyEarlier)
+        p.drawPoint(run[0]);
+      else if (run.size() > 1)
+        p.drawPolyline(run.data(), int(run.size()));
+      run.clear();
+    };
+    for (std::int64_t k = from - 1; k < to; ++k) {
+      float y = 0;
+      if (!m_model.SampleAt(t.subset, k, y)) {
+        flush();
+        continue;
+      }
+      if (run.empty()) onlyEarlier = k < from;
+      const double px = double(k) * m_step - double(m_origin);
+      const double py = std::clamp(bottom - (double(y) - t.ymin) * sy, -1e6, 1e6);
+      run.emplace_back(px, py);
+    }
+    flush();
+  }
+}
+
+void CChartWnd::DrawLiveText(QPainter& p, const SceneText& t) {
+  if (t.text.empty()) return;
+  if (m_glyphs.isEmpty()) m_glyphHeight = QFontMetricsF(ChartFont()).height();
+  const QFont font = ChartFont();
+  double width = 0;
+  const QString text = FromAnsi(t.text);
+  for (QChar c : text) {
+    auto it = m_glyphs.find(c);
+    if (it == m_glyphs.end()) {
+      Glyph g;
+      g.text = QStaticText(QString(c));
+      g.text.setTextFormat(Qt::PlainText);
+      g.text.setPerformanceHint(QStaticText::AggressiveCaching);
+      g.text.prepare(QTransform(), font);
+      g.advance = QFontMetricsF(font).horizontalAdvance(c);
+      it = m_glyphs.insert(c, g);
+    }
+    width += it->advance;
+  }
+  const QRect r = ToQRect(t.rect);
+  double x = r.left();
+  if (t.align == 1)
+    x += (r.width() - width) / 2;
+  else if (t.align == 2)
+    x += r.width() - width;
+  const double y = r.top() + (r.height() - m_glyphHeight) / 2;
+  p.setFont(font);
+  p.setPen(ToQColor(t.color));
+  for (QChar c : text) {
+    const Glyph& g = m_glyphs[c];
+    p.drawStaticText(QPointF(x, y), g.text);
+    x += g.advance;
+  }
+}
+
+void CChartWnd::PaintScrolling(QPainter& p, const QRect& clip) {
+  p.drawImage(clip.topLeft(), m_static, clip);
+  const Rect& plot = m_scene.plot;
+  const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
+  if (!m_traces.isNull() && clip.intersects(plotRect)) {
+    const std::int64_t first = std::int64_t(m_model.AppendCount()) - m_model.ShownPoints();
+    const int from = int(std::llround(double(first) * m_step) - m_origin);
+    p.save();
+    p.setClipRect(plotRect.intersected(clip));
+    p.drawImage(plotRect.topLeft(), m_traces, QRect(from, 0, plotRect.width(), plotRect.height()));
+    p.restore();
+    DrawFillsAndCursor(p, m_scene);
+  }
+  for (const SceneText& t : m_scene.texts)
+    if (t.live && clip.intersects(ToQRect(t.rect))) DrawLiveText(p, t);
 }
 
 void CChartWnd::mousePressEvent(QMouseEvent* event) {

@@ -75,10 +75,11 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   }
 
   // After data or subset changes; after zoom or cursor properties changed;
-  // paint again; paint the annotation tables again.
+  // paint again; paint the annotation tables again. A scrolling chart that
+  // only gained samples repaints its plot and time labels alone.
   void Rebuild() { update(); }
   void Reapply() { update(); }
-  void Redraw() { update(); }
+  void Redraw();
   void RedrawAnnotations() { update(); }
 
   // A command from the host (kCommandUndoZoom).
@@ -90,6 +91,9 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   std::vector<orv::ShownText> ShownTexts() const override;
   // How many times the picture of the scatter-like subsets was drawn anew.
   int RasterBuilds() const { return m_rasterBuilds; }
+  // How many times a scrolling chart drew its traces whole rather than
+  // scrolling them and adding the new samples.
+  int TraceBuilds() const { return m_traceBuilds; }
 
  signals:
   // What the user did, as a notification code (notify::...).
@@ -111,7 +115,38 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // costs more than drawing it.
   const QStaticText& LabelLayout(const QString& text, const QFont& font);
 
+  // ---- the scrolling chart, kept as layers between paints ----
+  // Brings the layers up to date with the model; false when the chart is
+  // painted whole instead (another chart type, zoomed, dotted subsets).
+  bool PrepareScrolling();
+  void BuildStaticLayer(const Scene& scene);
+  // Draws samples [from, to) of every trace, each joined to the one before.
+  void DrawSamples(std::int64_t from, std::int64_t to);
+  void PaintScrolling(QPainter& p, const QRect& clip);
+  void DrawLiveText(QPainter& p, const SceneText& text);
+  QRect LiveRect() const;
+
   mutable ChartModel m_model;
+  bool m_dirty = true;           // the model may have changed since the last preparation
+  bool m_scrollReady = false;    // the layers show the model
+  bool m_staticChanged = false;  // the static layer was drawn anew since the last Redraw
+  Scene m_scene;                 // prepared: placing of everything, no line pieces
+  QImage m_static;               // everything but the traces and the time labels
+  QImage m_traces;               // the traces, transparent, placed by sample number
+  std::uint64_t m_staticKey = 0;
+  std::uint64_t m_traceKey = 0;
+  std::int64_t m_drawnTo = 0;    // samples drawn into m_traces
+  std::int64_t m_origin = 0;     // m_traces' column 0 in pixels from sample 0
+  double m_step = 1;             // pixels per sample
+  QRect m_lastLiveRect;
+  int m_traceBuilds = 0;
+  // The time labels' characters, laid out once.
+  struct Glyph {
+    QStaticText text;
+    double advance = 0;
+  };
+  QHash<QChar, Glyph> m_glyphs;
+  double m_glyphHeight = 0;
   int m_controlId = kChartControlId;
   QImage m_raster;
   std::uint64_t m_rasterKey = 0;
