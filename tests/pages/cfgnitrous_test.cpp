@@ -236,6 +236,13 @@ TEST_F(NitrousPage, PurgeActivateShowsTheEditsAndEnablesBothItems) {
   EXPECT_EQ(Queued(), Sends({kPurgeRange, kIoRange}));
   Type(CCfgNitrousPurge::kRampId, 2.5);
   EXPECT_FLOAT_EQ(N().F32(purge::kRampTime), 2.5f);
+  // "Percent": the label is 1412 and its edit 1413.
+  ASSERT_NE(Control<CGDIPGlowLabel>(1412), nullptr);
+  EXPECT_EQ(Control<CGDIPGlowLabel>(1412)->GetText(), "Percent");
+  EXPECT_EQ(Control<CNumericEdit>(1412), nullptr);
+  ASSERT_NE(Control<CNumericEdit>(1413), nullptr);
+  Type(1413, 40);
+  EXPECT_FLOAT_EQ(N().F32(purge::kPercent), 40.0f);
 
   // Clearing while "N20 Purge In" switches an output is refused.
   UseAsTrigger(Item(N(), kItemPurgeIn).SourceId());

@@ -41,7 +41,7 @@ CCfgNitrousPurge::CCfgNitrousPurge(QWidget* parent)
   } rows[] = {{1409, "Start\nFrequency", m_start},
               {1411, "End\nFrequency", m_end},
               {1414, "Ramp\nTime", m_ramp},
-              {1413, "Percent", m_percent}};
+              {1412, "Percent", m_percent}};
   int r = 1;
   for (const Row& row : rows) {
     CGDIPGlowLabel* label = MakeLabel(row.labelId, row.text);

@@ -12,7 +12,7 @@ class CCfgNitrousPurge : public CCfgIcfPage {
   static constexpr int kActivateId = 1378;
   static constexpr int kStartId = 1408;
   static constexpr int kEndId = 1410;
-  static constexpr int kPercentId = 1412;
+  static constexpr int kPercentId = 1413;
   static constexpr int kRampId = 1415;
 
   explicit CCfgNitrousPurge(QWidget* parent = nullptr);
