@@ -9,14 +9,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
-#include <set>
+#include <sstream>
 #include <string>
 
 #include "app/commandids.h"
@@ -341,6 +340,10 @@ TEST(WholeProgram, FirstSessionEndsCleanly) {
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << both;
   EXPECT_EQ(child.exitCode(), 0) << both;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << both;
+  // What the session still had to answer beyond its script, for the record.
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("known prompt", 0) == 0) std::cout << line << "\n";
   for (const char* fault : {"pure virtual", "Sanitizer", "runtime error:"})
     EXPECT_EQ(err.find(fault), std::string::npos) << fault << "\n" << both;
 
