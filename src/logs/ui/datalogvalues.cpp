@@ -26,6 +26,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -390,7 +391,7 @@ void CDataLogValues::ShowView() {
       panel->SetPanelVisible(false);
       continue;
     }
-    panel->Setup(doc->GetChannelName(id), doc->IsChannelValid(id), s);
+    panel->Setup(orv::SafeName(doc->GetChannelName(id)), doc->IsChannelValid(id), s);
   }
   m_title->SetText(Qs(view.name));
 
