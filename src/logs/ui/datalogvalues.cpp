@@ -393,7 +393,7 @@ void CDataLogValues::ShowView() {
     }
     panel->Setup(orv::SafeName(doc->GetChannelName(id)), doc->IsChannelValid(id), s);
   }
-  m_title->SetText(Qs(view.name));
+  m_title->SetText(Qs(orv::SafeName(view.name)));
 
   const QSignalBlocker block(m_selector);
   m_selector->clear();
