@@ -12,6 +12,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "platform/core/safe_name.h"
 
 const char* const kMsgLogfileCreateError =
     "Unable to create logfile, please make sure the directory for the logging option exists.";
@@ -133,7 +134,7 @@ bool CEcuLogs::StartLogDownload(std::uint32_t value, const std::string& name, st
   m_link.SetDownloaded(0);
   if (!IsBareFileName(name)) {
     orv::MessageBox(orv::FormatC("The ECU log \"%s\" does not have a usable file name and was not downloaded.",
-                                 name.c_str()),
+                                 orv::SafeName(name).c_str()),
                     kCaptionLogfileDownloadError, orv::MB_ICONEXCLAMATION);
     return false;
   }

@@ -20,6 +20,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ std::string FormatInfoTxt(const std::string& path, ImageView globalRecord, const
   ConstGlobalFolderRecord g(globalRecord);
   const int v = static_cast<int>(icf_file::kVersion);
   auto icfLine = [&](const char* label, IcfType type) {
-    std::string name = g.IsPresent(type) ? g.FileName(type) : std::string("Not present");
+    std::string name = g.IsPresent(type) ? orv::SafeName(g.FileName(type)) : std::string("Not present");
     return orv::FormatC("%s ICF Version: %i - %s", label, v, name.c_str());
   };
   const std::string lines[] = {
@@ -538,7 +539,8 @@ bool CConfigDoc::OnOpenDocument(const std::string& path) {
     std::string text = "Some ICFs of this folder are stored under a name that another file of the folder holds "
                        "too, so they may not be as they were saved:";
     for (const NameCollision& c : collisions)
-      text += orv::FormatC("\n%s: \"%s\" (also %s)", IcfKind(c.type).displayName, c.name.c_str(), c.takenBy.c_str());
+      text += orv::FormatC("\n%s: \"%s\" (also %s)", IcfKind(c.type).displayName, orv::SafeName(c.name).c_str(),
+                           orv::SafeName(c.takenBy).c_str());
     orv::MessageBox(text, "ICF Names Collide", orv::MB_OK | orv::MB_ICONEXCLAMATION);
   }
   for (IcfType t : kOpenOrder) {
@@ -717,7 +719,8 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
       const std::string fresh = FreeFileName(path, c.name, taken);
       taken.push_back(fresh);
       Global().SetFileName(c.type, fresh);
-      text += orv::FormatC("\n%s: \"%s\" is now \"%s\"", IcfKind(c.type).displayName, c.name.c_str(), fresh.c_str());
+      text += orv::FormatC("\n%s: \"%s\" is now \"%s\"", IcfKind(c.type).displayName,
+                           orv::SafeName(c.name).c_str(), orv::SafeName(fresh).c_str());
     }
     orv::MessageBox(text, "ICF Names Changed", orv::MB_OK | orv::MB_ICONEXCLAMATION);
     nameChanged = true;  // the ECU's record names the files too

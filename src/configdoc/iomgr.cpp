@@ -11,6 +11,7 @@
 #include "configdoc/pin_table_data.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -466,7 +467,7 @@ bool CIOMgr::RemapIo(IoItemHeader item) {
   if (pin && pin->Holds(item)) return true;  // restored already
   if (pin && pin->AssignIo(item)) return true;
   orv::MessageBox(orv::FormatC("There was a problem mapping the following I/O:%s.\nYou will to need to reassign this I/O.",
-                               item.Name().c_str()),
+                               orv::SafeName(item.Name()).c_str()),
                   "Pin Mapping Problem", orv::MB_OK | orv::MB_ICONEXCLAMATION);
   item.SetPinWord(pin_word::kNone);
   return false;

@@ -10,6 +10,7 @@
 #include "configdoc/units.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ std::optional<SourceRange> FixedItemRange(std::int32_t id) {
 enum class Use { Switched, Sensor, Linked, XAxis, YAxis, BoostSpeed, BoostGear, Datalog, TractionSpeed };
 
 std::string InUseText(Use use, const std::string& name, const std::string& output) {
-  const char* n = name.c_str();
-  const char* o = output.c_str();
+  const std::string shownName = orv::SafeName(name), shownOutput = orv::SafeName(output);
+  const char* n = shownName.c_str();
+  const char* o = shownOutput.c_str();
   switch (use) {
     case Use::Switched:
       return orv::FormatC("%s is currently in use as a switched input trigger for the output, %s, and cannot be "
@@ -105,8 +107,9 @@ std::string InUseText(Use use, const std::string& name, const std::string& outpu
 
 std::string RemovalText(Use use, const std::string& icf, const std::string& name, const std::string& output) {
   const char* f = icf.c_str();
-  const char* n = name.c_str();
-  const char* o = output.c_str();
+  const std::string shownName = orv::SafeName(name), shownOutput = orv::SafeName(output);
+  const char* n = shownName.c_str();
+  const char* o = shownOutput.c_str();
   switch (use) {
     case Use::Switched:
       return orv::FormatC("The %s ICF cannot be removed/replaced when %s is used as a switched input trigger for the "

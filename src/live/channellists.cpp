@@ -14,6 +14,7 @@
 #include "live/core/channelslots.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class CChannelListBoxBase::Delegate : public QStyledItemDelegate {
                      CListBoxChannel::InUseMark());
       x += kInUseMarkSize;
     }
-    const QString text = host ? orv::FromAnsi(host->ChannelName(id)) : QString::number(id);
+    const QString text = host ? orv::FromAnsi(orv::SafeName(host->ChannelName(id))) : QString::number(id);
     p->setPen(host && host->IsChannelAvailable(id) ? kAvailableText : kUnavailableText);
     p->drawText(QRect(x, r.top(), std::max(0, r.right() - x), r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     if (option.state & QStyle::State_HasFocus) {

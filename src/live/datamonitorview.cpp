@@ -14,6 +14,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ bool CDataMonitorView::LoadConfig(const std::string& path) { return m_config.Loa
 
 void CDataMonitorView::ShowView() {
   const CConfigDoc* doc = GetConfigDoc();
-  m_title->SetText(orv::FromAnsi(m_config.Name(m_view)));
+  m_title->SetText(orv::FromAnsi(orv::SafeName(m_config.Name(m_view))));
   for (int r = 0; r < kRowCount; ++r) {
     const ChannelId c = m_config.Channel(m_view, r);
     m_rowFlags[static_cast<std::size_t>(r)] = monitorrows::FillRow(doc, c, NameLabel(r), ValueBox(r));

@@ -3,6 +3,7 @@
 #include "app/core/prefs.h"
 #include "live/core/stripchartdoc.h"
 #include "live/logchannellists.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::optional<DataLogConfig> CDlgDataLogSetup::EditDataLogConfig(QWidget* parent
 }
 
 std::string CDlgDataLogSetup::GetChannelName(ChannelId id) const {
-  return m_owner ? m_owner->GetChannelName(id) : std::to_string(id);
+  return m_owner ? orv::SafeName(m_owner->GetChannelName(id)) : std::to_string(id);
 }
 
 bool CDlgDataLogSetup::IsChannelValid(ChannelId id) const { return m_owner && m_owner->IsChannelValid(id); }

@@ -3,6 +3,7 @@
 #include "app/core/prefs.h"
 #include "configdoc/configdoc.h"
 #include "live/channellists.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ orv::FileDialogRequest CDlgDataMonitorSetup::FileRequest(bool save) const {
 }
 
 std::string CDlgDataMonitorSetup::ChannelName(ChannelId id) const {
-  return m_doc ? m_doc->GetChannelName(id) : std::to_string(id);
+  return m_doc ? orv::SafeName(m_doc->GetChannelName(id)) : std::to_string(id);
 }
 
 bool CDlgDataMonitorSetup::IsChannelAvailable(ChannelId id) const { return m_doc && m_doc->IsChannelAvailable(id); }

@@ -21,6 +21,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void CDlgGaugePanel::ShowView(int k) {
   if (k < 0 || k >= kPanelCount) return;
   const CConfigDoc* doc = Document();
   const int v = m_current[static_cast<std::size_t>(k)];
-  Title(k)->SetText(orv::FromAnsi(m_views.Name(v)));
+  Title(k)->SetText(orv::FromAnsi(orv::SafeName(m_views.Name(v))));
   for (int r = 0; r < kRowCount; ++r)
     m_rowFlags[static_cast<std::size_t>(k * kRowCount + r)] =
         monitorrows::FillRow(doc, m_views.Channel(v, r), NameLabel(k, r), ValueBox(k, r));

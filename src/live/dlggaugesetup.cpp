@@ -15,6 +15,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void CDlgGaugeSetup::InitDialog(const GaugeConfig& record) {
   if (m_doc) {
     for (int id = kFirstChannel; id <= kLastChannel; ++id)
       if (m_doc->IsChannelAvailable(id) && !m_doc->IsChannelOnOff(id))
-        m_channel->addItem(orv::FromAnsi(m_doc->GetChannelName(id)), id);
+        m_channel->addItem(orv::FromAnsi(orv::SafeName(m_doc->GetChannelName(id))), id);
   }
   // A channel that is not offered selects nothing and stays as it was.
   m_channel->setCurrentIndex(m_channel->findData(m_w.channel));
@@ -163,7 +164,7 @@ void CDlgGaugeSetup::OnChannelSelected(int item) {
   const QVariant data = m_channel->itemData(item);
   if (!data.isValid()) return;
   const int id = data.toInt();
-  gauge::ChooseChannel(m_w, id, m_doc ? m_doc->GetChannelName(id) : std::string());
+  gauge::ChooseChannel(m_w, id, m_doc ? orv::SafeName(m_doc->GetChannelName(id)) : std::string());
   UpdateControls();
   RedrawPreview();
 }

@@ -4,6 +4,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
 #include "platform/core/text.h"
+#include "platform/core/safe_name.h"
 
 namespace monitorrows {
 
@@ -38,7 +39,7 @@ int FillRow(const CConfigDoc* doc, ChannelId c, CGDIPGlowLabel* name, CGDIPDataM
   // and never refreshed (ids outside the table already read as empty).
   const bool available = doc->IsChannelAvailable(c);
   name->m_crText = available ? kWhite : kGreyText;
-  name->SetText(orv::FromAnsi(doc->GetChannelName(c)));
+  name->SetText(orv::FromAnsi(orv::SafeName(doc->GetChannelName(c))));
   name->show();
   value->show();
   if (!available) {

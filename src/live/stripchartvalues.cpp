@@ -17,6 +17,7 @@
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -271,7 +272,8 @@ void CStripChartValues::RebuildPanels() {
     // An id outside 1-269 reads as an empty slot.
     const ChannelId c = doc->SlotChannel(s);
     if (c != channel_id::kNone)
-      panel->SetChannel(orv::FromAnsi(doc->GetChannelName(c)), doc->IsChannelAvailable(c), c, doc->Slot(s));
+      panel->SetChannel(orv::FromAnsi(orv::SafeName(doc->GetChannelName(c))), doc->IsChannelAvailable(c), c,
+                        doc->Slot(s));
     else
       panel->ClearShown();
   }

@@ -14,6 +14,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "platform/core/safe_name.h"
 
 namespace prop = orv::chart::prop;
 
@@ -120,7 +121,7 @@ void CStripChartView::Rebuild(bool clear) {
     const bool shown = slot >= 0 && settings.graph && doc->IsChannelAvailable(channel);
     visible[at] = shown ? 1 : 0;
     colors[at] = kSlotColors[static_cast<std::size_t>(slot >= 0 ? slot : j)];
-    const std::string name = slot >= 0 ? doc->GetChannelName(channel) : std::string();
+    const std::string name = slot >= 0 ? orv::SafeName(doc->GetChannelName(channel)) : std::string();
     labels[at] = name;
 
     m_chart->SetInteger(prop::kWorkingAxis, j);

@@ -457,3 +457,23 @@ TEST(IoMgr, RebindKeepsInjectorSolenoidsOffPinsTheDriversNeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name the ECU sent with line breaks, a tab and a control byte: the
+// message naming it stays one line of text, the stored name stays as sent.
+TEST(IoMgr, APinMappingMessageShowsAnOutsideNameWithItsControlsReplaced) {
+  orvtest::ScriptedPrompts prompts;
+  Folder f({IcfType::InputsOutputs});
+  const std::string sent = "Oil\r\nTemp\t\x01";
+  InputRecord in = f.Input(0, IO_STYLE_5VOLT, sent.c_str());
+  in.SetPinWord(4);  // an output pin: refused
+  prompts.Answer(orv::IDOK);
+  EXPECT_FALSE(f.io().RemapIo(in));
+  EXPECT_EQ(prompts.MessageTexts(),
+            std::vector<std::string>{
+                "There was a problem mapping the following I/O:Oil??Temp??.\nYou will to need to reassign this I/O."});
+  EXPECT_EQ(in.Name(), sent);
+}
+
+}  // namespace

@@ -307,3 +307,22 @@ TEST_F(IoList, ANameWithoutItsClosingZeroIsShownCutAndNotRewrittenByALoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name from the ECU with line breaks, a tab and a control byte is shown as
+// one line with each replaced; the load and a pin-map refresh keep the stored
+// bytes and the folder unmodified.
+TEST_F(IoList, AnOutsideNameIsShownWithItsControlsReplacedAndStoredAsSent) {
+  const std::string sent = "Oil\r\nTemp\t\x01";
+  doc.Input(0).SetName(sent);
+  doc.SetModifiedFlag(false);
+  Open<CCfgInput>(CCfgInput::kPageId);
+  EXPECT_EQ(Name(0)->text(), QStringLiteral("Oil??Temp??"));
+  Notify(cfgpage::kHintPinMap);
+  EXPECT_EQ(Name(0)->text(), QStringLiteral("Oil??Temp??"));
+  EXPECT_EQ(doc.Input(0).Name(), sent);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include "platform/core/colors.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
+#include "platform/core/safe_name.h"
 
 using namespace orv;
 
@@ -32,6 +35,28 @@ TEST(Text, FixedFieldsAreBounded) {
   AnsiToWideField("\x80", wide, 5);
   EXPECT_EQ(wide[0], char16_t(0x20AC));
   EXPECT_EQ(WideFieldToAnsi(wide, 5), "\x80");
+}
+
+TEST(Text, SafeNameReplacesEveryControlCharacterAndKeepsTheRest) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Oil Pressure", "Oil Pressure"},
+      {"", ""},
+      {"Oil\r\nPress", "Oil??Press"},
+      {"\tFan\x01", "?Fan?"},
+      {std::string("A\0B", 3), "A?B"},           // a zero inside a counted name
+      {"\x1F\x7F\x20~", "?? ~"},                 // the edges of the printable range
+      {"\x81\x8D\x8F\x90\x9D", "?????"},         // no Windows-1252 character: shown as controls
+      {"\x80\x9F\xA0\xB0" "F\xFF", "\x80\x9F\xA0\xB0" "F\xFF"},  // euro, Y diaeresis, no-break space, degree sign
+      {"%s %n", "%s %n"},                          // format directives are text, not controls
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(SafeName(c.in), c.out);
+    EXPECT_EQ(SafeName(c.in).size(), c.in.size());
+    EXPECT_FALSE(FromAnsi(SafeName(c.in)).contains(QRegularExpression(QStringLiteral("\\p{Cc}"))));
+  }
 }
 
 TEST(Numbers, ParseLikeTheCLibraryButLocaleFree) {

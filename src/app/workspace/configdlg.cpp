@@ -18,6 +18,7 @@
 #include "platform/core/text.h"
 #include "platform/framework/ui/frames.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ void FillSpeedSources(CConfigDoc* doc, QComboBox* combo, bool mphOnly) {
       if (!in.IsValid() || in.Enable() == 0) continue;
       if (in.Style() != 32 && in.Style() != 64) continue;
       if (mphOnly && in.SensorPreset() != 1) continue;
-      combo->addItem(orv::FromAnsi(in.Name()), in.SourceId());
+      combo->addItem(orv::FromAnsi(orv::SafeName(in.Name())), in.SourceId());
     }
   }
   if (doc->IsIcfPresent(IcfType::Transmission))
@@ -317,7 +318,7 @@ void CConfigDlg::setupIO(bool enable, CGDIPGlowLabel& nameLabel, CGDIPGlowLabel&
   nameLabel.m_bEnabledLook = enable;
   pinLabel.m_bEnabledLook = enable;
   if (control) control->setEnabled(enable);
-  nameLabel.SetText(orv::FromAnsi(item.Name()));
+  nameLabel.SetText(orv::FromAnsi(orv::SafeName(item.Name())));
   ShowPinName(pinLabel, item);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void CDlgECUDatalog::OnReply(std::uint32_t command) {
       const EcuLogFileInfo info = EcuLogFileInfo::FromRecord(m_link.LogFileInfo());
       const int row = m_list->rowCount();
       m_list->insertRow(row);
-      auto* name = new QTableWidgetItem(orv::FromAnsi(info.name));
+      auto* name = new QTableWidgetItem(orv::FromAnsi(orv::SafeName(info.name)));
       name->setData(kNameRole, QByteArray::fromStdString(info.name));
       auto* size = new QTableWidgetItem(orv::FromAnsi(FormatWithThousands(info.size) + " bytes"));
       size->setData(kSizeRole, info.size);

@@ -17,6 +17,7 @@
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
 #include "platform/qt/okcancelrow.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void CDlgDatalogConfig::FillTriggerInputs() {
   io.CollectIcfIo(items, true, true);
   for (const IoItemHeader& item : items) {
     if (item.Enable() == 0 || (item.Style() & kTriggerStyles) == 0) continue;
-    m_triggerInput->addItem(orv::FromAnsi(item.Name()), item.SourceId());
+    m_triggerInput->addItem(orv::FromAnsi(orv::SafeName(item.Name())), item.SourceId());
   }
   for (std::int32_t id = source_id::kBuiltInFirst; id <= kLastListedBuiltIn; ++id)
     m_triggerInput->addItem(orv::FromAnsi(io.GetSourceName(id)), id);

@@ -29,6 +29,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -416,7 +417,7 @@ void CDataLogValues::ShowView() {
       panel->SetPanelVisible(false);
       continue;
     }
-    panel->Setup(doc->GetChannelName(id), doc->IsChannelValid(id), s);
+    panel->Setup(orv::SafeName(doc->GetChannelName(id)), doc->IsChannelValid(id), s);
   }
   // One column width for the whole view: the widest figure fits.
   int statsWidth = CDlgDataLogValue::kStatsWidth;
@@ -427,7 +428,7 @@ void CDataLogValues::ShowView() {
   for (int i = 0; i < 8; ++i)
     m_columnTitles[static_cast<std::size_t>(i)]->setGeometry(
         QRect(3 + kStatsX + i * statsWidth, 10, statsWidth - 2, 16));
-  m_title->SetText(Qs(view.name));
+  m_title->SetText(Qs(orv::SafeName(view.name)));
   // Without a cursor (a log just opened, a ".dlz" among them) the boxes are
   // blank: they never keep what they showed for another log or channel.
   if (doc->GetCursorSample() < 0) {

@@ -15,6 +15,7 @@
 #include "logs/ui/dlgdatalogaxes.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/prompts.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void CDataLogView::RefreshChart(bool withData) {
     visible[static_cast<std::size_t>(k)] = PositionVisible(k);
     const DataLogViewSettings::Slot* slot = SlotEntry(SlotAt(k));
     const ChannelId id = slot && IsChannel(slot->channel) ? slot->channel : 0;
-    std::string name = id ? doc->GetChannelName(id) : std::string();
+    std::string name = id ? orv::SafeName(doc->GetChannelName(id)) : std::string();
     if (name.size() > 50) name.resize(50);
     c.SetInteger(prop::kWorkingAxis, k);
     c.SetText(prop::kAxisTitle, name);
@@ -483,7 +484,7 @@ void CDataLogView::UpdateReadout() {
   } else {
     const datalog::DataLogData& data = onComparison ? doc->Comparison() : doc->Log();
     const std::string format = doc->FormatChannelValue(id);
-    std::string name = doc->GetChannelName(id);
+    std::string name = orv::SafeName(doc->GetChannelName(id));
     if (datalog::FilterHalfWidth(slot->filter) > 0) name += "(Filtered)";
     if (onComparison) name += "-C";
     m_chart->SetCell(prop::kTableText, 1, 0, name);

@@ -20,6 +20,7 @@
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
 #include "platform/qt/okcancelrow.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ CDlgDataLogMathChannelSetup::CDlgDataLogMathChannelSetup(QWidget* parent) : QDia
     name->setMaxLength(kNameLength);
     auto* formula = new CEditFormula(this);
     orv::SetControlId(formula, IDC_FORMULA_FIRST + i);
-    formula->SetChannelNames([this](ChannelId id) { return m_doc ? m_doc->GetChannelName(id) : std::string(); });
+    formula->SetChannelNames(
+        [this](ChannelId id) { return m_doc ? orv::SafeName(m_doc->GetChannelName(id)) : std::string(); });
     m_names[static_cast<std::size_t>(i)] = name;
     m_formulas[static_cast<std::size_t>(i)] = formula;
     grid->addWidget(name, i + 1, 0);
@@ -151,7 +153,7 @@ void CDlgDataLogMathChannelSetup::SetDocument(CDataLogDoc* doc, const std::strin
 }
 
 std::string CDlgDataLogMathChannelSetup::ChannelName(ChannelId id) const {
-  return m_doc ? m_doc->GetChannelName(id) : orv::FormatC("Channel %i", id);
+  return m_doc ? orv::SafeName(m_doc->GetChannelName(id)) : orv::FormatC("Channel %i", id);
 }
 
 bool CDlgDataLogMathChannelSetup::IsChannelAvailable(ChannelId id) const { return !m_doc || m_doc->IsChannelValid(id); }

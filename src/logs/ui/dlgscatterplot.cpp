@@ -19,6 +19,7 @@
 #include "platform/core/text.h"
 #include "logs/ui/datalogwindows.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 namespace prop = orv::chart::prop;
 
@@ -145,7 +146,7 @@ void CDlgDataLogScatterPlot::FillChannels(QComboBox* combo) {
   combo->clear();
   if (!m_doc) return;
   for (ChannelId id = 1; id <= channel_id::kLast; ++id)
-    if (m_doc->IsChannelValid(id)) combo->addItem(orv::FromAnsi(m_doc->GetChannelName(id)), id);
+    if (m_doc->IsChannelValid(id)) combo->addItem(orv::FromAnsi(orv::SafeName(m_doc->GetChannelName(id))), id);
 }
 
 void CDlgDataLogScatterPlot::SetupFilterFields() {
@@ -211,9 +212,9 @@ void CDlgDataLogScatterPlot::LoadData() {
   }
   m_chart->SetDataBlock(prop::kXData, 0, n, xs.data());
   m_chart->SetDataBlock(prop::kYData, 0, n, ys.data());
-  m_chart->SetText(prop::kAxisTitle, m_doc->GetChannelName(m_yChannel));
-  m_chart->SetText(prop::kXAxisTitle, m_doc->GetChannelName(m_xChannel));
-  m_chart->SetElement(prop::kSubsetLabels, 0, m_doc->GetChannelName(m_colorChannel));
+  m_chart->SetText(prop::kAxisTitle, orv::SafeName(m_doc->GetChannelName(m_yChannel)));
+  m_chart->SetText(prop::kXAxisTitle, orv::SafeName(m_doc->GetChannelName(m_xChannel)));
+  m_chart->SetElement(prop::kSubsetLabels, 0, orv::SafeName(m_doc->GetChannelName(m_colorChannel)));
 
   float minimum = 0.0f;
   float maximum = 0.0f;

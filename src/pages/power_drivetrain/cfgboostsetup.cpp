@@ -19,6 +19,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 using namespace boost_icf;
 
@@ -283,7 +284,7 @@ void CCfgBoostSetup::FillSafetyOutputs() {
   std::vector<IoItemHeader> outputs;
   doc->IoMgr().CollectIcfIo(outputs, false, true);
   for (const IoItemHeader& item : outputs)
-    if (item.Enable() != 0) m_safetyOutput->addItem(orv::FromAnsi(item.Name()), item.SourceId());
+    if (item.Enable() != 0) m_safetyOutput->addItem(orv::FromAnsi(orv::SafeName(item.Name())), item.SourceId());
 }
 
 void CCfgBoostSetup::WriteDeadTimeRow() {

@@ -23,6 +23,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 using namespace inputconfig;
 using system_io::Place;
@@ -349,7 +350,7 @@ int CCfgInputConfig::LoadPage() {
   if (!doc || !m_graph) return 1;
   m_bLoading = true;
   const std::int32_t style = Style();
-  const QString name = orv::FromAnsi(Record().Name());
+  const QString name = orv::FromAnsi(orv::SafeName(Record().Name()));
   SetupTextLabel(*m_typeLabel, style == IO_STYLE_INTERNAL ? QStringLiteral("Source") : QStringLiteral("Type"),
                  orv::StringAlignmentFar);
   const char* kind = nullptr;
@@ -522,7 +523,7 @@ void CCfgInputConfig::ApplyPreset(bool apply) {
     in.SetUnits(units);
     in.SetFormat(format);
   }
-  m_gauge->SetCaption(in.Name());
+  m_gauge->SetCaption(orv::SafeName(in.Name()));
   m_gauge->SetScaleLabel(in.Units());
   UpdateRangeLimits();
   ShowLimits();
@@ -613,9 +614,9 @@ void CCfgInputConfig::UpdateValueFormats() {
   }
   const std::int32_t preset = in.SensorPreset();
   if (style == IO_STYLE_THERMISTOR)
-    m_graph->SetYAxis(in.Name(), units, format, format, lo, hi, true, true, true, 1);
+    m_graph->SetYAxis(orv::SafeName(in.Name()), units, format, format, lo, hi, true, true, true, 1);
   else
-    m_graph->SetYAxis(in.Name(), units, format, format, lo, hi, true, true, false,
+    m_graph->SetYAxis(orv::SafeName(in.Name()), units, format, format, lo, hi, true, true, false,
                       preset == 1016 || preset == 1020 ? 10 : 1);
   const std::array<float, 16> y = Points(1);
   m_graph->SetYValues(y.data(), true, false);

@@ -19,6 +19,7 @@
 #include "platform/core/text.h"
 #include "pages/system_io/place.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 using system_io::Place;
 
@@ -320,7 +321,7 @@ bool CCfgOutputConfig::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   const ConstOutputRecord out = Record();
   m_viewPwm->setVisible(IsPwmStyle(out.Style()));
-  SetupHeadingLabel(*m_name, orv::FromAnsi(out.Name()), orv::StringAlignmentNear);
+  SetupHeadingLabel(*m_name, orv::FromAnsi(orv::SafeName(out.Name())), orv::StringAlignmentNear);
   for (ListGroup* g : {&m_switched, &m_sensor, &m_linked}) {
     g->frame->SetText(g->frame->GetText());
     SetupTextLabel(*g->numberLabel, g->numberLabel->GetText(), orv::StringAlignmentFar);
@@ -368,11 +369,12 @@ void CCfgOutputConfig::FillSourceCombos() {
   io.CollectIcfIo(items, true, false);
   for (const IoItemHeader& item : items)
     if (item.Enable() != 0 && (item.Style() & (IO_STYLE_PLUS12V | IO_STYLE_GROUND)) != 0)
-      switched.emplace_back(item.Name(), item.SourceId());
+      switched.emplace_back(orv::SafeName(item.Name()), item.SourceId());
   items.clear();
   io.CollectIcfIo(items, true, true);
   for (const IoItemHeader& item : items)
-    if (item.Enable() != 0 && (item.Style() & kSensorStyles) != 0) sensor.emplace_back(item.Name(), item.SourceId());
+    if (item.Enable() != 0 && (item.Style() & kSensorStyles) != 0)
+      sensor.emplace_back(orv::SafeName(item.Name()), item.SourceId());
   const bool twoSensors = doc->Image(IcfType::System).I32(system_icf::kO2SensorCount) >= 2;
   for (std::int32_t id = source_id::kBuiltInFirst; id < kLineTemp; ++id) {
     if ((id == kRightAfr || id == kAverageAfr) && !twoSensors) continue;
@@ -382,7 +384,7 @@ void CCfgOutputConfig::FillSourceCombos() {
   items.clear();
   io.CollectIcfIo(items, false, true);
   for (const IoItemHeader& item : items)
-    if (item.Enable() != 0) linked.emplace_back(item.Name(), item.SourceId());
+    if (item.Enable() != 0) linked.emplace_back(orv::SafeName(item.Name()), item.SourceId());
   for (int k = 0; k < kRows; ++k) {
     const std::size_t i = static_cast<std::size_t>(k);
     fill(m_switched.source[i], switched);
@@ -471,7 +473,7 @@ int CCfgOutputConfig::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
   const ConstOutputRecord out = Record();
-  m_name->SetText(orv::FromAnsi(out.Name()));
+  m_name->SetText(orv::FromAnsi(orv::SafeName(out.Name())));
   m_switched.count->setCurrentIndex(out.SwitchedTriggerCount());
   m_sensor.count->setCurrentIndex(out.SensorTriggerCount());
   m_linked.count->setCurrentIndex(out.LinkedOutputCount());

@@ -13,6 +13,7 @@
 #include "platform/core/text.h"
 #include "pages/system_io/place.h"
 #include "platform/qt/controlid.h"
+#include "platform/core/safe_name.h"
 
 using system_io::Place;
 
@@ -159,7 +160,7 @@ int CCfgIoList::LoadPage() {
   for (int r = 0; r < ShownRows(); ++r) {
     const std::size_t i = static_cast<std::size_t>(r);
     const ConstIoItemHeader item = Item(m_nFirst + r);
-    m_name[i]->setText(orv::FromAnsi(item.Name()));
+    m_name[i]->setText(orv::FromAnsi(orv::SafeName(item.Name())));
     if (SelectComboItemByData(m_type[i], item.Style()) < 0) m_type[i]->setCurrentIndex(-1);
     m_enable[i]->SetCheck(item.Enable() != 0);
     ShowRowState(r, item);

@@ -18,6 +18,7 @@
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/clipformats.h"
+#include "platform/core/safe_name.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ class CListBoxAvailableIO::Delegate : public QStyledItemDelegate {
       if (!icon.isNull()) p->drawImage(r.topLeft(), icon);
       p->setPen(ItemColour(item));
       p->drawText(CListBoxAvailableIO::NameBox(r), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                  orv::FromAnsi(item.Name()));
+                  orv::FromAnsi(orv::SafeName(item.Name())));
     }
     if (option.state & QStyle::State_HasFocus) {
       QPen pen(QColor(0xC0, 0xC0, 0xC0));
@@ -577,7 +578,7 @@ QString CListCtrlPinConnector::CellText(int row, int column) const {
   switch (column) {
     case 0: return orv::FromAnsi(pin->label);
     case 1: return orv::FromAnsi(pin->pinName);
-    case 2: return orv::FromAnsi(pin->GetAssignedNames());
+    case 2: return orv::FromAnsi(orv::SafeName(pin->GetAssignedNames()));
     default: return {};
   }
 }
@@ -598,7 +599,7 @@ std::vector<CListCtrlPinConnector::NameBox> CListCtrlPinConnector::NameBoxes(con
   int left = rect.left() + (pinmap::StyleIcon(pin.Item(0).Style()).isNull() ? 0 : pinmap::kIconSize) + kTextInset;
   for (int k = 0; k < count; ++k) {
     const IoItemHeader item = pin.Item(k);
-    const QString text = (k > 0 ? QStringLiteral(",") : QString()) + orv::FromAnsi(item.Name());
+    const QString text = (k > 0 ? QStringLiteral(",") : QString()) + orv::FromAnsi(orv::SafeName(item.Name()));
     const int width = fm.horizontalAdvance(text);
     boxes.push_back({left, left + width});
     left += width + 3;
@@ -616,7 +617,7 @@ void CListCtrlPinConnector::DrawAssignedNames(QPainter& p, const QRect& rect, co
   for (int k = 0; k < count; ++k) {
     const IoItemHeader item = pin.Item(k);
     const QColor colour = ItemColour(item);
-    const QString text = (k > 0 ? QStringLiteral(",") : QString()) + orv::FromAnsi(item.Name());
+    const QString text = (k > 0 ? QStringLiteral(",") : QString()) + orv::FromAnsi(orv::SafeName(item.Name()));
     const int width = fm.horizontalAdvance(text);
     DrawCellText(p, QRect(left, rect.top(), rect.right() - left + 1, rect.height()), left, text, colour);
     if (item.Enable() == 0) {

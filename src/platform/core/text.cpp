@@ -1,5 +1,7 @@
 #include "platform/core/text.h"
 
+#include "platform/core/safe_name.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,6 +45,16 @@ std::string ToAnsi(const QString& text) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
   for (QChar c : text) out.push_back(static_cast<char>(Utf16ToAnsi(c.unicode())));
+  return out;
+}
+
+std::string SafeName(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool unassigned = b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] == 0;
+    if (b < 0x20 || b == 0x7F || unassigned) c = '?';
+  }
   return out;
 }
 

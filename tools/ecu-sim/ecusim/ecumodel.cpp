@@ -226,14 +226,6 @@ void EcuModel::ResetPages() {
   std::fill(engineering_.begin(), engineering_.end(), 0);
 }
 
-void EcuModel::FillPatternPages() {
-  const auto& t = PageTable();
-  for (int i = 0; i < kPageCount; ++i) {
-    if (i == kGlobal) continue;
-    pages_[size_t(i)] = Pattern(t[size_t(i)].size, uint32_t(i + 10));
-  }
-}
-
 void EcuModel::KeyOn() { keyOnPages_ = pages_; }
 
 uint32_t EcuModel::ClockAt(int64_t nowUs) const {

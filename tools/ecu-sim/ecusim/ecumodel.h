@@ -191,9 +191,6 @@ class EcuModel {
   // Takes the pages as the configuration of the last key-on (command 81 restores it).
   void KeyOn();
   uint32_t LearnClears() const { return learnClears_; }
-  // Replaces every ICF page (not the global record) with arbitrary bytes,
-  // for tests that want pages no program default could hold.
-  void FillPatternPages();
 
   Mode CurrentMode() const { return mode_; }
   void SetMode(Mode m);

@@ -7,6 +7,7 @@
 
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
+#include "platform/core/safe_name.h"
 #include "pages/power_drivetrain/model/typedvalue.h"
 
 namespace boost_curves {
@@ -53,7 +54,7 @@ std::vector<InputChoice> EnabledFiveVoltInputs(const CConfigDoc& doc, Accept acc
   for (int n = 0; n < kIoInputCount; ++n) {
     const ConstInputRecord in = doc.Input(n);
     if (in.Enable() == 0 || in.Style() != IO_STYLE_5VOLT || !accept(in)) continue;
-    inputs.push_back({in.Name(), in.SourceId()});
+    inputs.push_back({orv::SafeName(in.Name()), in.SourceId()});
   }
   return inputs;
 }
