@@ -112,8 +112,8 @@ BENCHMARK(BM_QtTableViewPaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  orvbench::RunAndPrintRatios(argc, argv,
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
                               {{"map grid paint time / Qt table view paint time", "BM_MapGridPaint",
                                 "BM_QtTableViewPaint", "(target 1.0 or below)"}});
-  return 0;
+  return status;
 }
