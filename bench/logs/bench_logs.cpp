@@ -49,13 +49,19 @@ void BM_OpenUntilFirstViewReady(benchmark::State& state) {
   for (auto _ : state) {
     CDataLogDoc doc;
     doc.SetAutoDelete(false);
-    if (!doc.OnOpenDocument(LogPath())) state.SkipWithError("open failed");
+    if (!doc.OnOpenDocument(LogPath())) {
+      state.SkipWithError("open failed");
+      break;
+    }
     const std::vector<ChannelId> shown = doc.CurrentViewChannels();
     doc.Log().PrepareSeries(shown);  // nothing left to do: they were built while reading
     bool whole = doc.Log().Count() == orvbench::LongLog::kRecords &&
                  doc.Log().Values(channel_id::kClock).size() == std::size_t(orvbench::LongLog::kRecords);
     for (ChannelId id : shown) whole = whole && doc.Log().Values(id).size() == std::size_t(orvbench::LongLog::kRecords);
-    if (!whole) state.SkipWithError("the shown series do not hold the whole log");
+    if (!whole) {
+      state.SkipWithError("the shown series do not hold the whole log");
+      break;
+    }
     state.PauseTiming();  // freeing the log is not part of opening it
     doc.DeleteContents();
     state.ResumeTiming();
