@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -92,7 +92,8 @@ std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const
   // processor's cache while its records are taken.
   constexpr std::int64_t kBatch = 120;
   thread_local std::unique_ptr<std::uint8_t[]> buffer;
-  if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatch * kRecordSize);
+  if (!buffer) buffer.reset(new (std::nothrow) std::uint8_t[kBatch * kRecordSize]);
+  if (!buffer) return 0;  // no memory for the buffer: read as a file that lost its records
   std::int64_t done = 0;
   while (from + done < to) {
     const std::int64_t n = std::min(kBatch, to - from - done);
