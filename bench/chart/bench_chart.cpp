@@ -160,12 +160,12 @@ BENCHMARK(BM_CopyLongData)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  orvbench::RunAndPrintRatios(
+  const int status = orvbench::RunAndPrintRatios(
       argc, argv,
       {{"redraw, 1,000,000 samples per subset / 1,600", "BM_RedrawLong", "BM_RedrawShort", "(target at most 1.5)"},
        {"redraw zoomed to 1 %, 1,000,000 samples per subset / 1,600", "BM_RedrawLongZoomed", "BM_RedrawShort",
         "(target at most 1.5)"},
        {"setting 16 x 1,000,000 samples with summaries / copying them", "BM_SetLongData", "BM_CopyLongData",
         "(target at most 3)"}});
-  return 0;
+  return status;
 }

@@ -57,22 +57,30 @@ class LongLog {
   std::string m_folder;
 };
 
-// Reads a whole file into memory once, the plain way: the baseline of the
-// log benchmarks. Answers a byte from its middle (so nothing is left out).
-inline std::uint8_t ReadFileOnce(const std::string& path) {
+// Streams a whole file through a fixed 1 MB buffer, as `cat` would: the
+// baseline of the log benchmarks (the file is in the page cache on both
+// sides). Answers the bytes read; `sample` gets a byte of every buffer, so
+// nothing is left out.
+inline std::size_t StreamFile(const std::string& path, std::uint8_t& sample) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  ::lseek(fd, 0, SEEK_SET);
-  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  static std::vector<std::uint8_t> buffer(1 << 20);
   std::size_t got = 0;
-  while (got < static_cast<std::size_t>(size)) {
-    const ssize_t n = ::read(fd, bytes.get() + got, static_cast<std::size_t>(size) - got);
+  while (true) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
+    sample ^= buffer[static_cast<std::size_t>(n) / 2];
   }
   ::close(fd);
-  return got ? bytes.get()[got / 2] : 0;
+  return got;
+}
+
+// The size of a file, 0 when it cannot be read.
+inline std::size_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
 }
 
 }  // namespace orvbench

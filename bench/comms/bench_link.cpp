@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/link_rig.h"
+#include "common/ratio_reporter.h"
 #include "common/scratch_documents.h"
 #include "comms/ecu_command.h"
 
@@ -85,11 +86,18 @@ int main(int argc, char** argv) {
   orvbench::ScratchDocuments scratch;
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  orvbench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (g_liveRatio >= 0)
+  // A figure of a run that failed or measured no frame is not printed.
+  int status = orvbench::ReportFailures(reporter);
+  if (g_liveRatio > 0)
     std::printf("live frames online / wire rate at 921600 baud: %.3f (goal at least 0.95)\n", g_liveRatio);
-  if (g_sendRatio >= 0)
-    std::printf("SendAllPresent wire time / measured time: %.3f (goal at least 0.90)\n", g_sendRatio);
-  return 0;
+  else if (g_liveRatio == 0)
+    status = 1;
+  if (g_sendRatio > 0)
+    std::printf("SendAllPresent wire time / measured time: %.3f (goal at least 0.97)\n", g_sendRatio);
+  else if (g_sendRatio == 0)
+    status = 1;
+  return status;
 }

@@ -1,9 +1,13 @@
 // Opening and saving a full Global Folder (the ".gcf" and all twelve ICFs)
-// against copying the same thirteen files with the standard library, in the
-// same folder tree and the same run. Prints open + save time as a ratio to
-// the copy (1.0 = as fast as copying; target 3 or below).
+// against copying the same thirteen files, in the same folder tree and the
+// same run. The save flushes every file to disk (fsync) before it replaces
+// the old ones; the copy is made as durable: each copied file is flushed
+// with fsync too. Prints open + save time as a ratio to the copy (1.0 = as
+// fast as copying; target 2 or below). A run that failed exits non-zero.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +72,14 @@ void BM_CopyFolderFiles(benchmark::State& state) {
     if (e.path().filename() != "info.txt") files.push_back(e.path());
   if (files.size() != 13) state.SkipWithError("the folder does not hold 13 files");
   for (auto _ : state) {
-    for (const fs::path& f : files)
-      fs::copy_file(f, t.copy / f.filename(), fs::copy_options::overwrite_existing);
+    for (const fs::path& f : files) {
+      const fs::path to = t.copy / f.filename();
+      std::error_code ec;
+      fs::copy_file(f, to, fs::copy_options::overwrite_existing, ec);
+      const int fd = ec ? -1 : ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("the copy failed");
+      if (fd >= 0) ::close(fd);
+    }
   }
 }
 BENCHMARK(BM_CopyFolderFiles)->Unit(benchmark::kMicrosecond);
@@ -91,9 +101,9 @@ BENCHMARK(BM_OpenAndSaveFolder)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   YesPrompts prompts;
   orv::SetPromptService(&prompts);
-  orvbench::RunAndPrintRatios(argc, argv,
-                              {{"open + save / copy of the same 13 files", "BM_OpenAndSaveFolder",
-                                "BM_CopyFolderFiles", "(target 3 or below)"}});
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
+                              {{"open + save / copy of the same 13 files, fsync per file on both sides", "BM_OpenAndSaveFolder",
+                                "BM_CopyFolderFiles", "(target 2 or below)"}});
   orv::SetPromptService(nullptr);
-  return 0;
+  return status;
 }

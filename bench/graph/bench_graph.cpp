@@ -71,8 +71,8 @@ BENCHMARK(BM_RepaintAfterResetBuffers)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  orvbench::RunAndPrintRatios(argc, argv,
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
                               {{"graph repaint after SetLiveValue / after ResetBuffers", "BM_RepaintAfterLiveValue",
                                 "BM_RepaintAfterResetBuffers", "(target 0.5 or below)"}});
-  return 0;
+  return status;
 }

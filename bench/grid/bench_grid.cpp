@@ -82,7 +82,7 @@ BENCHMARK(BM_MarkerMove);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  orvbench::RunAndPrintRatios(
+  const int status = orvbench::RunAndPrintRatios(
       argc, argv, {{"full repaint time / marker move time", "BM_FullRepaint", "BM_MarkerMove", "(target above 1)"}});
-  return 0;
+  return status;
 }

@@ -2,7 +2,7 @@
 // operating-point lens into an off-screen image, against Qt's stock table
 // view showing the same values (axes as its headers) painted into an image
 // of the same size. The figure printed at the end is our time as a multiple
-// of the table view's (1 or below = no slower).
+// of the table view's (target 0.5 or below).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -112,8 +112,8 @@ BENCHMARK(BM_QtTableViewPaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  orvbench::RunAndPrintRatios(argc, argv,
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
                               {{"map grid paint time / Qt table view paint time", "BM_MapGridPaint",
-                                "BM_QtTableViewPaint", "(target 1.0 or below)"}});
-  return 0;
+                                "BM_QtTableViewPaint", "(target 0.5 or below)"}});
+  return status;
 }

@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   CPrefs* previous = InstallPrefs(&prefs);
   // Bare over shown: a time per frame, so the ratio is the rate with the
   // windows over the rate without them.
-  orvbench::RunAndPrintRatios(argc, argv,
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
                               {{"RefreshGaugePanel / repaint rebuilding the static layer", "BM_GaugeRefresh",
                                 "BM_GaugeRebuildStatic", "(goal at most 0.5)"},
                                {"live frames with data monitor and gauge panel / without",
@@ -219,5 +219,5 @@ int main(int argc, char** argv) {
     std::printf("program CPU time per second online with all three shown: %.3f (aim at most 0.15; the link alone: "
                 "%.3f)\n", g_cpuPerSecond, g_cpuBare);
   InstallPrefs(previous);
-  return 0;
+  return status;
 }

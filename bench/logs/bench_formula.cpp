@@ -93,8 +93,8 @@ BENCHMARK(BM_FormulasCompiled)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  orvbench::RunAndPrintRatios(argc, argv,
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
                               {{"compiled formulas / textual pipeline", "BM_FormulasCompiled", "BM_FormulasTextual",
                                 "(target 0.1 or below)"}});
-  return 0;
+  return status;
 }

@@ -1,7 +1,9 @@
 // The data-log viewer on a long log: from opening a generated 350 MB log
 // (an hour at 45 frames per second, in a temporary folder) through the
 // viewer's template until its chart has finished its first paint offscreen,
-// as a ratio to reading the file once into memory (aim: at most 2.0).
+// as a ratio to streaming the file through a fixed 1 MB buffer (both with
+// the file in the page cache; aim: at most 2.0). A run whose chart did not
+// get the whole log fails, and the program then exits non-zero.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,10 +28,16 @@ std::unique_ptr<orvbench::LongLog>& Log() {
   return log;
 }
 
-void BM_ReadFileOnce(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvbench::ReadFileOnce(Log()->Path()));
+void BM_StreamFile(benchmark::State& state) {
+  const std::size_t size = orvbench::FileSize(Log()->Path());
+  std::uint8_t sample = 0;
+  orvbench::StreamFile(Log()->Path(), sample);  // the page cache is warm for both sides
+  for (auto _ : state)
+    if (orvbench::StreamFile(Log()->Path(), sample) != size || size == 0)
+      state.SkipWithError("the file was not read whole");
+  benchmark::DoNotOptimize(sample);
 }
-BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StreamFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenUntilChartPainted(benchmark::State& state) {
   CWinApp app("Orvane EFI V3");
@@ -41,8 +49,8 @@ void BM_OpenUntilChartPainted(benchmark::State& state) {
     auto* doc = dynamic_cast<CDataLogDoc*>(tmpl->OpenDocumentFile(Log()->Path(), true));
     auto* frame = doc ? dynamic_cast<CDataLogFrame*>(tmpl->GetFrames(doc).front()) : nullptr;
     orv::chart::CChartWnd* chart = frame ? frame->ChartView()->Chart() : nullptr;
-    if (!chart) {
-      state.SkipWithError("the viewer did not open the log");
+    if (!chart || chart->GetInteger(orv::chart::prop::kPoints) != orvbench::LongLog::kRecords) {
+      state.SkipWithError("the viewer did not open the whole log");
       break;
     }
     QPainter p(&image);
@@ -64,10 +72,10 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication qt(argc, argv);
   Log() = std::make_unique<orvbench::LongLog>();
-  orvbench::RunAndPrintRatios(argc, argv,
-                              {{"open 350 MB log until the chart's first paint / read it once",
-                                "BM_OpenUntilChartPainted/iterations:3", "BM_ReadFileOnce/iterations:3",
+  const int status = orvbench::RunAndPrintRatios(argc, argv,
+                              {{"open 350 MB log until the chart's first paint / stream it through a 1 MB buffer",
+                                "BM_OpenUntilChartPainted/iterations:3", "BM_StreamFile/iterations:5",
                                 "(aim <= 2.0)"}});
   Log().reset();
-  return 0;
+  return status;
 }

@@ -1,16 +1,20 @@
 #include "logs/datalog_data.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/paths.h"
 
@@ -40,27 +44,106 @@ std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
 
 constexpr bool IsSeriesId(ChannelId id) { return id >= channel_id::kClock && id <= channel_id::kLast; }
 
+// Processors this process may run on.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Runs fn(from, to) over samples 0 ... count - 1 cut into one piece per
+// usable processor (the calling thread takes the first piece); a short log
+// is done on the calling thread alone. The pieces never overlap, so each
+// thread writes only its own part of the series.
+template <class Fn>
+void ForSamplePieces(int count, const Fn& fn) {
+  constexpr int kLeastPiece = 4096;  // records worth a thread of their own (9 MB)
+  const int pieces = std::clamp(count / kLeastPiece, 1, std::min(UsableProcessors(), 16));
+  auto bound = [&](int p) { return static_cast<int>(static_cast<std::int64_t>(count) * p / pieces); };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(pieces));
+  for (int p = 1; p < pieces; ++p) {
+    try {
+      threads.emplace_back([&fn, from = bound(p), to = bound(p + 1)] { fn(from, to); });
+    } catch (const std::system_error&) {
+      fn(bound(p), bound(p + 1));  // no thread to be had: done here
+    }
+  }
+  fn(0, bound(1));
+  for (std::thread& t : threads) t.join();
+}
+
 }  // namespace
 
 DataLogData::DataLogData() = default;
-DataLogData::~DataLogData() = default;
+DataLogData::~DataLogData() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+template <class Fn, class Stop>
+std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop) const {
+  if (from >= to) return 0;
+  if (m_bytes) {
+    fn(from, m_bytes + m_recordsAt + static_cast<std::size_t>(m_first + from) * kRecordSize,
+       static_cast<int>(to - from));
+    return to - from;
+  }
+  // From the file, through a buffer of about 256 KB that stays in the
+  // processor's cache while its records are taken.
+  constexpr std::int64_t kBatch = 120;
+  thread_local std::unique_ptr<std::uint8_t[]> buffer;
+  if (!buffer) buffer.reset(new (std::nothrow) std::uint8_t[kBatch * kRecordSize]);
+  if (!buffer) return 0;  // no memory for the buffer: read as a file that lost its records
+  std::int64_t done = 0;
+  while (from + done < to) {
+    const std::int64_t n = std::min(kBatch, to - from - done);
+    const auto want = static_cast<std::size_t>(n) * kRecordSize;
+    const auto at = static_cast<off_t>(m_recordsAt + static_cast<std::size_t>(m_first + from + done) * kRecordSize);
+    std::size_t got = 0;
+    while (got < want) {
+      const ssize_t r = ::pread(m_fd, buffer.get() + got, want - got, at + static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    const auto whole = static_cast<std::int64_t>(got / kRecordSize);
+    if (whole > 0) fn(from + done, buffer.get(), static_cast<int>(whole));
+    done += whole;
+    if (whole < n) break;  // the file shrank since it was opened
+    if (stop()) break;
+  }
+  return done;
+}
+
+template <class Fn>
+std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn) const {
+  return VisitRecords(from, to, fn, [] { return false; });
+}
 
 void DataLogData::Clear() {
   m_loaded = false;
   m_file.reset();
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_bytes = nullptr;
   m_fileSize = 0;
   m_recordsAt = 0;
   m_first = 0;
   m_count = 0;
+  m_opened = 0;
   m_length = 0;
   m_startTime = 0;
   m_startFound = false;
   m_largestRpm = 0.0f;
   m_largestMap = 0.0f;
+  m_largestRpmKnown = false;
+  m_largestMapKnown = false;
+  m_seriesBuilt = 0;
   m_header.fill(0);
   m_snapshot.assign(kSnapshotSize, 0);
-  std::vector<float>().swap(m_time);
-  for (auto& v : m_values) std::vector<float>().swap(v);
+  FloatSeries().swap(m_time);
+  for (auto& v : m_values) FloatSeries().swap(v);
   for (auto& v : m_statuses) std::vector<std::int32_t>().swap(v);
   m_valuesBuilt.fill(false);
   m_statusesBuilt.fill(false);
@@ -78,53 +161,28 @@ ReadResult DataLogData::ReadFile(const std::string& path, bool acceptOld, ReadIn
     return ReadResult::CannotOpen;
   }
   const auto size = static_cast<std::size_t>(st.st_size);
-  try {
-    m_file = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
-  } catch (const std::bad_alloc&) {
-    ::close(fd);
-    return ReadResult::NoMemory;
-  }
-  // One pass in pieces: the records of each piece are taken (times and the
-  // series asked for beforehand) while the piece is still in the cache.
-  constexpr std::size_t kPiece = 4 << 20;
+  // Header and snapshot first; the records are read through a small buffer
+  // (as fast as the system hands the file over: no copy of the whole file
+  // is made, and mapping it costs more than reading it).
+  std::vector<std::uint8_t> head(std::min(size, kRecordsOffset));
   std::size_t got = 0;
-  bool begun = false;
-  int done = 0;
-  ReadResult result = ReadResult::Ok;
-  while (true) {
-    ssize_t n = 0;
-    if (got < size) {
-      n = ::read(fd, m_file.get() + got, std::min(kPiece, size - got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n > 0) got += static_cast<std::size_t>(n);
-    }
-    const bool end = n <= 0 || got == size;  // a file that shrank is taken as far as it was read
-    if (!begun && (got >= kRecordsOffset || end)) {
-      result = Begin(got, end ? got : size, acceptOld, info);
-      if (result != ReadResult::Ok) break;
-      begun = true;
-    }
-    if (begun) {
-      const int whole = static_cast<int>(std::min<std::size_t>(
-          (got - std::min(got, m_recordsAt)) / kRecordSize, static_cast<std::size_t>(m_count)));
-      TakeRecords(done, whole);
-      done = whole;
-    }
-    if (end) break;
+  while (got < head.size()) {
+    const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  const ReadResult result = Begin(head.data(), got, got < head.size() ? got : size, acceptOld, info);
   if (result != ReadResult::Ok) {
+    ::close(fd);
     Clear();
     return result;
   }
-  if (done < m_count) {
-    m_count = m_length = done;
-    m_time.resize(static_cast<std::size_t>(done));
-    for (std::size_t k = 0; k < m_values.size(); ++k)
-      if (m_valuesBuilt[k]) m_values[k].resize(static_cast<std::size_t>(done));
-  }
-  m_fileSize = got;
-  Finish();
+  // Kept open: a channel not read yet is read from it when first asked for.
+  // A file renamed or replaced meanwhile stays readable this way.
+  m_fd = fd;
+  m_fileSize = size;
+  TakeAllRecords();
   return ReadResult::Ok;
 }
 
@@ -133,19 +191,19 @@ ReadResult DataLogData::Parse(std::unique_ptr<std::uint8_t[]> bytes, std::size_t
   Clear();
   info = {};
   m_file = std::move(bytes);
-  const ReadResult result = Begin(size, size, acceptOld, info);
+  m_bytes = m_file.get();
+  const ReadResult result = Begin(m_bytes, size, size, acceptOld, info);
   if (result != ReadResult::Ok) {
     Clear();
     return result;
   }
   m_fileSize = size;
-  TakeRecords(0, m_count);
-  Finish();
+  TakeAllRecords();
   return ReadResult::Ok;
 }
 
-ReadResult DataLogData::Begin(std::size_t available, std::size_t total, bool acceptOld, ReadInfo& info) {
-  const std::uint8_t* bytes = m_file.get();
+ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, std::size_t total, bool acceptOld,
+                              ReadInfo& info) {
   const orv::cfg::ImageView file(bytes, available);
   if (total < 4) return ReadResult::TooShort;
   if (file.U32(header::kMagicAt) != kMagic) return ReadResult::BadMagic;
@@ -159,16 +217,18 @@ ReadResult DataLogData::Begin(std::size_t available, std::size_t total, bool acc
   info.unrecognised = !old && !current;
   const std::size_t headerSize = old ? kOldHeaderSize : kHeaderSize;
   const std::int64_t records = RecordCount(total, headerSize);
-  if (records < 0) return ReadResult::TooShort;
+  if (records < 0 || available < headerSize + kSnapshotSize) return ReadResult::TooShort;
 
   try {
     m_snapshot.assign(bytes + headerSize, bytes + headerSize + kSnapshotSize);
     m_count = static_cast<int>(std::min<std::int64_t>(records, INT_MAX - 1));
+    m_opened = m_count;
     m_time.resize(static_cast<std::size_t>(m_count));
     for (ChannelId id : m_prepare) {
       const auto k = static_cast<std::size_t>(id - 1);
-      m_values[k].assign(static_cast<std::size_t>(m_count), kMissing);
+      m_values[k].resize(static_cast<std::size_t>(m_count));  // every sample is read next
       m_valuesBuilt[k] = true;
+      ++m_seriesBuilt;
     }
   } catch (const std::bad_alloc&) {
     return ReadResult::NoMemory;
@@ -185,48 +245,86 @@ ReadResult DataLogData::Begin(std::size_t available, std::size_t total, bool acc
   return ReadResult::Ok;
 }
 
-void DataLogData::TakeRecords(int from, int to) {
-  const double zero = ZeroTime();
-  std::vector<std::pair<float*, std::size_t>> targets;  // prepared series, offset in the record
-  for (ChannelId id : m_prepare)
-    targets.emplace_back(m_values[static_cast<std::size_t>(id - 1)].data(), record::ValueAt(id));
-  const std::uint8_t* rec = Record(from);
-  for (int i = from; i < to; ++i, rec += kRecordSize) {
-    // The start time is the first time that is not 0; records before it
-    // (time 0) are at 0 - zero time.
-    const std::int64_t t = RecordTime(rec);
-    if (t != 0 && !m_startFound) {
-      m_startTime = t;
-      m_startFound = true;
+void DataLogData::TakeAllRecords() {
+  // The start time is the first time that is not 0; records before it
+  // (time 0) are at 0 - zero time.
+  VisitRecords(0, m_count, [this](std::int64_t, const std::uint8_t* rec, int n) {
+    for (int j = 0; j < n && !m_startFound; ++j, rec += kRecordSize) {
+      if (const std::int64_t t = RecordTime(rec); t != 0) {
+        m_startTime = t;
+        m_startFound = true;
+      }
     }
-    const double seconds = t == 0 ? 0.0 : static_cast<double>(WrapSub(t, m_startTime)) / 100.0;
-    m_time[static_cast<std::size_t>(i)] = static_cast<float>(seconds - zero);
-    for (const auto& [series, at] : targets) series[i] = F32At(rec + at);
+  }, [this] { return m_startFound; });
+  std::atomic<int> readTo{m_count};
+  ForSamplePieces(m_count, [this, &readTo](int from, int to) {
+    const int end = from + static_cast<int>(TakeRecords(from, to));
+    if (end == to) return;
+    for (int seen = readTo.load(); end < seen && !readTo.compare_exchange_weak(seen, end);) {
+    }
+  });
+  if (const int done = readTo.load(); done < m_count) {
+    // The file shrank while it was read: the log is what could be read.
+    m_count = m_length = m_opened = done;
+    m_time.resize(static_cast<std::size_t>(done));
+    for (std::size_t k = 0; k < m_values.size(); ++k)
+      if (m_valuesBuilt[k]) m_values[k].resize(static_cast<std::size_t>(done));
   }
 }
 
-void DataLogData::Finish() {
-  for (ChannelId id : {ChannelId{2}, ChannelId{channel_id::kMap}}) {
-    float largest = 0.0f;
-    for (float v : Values(id).first(static_cast<std::size_t>(m_count))) largest = std::max(largest, v);
-    (id == 2 ? m_largestRpm : m_largestMap) = largest;
+std::int64_t DataLogData::TakeRecords(int from, int to) {
+  const double zero = ZeroTime();
+  std::array<std::pair<float*, std::size_t>, DataLogData::kMaxPrepared> targets{};  // series, offset in the record
+  std::size_t n = 0;
+  for (ChannelId id : m_prepare)
+    targets[n++] = {m_values[static_cast<std::size_t>(id - 1)].data(), record::ValueAt(id)};
+  return VisitRecords(from, to, [&](std::int64_t first, const std::uint8_t* rec, int count) {
+    for (auto i = static_cast<std::size_t>(first), end = i + static_cast<std::size_t>(count); i < end;
+         ++i, rec += kRecordSize) {
+      const std::int64_t t = RecordTime(rec);
+      const double seconds = t == 0 ? 0.0 : static_cast<double>(WrapSub(t, m_startTime)) / 100.0;
+      m_time[i] = static_cast<float>(seconds - zero);
+      for (std::size_t j = 0; j < n; ++j) targets[j].first[i] = F32At(rec + targets[j].second);
+    }
+  });
+}
+
+float DataLogData::Largest(ChannelId id) const {
+  // Over the records as the file holds them, whatever was cut since.
+  float largest = 0.0f;
+  const std::size_t at = record::ValueAt(id);
+  VisitRecords(-m_first, m_opened - m_first, [&](std::int64_t, const std::uint8_t* rec, int n) {
+    for (int j = 0; j < n; ++j, rec += kRecordSize) largest = std::max(largest, F32At(rec + at));
+  });
+  return largest;
+}
+
+float DataLogData::LargestRpm() const {
+  if (!m_largestRpmKnown && m_loaded) {
+    m_largestRpm = Largest(2);
+    m_largestRpmKnown = true;
   }
+  return m_largestRpm;
+}
+
+float DataLogData::LargestMap() const {
+  if (!m_largestMapKnown && m_loaded) {
+    m_largestMap = Largest(channel_id::kMap);
+    m_largestMapKnown = true;
+  }
+  return m_largestMap;
 }
 
 void DataLogData::SetSeriesToPrepare(std::span<const ChannelId> ids) {
-  m_prepare = {2, channel_id::kMap};
+  m_prepare.clear();
   for (ChannelId id : ids)
-    if (id >= channel_id::kEcuFirst && id <= channel_id::kLast &&
+    if (id >= channel_id::kEcuFirst && id <= channel_id::kLast && m_prepare.size() < kMaxPrepared &&
         std::find(m_prepare.begin(), m_prepare.end(), id) == m_prepare.end())
       m_prepare.push_back(id);
 }
 
-const std::uint8_t* DataLogData::Record(int sample) const {
-  return m_file.get() + m_recordsAt + static_cast<std::size_t>(m_first + sample) * kRecordSize;
-}
-
-template <class T>
-void DataLogData::Pad(std::vector<T>& series, T fill) const {
+template <class Series, class T>
+void DataLogData::Pad(Series& series, T fill) const {
   series.resize(static_cast<std::size_t>(m_length), fill);
 }
 
@@ -241,12 +339,19 @@ void DataLogData::SetLength(int length) {
 
 void DataLogData::BuildValues(ChannelId id) const {
   const auto k = static_cast<std::size_t>(id - 1);
-  std::vector<float>& v = m_values[k];
-  v.resize(static_cast<std::size_t>(m_length), kMissing);
+  FloatSeries& v = m_values[k];
+  v.resize(static_cast<std::size_t>(m_length));
+  std::fill(v.begin() + m_count, v.end(), kMissing);  // the padding
   const std::size_t at = record::ValueAt(id);
-  const std::uint8_t* p = m_file.get() + m_recordsAt + static_cast<std::size_t>(m_first) * kRecordSize + at;
-  for (int i = 0; i < m_count; ++i, p += kRecordSize) v[static_cast<std::size_t>(i)] = F32At(p);
+  float* out = v.data();
+  ForSamplePieces(m_count, [this, at, out](int from, int to) {
+    const std::int64_t read = VisitRecords(from, to, [at, out](std::int64_t first, const std::uint8_t* rec, int n) {
+      for (int j = 0; j < n; ++j, rec += kRecordSize) out[first + j] = F32At(rec + at);
+    });
+    std::fill(out + from + read, out + to, kMissing);  // records the file lost since
+  });
   m_valuesBuilt[k] = true;
+  ++m_seriesBuilt;
 }
 
 void DataLogData::BuildStatuses(ChannelId id) const {
@@ -256,9 +361,13 @@ void DataLogData::BuildStatuses(ChannelId id) const {
   if (id == channel_id::kClock || IsStatusIgnored(id) || m_computed[k]) {
     std::fill(v.begin(), v.begin() + m_count, 0);
   } else {
-    const std::uint8_t* p =
-        m_file.get() + m_recordsAt + static_cast<std::size_t>(m_first) * kRecordSize + record::StatusAt(id);
-    for (int i = 0; i < m_count; ++i, p += kRecordSize) v[static_cast<std::size_t>(i)] = I32At(p);
+    const std::size_t at = record::StatusAt(id);
+    std::int32_t* out = v.data();
+    ForSamplePieces(m_count, [this, at, out](int from, int to) {
+      VisitRecords(from, to, [at, out](std::int64_t first, const std::uint8_t* rec, int n) {
+        for (int j = 0; j < n; ++j, rec += kRecordSize) out[first + j] = I32At(rec + at);
+      });
+    });
   }
   m_statusesBuilt[k] = true;
 }
@@ -270,14 +379,20 @@ void DataLogData::PrepareSeries(std::span<const ChannelId> ids) const {
     if (id < channel_id::kEcuFirst || id > channel_id::kLast) continue;
     const auto k = static_cast<std::size_t>(id - 1);
     if (m_valuesBuilt[k]) continue;
-    m_values[k].assign(static_cast<std::size_t>(m_length), kMissing);
+    m_values[k].resize(static_cast<std::size_t>(m_length));
+    std::fill(m_values[k].begin() + m_count, m_values[k].end(), kMissing);  // the padding
     m_valuesBuilt[k] = true;
+    ++m_seriesBuilt;
     targets.emplace_back(m_values[k].data(), record::ValueAt(id));
   }
   if (targets.empty()) return;
-  const std::uint8_t* rec = m_file.get() + m_recordsAt + static_cast<std::size_t>(m_first) * kRecordSize;
-  for (int i = 0; i < m_count; ++i, rec += kRecordSize)
-    for (const auto& [series, at] : targets) series[i] = F32At(rec + at);
+  ForSamplePieces(m_count, [this, &targets](int from, int to) {
+    const std::int64_t read = VisitRecords(from, to, [&targets](std::int64_t first, const std::uint8_t* rec, int n) {
+      for (int j = 0; j < n; ++j, rec += kRecordSize)
+        for (const auto& [series, at] : targets) series[first + j] = F32At(rec + at);
+    });
+    for (const auto& target : targets) std::fill(target.first + from + read, target.first + to, kMissing);
+  });
 }
 
 std::span<const float> DataLogData::Values(ChannelId id) const {
@@ -306,7 +421,7 @@ void DataLogData::SetComputedSeries(ChannelId id, std::vector<float> values) {
   const auto k = static_cast<std::size_t>(id - 1);
   values.resize(static_cast<std::size_t>(m_count), kMissing);
   values.resize(static_cast<std::size_t>(m_length), kMissing);
-  m_values[k] = std::move(values);
+  m_values[k].assign(values.begin(), values.end());
   m_valuesBuilt[k] = true;
   m_computed[k] = true;
   m_statusesBuilt[k] = false;
@@ -346,9 +461,11 @@ void DataLogData::KeepUpTo(int last) {
 
 bool DataLogData::Save(const std::string& path, std::string* error) const {
   orv::AtomicFileWriter out;
-  bool ok = out.Open(path) && WriteTo([&out](const void* data, std::size_t size) { return out.Write(data, size); });
+  std::string lost;
+  bool ok = out.Open(path) && WriteTo([&out](const void* data, std::size_t size) { return out.Write(data, size); },
+                                      &lost);
   ok = ok && out.Commit();
-  if (!ok && error) *error = out.Error();
+  if (!ok && error) *error = lost.empty() ? out.Error() : lost;
   return ok;
 }
 
@@ -358,29 +475,38 @@ std::string DataLogData::Bytes() const {
   WriteTo([&bytes](const void* data, std::size_t size) {
     bytes.append(static_cast<const char*>(data), size);
     return true;
-  });
+  }, nullptr);
   return bytes;
 }
 
-bool DataLogData::WriteTo(const std::function<bool(const void*, std::size_t)>& write) const {
+bool DataLogData::WriteTo(const std::function<bool(const void*, std::size_t)>& write, std::string* error) const {
   bool ok = write(m_header.data(), m_header.size()) && write(m_snapshot.data(), m_snapshot.size());
   const double zero = ZeroTime();
   std::vector<ChannelId> computed;
   for (ChannelId id = channel_id::kEcuFirst; id <= channel_id::kLast; ++id)
     if (IsComputed(id)) computed.push_back(id);
   std::array<std::uint8_t, kRecordSize> rec;
-  for (int i = 0; ok && i < m_count; ++i) {
-    std::memcpy(rec.data(), Record(i), kRecordSize);
-    const double hundredths = (static_cast<double>(m_time[static_cast<std::size_t>(i)]) + zero) * 100.0;
-    // A time that no 64-bit count can hold keeps the record's own.
-    if (std::fabs(hundredths) < 9.0e18) SetRecordTime(rec.data(), WrapAdd(m_startTime, static_cast<std::int64_t>(hundredths)));
-    for (ChannelId id : computed) {
-      const float v = m_values[static_cast<std::size_t>(id - 1)][static_cast<std::size_t>(i)];
-      std::memcpy(rec.data() + record::ValueAt(id), &v, 4);
-      std::memset(rec.data() + record::StatusAt(id), 0, 4);
+  const std::int64_t written = VisitRecords(0, m_count, [&](std::int64_t first, const std::uint8_t* from, int n) {
+    for (int j = 0; ok && j < n; ++j, from += kRecordSize) {
+      const auto i = static_cast<std::size_t>(first + j);
+      std::memcpy(rec.data(), from, kRecordSize);
+      const double hundredths = (static_cast<double>(m_time[i]) + zero) * 100.0;
+      // A time that no 64-bit count can hold keeps the record's own.
+      if (std::fabs(hundredths) < 9.0e18)
+        SetRecordTime(rec.data(), WrapAdd(m_startTime, static_cast<std::int64_t>(hundredths)));
+      for (ChannelId id : computed) {
+        const float v = m_values[static_cast<std::size_t>(id - 1)][i];
+        std::memcpy(rec.data() + record::ValueAt(id), &v, 4);
+        std::memset(rec.data() + record::StatusAt(id), 0, 4);
+      }
+      for (ChannelId id = 116; id <= 127; ++id) std::memset(rec.data() + record::StatusAt(id), 0, 4);
+      ok = write(rec.data(), rec.size());
     }
-    for (ChannelId id = 116; id <= 127; ++id) std::memset(rec.data() + record::StatusAt(id), 0, 4);
-    ok = write(rec.data(), rec.size());
+  }, [&ok] { return !ok; });
+  if (ok && written != m_count) {
+    // The log's file lost records since it was opened: nothing is replaced.
+    if (error) *error = "cannot read the records of the log";
+    return false;
   }
   return ok;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// One data log in memory: the file's bytes as read (one pass, never copied
-// into per-channel arrays), its header converted to version 3, its I/O
-// snapshot, and the series the viewer works on.
+// One data log: its header converted to version 3, its I/O snapshot, and the
+// series the viewer works on; the records stay in the file (kept open), or in
+// the bytes handed over, and are never copied into per-channel arrays.
 //
-// The records stay as read. The time series is computed when the log is
-// read, because time edits change it; a channel's value or status series is
-// built from the records when it is first asked for and kept. Cutting the
+// Opening reads the records once through a small buffer, spread over the
+// processor's cores: the time series (computed then, because time edits
+// change it) and the value series of the channels a view shows first. Any
+// other channel's value or status series is read from the records when it is
+// first asked for and kept. Cutting the
 // start or the end only moves the first record and the count; padding the
 // log to a longer display length (a longer comparison log) only makes the
 // series answer the missing-sample value beyond the log's own samples.
@@ -19,12 +21,35 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configdoc/le_bytes.h"
 #include "logs/datalog_format.h"
 
 namespace datalog {
+
+// Storage of a series whose samples are left unset when it grows: the
+// threads that fill it are the first to touch its memory.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using FloatSeries = std::vector<float, UnsetAllocator<float>>;
 
 enum class ReadResult {
   Ok,
@@ -50,12 +75,12 @@ class DataLogData {
   DataLogData(const DataLogData&) = delete;
   DataLogData& operator=(const DataLogData&) = delete;
 
-  // Reads a file in one pass. With `acceptOld` versions 1 and 2 are
+  // Opens a file and reads its records once. With `acceptOld` versions 1 and 2 are
   // converted and an unrecognised version is read as version 3; without it
   // only version 3 is taken. On failure the data is left empty.
   ReadResult ReadFile(const std::string& path, bool acceptOld, ReadInfo& info);
   // Value series built while the records are read (the channels the
-  // viewer shows first); RPM and MAP always are.
+  // viewer shows first).
   void SetSeriesToPrepare(std::span<const ChannelId> ids);
   // The same from bytes already in memory (taken over).
   ReadResult Parse(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, bool acceptOld, ReadInfo& info);
@@ -88,8 +113,12 @@ class DataLogData {
   // ECU time of the first record with a time other than 0, 1/100 s.
   std::int64_t StartTime() const { return m_startTime; }
   void SetStartTime(std::int64_t t) { m_startTime = t; }
-  float LargestRpm() const { return m_largestRpm; }
-  float LargestMap() const { return m_largestMap; }
+  // Largest RPM and MAP over the log's own samples (built when first asked).
+  float LargestRpm() const;
+  float LargestMap() const;
+  // How many value series were built from the records since the log was
+  // opened (computed series not counted): what opening and showing cost.
+  int SeriesBuilt() const { return m_seriesBuilt; }
 
   // The series of channel id 1 (time in seconds) to 269, Length() samples;
   // empty for any other id.
@@ -114,34 +143,53 @@ class DataLogData {
   void KeepUpTo(int last);
 
  private:
-  // Hands the saved file's bytes to `write` in order; false as soon as it does.
-  bool WriteTo(const std::function<bool(const void*, std::size_t)>& write) const;
-  const std::uint8_t* Record(int sample) const;
+  // Hands the saved file's bytes to `write` in order; false as soon as it
+  // does, or when the log's file lost records since it was opened.
+  bool WriteTo(const std::function<bool(const void*, std::size_t)>& write, std::string* error) const;
+  // Calls fn(first sample, bytes of its record, record count) for the
+  // records of samples from ... to - 1, a batch at a time, until `stop`
+  // answers true; answers how many records were visited (fewer when the
+  // file shrank).
+  template <class Fn, class Stop>
+  std::int64_t VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop) const;
+  template <class Fn>
+  std::int64_t VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn) const;
   void BuildValues(ChannelId id) const;
   void BuildStatuses(ChannelId id) const;
-  ReadResult Begin(std::size_t available, std::size_t total, bool acceptOld, ReadInfo& info);
-  void TakeRecords(int from, int to);
-  void Finish();
-  template <class T>
-  void Pad(std::vector<T>& series, T fill) const;
+  ReadResult Begin(const std::uint8_t* bytes, std::size_t available, std::size_t total, bool acceptOld,
+                   ReadInfo& info);
+  std::int64_t TakeRecords(int from, int to);
+  void TakeAllRecords();
+  float Largest(ChannelId id) const;
+  template <class Series, class T>
+  void Pad(Series& series, T fill) const;
+
+  // Series a read builds at most besides the time (the view's channels).
+  static constexpr std::size_t kMaxPrepared = 64;
 
   bool m_loaded = false;
-  std::unique_ptr<std::uint8_t[]> m_file;
+  std::unique_ptr<std::uint8_t[]> m_file;  // bytes handed over
+  const std::uint8_t* m_bytes = nullptr;    // the same, when the log was handed over
+  int m_fd = -1;                            // else the file the records are read from
   std::size_t m_fileSize = 0;
   std::size_t m_recordsAt = 0;
   std::int64_t m_first = 0;  // first record of sample 0
   int m_count = 0;
+  int m_opened = 0;  // records at opening, before any cut
   int m_length = 0;
   std::int64_t m_startTime = 0;
   bool m_startFound = false;
-  std::vector<ChannelId> m_prepare = {2, channel_id::kMap};
-  float m_largestRpm = 0.0f;
-  float m_largestMap = 0.0f;
+  std::vector<ChannelId> m_prepare;
+  mutable float m_largestRpm = 0.0f;
+  mutable float m_largestMap = 0.0f;
+  mutable bool m_largestRpmKnown = false;
+  mutable bool m_largestMapKnown = false;
+  mutable int m_seriesBuilt = 0;
   std::array<std::uint8_t, kHeaderSize> m_header{};
   std::vector<std::uint8_t> m_snapshot;
-  std::vector<float> m_time;
+  FloatSeries m_time;
   // Index k - 1 for channel id k; built on demand (index 0 unused: the time).
-  mutable std::array<std::vector<float>, channel_id::kLast> m_values;
+  mutable std::array<FloatSeries, channel_id::kLast> m_values;
   mutable std::array<std::vector<std::int32_t>, channel_id::kLast> m_statuses;
   mutable std::array<bool, channel_id::kLast> m_valuesBuilt{};
   mutable std::array<bool, channel_id::kLast> m_statusesBuilt{};

@@ -437,6 +437,33 @@ TEST_F(LogDoc, MathChannelsRunInOrderAndCoverTheComparison) {
 
 // ---- Statistics, values at a time, nearest sample -------------------------------
 
+TEST_F(LogDoc, OpeningBuildsOnlyTheShownChannelsAndTheRestWhenFirstAsked) {
+  // Long enough to be read in pieces on several threads.
+  constexpr int kSamples = 9000;
+  doc.Settings().views[0].entries[4].channel = 200;  // view 1: time, 2-4, 200, 6-16
+  ASSERT_TRUE(doc.OnOpenDocument(Ramp("long.dl", kSamples)));
+  ASSERT_EQ(doc.Log().Count(), kSamples);
+  EXPECT_EQ(doc.Log().SeriesBuilt(), 15);  // the view's value channels, nothing else
+  for (int i : {0, kSamples / 3, kSamples / 2, kSamples - 1}) {
+    EXPECT_EQ(doc.Log().Value(200, i), 200.0f + static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(doc.Log().Value(1, i), 0.01f * static_cast<float>(i)) << i;
+  }
+  EXPECT_EQ(doc.Log().SeriesBuilt(), 15);
+
+  // Any other channel answers as if it had been read: built once, when first asked.
+  EXPECT_EQ(doc.ChannelStat(0, 150).maximum, 150.0f + kSamples - 1);
+  EXPECT_EQ(doc.ChannelStat(0, 150).count, kSamples);
+  EXPECT_EQ(doc.Log().Statuses(150).size(), static_cast<std::size_t>(kSamples));
+  EXPECT_EQ(doc.Log().SeriesBuilt(), 16);
+  EXPECT_EQ(doc.Log().Value(150, kSamples / 2), 150.0f + kSamples / 2);
+  EXPECT_EQ(doc.GetDefaultAxisMax(2), 10000.0f);  // largest RPM from the records, nothing built
+  EXPECT_EQ(doc.Log().LargestMap(), 29.0f + kSamples - 1);
+  EXPECT_EQ(doc.Log().SeriesBuilt(), 16);
+  // The whole table still covers every channel.
+  EXPECT_EQ(doc.Stats()[99].minimum, 100.0f);
+  EXPECT_EQ(doc.Log().SeriesBuilt(), 268);
+}
+
 TEST_F(LogDoc, StatisticsLeaveOutMissingSamplesAndCoverTheZoomEnds) {
   // Channel 3 all negative, channel 4 rising; channel 6 missing at sample 1.
   LogBuilder b;

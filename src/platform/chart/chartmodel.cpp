@@ -3,9 +3,12 @@
 
 #include "platform/chart/chartmodel.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -497,6 +500,25 @@ Value ChartModel::GetCell(int id, int row, int column) const {
 
 // ---- data ----
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugeFrom = std::size_t(4) << 20;  // smaller blocks as usual
+}  // namespace
+
+void* AllocateSamples(std::size_t bytes) {
+  if (bytes < kHugeFrom) return ::operator new(bytes);
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without it the block is used as it is
+  return p;
+}
+
+void FreeSamples(void* p, std::size_t bytes) noexcept {
+  if (bytes < kHugeFrom) ::operator delete(p);
+  else std::free(p);
+}
+
 void ChartModel::Resize(int subsets, int points) {
   subsets = std::clamp(subsets, 1, kMaxSubsets);
   points = std::max(points, 1);
@@ -510,8 +532,8 @@ void ChartModel::Resize(int subsets, int points) {
   // A scrolling chart keeps its newest points at the end.
   const float fill = scrolling ? (std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1) : 0.0f;
   try {
-    auto move = [&](const std::vector<float>& from, float value) {
-      std::vector<float> to(std::size_t(subsets) * std::size_t(points), value);
+    auto move = [&](const SampleVector& from, float value) {
+      SampleVector to(std::size_t(subsets) * std::size_t(points), value);
       if (from.empty()) return to;
       const int keep = std::min(points, m_points);
       for (int s = 0; s < std::min(subsets, m_subsets); ++s) {
@@ -521,9 +543,9 @@ void ChartModel::Resize(int subsets, int points) {
       }
       return to;
     };
-    std::vector<float> y = move(m_y, fill);
-    std::vector<float> x = m_x.empty() ? std::vector<float>{} : move(m_x, 0.0f);
-    std::vector<float> z = m_z.empty() ? std::vector<float>{} : move(m_z, 0.0f);
+    SampleVector y = move(m_y, fill);
+    SampleVector x = m_x.empty() ? SampleVector{} : move(m_x, 0.0f);
+    SampleVector z = m_z.empty() ? SampleVector{} : move(m_z, 0.0f);
     std::vector<std::uint32_t> colors;
     if (!m_pointColors.empty()) {
       colors.assign(std::size_t(subsets) * std::size_t(points), 0);
@@ -532,7 +554,8 @@ void ChartModel::Resize(int subsets, int points) {
         std::copy_n(m_pointColors.begin() + std::ptrdiff_t(std::size_t(s) * m_points), keep,
                     colors.begin() + std::ptrdiff_t(std::size_t(s) * points));
     }
-    std::vector<std::string> labels(static_cast<std::size_t>(points));
+    // Only a scrolling chart labels its points.
+    std::vector<std::string> labels(scrolling ? static_cast<std::size_t>(points) : 0);
     if (scrolling) {
       const int keep = std::min(points, int(m_appendLabels.size()));
       std::copy_n(m_appendLabels.end() - keep, keep, labels.end() - keep);
@@ -815,8 +838,10 @@ void ChartModel::Append(const std::vector<double>& values) {
     std::memmove(y, y + 1, std::size_t(m_points - 1) * sizeof(float));
     y[m_points - 1] = std::size_t(s) < values.size() ? float(values[std::size_t(s)]) : gap;
   }
-  std::rotate(m_appendLabels.begin(), m_appendLabels.begin() + 1, m_appendLabels.end());
-  m_appendLabels.back() = m_hasPendingLabel ? m_pendingLabel : std::string();
+  if (!m_appendLabels.empty()) {
+    std::rotate(m_appendLabels.begin(), m_appendLabels.begin() + 1, m_appendLabels.end());
+    m_appendLabels.back() = m_hasPendingLabel ? m_pendingLabel : std::string();
+  }
   m_hasPendingLabel = false;
   if (m_cursorPoint >= 0) --m_cursorPoint;  // the cursor stays on its sample
   std::fill(m_stale.begin(), m_stale.end(), 1);

@@ -19,6 +19,26 @@
 
 namespace orv::chart {
 
+// Storage of the samples. Blocks of several MB (a long log's subsets) are
+// aligned to and advised as huge pages, so that filling them costs a few
+// page faults rather than one per 4 KB.
+void* AllocateSamples(std::size_t bytes);
+void FreeSamples(void* p, std::size_t bytes) noexcept;
+template <class T>
+struct SampleAllocator {
+  using value_type = T;
+  SampleAllocator() = default;
+  template <class U>
+  SampleAllocator(const SampleAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateSamples(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeSamples(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SampleAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using SampleVector = std::vector<float, SampleAllocator<float>>;
+
 struct Point {
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -358,9 +378,9 @@ class ChartModel {
 
   int m_subsets = 1;
   int m_points = 1;
-  std::vector<float> m_y;  // subsets x points
-  std::vector<float> m_x;  // allocated at the first X block
-  std::vector<float> m_z;  // 3-D surface only, allocated at the first Z block
+  SampleVector m_y;  // subsets x points
+  SampleVector m_x;  // allocated at the first X block
+  SampleVector m_z;  // 3-D surface only, allocated at the first Z block
   std::vector<std::uint32_t> m_pointColors;  // allocated at the first colour
   std::vector<std::string> m_appendLabels;   // scrolling chart: label per stored point
   std::string m_pendingLabel;
