@@ -188,6 +188,12 @@ bool CConfigFrame::OnCreateClient(const CCreateContext& context) {
   return true;
 }
 
+bool CConfigFrame::OnCmdMsg(int id, CmdKind kind, CCmdUI* ui) {
+  if (CMDIChildWnd::OnCmdMsg(id, kind, ui)) return true;
+  CConfigView* config = GetConfigViewPane();
+  return config && config != GetActiveView() && config->OnCmdMsg(id, kind, ui);
+}
+
 CConfigView* CConfigFrame::GetConfigViewPane() const {
   return m_wndSplitter ? dynamic_cast<CConfigView*>(m_wndSplitter->GetPane(0, 1)) : nullptr;
 }

@@ -63,6 +63,10 @@ class CConfigFrame : public CMDIChildWnd, public IConfigPageOpener {
   static DialogHooks& Dialogs();
 
   bool OnCreateClient(const CCreateContext& context) override;
+  // The usual route first (the view with the focus, then this frame); the
+  // page's own commands (send, retrieve, edit, print) then go to the config
+  // view, so they answer while the navigation column has the focus too.
+  bool OnCmdMsg(int id, CmdKind kind, CCmdUI* ui) override;
 
   CSplitterWnd* OuterSplitter() const { return m_wndSplitter; }
   CSplitterWnd* NavSplitter() const { return m_wndNavSplitter; }

@@ -310,6 +310,9 @@ void CConfigView::RegisterCommands() {
   OnCommand(orvfw::ID_FILE_PRINT, [this] { OnFilePrint(false); });
   OnCommand(orvfw::ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(false); });
   OnCommand(orvfw::ID_FILE_PRINT_PREVIEW, [this] { OnFilePrint(true); });
+  // There is something to print while a page is shown.
+  for (int id : {orvfw::ID_FILE_PRINT, orvfw::ID_FILE_PRINT_DIRECT, orvfw::ID_FILE_PRINT_PREVIEW})
+    OnUpdateCommandUI(id, [this](CCmdUI& ui) { ui.Enable(m_pPage != nullptr); });
 #endif
 }
 

@@ -152,24 +152,17 @@ TEST_F(DlgPrefsTest, UpdateFrequencyFollowsTheKeyboardAndIgnoresOtherControls) {
   EXPECT_EQ(prefs->OnlineUpdateFreq, 8);
 }
 
-// A file value outside 1 to 10 meets the field's own range prompt on open.
-TEST_F(DlgPrefsTest, OutOfRangeFileValueAsksOnOpen) {
-  const struct {
-    int answer;
-    int stored;
-    double shown;
-  } cases[] = {{orv::IDYES, 1, 1}, {orv::IDNO, 0, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    Start("[General]\r\nOnlineUpdateFreq=0\r\n");
-    orvtest::ScriptedPrompts prompts;
-    prompts.Answer(c.answer, "lower than allowed");
-    CDlgPrefs dlg;
-    dlg.OnInitDialog();
-    EXPECT_EQ(prefs->OnlineUpdateFreq, c.stored);
-    EXPECT_EQ(dlg.UpdateFreqField()->GetValue(), c.shown);
-    End();
-  }
+// A file value outside 1 to 10 is shown as it is on open: no question, and
+// the preference keeps its value.
+TEST_F(DlgPrefsTest, OutOfRangeFileValueIsShownWithoutAQuestion) {
+  Start("[General]\r\nOnlineUpdateFreq=0\r\n");
+  orvtest::ScriptedPrompts prompts;
+  CDlgPrefs dlg;
+  dlg.OnInitDialog();
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_EQ(prefs->OnlineUpdateFreq, 0);
+  EXPECT_EQ(dlg.UpdateFreqField()->GetValue(), 0);
+  End();
 }
 
 TEST_F(DlgPrefsTest, EachBoxClickChangesItsSetting) {

@@ -10,6 +10,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
+#include <cstdlib>
+#if __has_include(<QPrintPreviewDialog>)
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#define ORVANE_TEST_PRINTING 1
+#endif
 
 #include "app/commandids.h"
 #include "app/configframe.h"
@@ -25,6 +31,7 @@
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
 #include "shell_fixture.h"
+#include "support/when_modal.h"
 
 using shelltest::Shell;
 
@@ -636,6 +643,45 @@ TEST_F(FolderWindow, CommandStatesFollowTheLink) {
   prompts.ChooseFile(std::nullopt);  // the recording's Save As: Cancel drops it
   frame->Link().ToggleLogging();
 }
+
+#ifdef ORVANE_TEST_PRINTING
+// Print and Print Preview belong to the page shown, whichever pane of the
+// window has the focus; with no page they are greyed.
+TEST_F(FolderWindow, PrintAndPreviewAnswerWhileAPageIsShown) {
+  Start();
+  CConfigDoc* doc = NewFolder();
+  ASSERT_NE(doc, nullptr);
+  CConfigFrame* f = FrameOf(doc);
+  ASSERT_NE(f, nullptr);
+  const int ids[] = {orvfw::ID_FILE_PRINT, orvfw::ID_FILE_PRINT_PREVIEW};
+  frame->OnIdleUpdate();
+  for (int id : ids) EXPECT_FALSE(Action(id)->isEnabled()) << id;
+
+  f->OpenPage(32794, 1014, 0);
+  // A click in the navigation column makes its view the active one.
+  f->SetActiveView(Nav(f));
+  frame->OnIdleUpdate();
+  for (int id : ids) EXPECT_TRUE(Action(id)->isEnabled()) << id;
+
+  int pages = -1;
+  orvtest::WhenModal<QPrintPreviewDialog>([&pages](QPrintPreviewDialog& dialog) {
+    dialog.resize(900, 700);
+    QCoreApplication::processEvents();
+    if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
+    // ORVANE_SHOT_DIR keeps a picture of the preview.
+    if (const char* dir = std::getenv("ORVANE_SHOT_DIR"))
+      dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("print_preview.png")));
+    dialog.reject();
+  });
+  EXPECT_TRUE(frame->ExecuteCommand(orvfw::ID_FILE_PRINT_PREVIEW));
+  EXPECT_EQ(pages, 1);
+  EXPECT_FALSE(f->GetConfigViewPane()->PrintCapture().isNull());
+
+  f->GetConfigViewPane()->ShowPage(-1);
+  frame->OnIdleUpdate();
+  for (int id : ids) EXPECT_FALSE(Action(id)->isEnabled()) << id;
+}
+#endif
 
 // ---- The navigation column inside the window ----
 

@@ -236,20 +236,20 @@ TEST_F(BoostPage, NumericFieldsStoreTheirFields) {
   EXPECT_EQ(Word(200), 2);
 }
 
-TEST_F(BoostPage, AStoredValueOutsideItsFieldMeetsTheFieldsQuestion) {
-  // Duty-cycle targets run 0..100: a stored launch target of 150 is offered
-  // the bound (Yes stores it as an edit), the ramp of 20 % is kept (No).
+TEST_F(BoostPage, AStoredValueOutsideItsFieldIsShownAsStoredWithoutAQuestion) {
+  // Duty-cycle targets run 0..100: a stored launch target of 150 and a ramp
+  // of 20 % are shown as they are; the load asks nothing and writes nothing.
   Boost().SetI32(kControlMethod, kMethodDutyCycle);
   Boost().SetI32(kMapControlOff, 1);
   Boost().SetF32(kLaunchTarget, 150.0f);
   Boost().SetF32(kTpsModRamp, 20.0f);
-  prompts.Answer(orv::IDYES).Answer(orv::IDNO);
   SetOnline(true);
   Open<CCfgBoostSetup>(CCfgBoostSetup::kPageId);
-  EXPECT_EQ(Boost().F32(kLaunchTarget), 100.0f);
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_EQ(Boost().F32(kLaunchTarget), 150.0f);
   EXPECT_EQ(Boost().F32(kTpsModRamp), 20.0f);
-  EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(Queued(), Sends({kSetupRange, kIoRange}));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(Queued().empty());
 }
 
 // ---- Boost Builder ----

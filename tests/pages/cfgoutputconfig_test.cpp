@@ -196,15 +196,17 @@ TEST_F(OutputConfig, ModeTextFollowsDirectionAndPoints) {
   EXPECT_FALSE(Shown(P::kSensorAndDeactivateFirst));
 }
 
-TEST_F(OutputConfig, ANewSensorSourceReRangesTheRowAndAsksAboutPointsOutsideIt) {
+TEST_F(OutputConfig, ANewSensorSourceReRangesTheRowAndShowsPointsOutsideItAsStored) {
   OutputRecord out = Out();
   out.SetSensorTriggerCount(1);
   out.SetSensorTrigger(0, 214);
   out.SetSensorOn(0, 140.0f);
   out.SetSensorOff(0, 20.0f);
-  prompts.Answer(orv::IDYES, "");  // TPS 0..100: 140 is too high, the bound is taken
-  OpenPage();
-  EXPECT_FLOAT_EQ(out.SensorOn(0), 100.0f);
+  OpenPage();  // TPS 0..100: 140 is shown as stored, unasked
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_FLOAT_EQ(out.SensorOn(0), 140.0f);
+  EXPECT_DOUBLE_EQ(Edit(P::kSensorOnFirst)->GetValue(), 140.0);
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(Edit(P::kSensorOnFirst)->GetDisplayFormat(), "%.0f %%");
   // The oil pressure input: 0..150 psi, "%.1f".
   PickData(Combo(P::kSensorSourceFirst), source_id::kInputFirst);
@@ -212,7 +214,7 @@ TEST_F(OutputConfig, ANewSensorSourceReRangesTheRowAndAsksAboutPointsOutsideIt) 
   EXPECT_DOUBLE_EQ(Edit(P::kSensorOnFirst)->GetMaximum(), 150.0);
   EXPECT_DOUBLE_EQ(Edit(P::kSensorOffFirst)->GetStep(), 0.1);
   EXPECT_EQ(Edit(P::kSensorOffFirst)->GetDisplayFormat(), "%.1f psi");
-  EXPECT_FLOAT_EQ(out.SensorOn(0), 100.0f);
+  EXPECT_FLOAT_EQ(out.SensorOn(0), 140.0f);
   EXPECT_TRUE(doc.IsModified());
   // A format from the image that is not one plain number reads "%.1f"; a
   // "%" of the unit is doubled.
@@ -222,7 +224,7 @@ TEST_F(OutputConfig, ANewSensorSourceReRangesTheRowAndAsksAboutPointsOutsideIt) 
   Notify(static_cast<int>(IcfKind(IcfType::InputsOutputs).retrieve));
   EXPECT_EQ(Edit(P::kSensorOnFirst)->GetDisplayFormat(), "%.1f 5%%");
   EXPECT_EQ(Edit(P::kSensorOnFirst)->GetEditFormat(), "%.1f");
-  EXPECT_EQ(Edit(P::kSensorOnFirst)->DisplayText(), "100.0 5%");
+  EXPECT_EQ(Edit(P::kSensorOnFirst)->DisplayText(), "140.0 5%");
 }
 
 TEST_F(OutputConfig, PwmTypeShowsFrequencyOrMultiplierAndDivider) {

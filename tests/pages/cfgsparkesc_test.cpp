@@ -137,11 +137,12 @@ TEST_F(SparkEsc, WholeDegreeFieldsRoundHalvesAwayFromZero) {
   Edit(2254)->SetValue(7.4, true);
   EXPECT_EQ(Spark().U32(Page::kRestoreRate), 7u);
   EXPECT_EQ(Queued(), (std::vector<Request>{Send(IcfType::Spark, 4096, 296), Send(IcfType::Spark, 4096, 296)}));
-  // A stored word outside 1..25 meets the field's question: Yes stores the bound.
+  // A stored word outside 1..25 is shown as stored by a reload, unasked and unwritten.
   Spark().SetU32(Page::kRetardPerRing, 0);
-  prompts.Answer(orv::IDYES, CNumericEdit::kTooLowText);
   Notify(0x30007);
-  EXPECT_EQ(Spark().U32(Page::kRetardPerRing), 1u);
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_EQ(Edit(2253)->GetValue(), 0.0);
+  EXPECT_EQ(Spark().U32(Page::kRetardPerRing), 0u);
 }
 
 TEST_F(SparkEsc, PsiShowsGaugeHeadingsAndTheLensUsesConvertedMap) {

@@ -65,20 +65,25 @@ TEST_F(BasicIo, FansSwitchOffBelowTheTemperatureTheySwitchOnAt) {
   EXPECT_TRUE(prompts.Messages().empty());
 }
 
-TEST_F(BasicIo, ANewFoldersSwitchedOffFieldsOpenWithoutAQuestion) {
+TEST_F(BasicIo, ANewFoldersOutOfRangeFieldsOpenAsStoredWithoutAQuestion) {
   // A new folder's TCC lockup speed is 0, below the field's 500.
   Sys().SetF32(1100, 0.0f);
   OpenPage();
   EXPECT_TRUE(prompts.Messages().empty());
-  EXPECT_DOUBLE_EQ(Edit(B::kTccMinRpmId)->GetValue(), 500.0);
+  EXPECT_DOUBLE_EQ(Edit(B::kTccMinRpmId)->GetValue(), 0.0);
   EXPECT_FLOAT_EQ(Sys().F32(1100), 0.0f);
   EXPECT_FALSE(doc.IsModified());
-  // With the lockup on, the field asks as every field does; Yes stores 500.
+  // With the lockup on, a reload shows it as stored too; only the user's
+  // own value meets the field's question.
   Sys().SetI32(B::kTcc, 1);
-  prompts.Answer(orv::IDYES, CNumericEdit::kTooLowText);
   Edit(B::kTccMinRpmId)->SetValue(800.0, false);  // shown as something else first
   Notify(0x3000A);
-  EXPECT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_DOUBLE_EQ(Edit(B::kTccMinRpmId)->GetValue(), 0.0);
+  EXPECT_FLOAT_EQ(Sys().F32(1100), 0.0f);
+  EXPECT_FALSE(doc.IsModified());
+  prompts.Answer(orv::IDYES, CNumericEdit::kTooLowText);
+  Edit(B::kTccMinRpmId)->SetValue(100.0, true);
   EXPECT_FLOAT_EQ(Sys().F32(1100), 500.0f);
 }
 

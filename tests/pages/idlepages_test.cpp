@@ -133,17 +133,13 @@ TEST_F(IdlePages, EachFieldStoresAtItsOffsetOnlyAndCommits) {
   EXPECT_EQ(other.Count(CCfgIdleSettings::kPageId), commits + 2);
 }
 
-TEST_F(IdlePages, AStoredValueOutOfRangeAsksAtLoadAndOnlyYesStoresTheBound) {
+TEST_F(IdlePages, AStoredValueOutOfRangeIsShownAsStoredByEveryLoad) {
   Idle().SetU32(108, 150);
-  prompts.Answer(orv::IDNO, "higher");
   OpenSettings();
+  Notify(static_cast<int>(IcfKind(IcfType::Idle).retrieve));
   EXPECT_EQ(Idle().U32(108), 150u);
   EXPECT_FALSE(doc.IsModified());
-  prompts.Answer(orv::IDYES, "higher");
-  Notify(static_cast<int>(IcfKind(IcfType::Idle).retrieve));
-  EXPECT_EQ(Idle().U32(108), 100u);
-  EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(prompts.Messages().size(), 2u);
+  EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(IdlePages, IacTypeShowsTheFrequencyAndDrivesTheOutputsEnableWord) {

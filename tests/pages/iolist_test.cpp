@@ -1,6 +1,10 @@
 // The Inputs and Outputs list pages: views, names, types with their
 // resets, enables, pins, transfers and hints.
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "configdoc/units.h"
 #include "pages/system_io/iolist.h"
 #include "system_io_fixture.h"
@@ -18,6 +22,12 @@ class IoList : public pagetest::IoPageTest {
   CGDIPGlowLabel* Pin(int r) { return Control<CGDIPGlowLabel>(CCfgIoList::kPinFirst + r); }
   CGDIPCheckbox* Enable(int r) { return Control<CGDIPCheckbox>(CCfgIoList::kEnableFirst + r); }
   CGDIPButton* Configure(int r) { return Control<CGDIPButton>(CCfgIoList::kConfigureFirst + r); }
+  // The user picks a type; the event loop then runs on (the type-changed
+  // box comes once the pick is over).
+  void Pick(QComboBox* combo, int data) {
+    PickData(combo, data);
+    QCoreApplication::sendPostedEvents();
+  }
 };
 
 TEST_F(IoList, InputViewsNumberTheirRowsAndTheEchoOfALoadWritesNothing) {
@@ -99,7 +109,7 @@ TEST_F(IoList, InputTypeChangesResetThePresetAndTheConfigureButton) {
   ASSERT_NE(page, nullptr);
   EXPECT_FALSE(Configure(0)->isEnabled());
 
-  PickData(Type(0), IO_STYLE_5VOLT);
+  Pick(Type(0), IO_STYLE_5VOLT);
   EXPECT_EQ(in.Style(), IO_STYLE_5VOLT);
   EXPECT_EQ(in.SensorPreset(), 1001);
   EXPECT_FLOAT_EQ(in.SensorMin(), 0.0f);
@@ -119,13 +129,13 @@ TEST_F(IoList, InputTypeChangesResetThePresetAndTheConfigureButton) {
 
   // CAN 5V: preset 1019, the ranges stay.
   in.SetSensorMin(-5.0f);
-  PickData(Type(0), IO_STYLE_CAN_5V);
+  Pick(Type(0), IO_STYLE_CAN_5V);
   EXPECT_EQ(in.SensorPreset(), 1019);
   EXPECT_FLOAT_EQ(in.SensorMin(), -5.0f);
   EXPECT_EQ(in.Units(), "kPa");
   EXPECT_TRUE(Configure(0)->isEnabled());
   // GROUND: the preset stays, "Configure" goes; the box is shown all the same.
-  PickData(Type(0), IO_STYLE_GROUND);
+  Pick(Type(0), IO_STYLE_GROUND);
   EXPECT_EQ(in.SensorPreset(), 1019);
   EXPECT_FALSE(Configure(0)->isEnabled());
   EXPECT_EQ(prompts.Messages().size(), 3u);
@@ -198,7 +208,7 @@ TEST_F(IoList, ATypeThePinRefusesShowsItsMessageAndChangesNoByte) {
   Open<CCfgInput>(CCfgInput::kPageId);
   EXPECT_EQ(Pin(0)->GetText().toStdString(), pin->connector + "-" + pin->label);
   const Bytes before = ImageBytes(IcfType::InputsOutputs);
-  PickData(Type(0), IO_STYLE_5VOLT);
+  Pick(Type(0), IO_STYLE_5VOLT);
   EXPECT_EQ(ImageBytes(IcfType::InputsOutputs), before);
   EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{CConfigDlg::kPinRefusesStyle}));
   EXPECT_EQ(Type(0)->currentText(), "GROUND");
@@ -215,7 +225,7 @@ TEST_F(IoList, OutputTypeChangesSetThePwmAxesOnlyForPwm) {
   out.SetPwmXSource(0);
   auto* page = Open<CCfgOutput>(CCfgOutput::kPageId);
   page->SendCommand(3304);
-  PickData(Type(1), IO_STYLE_PWM_PLUS);
+  Pick(Type(1), IO_STYLE_PWM_PLUS);
   EXPECT_EQ(out.Style(), IO_STYLE_PWM_PLUS);
   EXPECT_EQ(out.PwmXSource(), 214);
   EXPECT_EQ(out.PwmYSource(), 215);
@@ -226,13 +236,57 @@ TEST_F(IoList, OutputTypeChangesSetThePwmAxesOnlyForPwm) {
   EXPECT_EQ(other.hints, (std::vector<std::intptr_t>{1041}));
 
   const Bytes pwmBefore(out.Bytes().data() + output_record::kSwitchedCount, out.Bytes().data() + output_record::kSize);
-  PickData(Type(1), IO_STYLE_GROUND);
+  Pick(Type(1), IO_STYLE_GROUND);
   EXPECT_EQ(out.Style(), IO_STYLE_GROUND);
   EXPECT_EQ(Bytes(out.Bytes().data() + output_record::kSwitchedCount, out.Bytes().data() + output_record::kSize),
             pwmBefore);
   EXPECT_EQ(prompts.MessageTexts(),
             (std::vector<std::string>{CCfgOutput::kTypeChangedText, CCfgOutput::kTypeChangedText}));
   EXPECT_EQ(prompts.Messages()[0].caption, "Output Type Changed");
+}
+
+// A type chosen with the mouse in the open list: the box comes as soon as
+// the click is over and the list has gone, not inside the list's mouse
+// handling (where it would wait for the next click and take it), and the
+// next click reaches the button it was meant for.
+TEST_F(IoList, ATypeChosenInTheListIsToldAtOnceAndTheNextClickCounts) {
+  prompts.AnswerAnyWith(orv::IDOK);
+  InputRecord in = doc.Input(0);
+  in.SetEnable(1);
+  in.SetStyle(IO_STYLE_PLUS12V);
+  Open<CCfgInput>(CCfgInput::kPageId);
+  ShowView();
+  QComboBox* combo = Type(0);
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(list->isVisible());
+  const QModelIndex item = list->model()->index(combo->findData(IO_STYLE_5VOLT), 0);
+  const QPoint at = list->visualRect(item).center();
+  auto mouse = [&](QWidget* w, QEvent::Type type, QPoint pos) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  mouse(list->viewport(), QEvent::MouseMove, at);
+  mouse(list->viewport(), QEvent::MouseButtonPress, at);
+  mouse(list->viewport(), QEvent::MouseButtonRelease, at);
+  EXPECT_EQ(in.Style(), IO_STYLE_5VOLT);
+  EXPECT_TRUE(prompts.Messages().empty()) << "asked inside the list's own click";
+  for (int i = 0; i < 20 && list->window()->isVisible(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_FALSE(list->window()->isVisible());
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].caption, "Input Type Changed");
+
+  // One click on "Configure" is enough.
+  int commands = 0;
+  QObject::connect(Configure(0), &CGDIPButton::command, [&] { ++commands; });
+  ASSERT_TRUE(Configure(0)->isEnabled());
+  const QPoint middle = Configure(0)->rect().center();
+  mouse(Configure(0), QEvent::MouseButtonPress, middle);
+  mouse(Configure(0), QEvent::MouseButtonRelease, middle);
+  EXPECT_EQ(commands, 1);
+  EXPECT_EQ(prompts.Messages().size(), 1u);
 }
 
 TEST_F(IoList, PinMapHintAndRetrieveReloadThePinTexts) {

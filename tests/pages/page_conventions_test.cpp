@@ -3,6 +3,7 @@
 // what's-this answer of pages with and without a definitions topic.
 
 #include <QMenu>
+#include <algorithm>
 #include <memory>
 
 #include "app/workspace/cfgblank.h"
@@ -181,6 +182,73 @@ TEST_F(PageBase, PagesWithoutADefinitionsTopicKeepTheTextPopup) {
   EXPECT_EQ(page->OnHelpHitTest(QPoint(20, 110)), CConfigDlg::PopupTextId(1234));
   ASSERT_FALSE(prompts.HelpRequests().empty());
   EXPECT_EQ(prompts.HelpRequests().back().command, orv::HelpCommand::TextPopup);
+}
+
+// Opening a page is not editing: on a new folder made from the defaults
+// (with only the five ICFs every folder has, and with every ICF added),
+// every page the factory makes opens and reloads without a question, and
+// leaves every byte and the folder's clean state as they were. The defaults
+// hold values outside some fields' ranges; those are shown as stored. Any
+// prompt fails the test (the prompts here are unscripted).
+//
+// Three pages derive stored values that the defaults hold otherwise, and
+// put them right when they load; each may write only its own range (the
+// Alpha-N TPS axis, the stock gear ratios, the injector drivers' names and
+// enables).
+TEST_F(PageBase, EveryPageOpensOnANewFolderWithoutAQuestionOrAWrite) {
+  struct Correction {
+    int pageId;
+    IcfType icf;
+    std::size_t first, end;
+  };
+  const Correction corrections[] = {
+      {1019, IcfType::Fuel, 11456, 11480},
+      {1070, IcfType::Transmission, 12, 28},
+      {1100, IcfType::System, 5124, 5124 + 12 * 68},
+  };
+  std::vector<int> ids;
+  for (int id = 0; id < 10000; ++id)
+    if (CConfigView::FindPageEntry(id)) ids.push_back(id);
+  ASSERT_GT(ids.size(), 200u);
+  auto images = [this] {
+    std::vector<pagetest::Bytes> all;
+    for (IcfType t : kIcfTypes) all.push_back(ImageBytes(t));
+    return all;
+  };
+  for (const bool everyIcf : {false, true}) {
+    SCOPED_TRACE(everyIcf ? "every ICF" : "the five ICFs");
+    for (IcfType t : kIcfTypes) {
+      const bool always = t == IcfType::Fuel || t == IcfType::Sensor || t == IcfType::System ||
+                          t == IcfType::Idle || t == IcfType::Spark;
+      doc.Global().SetPresent(t, always || everyIcf);
+    }
+    doc.SetModifiedFlag(false);
+    for (int id : ids) {
+      SCOPED_TRACE(id);
+      const std::vector<pagetest::Bytes> before = images();
+      Open(id);
+      ASSERT_NE(view.GetPage(), nullptr);
+      view.GetPage()->LoadPage();
+      ASSERT_TRUE(prompts.Messages().empty()) << prompts.Messages().front().caption << ": "
+                                              << prompts.Messages().front().text;
+      const std::vector<pagetest::Bytes> after = images();
+      bool corrected = false;
+      for (std::size_t k = 0; k < kIcfTypes.size(); ++k) {
+        for (std::size_t at = 0; at < after[k].size(); ++at) {
+          if (after[k][at] == before[k][at]) continue;
+          const bool allowed = std::any_of(std::begin(corrections), std::end(corrections), [&](const Correction& c) {
+            return c.pageId == id && c.icf == kIcfTypes[k] && at >= c.first && at < c.end;
+          });
+          corrected = true;
+          EXPECT_TRUE(allowed) << IcfKind(kIcfTypes[k]).imageName << " changed at offset " << at;
+          if (!allowed) break;
+        }
+      }
+      if (!corrected) EXPECT_FALSE(doc.IsModified());
+      doc.SetModifiedFlag(false);
+    }
+    view.ShowPage(cfgpage::kNoPage);
+  }
 }
 
 }  // namespace

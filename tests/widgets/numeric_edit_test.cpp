@@ -540,20 +540,46 @@ TEST_F(NumericEditTest, NonFiniteValuesAreNeverStored) {
   m_prompts.Answer(orv::IDNO, "higher than allowed");
   m_ctrl->SetValue(std::numeric_limits<double>::infinity(), true);
   EXPECT_EQ(m_ctrl->GetValue(), 50);
-  m_prompts.Answer(orv::IDYES, "lower than allowed");
+  // A fill with an infinity shows the nearer bound, silently.
   m_ctrl->SetValue(-std::numeric_limits<double>::infinity(), false);
   EXPECT_EQ(m_ctrl->GetValue(), 0);
-  EXPECT_EQ(m_reported, (std::vector<double>{50, 0}));
+  m_ctrl->SetValue(std::numeric_limits<double>::infinity(), false);
+  EXPECT_EQ(m_ctrl->GetValue(), 100);
+  EXPECT_EQ(m_reported, (std::vector<double>{50}));
+  EXPECT_EQ(m_prompts.Messages().size(), 1u);
 }
 
-TEST_F(NumericEditTest, ProgrammaticOutOfRangeValueStillAsks) {
-  Prepare(13, 0, 100, 50);
-  m_prompts.Answer(orv::IDYES, "higher than allowed");
-  m_ctrl->SetValue(250, false);
-  EXPECT_EQ(m_ctrl->GetValue(), 100);
-  EXPECT_EQ(m_reported, std::vector<double>{100});  // a bound taken is reported
-  m_ctrl->SetValue(20, false);
-  EXPECT_EQ(m_reported, std::vector<double>{100});
+// Filling the control from a page's image never asks and never reports: a
+// stored value outside the range is shown as stored. What the user does
+// next is checked as usual.
+TEST_F(NumericEditTest, AFillShowsAnOutOfRangeValueAsStoredWithoutAsking) {
+  Prepare(13, 1, 15000, 50);
+  m_ctrl->SetValue(0, false);
+  EXPECT_EQ(m_ctrl->GetValue(), 0);
+  EXPECT_EQ(m_ctrl->DisplayText(), "0 RPM");
+  m_ctrl->SetValue(20000, false);
+  EXPECT_EQ(m_ctrl->GetValue(), 20000);
+  (void)m_ctrl->grab();  // the bar paints full, not past its end
+  EXPECT_TRUE(m_prompts.Messages().empty());
+  EXPECT_TRUE(m_reported.empty());
+
+  // The user's own value is still checked.
+  m_prompts.Answer(orv::IDNO, "higher than allowed");
+  m_ctrl->SetValue(30000, true);
+  EXPECT_EQ(m_ctrl->GetValue(), 20000);
+  EXPECT_EQ(m_reported, std::vector<double>{20000});
+  // Opening the box and leaving it unchanged asks nothing.
+  m_ctrl->SetValue(0, false);
+  m_reported.clear();
+  m_ctrl->ShowEditBox(true);
+  SendKey(m_ctrl->EditBox(), Qt::Key_Return);
+  EXPECT_EQ(m_ctrl->GetValue(), 0);
+  EXPECT_TRUE(m_reported.empty());
+  // A step up from below the range lands inside it without a prompt.
+  SendKey(m_ctrl, Qt::Key_Up);
+  EXPECT_EQ(m_ctrl->GetValue(), 1);
+  EXPECT_EQ(m_reported, std::vector<double>{1});
+  EXPECT_EQ(m_prompts.Messages().size(), 1u);
 }
 
 // A page that goes away while one of its fields is being typed into: the

@@ -120,6 +120,10 @@ void CNumericEdit::ModifyStyle(unsigned remove, unsigned add) {
 void CNumericEdit::SetValue(double value, bool notify) {
   if (m_busy || value == m_value) return;
   if (std::isnan(value)) return;
+  if (!notify) {
+    ShowStoredValue(value);
+    return;
+  }
   m_busy = true;
   QPointer<CNumericEdit> self(this);
   const double old = m_value;
@@ -155,6 +159,17 @@ void CNumericEdit::SetValue(double value, bool notify) {
     if (!self) return;
   }
   m_busy = false;
+}
+
+void CNumericEdit::ShowStoredValue(double value) {
+  // A fill shows what is stored, in range or not: it asks nothing and tells
+  // no one, so loading a page never writes. Only an infinity, which cannot
+  // be shown or stepped from, is pulled onto the nearer bound.
+  if (std::isinf(value)) value = value < 0 ? m_min : m_max;
+  if (value == m_value) return;
+  m_value = value;
+  m_spin->SetValue(value);
+  InvalidateValue();
 }
 
 void CNumericEdit::NotifyChanged() { emit nenChanged(m_controlId, m_value); }

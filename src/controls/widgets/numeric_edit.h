@@ -79,10 +79,13 @@ class CNumericEdit : public QWidget {
   void SetParameters(double minimum, double maximum, double step, const std::string& displayFormat,
                      const std::string& editFormat);
 
-  // The one path by which the value changes. A value outside the range asks
-  // whether to take the bound (Yes) or keep the old value (No); the parent
-  // is told when `notify` is set or a bound was taken. A value that is not a
-  // number is ignored.
+  // The one path by which the value changes. With `notify` (what the user
+  // typed, stepped or dragged) a value outside the range asks whether to
+  // take the bound (Yes) or keep the old value (No), and the parent is told.
+  // Without it (a page filling the control from its image) the value is
+  // shown as it is stored, in range or not, with no prompt and no report;
+  // an infinity is shown as the nearer bound. A value that is not a number
+  // is ignored.
   void SetValue(double value, bool notify);
   double GetValue() const { return m_value; }
   // Rounded half away from zero, held inside the int range.
@@ -170,6 +173,8 @@ class CNumericEdit : public QWidget {
   double ValueAtBarX(int x) const;
   int BarFillPixels() const;
   void NotifyChanged();
+  // SetValue without notify.
+  void ShowStoredValue(double value);
   // Up and Down on the control (also forwarded by the edit box).
   bool StepKey(int key);
   void InvalidateValue();

@@ -384,11 +384,6 @@ int B::LoadPage() {
     auto* edit = orv::FindControl<CNumericEdit>(this, f.id);
     float v = sys.F32(f.offset);
     if (IsPressure(f.id) && Prefs().PressureIsPSI) v = KpaToPsig(v);
-    // A stored value outside its field's range is asked about only while
-    // the field is in use: a switched-off feature (a new folder's TCC
-    // lockup speed of 0) shows its nearest bound and stores nothing.
-    if (!edit->isEnabled() && std::isfinite(v))
-      v = static_cast<float>(std::clamp(static_cast<double>(v), edit->GetMinimum(), edit->GetMaximum()));
     edit->SetValue(v, false);
   }
   for (int k = 0; k < 2; ++k)

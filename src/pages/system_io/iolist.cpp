@@ -1,7 +1,11 @@
 #include "pages/system_io/iolist.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <functional>
 
 #include "app/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -206,6 +210,51 @@ void CCfgIoList::OnTypeChanged(int r) {
   ShowRowState(r, item);
   AfterTypeChange(m_nFirst + r);
   OnChanged(m_spec.pageId);
+  TellTypeChanged(m_type[static_cast<std::size_t>(r)]);
+}
+
+namespace {
+
+// Once `popup` has been hidden, queues `then` on `context` and goes.
+class PopupClosedWatch : public QObject {
+ public:
+  PopupClosedWatch(QWidget* popup, QObject* context, std::function<void()> then)
+      : QObject(popup), m_context(context), m_then(std::move(then)) {
+    popup->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      watched->removeEventFilter(this);
+      if (m_context) QMetaObject::invokeMethod(m_context, m_then, Qt::QueuedConnection);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QObject> m_context;
+  std::function<void()> m_then;
+};
+
+}  // namespace
+
+void CCfgIoList::TellTypeChanged(QComboBox* combo) {
+  // The type is chosen inside the list's own mouse release, and the list may
+  // still be on screen (closing with a flash) holding the mouse: a box
+  // opened there would wait for the next click and take it. The box comes
+  // when that event is over and the list has gone.
+  QPointer<QComboBox> guard(combo);
+  auto tell = [this, guard] {
+    QWidget* list = guard && guard->view() ? guard->view()->window() : nullptr;
+    if (list && list != guard->window() && list->isVisible()) {
+      new PopupClosedWatch(list, this, [this] { orv::MessageBox(TypeChangedText(), TypeChangedCaption(), orv::MB_OK); });
+      return;
+    }
+    orv::MessageBox(TypeChangedText(), TypeChangedCaption(), orv::MB_OK);
+  };
+  QMetaObject::invokeMethod(this, tell, Qt::QueuedConnection);
 }
 
 void CCfgIoList::OnConfigure(int r) {
@@ -251,7 +300,6 @@ void CCfgInput::AfterTypeChange(int n) {
   if (!doc) return;
   InputRecord input = doc->Input(n);
   if (const auto preset = PresetForStyle(input.Style())) input.SetSensorPreset(*preset);
-  orv::MessageBox(kTypeChangedText, kTypeChangedCaption, orv::MB_OK);
   doc->ApplySensorPreset(input);
 }
 
@@ -281,7 +329,6 @@ void CCfgOutput::FillTypeCombo(QComboBox* combo) { FillOutputTypeCombo(combo, tr
 void CCfgOutput::AfterTypeChange(int n) {
   CConfigDoc* doc = GetDocument();
   if (!doc) return;
-  orv::MessageBox(kTypeChangedText, kTypeChangedCaption, orv::MB_OK);
   doc->InitPwmAxes(doc->Output(n));
 }
 

@@ -75,13 +75,20 @@ class CCfgIoList : public CConfigDlg {
   virtual void FillTypeCombo(QComboBox* combo) = 0;
   // Whether "Configure" may be used for an enabled item of this style.
   virtual bool HasSettings(std::int32_t style) const = 0;
-  // After an accepted type change of item n: the page's resets and its box.
+  // After an accepted type change of item n: the page's resets.
   virtual void AfterTypeChange(int n) = 0;
+  // The box that follows an accepted type change: text and caption.
+  virtual const char* TypeChangedText() const = 0;
+  virtual const char* TypeChangedCaption() const = 0;
 
   QComboBox* TypeCombo(int r) const { return m_type[static_cast<std::size_t>(r)]; }
 
  private:
   void ShowRowState(int r, ConstIoItemHeader item);
+  // Tells of an accepted type change once the combo's list has closed and
+  // the click that chose the type is over, so the box shows at once and the
+  // user's next click reaches what it was meant for.
+  void TellTypeChanged(QComboBox* combo);
   bool ValidRow(int r) const { return r >= 0 && r < ShownRows(); }
 
   Spec m_spec;
@@ -122,6 +129,8 @@ class CCfgInput : public CCfgIoList {
   void FillTypeCombo(QComboBox* combo) override;
   bool HasSettings(std::int32_t style) const override;
   void AfterTypeChange(int n) override;
+  const char* TypeChangedText() const override { return kTypeChangedText; }
+  const char* TypeChangedCaption() const override { return kTypeChangedCaption; }
 };
 
 // "Outputs": the 62 configurable outputs.
@@ -143,4 +152,6 @@ class CCfgOutput : public CCfgIoList {
   void FillTypeCombo(QComboBox* combo) override;
   bool HasSettings(std::int32_t) const override { return true; }
   void AfterTypeChange(int n) override;
+  const char* TypeChangedText() const override { return kTypeChangedText; }
+  const char* TypeChangedCaption() const override { return kTypeChangedCaption; }
 };
