@@ -15,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "app/commandids.h"
@@ -102,46 +101,6 @@ class ModalGuard : public QObject {
   std::map<std::string, std::function<void(QWidget&)>> m_handlers;
 };
 
-// Message boxes the session still meets today although it should not; each
-// is answered and counted here instead of failing the session, until the
-// fault behind it is mended. Every other prompt goes to the scripted
-// stand-in, which fails the test on one it was not told to expect.
-class KnownPrompts final : public orv::IPromptService {
- public:
-  struct Known {
-    const char* caption;
-    int answer;
-  };
-  KnownPrompts(orvtest::ScriptedPrompts& scripted, std::vector<Known> known)
-      : m_scripted(scripted), m_known(std::move(known)) {
-    m_previous = orv::SetPromptService(this);
-  }
-  ~KnownPrompts() override { orv::SetPromptService(m_previous); }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
-    for (const Known& k : m_known)
-      if (caption == k.caption) {
-        ++counts[caption];
-        return k.answer;
-      }
-    return m_scripted.MessageBox(text, caption, flags);
-  }
-  std::optional<std::string> ChooseFile(const orv::FileDialogRequest& request) override {
-    return m_scripted.ChooseFile(request);
-  }
-  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initialDir) override {
-    return m_scripted.ChooseFolder(title, initialDir);
-  }
-  std::optional<std::vector<std::string>> ChooseFiles(const orv::FileDialogRequest& request) override {
-    return m_scripted.ChooseFiles(request);
-  }
-  std::map<std::string, int> counts;
-
- private:
-  orvtest::ScriptedPrompts& m_scripted;
-  std::vector<Known> m_known;
-  orv::IPromptService* m_previous = nullptr;
-};
-
 CConfigFrame* FolderFrame(COrvaneApp& app, CConfigDoc* doc) {
   if (!doc) return nullptr;
   auto frames = app.ConfigTemplate()->GetFrames(doc);
@@ -204,9 +163,6 @@ TEST(WholeProgram, ChildSession) {
   ::setenv("ORVANE_SERIAL_PORT", sim.DevicePath().c_str(), 1);
 
   orvtest::ScriptedPrompts prompts;
-  // Today's fault, answered as the user would until it is mended: opening a
-  // page of a new folder asks about stored values below their range.
-  KnownPrompts known(prompts, {{"Value Too Low", orv::IDNO}});
   ModalGuard guard;
   int exitCode = -1;
   std::string logPath;
@@ -312,7 +268,6 @@ TEST(WholeProgram, ChildSession) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(prompts.Pending(), 0u);
   EXPECT_FALSE(guard.Pending());
-  for (const auto& [caption, count] : known.counts) std::cout << "known prompt \"" << caption << "\" x" << count << "\n";
 }
 
 // Runs the session above in a child process: it must pass, exit with status
@@ -340,10 +295,6 @@ TEST(WholeProgram, FirstSessionEndsCleanly) {
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << both;
   EXPECT_EQ(child.exitCode(), 0) << both;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << both;
-  // What the session still had to answer beyond its script, for the record.
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("known prompt", 0) == 0) std::cout << line << "\n";
   for (const char* fault : {"pure virtual", "Sanitizer", "runtime error:"})
     EXPECT_EQ(err.find(fault), std::string::npos) << fault << "\n" << both;
 
