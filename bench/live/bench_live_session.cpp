@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -45,6 +46,9 @@
 #include "common/scratch_documents.h"
 #include "live/datamonitorview.h"
 #include "live/stripchartframe.h"
+#include "live/stripchartview.h"
+#include "live/dlggaugepanel.h"
+#include "platform/chart/chartwnd.h"
 
 extern char** environ;
 
@@ -137,6 +141,8 @@ int g_windows = 4;
 int g_windowMs = 2000;
 Totals g_all, g_none;
 bool g_online = false;
+int g_traceBuilds = -1;
+double g_samples = 0;
 
 // The displays shown (all three) or not (none).
 void ShowDisplays(CMainFrame& frame, bool shown) {
@@ -146,10 +152,23 @@ void ShowDisplays(CMainFrame& frame, bool shown) {
     if (!frame.Link().GaugePanel()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL);
     CStripChartFrame* strip = FindWidget<CStripChartFrame>();
     if (!strip || !strip->isVisible()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART);
+    // Shown maximised; without a window manager that is the screen's size.
+    if ((strip = FindWidget<CStripChartFrame>()) && strip->screen())
+      strip->setGeometry(strip->screen()->availableGeometry());
   } else {
     if (ILiveGaugePanel* panel = frame.Link().GaugePanel()) panel->DestroyPanelWindow();
     if (CStripChartFrame* strip = FindWidget<CStripChartFrame>()) strip->hide();
   }
+}
+
+// With ORVANE_SHOT_DIR set: pictures of the three displays as they are now.
+void SaveShots(CMainFrame& frame) {
+  const char* dir = ::getenv("ORVANE_SHOT_DIR");
+  if (!dir) return;
+  const QString d = QString::fromLocal8Bit(dir) + QLatin1Char('/');
+  frame.grab().save(d + QStringLiteral("main_frame_data_monitor.png"));
+  if (auto* panel = FindWidget<CDlgGaugePanel>()) panel->grab().save(d + QStringLiteral("gauge_panel.png"));
+  if (auto* strip = FindWidget<CStripChartFrame>()) strip->grab().save(d + QStringLiteral("strip_chart.png"));
 }
 
 void BM_LiveSession(benchmark::State& state) {
@@ -184,6 +203,7 @@ void BM_LiveSession(benchmark::State& state) {
       RunFor(g_windowMs);
       Totals& t = shown ? g_all : g_none;
       t.frames += frame.Link().GetLiveFrameCount() - frames;
+      if (shown && w == 0) SaveShots(frame);
       t.cpu += ProcessCpuSeconds() - cpu;
       t.seconds += static_cast<double>(wall.nsecsElapsed()) / 1e9;
     }
@@ -194,6 +214,10 @@ void BM_LiveSession(benchmark::State& state) {
   state.counters["wire_fps"] = wire;
   state.counters["cpu_all"] = g_all.Cpu();
   state.counters["cpu_none"] = g_none.Cpu();
+  if (auto* view = FindWidget<CStripChartView>(); view && view->Chart()) {
+    g_traceBuilds = view->Chart()->TraceBuilds();
+    g_samples = static_cast<double>(view->Chart()->Model().AppendCount());
+  }
   ShowDisplays(frame, false);
   frame.OnToggleOnline();  // offline
   RunFor(300);
@@ -237,5 +261,8 @@ int main(int argc, char** argv) {
   std::printf("process CPU per second online (all threads): all three displays %.3f, none %.3f (goal at most 0.15 "
               "and 0.05)\n",
               g_all.Cpu(), g_none.Cpu());
+  if (g_traceBuilds >= 0)
+    std::printf("strip chart: %d of %.0f samples drew the traces whole (new axis ranges, sizes or settings)\n",
+                g_traceBuilds, g_samples);
   return 0;
 }
