@@ -450,6 +450,8 @@ void CCommController::DecodeBody() {
 
 void CCommController::AfterLiveFrame() {
   ++m_liveFrameCount;
+  // A reply still on its way when the link went offline shows no rate.
+  if (!m_online && !m_pcLogging) return;
   const std::uint32_t now = Ticks();
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;

@@ -156,6 +156,8 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
   // Offline the rate goes from the status bar, and is measured anew online.
   link.ToggleOnline();
   EXPECT_EQ(shell.status.back(), "");
+  Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));  // the reply that was on its way
+  EXPECT_EQ(shell.status.back(), "");
   link.ToggleOnline();
   link.QueueLiveFrame(nullptr);
   time.ticks += 100;
