@@ -85,6 +85,7 @@ void CCommController::Message(const std::string& text, const std::string& captio
 }
 
 void CCommController::SetStatusText(const std::string& text) {
+  m_rateShown = false;
   if (m_shell) m_shell->SetLinkStatusText(text);
 }
 
@@ -449,15 +450,25 @@ void CCommController::DecodeBody() {
 
 void CCommController::AfterLiveFrame() {
   ++m_liveFrameCount;
+  // A reply still on its way when the link went offline shows no rate.
+  if (!m_online && !m_pcLogging) return;
   const std::uint32_t now = Ticks();
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;
   if (m_tickIndex == 0) m_ticksFull = true;
   const double elapsed = (now - m_frameTicks[static_cast<std::size_t>(m_tickIndex)]) / 1000.0;
-  if (m_ticksFull && elapsed > 0.0 && elapsed < 5.0)
-    SetStatusText(orv::FormatC("%.0f fps", 10.0 / elapsed));
-  else
-    SetStatusText("- fps");
+  std::string text = m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", 10.0 / elapsed) : "- fps";
+  // The status bar is set only when its text changes: most frames keep the rate.
+  if (m_rateShown && text == m_rateText) return;
+  SetStatusText(text);
+  m_rateText = std::move(text);
+  m_rateShown = true;
+}
+
+void CCommController::ClearFrameRate() {
+  m_tickIndex = 0;
+  m_ticksFull = false;
+  if (m_rateShown) SetStatusText(std::string());
 }
 
 std::int64_t CCommController::LatestLiveTime() const {
@@ -703,7 +714,8 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
   if (command == kEcuGoOffline || command == kEcuNotice) return HandleUnasked(command);
   DisarmResponseTimer();
   m_consecutiveErrors = 0;
-  SetStatusText("Message From ECU");
+  // A live frame's reply shows the frame rate instead, right after.
+  if (command != kEcuLiveFrame) SetStatusText("Message From ECU");
 
   switch (command) {
     case kEcuConnectionTest:
@@ -960,6 +972,7 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
 
 bool CCommController::ToggleOnline() {
   m_online = !m_online;
+  if (!m_online) ClearFrameRate();
   if (m_shell) {
     if (ILinkDocument* doc = m_shell->GetActiveLinkDocument()) doc->UpdateLinkViews(m_online ? kHintOnline : kHintOffline);
     m_shell->OnOnlineChanged(m_online);

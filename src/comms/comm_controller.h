@@ -276,6 +276,9 @@ class CCommController {
   // Reply length a request asks for: the chunk of a download, else its length word.
   std::uint32_t ExpectedReplyLength(const EcuRequest& request) const;
   void AfterLiveFrame();
+  // The frame rate goes from the status bar (offline, folder closed) and is
+  // measured anew from the next live frame.
+  void ClearFrameRate();
   // Ends the request at the front: pops it when it was sent, then dispatches.
   void EndRequest();
   // Pops the front request when it is the one that was sent.
@@ -345,6 +348,8 @@ class CCommController {
   std::array<std::uint32_t, 10> m_frameTicks{};
   std::int32_t m_tickIndex = 0;
   bool m_ticksFull = false;
+  bool m_rateShown = false;  // the status bar shows the frame rate
+  std::string m_rateText;    // the frame-rate text last shown
   alignas(8) std::array<std::uint8_t, kEcuLogStatusSize> m_logStatus{};
   alignas(8) std::array<std::uint8_t, kEcuLogFileInfoSize> m_logFileInfo{};
   std::array<std::uint8_t, kEcuLogNameSize> m_deleteName{};

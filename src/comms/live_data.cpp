@@ -32,6 +32,7 @@ void CCommController::GaugePanelDestroyed(ILiveGaugePanel* panel) {
 
 void CCommController::DocumentClosing(ILinkDocument* document) {
   if (!document) return;
+  ClearFrameRate();
   if (m_gaugePanel) m_gaugePanel->DropSource(document);
   if (m_stripChart) m_stripChart->DropSource(document);
   DropDocumentRequests(document);

@@ -118,12 +118,13 @@ void CDataMonitorView::ShowView() {
     const ChannelId c = m_config.Channel(m_view, r);
     m_rowFlags[static_cast<std::size_t>(r)] = monitorrows::FillRow(doc, c, NameLabel(r), ValueBox(r));
   }
-  OnUpdate(nullptr, cfgpage::kHintLiveFrameShown, nullptr);
+  RefreshValues();
 }
 
 void CDataMonitorView::RefreshValues() {
   const CConfigDoc* doc = GetConfigDoc();
-  if (!doc) return;
+  // Offline the rows show no value: the last frame's would look live.
+  if (!doc || !(m_live || doc->Link().IsOnline())) return;
   for (int r = 0; r < kRowCount; ++r)
     if (m_rowFlags[static_cast<std::size_t>(r)] != 0) doc->ShowChannelValue(*ValueBox(r), m_config.Channel(m_view, r));
 }
@@ -131,6 +132,10 @@ void CDataMonitorView::RefreshValues() {
 void CDataMonitorView::OnUpdate(CViewBase* sender, std::intptr_t hint, CObject*) {
   if (sender == this) return;
   switch (hint) {
+    case cfgpage::kHintOffline:
+      m_live = false;
+      ShowView();  // the values go
+      break;
     case cfgpage::kHintOnline:
     case cfgpage::kHintInputsChanged:
     case cfgpage::kHintOutputsChanged:
@@ -138,6 +143,7 @@ void CDataMonitorView::OnUpdate(CViewBase* sender, std::intptr_t hint, CObject*)
       break;
     case cfgpage::kHintLiveFrame:
     case cfgpage::kHintLiveFrameShown:
+      m_live = true;
       RefreshValues();
       break;
     default:

@@ -92,6 +92,7 @@ class CDataMonitorView : public CView, public IContextHelp {
   DataMonitorConfig m_config;
   int m_view = 0;
   std::array<int, kRowCount> m_rowFlags{};
+  bool m_live = false;  // live frames arrive (online or PC logging) since the last offline
 
   CBGImage* m_background = nullptr;
   CBGFrame* m_frame = nullptr;

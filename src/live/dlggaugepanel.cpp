@@ -204,23 +204,34 @@ void CDlgGaugePanel::BuildStaticLayer() {
     gaugeart::DrawStatic(p, gauge::PanelLayout(i), m_gauges[static_cast<std::size_t>(i)]);
   p.end();
   m_work = m_static.copy();
+  m_shown.fill(Shown{});
+  m_shownLamp = m_shownGear = -2;
 }
 
-void CDlgGaugePanel::DrawWorkLayer(const CConfigDoc* doc) {
-  // The two layers have one size and format: the static one is copied over
-  // whole, then the live drawing goes on top.
-  std::memcpy(m_work.bits(), m_static.constBits(), static_cast<std::size_t>(m_static.sizeInBytes()));
+void CDlgGaugePanel::DrawWorkLayer(const CConfigDoc* doc, const QRegion& dirty) {
+  // The two layers have one size and format: the static one is copied back
+  // under the dirty rectangles, then the live drawing goes on top there.
+  const QRect band = m_work.rect();
+  const auto bytesPerPixel = static_cast<std::size_t>(m_work.depth() / 8);
+  for (const QRect& d : dirty) {
+    const QRect r = d.intersected(band);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::memcpy(m_work.scanLine(y) + static_cast<std::size_t>(r.left()) * bytesPerPixel,
+                  m_static.constScanLine(y) + static_cast<std::size_t>(r.left()) * bytesPerPixel,
+                  static_cast<std::size_t>(r.width()) * bytesPerPixel);
+  }
   if (!doc) return;
   QPainter p(&m_work);
+  p.setClipRegion(dirty);
   for (int i = 0; i < gauge::kGaugeCount; ++i) {
-    const GaugeConfig& g = m_gauges[static_cast<std::size_t>(i)];
-    std::string text;
-    std::int32_t status = 0;
-    if (!doc->FormatChannelValue(g.channelId, text, status, gauge::Format(g))) continue;
-    gaugeart::DrawValue(p, gauge::PanelLayout(i), g, text, status);
+    const Shown& shown = m_shown[static_cast<std::size_t>(i)];
+    const gauge::Layout layout = gauge::PanelLayout(i);
+    if (shown.drawn && dirty.intersects(gaugeart::ValueBounds(layout, shown.text)))
+      gaugeart::DrawValue(p, layout, m_gauges[static_cast<std::size_t>(i)], shown.text, shown.status);
   }
-  gaugeart::DrawSensorLamp(p, doc->GetChannelValue(kSensorWarning), doc->GetChannelValue(kSensorCaution));
-  gaugeart::DrawGear(p, doc->GetChannelValue(kGear));
+  if (dirty.intersects(gaugeart::SensorLampBounds()))
+    gaugeart::DrawSensorLamp(p, doc->GetChannelValue(kSensorWarning), doc->GetChannelValue(kSensorCaution));
+  if (dirty.intersects(gaugeart::GearBounds())) gaugeart::DrawGear(p, doc->GetChannelValue(kGear));
 }
 
 void CDlgGaugePanel::RefreshGaugePanel() {
@@ -233,11 +244,34 @@ void CDlgGaugePanel::RefreshGaugePanel() {
           doc->ShowChannelValue(*ValueBox(k, r), m_views.Channel(m_current[static_cast<std::size_t>(k)], r));
   }
   if (m_static.isNull()) return;  // no live drawing before the first paint
-  DrawWorkLayer(doc);
+  // Only gauges whose text or status changed are drawn again: the same text
+  // puts the needle, the digits and the lamp where they are.
+  QRegion dirty;
+  for (int i = 0; i < gauge::kGaugeCount; ++i) {
+    const GaugeConfig& g = m_gauges[static_cast<std::size_t>(i)];
+    Shown now;
+    now.drawn = doc && doc->FormatChannelValue(g.channelId, now.text, now.status, gauge::Format(g));
+    Shown& shown = m_shown[static_cast<std::size_t>(i)];
+    if (now.drawn == shown.drawn && (!now.drawn || (now.text == shown.text && now.status == shown.status))) continue;
+    const gauge::Layout layout = gauge::PanelLayout(i);
+    if (shown.drawn) dirty += gaugeart::ValueBounds(layout, shown.text);
+    if (now.drawn) dirty += gaugeart::ValueBounds(layout, now.text);
+    shown = std::move(now);
+  }
+  const int lamp = doc ? gauge::SensorLampCell(doc->GetChannelValue(kSensorWarning), doc->GetChannelValue(kSensorCaution))
+                       : -2;
+  if (lamp != m_shownLamp) dirty += gaugeart::SensorLampBounds();
+  m_shownLamp = lamp;
+  const int gear = doc ? gauge::GearCell(doc->GetChannelValue(kGear)) : -2;
+  if (gear != m_shownGear) dirty += gaugeart::GearBounds();
+  m_shownGear = gear;
+  dirty &= QRegion(m_work.rect());
+  if (dirty.isEmpty()) return;
+  DrawWorkLayer(doc, dirty);
   // The finished band goes to the window in the paint that follows this
   // frame's handling, which copies it and draws nothing. Painting it here
   // would hold the link's next request back by the time the copy takes.
-  update(0, 0, width(), gauge::kPanelBandHeight);
+  update(dirty);
 }
 
 void CDlgGaugePanel::BringToFront() {

@@ -112,7 +112,8 @@ class CDlgGaugePanel : public QWidget, public ILiveGaugePanel {
 
   void MakeSidePanel(int k);
   void BuildStaticLayer();
-  void DrawWorkLayer(const CConfigDoc* doc);
+  // Draws the live part again where `dirty` lies (the static layer under it first).
+  void DrawWorkLayer(const CConfigDoc* doc, const QRegion& dirty);
   // Clears the link's pointer and stores the gauges, once.
   void Detach();
 
@@ -129,4 +130,14 @@ class CDlgGaugePanel : public QWidget, public ILiveGaugePanel {
   QDialog* m_runningDialog = nullptr;
   QImage m_static;
   QImage m_work;
+  // What the work layer shows: per gauge the text and status drawn
+  // (nothing drawn: not set), the sensor lamp and gear cells (-2: none).
+  struct Shown {
+    bool drawn = false;
+    std::string text;
+    std::int32_t status = 0;
+  };
+  std::array<Shown, gauge::kGaugeCount> m_shown{};
+  int m_shownLamp = -2;
+  int m_shownGear = -2;
 };

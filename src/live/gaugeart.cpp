@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -290,6 +291,27 @@ void DrawValue(QPainter& p, const gauge::Layout& l, const GaugeConfig& g, const 
     DrawCell(p, digits, d.cell, cellWidth, QPoint(d.at.x, d.at.y));
   p.restore();
 }
+
+QRect ValueBounds(const gauge::Layout& l, const std::string& text) {
+  const gauge::NeedleArt& art = l.big ? gauge::kBigNeedle : gauge::kSmallNeedle;
+  const double dx = std::max(art.pivot.x, art.width - art.pivot.x);
+  const double dy = std::max(art.pivot.y, art.height - art.pivot.y);
+  const int reach = static_cast<int>(std::ceil(std::hypot(dx, dy))) + 3;
+  QRect r(l.pivot.x - reach, l.pivot.y - reach, 2 * reach + 1, 2 * reach + 1);
+  r |= QRect(l.flaggedLamp.x, l.flaggedLamp.y, gauge::kLampCell, gauge::kLampHeight);
+  r |= QRect(l.needleLamp.x, l.needleLamp.y, gauge::kLampCell, gauge::kLampHeight);
+  r |= ToQ(l.statusText).adjusted(-40, -4, 40, 4);  // the status word is not clipped
+  const gauge::DigitArt& digits = gauge::Digits(l.big);
+  for (const gauge::DigitPlace& d : gauge::DigitStrip(text, l.digitAnchor, l.big))
+    r |= QRect(d.at.x, d.at.y, digits.cellWidth, digits.cellHeight);
+  return r;
+}
+
+QRect SensorLampBounds() {
+  return QRect(gauge::kSensorLamp.x, gauge::kSensorLamp.y, gauge::kLampCell, gauge::kLampHeight);
+}
+
+QRect GearBounds() { return QRect(gauge::kGearGlyph.x, gauge::kGearGlyph.y, gauge::kGearCellWidth, gauge::kGearHeight); }
 
 void DrawSensorLamp(QPainter& p, double warning, double caution) {
   DrawCell(p, Image(Art::Lamps), gauge::SensorLampCell(warning, caution), gauge::kLampCell,

@@ -4,6 +4,7 @@
 // the two setup previews share.
 
 #include <QImage>
+#include <QRect>
 #include <string>
 
 #include "app/core/prefs.h"
@@ -27,8 +28,14 @@ void DrawStatic(QPainter& p, const gauge::Layout& layout, const GaugeConfig& g);
 // status colour.
 void DrawValue(QPainter& p, const gauge::Layout& layout, const GaugeConfig& g, const std::string& text,
                std::int32_t status);
+// Where DrawValue may draw for `text`: the needle's sweep, the lamps, the
+// status text and the digits.
+QRect ValueBounds(const gauge::Layout& layout, const std::string& text);
 // The sensor lamp and the gear glyph of the panel.
 void DrawSensorLamp(QPainter& p, double warning, double caution);
 void DrawGear(QPainter& p, double gear);
+// Where they are drawn.
+QRect SensorLampBounds();
+QRect GearBounds();
 
 }  // namespace gaugeart

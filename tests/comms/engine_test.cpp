@@ -146,6 +146,30 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
   EXPECT_EQ(shell.liveFrames, 10);
   EXPECT_EQ(transport.writes.size(), 11u);  // one request circulating
   EXPECT_EQ(link.Queue().GetCount(), 1u);
+  // The status bar is told only when the rate's text changes.
+  EXPECT_EQ(shell.Count("- fps"), 1);
+  const std::size_t told = shell.status.size();
+  time.ticks += 100;
+  Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
+  EXPECT_EQ(shell.status.size(), told);
+
+  // Offline the rate goes from the status bar, and is measured anew online.
+  link.ToggleOnline();
+  EXPECT_EQ(shell.status.back(), "");
+  Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));  // the reply that was on its way
+  EXPECT_EQ(shell.status.back(), "");
+  link.ToggleOnline();
+  link.QueueLiveFrame(nullptr);
+  time.ticks += 100;
+  Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
+  EXPECT_EQ(shell.status.back(), "- fps");
+  // So when the folder closes.
+  link.DocumentClosing(&doc);
+  EXPECT_EQ(shell.status.back(), "");
+  // Another message is left alone.
+  shell.status.push_back("Sending");
+  link.ToggleOnline();
+  EXPECT_EQ(shell.status.back(), "Sending");
 }
 
 TEST_F(LinkTest, LateReplyAfterDocumentClosedEndsNothing) {

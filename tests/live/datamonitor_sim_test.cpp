@@ -130,9 +130,14 @@ TEST(DataMonitorWithSim, OnlineValuesFollowTheLiveFramesAndEdOpensTheSetup) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(monitor->Config().Name(0), "Engine");
 
+  EXPECT_TRUE(frame->GetPaneText(0).endsWith(" fps")) << frame->GetPaneText(0).toStdString();
   frame->OnToggleOnline();
   EXPECT_FALSE(frame->Link().IsOnline());
   EXPECT_TRUE(WaitFor([&] { return !frame->Link().IsReplyAwaited(); }));
+  // Offline neither the frame rate nor the last frame's values stay on show.
+  EXPECT_FALSE(frame->GetPaneText(0).endsWith("fps")) << frame->GetPaneText(0).toStdString();
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(monitor->ValueBox(r)->DisplayText(), "") << r;
+  EXPECT_EQ(monitor->RowFlag(0), 1);  // the rows stay, ready for the next frames
   doc->SetModifiedFlag(false);
 }
 

@@ -95,7 +95,7 @@ TEST_F(MonitorTest, LiveHintsRefreshFlaggedRowsAndOwnUpdatesAreIgnored) {
   doc().UpdateAllViews(nullptr, cfgpage::kHintLiveFrame);
   EXPECT_EQ(Value(0), "5000");
   link.SetChannel(2, 6100.0f);
-  for (int other : {0, 4, 5, 6, 8, 1049, 1016})
+  for (int other : {0, 4, 5, 6, 1049, 1016})
     doc().UpdateAllViews(nullptr, other);
   EXPECT_EQ(Value(0), "5000");
   EXPECT_EQ(Value(1), "Disabled");
@@ -112,6 +112,16 @@ TEST_F(MonitorTest, LiveHintsRefreshFlaggedRowsAndOwnUpdatesAreIgnored) {
   doc().Global().SetPresent(IcfType::Boost, true);
   doc().UpdateAllViews(nullptr, cfgpage::kHintOnline);
   EXPECT_EQ(view->RowFlag(1), 1);
+
+  // Offline (hint 8) the values go and stay away, rows kept, until frames come again.
+  doc().UpdateAllViews(nullptr, cfgpage::kHintOffline);
+  EXPECT_EQ(Value(0), "");
+  EXPECT_EQ(Value(2), "");
+  EXPECT_EQ(view->RowFlag(0), 1);
+  doc().UpdateAllViews(nullptr, cfgpage::kHintInputsChanged);
+  EXPECT_EQ(Value(0), "");
+  doc().UpdateAllViews(nullptr, cfgpage::kHintLiveFrame);
+  EXPECT_EQ(Value(0), "6100");
 }
 
 TEST_F(MonitorTest, IdsFromTheFileOutsideTheChannelsAreEmptySlotsAndMissingOnesGreyed) {

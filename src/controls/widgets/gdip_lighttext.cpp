@@ -1,10 +1,63 @@
 #include "controls/widgets/gdip_lighttext.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 
 #include "configdoc/status_table.h"
 #include "platform/qt/qtcolors.h"
+
+namespace {
+
+// The characters of the boxes' texts, laid out once per font: a live value
+// changes with every frame, the characters it is made of do not.
+struct Glyph {
+  QStaticText text;
+  double advance = 0;
+};
+struct FontGlyphs {
+  QHash<QChar, Glyph> glyphs;
+};
+
+const Glyph& GlyphOf(FontGlyphs& cache, const QFont& font, QChar c) {
+  auto it = cache.glyphs.find(c);
+  if (it != cache.glyphs.end()) return *it;
+  Glyph g;
+  g.text = QStaticText(QString(c));
+  g.text.setTextFormat(Qt::PlainText);
+  g.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  g.text.prepare(QTransform(), font);
+  g.advance = QFontMetricsF(font).horizontalAdvance(c);
+  return *cache.glyphs.insert(c, g);
+}
+
+// Draws `text` on one line at the top of `box` from cached glyphs; false
+// (nothing drawn) when it would need wrapping or has characters drawn in
+// context (anything outside printable ASCII).
+bool DrawGlyphLine(QPainter& g, const QFont& font, const QRectF& box, Qt::Alignment align, const QString& text) {
+  static QHash<QString, FontGlyphs> fonts;
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+  FontGlyphs& cache = fonts[font.key()];
+  double width = 0;
+  for (QChar c : text) width += GlyphOf(cache, font, c).advance;
+  if (width > box.width()) return false;
+  double x = box.left();
+  if (align & Qt::AlignHCenter)
+    x += (box.width() - width) / 2;
+  else if (align & Qt::AlignRight)
+    x += box.width() - width;
+  for (QChar c : text) {
+    const Glyph& glyph = cache.glyphs[c];
+    if (c != QLatin1Char(' ')) g.drawStaticText(QPointF(x, box.top()), glyph.text);
+    x += glyph.advance;
+  }
+  return true;
+}
+
+}  // namespace
 
 CGDIPLightText::CGDIPLightText(QWidget* parent) : CGDIPBuffer(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
@@ -45,8 +98,10 @@ void CGDIPLightText::DrawBackground(QPainter& g) {
   if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
   g.setFont(*m_font);
   g.setPen(Qt::white);
-  g.drawText(layout, static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap,
-             DisplayText());
+  const QString text = DisplayText();
+  const Qt::Alignment align = orv::HorizontalAlignment(m_nAlign);
+  if (!DrawGlyphLine(g, *m_font, layout, align, text))
+    g.drawText(layout, static_cast<int>(align | Qt::AlignTop) | Qt::TextWordWrap, text);
 }
 
 void CGDIPLightText::mousePressEvent(QMouseEvent* event) {

@@ -394,6 +394,9 @@ class ChartModel {
   float m_null1;
   float m_null2;
   std::uint64_t m_dataVersion = 1;
+  // A scrolling chart's automatic Y scale as last shown, by axis.
+  mutable std::map<int, std::pair<double, double>> m_autoRanges;
+  mutable std::uint64_t m_autoRangesLook = 0;
   std::uint64_t m_lookVersion = 1;
   std::uint64_t m_appendCount = 0;
 

@@ -156,6 +156,30 @@ void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double
   double step = NiceStep((hi - lo) / 4);
   const double nlo = std::floor(lo / step) * step, nhi = std::ceil(hi / step) * step;
   if (std::isfinite(nlo) && std::isfinite(nhi) && nhi > nlo) lo = nlo, hi = nhi;
+  if (m_type != kScrollingChart) return;
+  // A scrolling chart's scale grows at once but shrinks only when the data
+  // keep to a third of it or less: a scale that followed every sample would
+  // move the whole picture with most frames.
+  if (m_autoRangesLook != m_lookVersion) {  // data written anew: the scales start over
+    m_autoRanges.clear();
+    m_autoRangesLook = m_lookVersion;
+  }
+  auto [it, fresh] = m_autoRanges.try_emplace(axis.axis, lo, hi);
+  auto& [keptLo, keptHi] = it->second;
+  if (!fresh && lo >= keptLo && hi <= keptHi && (hi - lo) * 3 > keptHi - keptLo) {
+    lo = keptLo;
+    hi = keptHi;
+    return;
+  }
+  // A new scale leaves a quarter of the data's span free on each side, so
+  // that data moving on within it keeps the scale.
+  const double room = (hi - lo) / 4;
+  const double wideStep = NiceStep((hi - lo + 2 * room) / 4);
+  const double wlo = std::floor((lo - room) / wideStep) * wideStep;
+  const double whi = std::ceil((hi + room) / wideStep) * wideStep;
+  if (std::isfinite(wlo) && std::isfinite(whi) && whi > wlo) lo = wlo, hi = whi;
+  keptLo = lo;
+  keptHi = hi;
 }
 
 ChartModel::Layout ChartModel::ComputeLayout() const {

@@ -321,10 +321,14 @@ void CChartWnd::Paint(QPainter& p) {
 
 void CChartWnd::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  if (PrepareScrolling())
-    PaintScrolling(p, event->rect());
-  else
+  if (!PrepareScrolling()) {
     Paint(p);
+    return;
+  }
+  PaintScrolling(p, event->rect());
+  // A static layer drawn anew during a paint of part of the window: the rest follows.
+  if (m_staticChanged && !event->rect().contains(rect())) update();
+  m_staticChanged = false;
 }
 
 // ---- The scrolling chart ----------------------------------------------------------
