@@ -1056,7 +1056,7 @@ TEST_F(Viewer, ScreenshotsOfTheStatisticsAndOfTheExportProgressMidWay) {
   }
   ASSERT_TRUE(Open(Write("long run.dl", b)));
   frame->showNormal();
-  frame->resize(1024, 700);
+  frame->resize(1280, 800);  // maximised on a 1280-pixel screen
   QCoreApplication::processEvents();
   Chart().SetInteger(prop::kCursorSubset, 0);
   Chart().SetInteger(prop::kCursorPoint, 1200);
