@@ -183,8 +183,11 @@ class CCommController {
   // and asks for the ECU's snapshot; false (with its message) when the file
   // cannot be made.
   bool StartPcLog();
-  // Closes the file and offers "Save As"; Cancel deletes the recording.
+  // Closes the file and offers "Save As"; Cancel deletes the recording. When
+  // the recording cannot be moved to the chosen name it stays where it was
+  // made, and a "Logfile Error" message names both places.
   void StopPcLog();
+  static std::string PcLogKeptText(const std::string& chosen, const std::string& kept);
   // Appends the latest live frame while records are enabled. Every write is
   // checked: a failed one (full disk, removed medium) stops logging with the
   // "Logfile Error" message, keeping the whole records written so far.

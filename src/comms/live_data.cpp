@@ -135,6 +135,10 @@ void CCommController::PcLogWriteFailed() {
   else ClosePcLogFile();
 }
 
+std::string CCommController::PcLogKeptText(const std::string& chosen, const std::string& kept) {
+  return "The datalog could not be saved as \"" + chosen + "\".\n\nIt is kept as \"" + kept + "\".";
+}
+
 void CCommController::StopPcLog() {
   m_recordsEnabled = false;
   if (!m_pcLogFile) return;
@@ -158,9 +162,14 @@ void CCommController::StopPcLog() {
     return;
   }
   if (*chosen != path) {
-    if (!orv::MoveFileReplacing(path, *chosen)) return;  // the recording stays where it was made
-    path = *chosen;
-    if (m_pcLogPath == request.fileName) m_pcLogPath = path;
+    if (orv::MoveFileReplacing(path, *chosen)) {
+      path = *chosen;
+      if (m_pcLogPath == request.fileName) m_pcLogPath = path;
+    } else {
+      // A full disk or a folder without rights: the recording stays where it
+      // was made, and the user learns where that is.
+      Message(PcLogKeptText(*chosen, path), "Logfile Error", orv::MB_ICONEXCLAMATION);
+    }
   }
   if (m_shell) {
     m_shell->AddToRecentFiles(path);

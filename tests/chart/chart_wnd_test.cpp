@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -354,4 +355,13 @@ TEST(ChartScreenshots, ScrollingStripChart) {
   const QImage img = Render(*chart);
   SaveShot(img, "chart_strip.png");
   EXPECT_EQ(chart->GetCell(p::kYData, 0, 999).number, double(float(3000 + 1500 * std::sin(449 * 0.03))));
+  // The traces run across the whole plot: near its left and right edges a
+  // column holds more than the background and the grid.
+  const Rect plot = chart->GetPlotRect();
+  ASSERT_GT(plot.Width(), 100);
+  for (int x : {plot.left + 3, plot.right - 3}) {
+    QSet<QRgb> colours;
+    for (int y = plot.top + 1; y < plot.bottom - 1; ++y) colours.insert(img.pixel(x, y));
+    EXPECT_GE(colours.size(), 3) << x;
+  }
 }

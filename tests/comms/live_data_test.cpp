@@ -169,6 +169,26 @@ TEST_F(PcLog, SaveAsCancelDeletesSameNameKeepsOtherNameMoves) {
   link.SetMainFrame(&shell);
 }
 
+TEST_F(PcLog, SaveAsThatCannotMoveSaysWhereTheLogIsKept) {
+  Shell s;
+  link.SetMainFrame(&s);
+  const std::string path = StartWithSnapshot(Bytes(kLogIoSnapshotSize, 4));
+  const std::string target = docs.Root() + "/missing/run.dl";  // a folder that is not there: the move fails
+  prompts.Answer(orv::IDOK, CCommController::PcLogKeptText(target, path));
+  Stop(target);
+  ASSERT_FALSE(prompts.Messages().empty());
+  EXPECT_EQ(prompts.Messages().back().caption, "Logfile Error");
+  EXPECT_EQ(prompts.Messages().back().Icon(), orv::MB_ICONEXCLAMATION);
+  EXPECT_NE(prompts.Messages().back().text.find(path), std::string::npos);
+  EXPECT_NE(prompts.Messages().back().text.find(target), std::string::npos);
+  // The recording is whole where it was made, and is the one remembered.
+  EXPECT_EQ(Read(path).size(), kRecordsAt);
+  EXPECT_FALSE(orv::FileExists(target));
+  EXPECT_EQ(link.PcLogPath(), path);
+  EXPECT_EQ(s.recent, std::vector<std::string>{path});
+  link.SetMainFrame(&shell);
+}
+
 TEST_F(PcLog, FileThatCannotBeMadeLeavesLoggingOff) {
   std::filesystem::remove_all(CPrefs::GetDataLogsPath());
   prompts.Answer(orv::IDOK, CCommController::kMsgLogfileError);

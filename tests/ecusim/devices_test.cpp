@@ -1,5 +1,6 @@
 // Serial device look-up and device events.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 
@@ -61,17 +62,31 @@ TEST(DeviceMonitor, InjectedEventsArriveFromTheEventLoopInOrder) {
   EXPECT_EQ(seen[1].action, orv::DeviceEvent::kRemoved);
 }
 
-TEST(DeviceMonitor, UdevMonitorStartsOrSaysWhy) {
+TEST(DeviceMonitor, UdevMonitorStartsAndSaysWhyWhenItCannot) {
   orv::UdevDeviceMonitor monitor;
   QString why;
-  if (monitor.Start(&why)) {
-    EXPECT_TRUE(monitor.Running());
-    QCoreApplication::processEvents();
-    monitor.Stop();
-  } else {
-    EXPECT_FALSE(why.isEmpty());
-  }
+  ASSERT_TRUE(monitor.Start(&why)) << why.toStdString();
+  EXPECT_TRUE(monitor.Running());
+  EXPECT_TRUE(why.isEmpty());
+  QCoreApplication::processEvents();
+  monitor.Stop();
   EXPECT_FALSE(monitor.Running());
+
+  // No file descriptor left for the event channel: it does not start, and says why.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const bool started = monitor.Start(&why);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_FALSE(monitor.Running());
+
+  // Descriptors back: it starts again.
+  EXPECT_TRUE(monitor.Start());
+  EXPECT_TRUE(monitor.Running());
 }
 
 }  // namespace

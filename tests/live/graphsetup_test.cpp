@@ -399,6 +399,18 @@ TEST_F(GraphSetup, ScreenshotInStripChartMode) {
   dlg.resize(1000, 760);
   QCoreApplication::processEvents();
   livetest::SaveScreenshot(&dlg, "graph_setup_strip_chart.png");
+  // The picture holds the channel list and all eight views with their names,
+  // each whole inside the dialog.
+  const QRect inside = dlg.rect();
+  auto shown = [&](QWidget* w) {
+    return w && w->isVisibleTo(&dlg) && inside.contains(QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()));
+  };
+  EXPECT_TRUE(shown(dlg.LogChannelList()));
+  for (int v = 0; v < 8; ++v) {
+    EXPECT_TRUE(shown(dlg.DLViewList(v))) << v;
+    EXPECT_TRUE(shown(dlg.NameEdit(v))) << v;
+  }
+  EXPECT_EQ(dlg.NameEdit(1)->text(), "View #2");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "log_builder.h"
 #include "logs/datalog_data.h"
 #include "logs/datalog_dlz.h"
+#include "support/unprivileged_user.h"
 #include "support/temp_documents.h"
 
 namespace {
@@ -185,17 +186,19 @@ TEST(DataLogFile, SaveRebuildsRecordsAndReopensWithinAHundredth) {
 
   // A save that cannot be written leaves the old file as it was.
   ASSERT_TRUE(orv::WriteFileAtomic(dir.File("keep.dl"), "old"));
-  ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
   std::string error;
-  const bool saved2 = d.Save(dir.File("keep.dl"), &error);
-  ::chmod(dir.Path().c_str(), 0700);
-  if (::geteuid() != 0) {
-    EXPECT_FALSE(saved2);
-    EXPECT_FALSE(error.empty());
-    std::string kept;
-    ASSERT_TRUE(orv::ReadWholeFile(dir.File("keep.dl"), kept));
-    EXPECT_EQ(kept, "old");
+  bool saved2 = true;
+  {
+    orvtest::AsUnprivilegedUser user({dir.Path()});
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+    saved2 = d.Save(dir.File("keep.dl"), &error);
+    ::chmod(dir.Path().c_str(), 0700);
   }
+  EXPECT_FALSE(saved2);
+  EXPECT_FALSE(error.empty());
+  std::string kept;
+  ASSERT_TRUE(orv::ReadWholeFile(dir.File("keep.dl"), kept));
+  EXPECT_EQ(kept, "old");
 }
 
 TEST(Dlz, RunLengthCodeWordOrderAndCutEnds) {

@@ -399,13 +399,13 @@ TEST_F(BoostPage, PicturesOfTheThreePages) {
   ShowView();
   Open(CCfgBoostSetup::kPageId);
   QCoreApplication::processEvents();
-  Screenshot(view, "boost_setup.png");
+  Screenshot(view, "boost_setup.png", {"Dual Port (Dome pressure control)", "MAP and Dome Pressure"});
   Open(CCfgBoostBuilder::kPageId);
   QCoreApplication::processEvents();
-  Screenshot(view, "boost_builder.png");
+  Screenshot(view, "boost_builder.png", {"Manual Boost Builder Enabled"});
   Open(CCfgBoostIO::kPageId);
   QCoreApplication::processEvents();
-  Screenshot(view, "boost_io.png");
+  Screenshot(view, "boost_io.png", {"GROUND", "PWM+"});
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(BoostControl, PicturesOfBothPages) {
   ShowView();
   Page* dome = OpenDome();
   Select(*dome, 4, 7);
-  Screenshot(*dome, "boost_dome.png");
+  Screenshot(*dome, "boost_dome.png", {"Compressor"});
   Page* map = Open<Page>(CCfgBoostSetupManifold::kPageId);
   Select(*map, 0, 0);
   Screenshot(*map, "boost_map.png");

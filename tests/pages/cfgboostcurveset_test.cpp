@@ -352,9 +352,9 @@ TEST_F(BoostCurveSet, PicturesOfEachPageAndView) {
     Page* page = OpenCurves(p.pageId, 4, 1);
     LiveFrame({{boost_curves::kChannelBoostGear, 2.0f}, {boost_curves::kChannelBoostStage, 2.0f},
                {boost_curves::kChannelBoostTime, 30.0f}, {boost_curves::kChannelRpm, 5000.0f}});
-    Screenshot(*page, p.curve);
+    Screenshot(*page, p.curve, {"Setup", "Curve"});
     page->ShowView(page->Definition().setupViewId);
-    Screenshot(*page, p.setup);
+    Screenshot(*page, p.setup, {"Setup", "Curve"});
   }
 }
 

@@ -301,15 +301,15 @@ TEST_F(DbwPage, PicturesOfEachPage) {
   ShowView();
   Open(CCfgDBWParameters::kPageId);
   QCoreApplication::processEvents();
-  Screenshot(view, "dbw_parameters.png");
+  Screenshot(view, "dbw_parameters.png", {"Check for Dual Throttle Body Setup"});
   Dbw().SetF32(PedalPoint(0), 20.0f);
   Open(CCfgDBW::kPageId);
   LiveFrame({{kChannelPedal, 30.0f}});
   QCoreApplication::processEvents();
-  Screenshot(view, "dbw_pedal.png");
+  Screenshot(view, "dbw_pedal.png", {"Pedal vs Throttle"});
   Open(CCfgDBWIO::kPageId);
   QCoreApplication::processEvents();
-  Screenshot(view, "dbw_io.png");
+  Screenshot(view, "dbw_io.png", {"H Bridge Driver"});
 }
 
 }  // namespace

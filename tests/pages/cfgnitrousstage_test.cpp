@@ -508,13 +508,13 @@ TEST_F(NitrousStage, PicturesOfEachTypeAndOfARetardPage) {
     N().SetF32(S(0) + stage::kRetardCurve + 4 * std::size_t(i), 1.5f * float(i));
   }
   N().SetI32(config::InputEnabled(0), 1);
-  Screenshot(*OpenStage(0), "nitrous_stage_off.png");
+  Screenshot(*OpenStage(0), "nitrous_stage_off.png", {"Activate"});
   const char* names[] = {"nitrous_stage_wet.png", "nitrous_stage_wet_progressive.png", "nitrous_stage_dry.png",
                          "nitrous_stage_dry_progressive.png"};
   for (std::int32_t type = 0; type < 4; ++type) {
     Activated(0, type);
     N().SetI32(S(0) + stage::kRetardUnits, type % 2);
-    Screenshot(*OpenStage(0), names[type]);
+    Screenshot(*OpenStage(0), names[type], {"Activate", "View Graph", "Boost Cutoff"});
   }
   N().SetI32(S(0) + stage::kRetardUnits, kRetardRpm);
   Retard* retard = OpenRetard(0);

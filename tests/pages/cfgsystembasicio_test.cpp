@@ -316,7 +316,7 @@ TEST_F(BasicIo, PicturesOfEachView) {
   for (int v = 0; v < 5; ++v) {
     page->SendCommand(views[v]);
     QCoreApplication::processEvents();
-    Screenshot(*page, names[v]);
+    Screenshot(*page, names[v], {"Fans/Pumps/AC", "TCC", "CAN Bus"});
   }
 }
 

@@ -130,7 +130,7 @@ TEST_F(SystemIo, Picture) {
   ShowView();
   auto* page = OpenPage();
   QCoreApplication::processEvents();
-  Screenshot(*page, "system_io.png");
+  Screenshot(*page, "system_io.png", {"GROUND", "Injector Driver"});
 }
 
 }  // namespace

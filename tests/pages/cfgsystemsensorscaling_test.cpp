@@ -338,10 +338,10 @@ TEST_F(SensorScaling, PicturesOfAWarningViewAndAPlainOne) {
   ShowView();
   auto* page = OpenOn(S::kCtsView);
   QCoreApplication::processEvents();
-  Screenshot(*page, "system_sensor_scaling_cts.png");
+  Screenshot(*page, "system_sensor_scaling_cts.png", {"CTS", "Enable PC/LCD Warning Output"});
   page->SendCommand(S::kTpsView);
   QCoreApplication::processEvents();
-  Screenshot(*page, "system_sensor_scaling_tps.png");
+  Screenshot(*page, "system_sensor_scaling_tps.png", {"TPS", "Battery"});
 }
 
 }  // namespace

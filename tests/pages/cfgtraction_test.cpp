@@ -407,7 +407,7 @@ TEST_F(Reduction, PicturesOfEachPage) {
   ShowView();
   Open(kSettingsPage);
   QCoreApplication::processEvents();
-  Screenshot(view, "traction_settings.png");
+  Screenshot(view, "traction_settings.png", {"TC Enable", "Nitrous %"});
   for (std::size_t m = 0; m < kMembers.size(); ++m) {
     OpenMember(m);
     Type(*page->LevelGrid(), 1, 5, "20");
@@ -417,7 +417,7 @@ TEST_F(Reduction, PicturesOfEachPage) {
   }
   Open(kIoPage);
   QCoreApplication::processEvents();
-  Screenshot(view, "traction_io.png");
+  Screenshot(view, "traction_io.png", {"Digital Speed"});
 }
 
 }  // namespace

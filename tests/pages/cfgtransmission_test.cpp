@@ -540,14 +540,14 @@ TEST_F(LinePressure, PicturesOfEachPageAndView) {
   ShowView();
   Open(CCfgTransmission::kPageId);
   QCoreApplication::processEvents();
-  Screenshot(view, "transmission_setup.png");
+  Screenshot(view, "transmission_setup.png", {"Paddle Shift Enable"});
   OpenPage();
   LiveFrame({{kChannelTps, 40.0f}, {kChannelGear, 1.0f}});
   QCoreApplication::processEvents();
-  Screenshot(view, "transmission_line_pressure_load.png");
+  Screenshot(view, "transmission_line_pressure_load.png", {"Load Vs Line Pressure", "1st Gear"});
   page->SendCommand(CCfgTransmissionLinePressure::kTempViewId);
   QCoreApplication::processEvents();
-  Screenshot(view, "transmission_line_pressure_temp.png");
+  Screenshot(view, "transmission_line_pressure_temp.png", {"Temp Vs Line Pressure"});
   Open(CCfgTransmissionIO::kPageId);
   QCoreApplication::processEvents();
   Screenshot(view, "transmission_io.png");

@@ -486,7 +486,7 @@ TEST_F(WmPage, PicturesOfEveryPage) {
   It(kItemSolenoid2).SetEnable(1);
   W().SetI32(param::kNozzle2, kNozzle900);
   Open(CCfgWMParameters::kPageId);
-  Screenshot(view, "wm_parameters.png");
+  Screenshot(view, "wm_parameters.png", {"Low Reservoir Warning Enabled"});
   pagetest::SetMultiportInjectors(doc, 8, 50.0f);
   for (int r = 0; r < kPoints; ++r)
     for (int c = 0; c < kPoints; ++c) W().SetF32(Cell(r, c), float(r * 3 + c));
@@ -496,7 +496,7 @@ TEST_F(WmPage, PicturesOfEveryPage) {
     Screenshot(view, method == kDutyCycle ? "wm_settings_duty.png" : "wm_settings_flow.png");
   }
   Open(CCfgWMIO::kPageId);
-  Screenshot(view, "wm_io.png");
+  Screenshot(view, "wm_io.png", {"PWM+"});
 }
 
 }  // namespace

@@ -16,8 +16,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <map>
 #include <span>
@@ -130,11 +138,40 @@ class PageTest : public testing::Test {
     return {IcfKind(type).send, 0, offset, length, &doc};
   }
 
-  // Writes `widget` as <build>/screenshots/<name>.
-  static void Screenshot(QWidget& widget, const char* name) {
+  // Writes `widget` as <build>/screenshots/<name> and checks what the
+  // picture shows: the whole widget, drawn (more than a few flat colours),
+  // and every text of `shows` on a label, button, box title or field of it
+  // that is on screen.
+  static void Screenshot(QWidget& widget, const char* name, std::initializer_list<const char*> shows = {}) {
     QDir().mkpath(QStringLiteral(PAGES_SCREENSHOT_DIR));
     const QString path = QStringLiteral(PAGES_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
+    const QImage picture = widget.grab().toImage();
+    EXPECT_EQ(picture.size(), widget.size()) << name;
+    EXPECT_GE(ColourCount(picture), 8) << name;
+    const std::vector<QString> texts = TextsOnScreen(widget);
+    for (const char* text : shows)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromUtf8(text)), texts.end())
+          << name << " does not show \"" << text << "\"";
+    ASSERT_TRUE(picture.save(path)) << path.toStdString();
+  }
+  // The texts of the widget's visible labels, buttons, box titles and fields.
+  static std::vector<QString> TextsOnScreen(QWidget& widget) {
+    std::vector<QString> texts;
+    for (QWidget* w : widget.findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(&widget)) continue;
+      if (auto* l = qobject_cast<QLabel*>(w)) texts.push_back(l->text());
+      else if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text());
+      else if (auto* g = qobject_cast<QGroupBox*>(w)) texts.push_back(g->title());
+      else if (auto* e = qobject_cast<QLineEdit*>(w)) texts.push_back(e->text());
+      else if (auto* c = qobject_cast<QComboBox*>(w)) texts.push_back(c->currentText());
+    }
+    return texts;
+  }
+  static int ColourCount(const QImage& picture) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+      for (int x = 0; x < picture.width(); x += 2) colours.insert(picture.pixel(x, y));
+    return static_cast<int>(colours.size());
   }
 
   orvtest::ScriptedPrompts prompts;

@@ -604,25 +604,25 @@ TEST_F(TransCurves, PicturesOfEachPageAndView) {
   link.SetChannel(kChannelSpeed, 50.0f);
   link.SetChannel(kChannelGear, 1.0f);
   link.SetChannel(kChannelTorqueTime, 0.3f);
-  const auto shot = [&](const char* name) {
+  const auto shot = [&](const char* name, std::initializer_list<const char*> shows) {
     Notify(cfgpage::kHintLiveFrameShown);
     QCoreApplication::processEvents();
-    Screenshot(view, name);
+    Screenshot(view, name, shows);
   };
   auto* shift = Open<CCfgTransmissionShift>(CCfgTransmissionShift::kPageId);
-  shot("transmission_shift_updown.png");
+  shot("transmission_shift_updown.png", {"Up/Down", "1st-2nd"});
   shift->SendCommand(CCfgTransmissionShift::kWotView);
-  shot("transmission_shift_wot.png");
+  shot("transmission_shift_wot.png", {"WOT Shift"});
   Open(CCfgTransmissionAccumPressure::kPageId);
-  shot("transmission_accumulator.png");
+  shot("transmission_accumulator.png", {"1st Gear"});
   auto* tcc = Open<CCfgTransmissionTCC>(CCfgTransmissionTCC::kPageId);
-  shot("transmission_tcc_parameters.png");
+  shot("transmission_tcc_parameters.png", {"TCC Parameters", "Unlock TCC During Upshift"});
   tcc->SendCommand(CCfgTransmissionTCC::kLockView);
-  shot("transmission_tcc_lock.png");
+  shot("transmission_tcc_lock.png", {"TCC Lock/Unlock"});
   tcc->SendCommand(CCfgTransmissionTCC::kSlewView);
-  shot("transmission_tcc_slew.png");
+  shot("transmission_tcc_slew.png", {"TCC Lock/Unlock Slew Rate"});
   Open(CCfgTransmissionAdvanced::kPageId);
-  shot("transmission_torque.png");
+  shot("transmission_torque.png", {"Torque Management", "1st-2nd"});
 }
 
 }  // namespace

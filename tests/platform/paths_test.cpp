@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/paths.h"
+#include "support/unprivileged_user.h"
 #include "support/temp_documents.h"
 
 using namespace orv;
@@ -56,15 +57,16 @@ TEST(Paths, AtomicWriteKeepsTheOldFileOnFailure) {
   ASSERT_TRUE(ReadWholeFile(path, text));
   EXPECT_EQ(text, std::string("old\0data", 8));
 
-  if (::geteuid() != 0) {  // root writes into read-only folders anyway
+  {
+    orvtest::AsUnprivilegedUser user({dir.Path()});
     ::chmod(dir.Path().c_str(), 0555);
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
     EXPECT_FALSE(error.empty());
     ::chmod(dir.Path().c_str(), 0755);
-    ASSERT_TRUE(ReadWholeFile(path, text));
-    EXPECT_EQ(text, std::string("old\0data", 8));
   }
+  ASSERT_TRUE(ReadWholeFile(path, text));
+  EXPECT_EQ(text, std::string("old\0data", 8));
   EXPECT_FALSE(WriteFileAtomic(dir.File("missing/a.bin"), "x"));
   // No temporary files are left behind.
   int count = 0;

@@ -1,8 +1,11 @@
 // The link under a misbehaving ECU: late, short, unasked and orphaned replies
 // end only the request they answer, and a seeded fault soak finds every page
 // and downloaded log equal to the ECU's or reported.
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "comms/ecu_logs.h"
@@ -47,7 +50,66 @@ void AddWaterMethanolToEcu(ecusim::EcuModel& m) {
   std::memcpy(g.data() + *global_record::FileNameOffset(IcfType::WaterMethanol), name, sizeof name);
 }
 
-TEST_F(SyncSim, LateBoostRetrieveDuringSyncEndsOnlyTheBoostRetrieve) {
+// The link's reply wait and its tick count on the test's clock, and the
+// ECU's late replies held until the test lets them go: a reply is late, or a
+// time-out expires, when the test says so, never because the machine is busy.
+class SyncSimOnTestClock : public SyncSim {
+ protected:
+  // Later than any test waits: such a reply leaves only when released.
+  static constexpr std::uint32_t kHeldMs = 600000;
+
+  void SetUp() override {
+    sim.SetClock([this] {
+      using namespace std::chrono;
+      return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() + skewUs;
+    });
+    SyncSim::SetUp();
+    replyTimer.Stop();
+    link.SetReplyTimer(&time);
+    link.SetClock(&time);
+    // The reply wait ends once `expireWhen` holds (checked from the event
+    // loop); the held answer then leaves, later than the time-out, ahead of
+    // the answer to the request sent again.
+    QObject::connect(&expiry, &QTimer::timeout, [this] {
+      if (time.armed && expireWhen && expireWhen()) {
+        expireWhen = nullptr;
+        time.armed = false;
+        link.OnResponseTimeout();
+        skewUs += std::int64_t{kHeldMs} * 1000;
+        runner->Poke();
+      }
+    });
+    expiry.start(1);
+  }
+  void TearDown() override {
+    SyncSim::TearDown();
+    expiry.stop();
+  }
+  // The ECU holds a late reply back.
+  bool EcuHoldsAReply() const { return sim.NextDueIn() > 0; }
+  // Lets the held replies go and waits until the ECU has written them.
+  bool ReleaseHeldReplies() {
+    skewUs += std::int64_t{kHeldMs} * 1000;
+    runner->Poke();
+    return WaitFor([&] { return sim.NextDueIn() < 0; });
+  }
+  // A request after everything the ECU wrote: once it is answered, the link
+  // has read all that came before, and none of it ended the request.
+  void FollowUpRequestIsAnswered() {
+    const std::size_t before = sim.Model().Commands().size();
+    link.QueueMessage(kEcuSensorRetrieve, 0, 0, IcfImageSize(IcfType::Sensor), linkDoc, true);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(sim.Model().Commands().size(), before + 1);
+    EXPECT_EQ(FolderPage(IcfType::Sensor), sim.Model().Page(SimPage(IcfType::Sensor)));
+  }
+
+  linktest::FakeTime time;
+  std::function<bool()> expireWhen;  // one time-out, when this holds
+  std::int64_t skewUs = 0;
+  QTimer expiry;
+};
+
+TEST_F(SyncSimOnTestClock, LateBoostRetrieveDuringSyncEndsOnlyTheBoostRetrieve) {
   // The ECU holds the folder's own pages with Boost and W/M added; the
   // folder's copies of those two are blank, so only the retrieve fills them.
   CopyFolderToEcu();
@@ -55,17 +117,22 @@ TEST_F(SyncSim, LateBoostRetrieveDuringSyncEndsOnlyTheBoostRetrieve) {
   ecusim::SetU32LE(sim.Model().Page(SimPage(IcfType::GlobalFolder)).data() +
                        *global_record::PresentFlagOffset(IcfType::Boost), 1);
   for (IcfType t : {IcfType::Boost, IcfType::WaterMethanol}) std::ranges::fill(doc.Image(t).span(), 0);
-  // Past the 300 ms time-out: the retrieve goes again, then both answers come.
-  sim.Model().SetFault(kEcuBoostRetrieve, 1, ecusim::Fault::Late(450));
+  // The first answer is held past the time-out: the retrieve goes again, then
+  // both answers come.
+  sim.Model().SetFault(kEcuBoostRetrieve, 1, ecusim::Fault::Late(kHeldMs));
+  expireWhen = [&] { return EcuHoldsAReply(); };
   EXPECT_EQ(Modal([&] { return link.RetrieveFromEcu(linkDoc); }), orv::IDOK);
   EXPECT_TRUE(dlg.LastRunSucceeded());
+  EXPECT_FALSE(expireWhen);  // the time-out came
   for (IcfType t : {IcfType::GlobalFolder, IcfType::Fuel, IcfType::Boost, IcfType::WaterMethanol})
     EXPECT_EQ(FolderPage(t), sim.Model().Page(SimPage(t))) << IcfKind(t).displayName;
   const Cmds sent = sim.Model().Commands();
-  EXPECT_GE(std::count(sent.begin(), sent.end(), kEcuBoostRetrieve), 2);  // the time-out's resend
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), kEcuBoostRetrieve), 2);  // the time-out's resend
   EXPECT_EQ(sent.back(), kEcuWaterMethanolRetrieve);
-  Settle(200);  // the resent retrieve's answer arrives and ends nothing
-  EXPECT_TRUE(Idle());
+  ASSERT_TRUE(ReleaseHeldReplies());
+  FollowUpRequestIsAnswered();
+  for (IcfType t : {IcfType::Boost, IcfType::WaterMethanol})
+    EXPECT_EQ(FolderPage(t), sim.Model().Page(SimPage(t))) << IcfKind(t).displayName;
 }
 
 TEST_F(SyncSim, ShortFuelReplyIsRetriedNotTakenAsWhole) {
@@ -78,42 +145,55 @@ TEST_F(SyncSim, ShortFuelReplyIsRetriedNotTakenAsWhole) {
   EXPECT_TRUE(prompts.Messages().empty());
 }
 
-TEST_F(SyncSim, ReplyToADroppedDocumentsRequestReachesNoImage) {
+TEST_F(SyncSimOnTestClock, ReplyToADroppedDocumentsRequestReachesNoImage) {
   CConfigDoc other(ecuLink);
   ASSERT_TRUE(other.OnNewDocument());
   const auto before = std::vector<std::uint8_t>(other.Image(IcfType::Spark).span().begin(),
                                                 other.Image(IcfType::Spark).span().end());
-  sim.Model().SetFault(kEcuSparkRetrieve, 1, ecusim::Fault::Late(100));
+  sim.Model().SetFault(kEcuSparkRetrieve, 1, ecusim::Fault::Late(kHeldMs));
   link.QueueMessage(kEcuSparkRetrieve, 0, 0, IcfImageSize(IcfType::Spark), ecuLink.LinkDocument(&other), true);
   link.QueueMessage(kEcuSparkRetrieve, 0, 0, IcfImageSize(IcfType::Spark), linkDoc, false);
+  // The first retrieve's answer arrives after its folder has gone.
+  ASSERT_TRUE(WaitFor([&] { return EcuHoldsAReply(); }));
   ecuLink.DropDocumentRequests(&other);
+  ASSERT_TRUE(ReleaseHeldReplies());
   ASSERT_TRUE(Idle());
+  EXPECT_EQ(sim.Model().Commands(), (Cmds{kEcuSparkRetrieve, kEcuSparkRetrieve}));
+  FollowUpRequestIsAnswered();
   EXPECT_EQ(std::vector<std::uint8_t>(other.Image(IcfType::Spark).span().begin(),
                                       other.Image(IcfType::Spark).span().end()),
             before);
   EXPECT_EQ(FolderPage(IcfType::Spark), sim.Model().Page(SimPage(IcfType::Spark)));
 }
 
-TEST_F(SyncSim, UnaskedNoticeWhileARetrieveIsInFlightEndsNothing) {
-  sim.Model().SetFault(kEcuIdleRetrieve, 1, ecusim::Fault::Late(120));
+TEST_F(SyncSimOnTestClock, UnaskedNoticeWhileARetrieveIsInFlightEndsNothing) {
+  sim.Model().SetFault(kEcuIdleRetrieve, 1, ecusim::Fault::Late(kHeldMs));
   link.QueueMessage(kEcuIdleRetrieve, 0, 0, IcfImageSize(IcfType::Idle), linkDoc, true);
   link.QueueMessage(kEcuSensorRetrieve, 0, 0, IcfImageSize(IcfType::Sensor), linkDoc, false);
   sim.SendUnsolicited(kEcuNotice);
   runner->Poke();
+  // The notice leaves first (the ECU's output keeps its order), the retrieve's answer is held.
+  ASSERT_TRUE(WaitFor([&] { return EcuHoldsAReply(); }));
+  ASSERT_TRUE(ReleaseHeldReplies());
   ASSERT_TRUE(Idle());
   EXPECT_EQ(FolderPage(IcfType::Idle), sim.Model().Page(SimPage(IcfType::Idle)));
   EXPECT_EQ(FolderPage(IcfType::Sensor), sim.Model().Page(SimPage(IcfType::Sensor)));
-  EXPECT_EQ(Requests(sim.Model()), (Cmds{kEcuIdleRetrieve, kEcuSensorRetrieve}));
+  EXPECT_EQ(sim.Model().Commands(), (Cmds{kEcuIdleRetrieve, kEcuSensorRetrieve}));
 }
 
-TEST_F(SyncSim, LateSecondChunkOfALogDownloadLandsOnlyAtItsPlace) {
+TEST_F(SyncSimOnTestClock, LateSecondChunkOfALogDownloadLandsOnlyAtItsPlace) {
   Downloads d(link);
   const ecusim::LogFile& log = sim.Model().Logs()[0];  // 162580 bytes: five chunks
   ASSERT_EQ(log.data.size(), 162580u);
-  sim.Model().SetFault(kEcuLogDownload, 2, ecusim::Fault::Late(450));
+  // The second chunk's answer is held past the time-out: the chunk is asked
+  // again, then both answers come.
+  sim.Model().SetFault(kEcuLogDownload, 2, ecusim::Fault::Late(kHeldMs));
+  expireWhen = [&] { return EcuHoldsAReply(); };
   ASSERT_TRUE(d.logs.StartLogDownload(0, log.name, 162580));
   ASSERT_TRUE(Idle());
-  Settle(200);
+  EXPECT_FALSE(expireWhen);  // the time-out came
+  ASSERT_TRUE(ReleaseHeldReplies());
+  FollowUpRequestIsAnswered();
   EXPECT_TRUE(d.errors.errors.empty());
   EXPECT_TRUE(FileHolds(Downloads::Path(log.name), log.data));
 }

@@ -205,7 +205,11 @@ TEST_F(HidLink, BridgeThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
 
   prompts.Answer(orv::IDOK, kMsgBridgeLost);
   ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
-  Settle(700);
+  // The link comes to rest: nothing queued, awaited, timed or polled, so nothing more can happen.
+  ASSERT_TRUE(WaitFor([&] {
+    return link.Queue().GetCount() == 0 && !link.IsReplyAwaited() && !replyTimer.IsActive() &&
+           !timer122.IsActive() && !ports.IsOpen();
+  }));
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(prompts.Messages()[0].caption, kCaptionBridgeUnavailable);
   EXPECT_FALSE(timer122.IsActive());

@@ -159,7 +159,10 @@ TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
 
   prompts.Answer(orv::IDOK, path + " is not available. Please choose a different serial port.");
   ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
-  Settle(700);  // more than two reply time-outs: nothing more happens
+  // The link comes to rest: nothing queued, awaited or timed, so nothing more can happen.
+  ASSERT_TRUE(WaitFor([&] {
+    return link.Queue().GetCount() == 0 && !link.IsReplyAwaited() && !replyTimer.IsActive() && !ports.IsOpen();
+  }));
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(prompts.Messages()[0].caption, kCaptionSerialUnavailable);
   EXPECT_EQ(prompts.Messages()[0].Icon(), orv::MB_ICONEXCLAMATION);

@@ -3,7 +3,6 @@
 // tests against the simulated ECU (on a pseudo-terminal or a fake HID bridge).
 
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -17,11 +16,13 @@
 #include "ecusim/ecusim.h"
 #include "ecusim/qtrunner.h"
 #include "support/event_wait.h"
+#include "support/unprivileged_user.h"
 #include "platform/devices/serialdevices.h"
 #include "platform/hid/fakehid.h"
 
 namespace transporttest {
 
+using orvtest::AsUnprivilegedUser;
 using orvtest::Settle;
 using orvtest::WaitFor;
 
@@ -34,21 +35,6 @@ inline orv::SerialDeviceInfo UsbSerial(const std::string& node, uint16_t vid, ui
   d.serialNumber = serial;
   return d;
 }
-
-// File system checks as an unprivileged user for the life of the object, so
-// that a permission test means the same when the tests run as root.
-class AsUnprivilegedUser {
- public:
-  AsUnprivilegedUser() {
-    if (::geteuid() == 0) m_previous = ::setfsuid(65534);
-  }
-  ~AsUnprivilegedUser() {
-    if (m_previous >= 0) ::setfsuid(static_cast<uid_t>(m_previous));
-  }
-
- private:
-  int m_previous = -1;
-};
 
 // The link wired as the main frame wires it: ports attached, timer 121 ends
 // the reply wait, timer 122 reads the HID bridge.

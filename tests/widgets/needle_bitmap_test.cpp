@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSet>
 #include <QBuffer>
 #include <QPainter>
 
@@ -270,5 +271,18 @@ TEST(GaugeScreenshot, RangeGauges) {
   QApplication::processEvents();
   const QString folder = wt::ScreenshotFolder();
   QDir().mkpath(folder);
-  ASSERT_TRUE(host.grab().toImage().save(folder + QStringLiteral("/range_gauge.png")));
+  const QImage picture = host.grab().toImage();
+  ASSERT_TRUE(picture.save(folder + QStringLiteral("/range_gauge.png")));
+  // Both dials are drawn in their own squares; the strip beside them shows
+  // only the window's background.
+  ASSERT_EQ(picture.size(), QSize(500, 250));
+  auto colours = [&picture](QRect r) {
+    QSet<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) seen.insert(picture.pixel(x, y));
+    return seen.size();
+  };
+  EXPECT_GE(colours(QRect(0, 0, 240, 240)), 16);
+  EXPECT_GE(colours(QRect(250, 0, 240, 240)), 16);
+  EXPECT_EQ(colours(QRect(492, 0, 8, 250)), 1);
 }
