@@ -1,6 +1,7 @@
 #include "controls/grid/gridcell.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -79,6 +80,7 @@ QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect
   QFont font = CellFont(cell);
   if (text.isEmpty() || area.width() <= 0) return font;
   const int flags = TextFlags(format);
+  // Exact widths, as the ellipsis is decided: no fraction of a pixel over.
   auto widthAt = [&](const QFont& f) {
     const QFontMetricsF fm(f);
     if (flags & Qt::TextWordWrap) return fm.boundingRect(QRectF(0, 0, area.width(), 1e6), flags, text).width();
@@ -86,7 +88,7 @@ QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect
     for (const QString& line : text.split(QLatin1Char('\n'))) wide = std::max(wide, fm.horizontalAdvance(line));
     return wide;
   };
-  const double room = area.width() + 0.5;
+  const double room = area.width();
   if (widthAt(font) <= room) return font;
   QFont smaller = font;
   if (font.pointSizeF() > 0) {
@@ -215,9 +217,10 @@ bool CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, bool e
   const std::uint32_t format = GetFormat() | DT_NOPREFIX;
   QString shown = orv::FromAnsi(GetDisplayText());
   const QRect area = e.Area();
-  painter->setFont(FittedCellFont(*this, shown, area, format));
+  const QFont font = FittedCellFont(*this, shown, area, format);
+  painter->setFont(font);
   if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
-    shown = painter->fontMetrics().elidedText(shown, Qt::ElideRight, area.width());
+    shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, area.width());
   painter->setPen(textColor);
   painter->drawText(area, TextFlags(format), shown);
 
