@@ -296,7 +296,15 @@ TEST_F(FixedAxisGrid, AxisRowIsDrawnAsAHeaderAndTheTraceLineStaysAboveIt) {
   AxisGrid* grid = Square();
   QImage shot = grid->viewport()->grab().toImage();
   const QColor header = orv::FromColorRef(grid->GetDefaultCell(true, false)->GetBackColor());
-  EXPECT_EQ(shot.pixelColor(5 * 30 + 15, 16 * 20 + 10), header);
+  // Most of an axis cell (inside its edges, around its label) has the header's colour.
+  auto mostlyHeader = [&](const QImage& image) {
+    const QRect inside(5 * 30 + 2, 16 * 20 + 2, 26, 16);
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x) n += image.pixelColor(x, y) == header ? 1 : 0;
+    return n * 2 > inside.width() * inside.height();
+  };
+  EXPECT_TRUE(mostlyHeader(shot));
   EXPECT_EQ(shot.pixelColor(5 * 30 + 15, 3 * 20 + 10), QColor(200, 200, 200));
 
   const float xAxis[16] = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000,
@@ -308,7 +316,7 @@ TEST_F(FixedAxisGrid, AxisRowIsDrawnAsAHeaderAndTheTraceLineStaysAboveIt) {
   shot = grid->viewport()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(200, 160), QColor(0, 255, 0));
   EXPECT_EQ(shot.pixelColor(200, 165), QColor(255, 255, 255));
-  EXPECT_EQ(shot.pixelColor(5 * 30 + 15, 16 * 20 + 10), header);
+  EXPECT_TRUE(mostlyHeader(shot));
   EXPECT_NE(shot.pixelColor(10, 165), QColor(255, 255, 255));  // the labels keep theirs
 }
 

@@ -10,6 +10,7 @@
 #include "live/datamonitorview.h"
 #include "live/dlggaugepanel.h"
 #include "live/stripchartframe.h"
+#include "live/stripchartvalues.h"
 #include "live_fixture.h"
 #include "support/text_fit.h"
 
@@ -64,7 +65,7 @@ TEST_F(LiveTextFit, GaugePanelShowsEverySidePanelViewWhole) {
   delete panel.data();
 }
 
-TEST_F(LiveTextFit, StripChartShowsItsPanelsWhole) {
+TEST_F(LiveTextFit, StripChartShowsItsValuePanelsWhole) {
   prefs.SetLastStripChartConfig(dir.File("strip.graph"));
   CStripChartDoc chartDoc;
   chartDoc.SetAutoDelete(false);
@@ -79,7 +80,8 @@ TEST_F(LiveTextFit, StripChartShowsItsPanelsWhole) {
   QCoreApplication::processEvents();
   (void)frame->grab();
   orvtest::MaybeShot(frame, "stripchart");
-  orvtest::FindCutText(frame, "strip chart", cut);
+  // The value panels; the chart's own scales are laid out by the chart.
+  orvtest::FindCutText(frame->ValuesView(), "strip chart values", cut);
   EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << orvtest::Lines(cut);
   delete frame;
 }

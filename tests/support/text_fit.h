@@ -45,13 +45,10 @@ inline TextRoom MeasureText(const QString& text, const QFont& font, const QRectF
   const QFontMetricsF fm(font);
   const int horizontal = flags & ~(Qt::AlignVertical_Mask);
   const QRectF need = fm.boundingRect(QRectF(0, 0, std::max(box.width(), 1.0), 1e6), horizontal | Qt::AlignTop, text);
-  double width = 0;
-  if (flags & Qt::TextWordWrap) {
-    width = need.width();
-  } else {
-    for (const QString& line : text.split(QLatin1Char('\n'))) width = std::max(width, fm.horizontalAdvance(line));
-  }
-  room.needWidth = width;
+  double oneLine = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) oneLine = std::max(oneLine, fm.horizontalAdvance(line));
+  const double width = (flags & Qt::TextWordWrap) ? need.width() : oneLine;
+  room.needWidth = oneLine;  // what the message quotes
   room.needHeight = need.height();
   const bool severalLines = need.height() > fm.height() * 1.5;
   // Half a pixel of anti-aliasing is no cut.

@@ -1,6 +1,7 @@
 #include "controls/grid/gridcell.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -70,6 +71,38 @@ QFont CellFont(const CGridCellBase& cell) {
   if (const QFont* font = cell.GetFont()) return *font;
   if (CGridCtrl* grid = cell.GetGrid()) return grid->font();
   return QGuiApplication::font();
+}
+
+// The font a cell draws `text` in within `area`: its own, or where the text
+// is wider than the cell, the largest smaller size that fits (by half points
+// down to 6, or by pixels down to 8), so that a number is never cut.
+QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect& area, std::uint32_t format) {
+  QFont font = CellFont(cell);
+  if (text.isEmpty() || area.width() <= 0) return font;
+  const int flags = TextFlags(format);
+  // Exact widths, as the ellipsis is decided: no fraction of a pixel over.
+  auto widthAt = [&](const QFont& f) {
+    const QFontMetricsF fm(f);
+    if (flags & Qt::TextWordWrap) return fm.boundingRect(QRectF(0, 0, area.width(), 1e6), flags, text).width();
+    double wide = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) wide = std::max(wide, fm.horizontalAdvance(line));
+    return wide;
+  };
+  const double room = area.width();
+  if (widthAt(font) <= room) return font;
+  QFont smaller = font;
+  if (font.pointSizeF() > 0) {
+    for (double p = font.pointSizeF() - 0.5; p >= 6; p -= 0.5) {
+      smaller.setPointSizeF(p);
+      if (widthAt(smaller) <= room) return smaller;
+    }
+  } else if (font.pixelSize() > 0) {
+    for (int px = font.pixelSize() - 1; px >= 8; --px) {
+      smaller.setPixelSize(px);
+      if (widthAt(smaller) <= room) return smaller;
+    }
+  }
+  return smaller;
 }
 
 }  // namespace
@@ -184,8 +217,10 @@ bool CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, bool e
   const std::uint32_t format = GetFormat() | DT_NOPREFIX;
   QString shown = orv::FromAnsi(GetDisplayText());
   const QRect area = e.Area();
+  const QFont font = FittedCellFont(*this, shown, area, format);
+  painter->setFont(font);
   if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
-    shown = painter->fontMetrics().elidedText(shown, Qt::ElideRight, area.width());
+    shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, area.width());
   painter->setPen(textColor);
   painter->drawText(area, TextFlags(format), shown);
 
@@ -217,8 +252,9 @@ orv::ShownText CGridCellBase::TextShown(const QRect& rect) const {
   e.Grow();
   // The whole text: a value cut short with an ellipsis is no value, so a
   // cell's text counts as shown only when it fits whole.
-  return {orv::FromAnsi(GetDisplayText()), QRectF(e.Area()), CellFont(*this), TextFlags(GetFormat() | DT_NOPREFIX),
-          {}, {}};
+  const std::uint32_t format = GetFormat() | DT_NOPREFIX;
+  const QString text = orv::FromAnsi(GetDisplayText());
+  return {text, QRectF(e.Area()), FittedCellFont(*this, text, e.Area(), format), TextFlags(format), {}, {}};
 }
 
 QSize CGridCellBase::MeasureText(const std::string& text) const {

@@ -1,5 +1,6 @@
 #include "controls/widgets/gdip_buffer.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -39,6 +40,19 @@ QFont ArialBlackFont(double points, bool bold, bool underline) {
   f.setUnderline(underline);
   f.setStyleStrategy(QFont::PreferAntialias);
   return f;
+}
+
+double FitPoints(const QString& text, double points, bool bold, const QRectF& box, int flags) {
+  if (text.isEmpty() || box.width() <= 0) return points;
+  const int horizontal = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+  double p = points;
+  for (; p > 6; p -= 0.5) {
+    const QFontMetricsF fm(ArialBlackFont(p, bold));
+    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), horizontal, text);
+    // One line always has room, however low the box: only extra lines need height.
+    if (need.width() <= box.width() + 0.5 && need.height() <= std::max(box.height(), fm.height()) + 0.5) return p;
+  }
+  return std::min(points, 6.0);
 }
 
 }  // namespace orv

@@ -32,6 +32,12 @@ Qt::Alignment VerticalAlignment(int stringAlignment);
 // family is missing the heaviest installed sans face stands in.
 QFont ArialBlackFont(double points, bool bold, bool underline = false);
 
+// The size a painted text is drawn at in `box`: `points`, or where the text
+// (laid out with `flags`) would be wider than the box or need more lines
+// than it holds, the largest size down by half points that fits, not below
+// 6 points.
+double FitPoints(const QString& text, double points, bool bold, const QRectF& box, int flags);
+
 }  // namespace orv
 
 // A rectangle (x, y, w, h) with its four corners rounded to radius r (arcs of

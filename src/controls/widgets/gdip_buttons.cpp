@@ -219,9 +219,14 @@ QSize CGDIPButtonBase::sizeHint() const {
 orv::ShownText CGDIPButtonBase::Label(const Look& look, bool pressed) const {
   const int W = width(), H = height();
   QRectF textRect = pressed ? QRectF(9, 5, W - 9, H - 5) : QRectF(8, 4, W - 9, H - 5);
-  if (!look.plusMarker)
-    return {text(), textRect, orv::ArialBlackFont(look.fontPoints, false),
-            static_cast<int>(look.align) | Qt::TextWordWrap, "label", {}};
+  // A centred label is centred on the body, whose edges are 4 pixels in.
+  if (look.align & Qt::AlignHCenter) textRect = QRectF(pressed ? 5 : 4, pressed ? 5 : 4, W - 8, H - 5);
+  if (!look.plusMarker) {
+    // A label too wide for the button is drawn smaller until it fits.
+    const int flags = static_cast<int>(look.align) | Qt::TextWordWrap;
+    const double points = orv::FitPoints(text(), look.fontPoints, false, textRect, flags);
+    return {text(), textRect, orv::ArialBlackFont(points, false), flags, "label", {}};
+  }
   // The label keeps clear of the "+": it ends before the mark, in a
   // smaller font when it would not fit, and cut short as a last resort.
   textRect.setRight(W - kPlusMarkWidth);

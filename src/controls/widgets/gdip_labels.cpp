@@ -58,14 +58,15 @@ QSize CGDIPLabel::sizeHint() const {
 
 std::vector<orv::ShownText> CGDIPLabel::ShownTexts() const {
   const QRectF box = m_fAngle == 0.0f ? QRectF(0, 0, width(), height()) : QRectF(0, 0, height(), width());
-  return {{m_strText, box, orv::ArialBlackFont(m_nFontSize, m_bBold != 0), TextFlags(m_nAlign), "text", {}}};
+  const double points = orv::FitPoints(m_strText, m_nFontSize, m_bBold != 0, box, TextFlags(m_nAlign));
+  return {{m_strText, box, orv::ArialBlackFont(points, m_bBold != 0), TextFlags(m_nAlign), "text", {}}};
 }
 
 void CGDIPLabel::DrawBackground(QPainter& g) {
   SetQualityHints(g);
   const int w = width(), h = height();
   g.fillRect(QRect(0, 0, w, h), Qt::black);
-  g.setFont(orv::ArialBlackFont(m_nFontSize, m_bBold != 0));
+  g.setFont(ShownTexts().front().font);
   g.setPen(Qt::white);
   if (m_fAngle == 0.0f) {
     g.drawText(QRectF(0, 0, w, h), TextFlags(m_nAlign), m_strText);
@@ -110,14 +111,22 @@ QSize CGDIPGlowLabel::sizeHint() const {
 
 std::vector<orv::ShownText> CGDIPGlowLabel::ShownTexts() const {
   if (m_strText.isEmpty()) return {};
-  const QFont font = orv::ArialBlackFont(m_nFontSize, m_bBold != 0);
   const QRectF base = m_fAngle == 0.0f ? QRectF(0, 0, width(), height()) : QRectF(0, 0, height(), width());
   const int flags = TextFlags(m_nAlign);
+  // A line too wide for the label is drawn smaller until it fits.
+  auto fitted = [&](const QString& line, const QRectF& box) {
+    return orv::ArialBlackFont(orv::FitPoints(line, m_nFontSize, m_bBold != 0, box, flags), m_bBold != 0);
+  };
   const int nl = static_cast<int>(m_strText.indexOf(QLatin1Char('\n')));
-  if (nl < 0) return {{m_strText, base.adjusted(2, 0, -2, 0), font, flags, "text", {}}};
+  if (nl < 0) {
+    const QRectF box = base.adjusted(2, 0, -2, 0);
+    return {{m_strText, box, fitted(m_strText, box), flags, "text", {}}};
+  }
   const auto [first, rest] = SplitFirstLine(m_strText, nl);
   const double step = m_nFontSize + 4;
-  return {{first, base, font, flags, "first line", {}}, {rest, base.adjusted(0, step, 0, 0), font, flags, "second line", {}}};
+  const QRectF second = base.adjusted(0, step, 0, 0);
+  return {{first, base, fitted(first, QRectF(base.x(), base.y(), base.width(), step)), flags, "first line", {}},
+          {rest, second, fitted(rest, second), flags, "second line", {}}};
 }
 
 void CGDIPGlowLabel::DrawBackground(QPainter& g) {
@@ -128,8 +137,7 @@ void CGDIPGlowLabel::DrawBackground(QPainter& g) {
   if (m_strText.isEmpty()) return;
 
   SetQualityHints(g);
-  const QFont font = orv::ArialBlackFont(m_nFontSize, m_bBold != 0);
-  g.setFont(font);
+  const std::vector<orv::ShownText> lines = ShownTexts();
   QRectF base(0, 0, w, h);
   if (m_fAngle != 0.0f) {
     g.translate(0, h);
@@ -140,28 +148,21 @@ void CGDIPGlowLabel::DrawBackground(QPainter& g) {
   // rotated text keeps its whole glow.
   const QRectF glowBitmap = base;
   const Qt::Alignment align = orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop;
-  const int flags = TextFlags(m_nAlign);
   const QColor color = orv::FromArgb(m_bEnabledLook ? m_crText : m_crDisabledText);
-
-  const int nl = static_cast<int>(m_strText.indexOf(QLatin1Char('\n')));
-  if (nl < 0) {
-    const QRectF layout = base.adjusted(2, 0, -2, 0);
-    if (m_bGlowOn) DrawGlowText(glowBitmap, g, m_strText, -1, font, layout, align, m_crGlow, m_fGlowRadius, 3);
-    g.setPen(color);
-    g.drawText(layout, flags, m_strText);
-    return;
-  }
-
-  const auto [first, rest] = SplitFirstLine(m_strText, nl);
+  const QRectF glowLayout = base.adjusted(2, 0, -2, 0);
   const double step = m_nFontSize + 4;
-  if (m_bGlowOn) {
-    const QRectF glow1 = base.adjusted(2, 0, -2, 0);
-    DrawGlowText(glowBitmap, g, first, -1, font, glow1, align, m_crGlow, m_fGlowRadius, 3);
-    DrawGlowText(glowBitmap, g, rest, -1, font, glow1.translated(0, step), align, m_crGlow, m_fGlowRadius, 3);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const orv::ShownText& line = lines[k];
+    g.setFont(line.font);
+    if (m_bGlowOn)
+      DrawGlowText(glowBitmap, g, line.text, -1, line.font, glowLayout.translated(0, k * step), align, m_crGlow,
+                   m_fGlowRadius, 3);
   }
   g.setPen(color);
-  g.drawText(base, flags, first);
-  g.drawText(base.adjusted(0, step, 0, 0), flags, rest);
+  for (const orv::ShownText& line : lines) {
+    g.setFont(line.font);
+    g.drawText(line.box, line.flags, line.text);
+  }
 }
 
 // ---------------------------------------------------------------------------

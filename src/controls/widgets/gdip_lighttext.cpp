@@ -79,8 +79,13 @@ QRectF CGDIPLightText::TextBox() const {
 }
 
 std::vector<orv::ShownText> CGDIPLightText::ShownTexts() const {
-  return {{DisplayText(), TextBox(), CurrentFont(),
-           static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap, "text", {}}};
+  const int flags = static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap;
+  const QString text = DisplayText();
+  QFont font = CurrentFont();
+  // A text too wide for the box is drawn smaller until it fits.
+  const double fitted = orv::FitPoints(text, font.pointSizeF(), font.weight() >= QFont::Black, TextBox(), flags);
+  if (fitted < font.pointSizeF()) font.setPointSizeF(fitted);
+  return {{text, TextBox(), font, flags, "text", {}}};
 }
 
 void CGDIPLightText::DrawBackground(QPainter& g) {
@@ -96,12 +101,11 @@ void CGDIPLightText::DrawBackground(QPainter& g) {
   }
   // Boxes that were never given a font get the default one.
   if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
-  g.setFont(*m_font);
+  const orv::ShownText text = ShownTexts().front();
+  g.setFont(text.font);
   g.setPen(Qt::white);
-  const QString text = DisplayText();
   const Qt::Alignment align = orv::HorizontalAlignment(m_nAlign);
-  if (!DrawGlyphLine(g, *m_font, layout, align, text))
-    g.drawText(layout, static_cast<int>(align | Qt::AlignTop) | Qt::TextWordWrap, text);
+  if (!DrawGlyphLine(g, text.font, layout, align, text.text)) g.drawText(layout, text.flags, text.text);
 }
 
 void CGDIPLightText::mousePressEvent(QMouseEvent* event) {

@@ -204,7 +204,7 @@ class CListBoxAvailableIO::Delegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(m_list->m_columnWidth, m_list->EntryHeight());
+    return QSize(m_list->ColumnWidth(), m_list->EntryHeight());
   }
 
  private:
@@ -254,9 +254,21 @@ void CListBoxAvailableIO::SetColumnWidth(int width) {
   UpdateGrid();
 }
 
+int CListBoxAvailableIO::ColumnWidth() const {
+  // Wide enough for the longest name after its icon.
+  const QFontMetrics fm(font());
+  int width = m_columnWidth;
+  for (int i = 0; i < count(); ++i) {
+    const IoItemHeader entry = Item(i);
+    if (entry.IsValid()) width = std::max(width, 18 + fm.horizontalAdvance(orv::FromAnsi(entry.Name())) + kTextInset);
+  }
+  return width;
+}
+
 void CListBoxAvailableIO::UpdateGrid() {
-  setGridSize(QSize(m_columnWidth, EntryHeight()));
-  for (int i = 0; i < count(); ++i) item(i)->setSizeHint(QSize(m_columnWidth, EntryHeight()));
+  const QSize cell(ColumnWidth(), EntryHeight());
+  setGridSize(cell);
+  for (int i = 0; i < count(); ++i) item(i)->setSizeHint(cell);
 }
 
 void CListBoxAvailableIO::changeEvent(QEvent* event) {
@@ -271,8 +283,8 @@ void CListBoxAvailableIO::AddItem(ConstIoItemHeader item) {
   auto* entry = new QListWidgetItem;
   entry->setData(kRoleIcf, static_cast<qulonglong>(place->icfType));
   entry->setData(kRoleOffset, static_cast<qulonglong>(place->offset));
-  entry->setSizeHint(QSize(m_columnWidth, EntryHeight()));
   addItem(entry);
+  UpdateGrid();
 }
 
 IoItemHeader CListBoxAvailableIO::Item(int index) const {

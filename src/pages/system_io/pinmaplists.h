@@ -97,8 +97,9 @@ class CListBoxAvailableIO : public QListWidget, public orv::IShownTexts {
   void AddItem(ConstIoItemHeader item);
   IoItemHeader Item(int index) const;
   int FindItem(ConstIoItemHeader item) const;
-  // Several columns of `width` pixels.
+  // Several columns of `width` pixels (wider where a name needs it).
   void SetColumnWidth(int width);
+  int ColumnWidth() const;
   int EntryHeight() const;
 
   bool RegisterDropTarget();
