@@ -65,7 +65,7 @@ TEST_F(LiveTextFit, GaugePanelShowsEverySidePanelViewWhole) {
   delete panel.data();
 }
 
-TEST_F(LiveTextFit, StripChartShowsItsValuePanelsWhole) {
+TEST_F(LiveTextFit, StripChartShowsItsTextsWhole) {
   prefs.SetLastStripChartConfig(dir.File("strip.graph"));
   CStripChartDoc chartDoc;
   chartDoc.SetAutoDelete(false);
@@ -77,11 +77,13 @@ TEST_F(LiveTextFit, StripChartShowsItsValuePanelsWhole) {
   context.m_pCurrentDoc = &chartDoc;
   ASSERT_TRUE(frame->LoadFrame(context));
   frame->InitialUpdateFrame(&chartDoc, true);
+  // The frame is always shown maximised: the size it takes on a 1280 x 1024 screen.
+  frame->resize(1280, 1000);
   QCoreApplication::processEvents();
   (void)frame->grab();
   orvtest::MaybeShot(frame, "stripchart");
-  // The value panels; the chart's own scales are laid out by the chart.
-  orvtest::FindCutText(frame->ValuesView(), "strip chart values", cut);
+  // The value panels and the chart with its scales and titles.
+  orvtest::FindCutText(frame, "strip chart", cut);
   EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << orvtest::Lines(cut);
   delete frame;
 }
