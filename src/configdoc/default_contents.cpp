@@ -30,7 +30,9 @@ void WriteFuelDefaults(ImageRef img) {
   PutF32(img, 11280, 100.0);  // 100.0
   PutF32(img, 11284, 15000.0);  // 15000.0
   FillF32(img, 11432, 6, 1, [](int k) { return 15000.0 * k / 6.0; });  // 15000*k/6 for k = 1..6 (2500 to 15000)
-  FillF32(img, 11456, 6, 1, [](int k) { return 100.0 * k / 6.0; });  // 100*k/6 for k = 1..6 (16.67 to 100)
+  // TPS axis t*100/5 for t = 0..5 (0 to 100): what the Alpha-N page derives
+  // from the TPS activation at 11280, so that opening it rewrites nothing.
+  FillF32(img, 11456, 6, 0, [](int t) { return t * 100.0 / 5.0; });
 }
 
 void WriteSparkDefaults(ImageRef img) {
@@ -179,10 +181,25 @@ void WriteSystemDefaults(ImageRef img) {
   FillF32(img, 4112, 10, -50.0);  // -50.0 each
   FillF32(img, 4152, 10, -45.0);  // -45.0 each
   WriteFixedItemDefaults(img, IcfType::System);
+  // The injector drivers as the default injection setup names them (throttle
+  // body, one injector, no second unit): driver A in use, the others "Not In
+  // Use", so that assigning the drivers of a new folder rewrites nothing.
+  for (int d = 0; d < 12; ++d) {
+    IoItemHeader driver = IoItemAt(img, 5124 + 68 * static_cast<std::size_t>(d));
+    if (d == 0)
+      driver.SetEnable(1);
+    else
+      driver.SetName("Not In Use");
+  }
 }
 
 void WriteTransmissionDefaults(ImageRef img) {
-  FillF32(img, 12, 8, 0.5);  // 0.5 each
+  // Gears 1-4 hold the stock ratios of the default type (0) with stock
+  // ratios chosen (8 holds 0), which the setup page writes when the image
+  // holds anything else; gears 5-8 get no preset and hold 0.5.
+  const float stock[4] = {3.06f, 1.75f, 1.0f, 0.70f};
+  for (int g = 0; g < 4; ++g) PutF32(img, 12 + 4 * static_cast<std::size_t>(g), stock[g]);
+  FillF32(img, 28, 4, 0.5);  // 0.5 each
   PutI32(img, 44, 15000);  // 15000
   PutF32(img, 48, 10.0);  // 10.0
   PutF32(img, 52, 0.5);  // 0.5

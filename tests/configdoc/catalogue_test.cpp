@@ -261,11 +261,15 @@ TEST(ReleaseIcfPins, RemovalMessagesNameTheIcfAndTheItem) {
        "Lean Lamp.\nIf you wish to do this, please change this PWM Y Axis."},
       {IcfType::System, 16,
        [](Folder& f) {
+         // A four-cylinder port-injected engine, whose drivers A to D are in use.
+         f.doc.Image(IcfType::System).SetI32(system_icf::kInjectionType, 1);
+         f.doc.Image(IcfType::System).SetI32(system_icf::kInjectorSets, 1);
+         f.io().AssignInjectorDrivers();
          OutputRecord o = f.Output(0, "Inj Mon");
          o.SetLinkedOutputCount(1);
          o.SetLinkedOutput(0, 16);
        },
-       "The System ICF cannot be removed/replaced when Driver C is used as a linked output for the output Inj Mon.\n"
+       "The System ICF cannot be removed/replaced when Driver C Set 1 is used as a linked output for the output Inj Mon.\n"
        "If you wish to do this, please change this linked output."},
       {IcfType::Transmission, 232,
        [](Folder& f) {

@@ -11,6 +11,8 @@
 
 #include "configdoc/configdoc.h"
 #include "configdoc/fixed_io_items.h"
+#include "configdoc/io_records.h"
+#include "configdoc/iomgr.h"
 
 namespace {
 
@@ -73,6 +75,11 @@ TEST_F(NewDoc, SelectedValuesDecode) {
       {IcfType::Fuel, 10256, 14.0f},
       {IcfType::Fuel, 10256 + 4 * 255, 14.0f},
       {IcfType::Fuel, 11432, 2500.0f},
+      {IcfType::Fuel, 11456, 0.0f},  // Alpha-N TPS axis t * 100 / 5
+      {IcfType::Fuel, 11456 + 4 * 5, 100.0f},
+      {IcfType::Transmission, 12, 3.06f},  // stock ratios of the default type
+      {IcfType::Transmission, 12 + 4 * 3, 0.70f},
+      {IcfType::Transmission, 12 + 4 * 4, 0.5f},
       {IcfType::Spark, 4 + 4 * 960, 0.8f},
       // integer-quotient axes beside the fractional form of the same span
       {IcfType::Boost, 292 + 4 * 1, 6.0f},
@@ -150,7 +157,9 @@ TEST_F(NewDoc, FixedItemsReadBackFromTheirImages) {
     ConstIoItemHeader h = IoItemAt(doc.Image(item.icf), item.offset);
     ASSERT_TRUE(h.IsValid());
     EXPECT_EQ(h.SourceId(), item.sourceId);
-    EXPECT_EQ(h.Name(), item.name);
+    // Drivers B to L carry the name the default injection setup gives them.
+    const bool unusedDriver = item.sourceId >= 15 && item.sourceId <= 25;
+    EXPECT_EQ(h.Name(), unusedDriver ? "Not In Use" : item.name);
     EXPECT_EQ(h.Style(), item.style);
     EXPECT_EQ(FindFixedIoItem(item.sourceId), &item);
   }
@@ -160,6 +169,18 @@ TEST_F(NewDoc, FixedItemsReadBackFromTheirImages) {
   ASSERT_NE(driverL, nullptr);
   EXPECT_STREQ(driverL->name, "Driver L");
   EXPECT_EQ(driverL->pin, 58);
+}
+
+// The defaults hold what the program derives from them: assigning the
+// injector drivers of a new folder changes nothing.
+TEST_F(NewDoc, DriverAssignmentLeavesTheDefaultsAsTheyAre) {
+  const orv::cfg::ImageView sys = doc.Image(IcfType::System);
+  const std::vector<std::uint8_t> before(sys.data(), sys.data() + sys.size());
+  doc.IoMgr().AssignInjectorDrivers();
+  EXPECT_EQ(std::mismatch(before.begin(), before.end(), sys.data()).first, before.end());
+  EXPECT_EQ(IoItemAt(sys, 5124).Enable(), 1);
+  EXPECT_EQ(IoItemAt(sys, 5124).Name(), "Driver A");
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // A default writer sets its values over whatever the image held, leaves the

@@ -109,9 +109,10 @@ TEST_F(SystemEngine, TenCylindersKeepAtMostTwoSets) {
   EXPECT_EQ(Sys().I32(240), 2);
   EXPECT_EQ(Control<QComboBox>(E::kSetsId)->currentIndex(), 1);
   EXPECT_FALSE(Shown(E::kSetBoxIds[2]));
-  // The load's correction is an automatic change: marked, and sent while online.
+  // The load's correction is an automatic change: marked, and sent while
+  // online, with the drivers it renamed for ten cylinders in two sets.
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(Queued(), (std::vector<pagetest::Request>{Send(IcfType::System, 0, 584)}));
+  EXPECT_EQ(Queued(), (std::vector<pagetest::Request>{Send(IcfType::System, 0, 584), Send(IcfType::System, 4240, 2780)}));
 
   // Choosing 3 sets ends the same way.
   prompts.Clear();
@@ -130,6 +131,49 @@ TEST_F(SystemEngine, LoadReplacesAnUnknownCylinderCountAndLeavesAGoodImageAlone)
   Notify(static_cast<int>(IcfKind(IcfType::System).retrieve));
   EXPECT_EQ(ImageBytes(IcfType::System), before);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A folder whose injector drivers do not follow its injection setup: the
+// load renames and rebinds them once, as an automatic change that sends
+// only the ranges it rewrote; once in step, a reload leaves them alone.
+class SystemEngineDrivers : public SystemEngine {
+ protected:
+  static constexpr std::size_t kSolenoid1 = 1432;  // W/M Solenoid #1
+  void ExpectOneAutomaticReassignment(const std::vector<pagetest::Request>& queued) {
+    doc.SetModifiedFlag(false);
+    SetOnline(true);
+    OpenEngine();
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Queued(), queued);
+    doc.SetModifiedFlag(false);
+    link.queued.clear();
+    const Bytes sys = ImageBytes(IcfType::System), wm = ImageBytes(IcfType::WaterMethanol);
+    Notify(static_cast<int>(IcfKind(IcfType::System).retrieve));
+    EXPECT_EQ(ImageBytes(IcfType::System), sys);
+    EXPECT_EQ(ImageBytes(IcfType::WaterMethanol), wm);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(Queued().empty());
+  }
+  ConstIoItemHeader Driver(int k) { return IoItemAt(doc.Image(IcfType::System), 5124 + io_item::kSize * std::size_t(k)); }
+};
+
+TEST_F(SystemEngineDrivers, ASetupChangedBehindThePageRenamesTheDriversOnce) {
+  Multiport(8, 1);  // the drivers still name a one-injector throttle body
+  ExpectOneAutomaticReassignment({Send(IcfType::System, 4240, 2780)});
+  EXPECT_EQ(Driver(7).Name(), "Driver H Set 1");
+  EXPECT_EQ(Driver(7).Enable(), 1);
+  EXPECT_EQ(Driver(8).Name(), "Not In Use");
+}
+
+TEST_F(SystemEngineDrivers, AnInjectorStyleSolenoidIsBoundOnceAndSentWithTheDrivers) {
+  doc.Global().SetPresent(IcfType::WaterMethanol, true);
+  doc.Image(IcfType::WaterMethanol).SetI32(kSolenoid1 + io_item::kStyle, IO_STYLE_INJECTOR);
+  ExpectOneAutomaticReassignment({Send(IcfType::System, 4240, 2780), Send(IcfType::WaterMethanol, kSolenoid1, 136)});
+  const ConstIoItemHeader solenoid = IoItemAt(doc.Image(IcfType::WaterMethanol), kSolenoid1);
+  EXPECT_EQ(solenoid.Locked(), 1);
+  EXPECT_EQ(solenoid.PinWord(), 14);
+  EXPECT_EQ(Driver(6).PinWord(), -1);  // driver G, not in use, gave up its pin
 }
 
 TEST_F(SystemEngine, OneWidebandSensorIsRefusedWhileTheRightBankIsUsed) {

@@ -36,7 +36,8 @@ TEST_F(SystemIo, RowsShowNamePinAndTypeGreyedWhenUnused) {
   EXPECT_EQ(view.GetPageTitle(), "System Inputs/Outputs");
   EXPECT_TRUE(prompts.Messages().empty());
   EXPECT_EQ(Control<CGDIPGlowLabel>(P::RowAt(6).nameId)->GetText(), "Electric Fan #1");
-  EXPECT_EQ(Control<CGDIPGlowLabel>(P::RowAt(24).nameId)->GetText(), "Driver L");
+  // Driver L is not in use in the default one-injector setup.
+  EXPECT_EQ(Control<CGDIPGlowLabel>(P::RowAt(24).nameId)->GetText(), "Not In Use");
   EXPECT_EQ(PinText(6), "NOT DEFINED");
   EXPECT_EQ(PinText(7), "CAN BUS");
   EXPECT_EQ(PinText(9), output->connector + "-" + output->label);

@@ -51,6 +51,9 @@ class TransmissionPage : public pagetest::IcfPageTest {
 // ---- Transmission Setup ----
 
 TEST_F(TransmissionPage, SetupWithStockStoresThePresetOnceAndCommitsIt) {
+  // A folder whose ratios are not the stock ones of its type.
+  for (int g = 0; g < kPresetGears; ++g) Trans().SetF32(GearRatio(g), 0.5f);
+  doc.SetModifiedFlag(false);
   SetOnline(true);
   auto* page = Open<CCfgTransmission>(CCfgTransmission::kPageId);
   ASSERT_NE(page, nullptr);

@@ -196,16 +196,8 @@ TEST_F(PageBase, PagesWithoutADefinitionsTopicKeepTheTextPopup) {
 // Alpha-N TPS axis, the stock gear ratios, the injector drivers' names and
 // enables).
 TEST_F(PageBase, EveryPageOpensOnANewFolderWithoutAQuestionOrAWrite) {
-  struct Correction {
-    int pageId;
-    IcfType icf;
-    std::size_t first, end;
-  };
-  const Correction corrections[] = {
-      {1019, IcfType::Fuel, 11456, 11480},
-      {1070, IcfType::Transmission, 12, 28},
-      {1100, IcfType::System, 5124, 5124 + 12 * 68},
-  };
+  // The defaults hold what every page derives from them, so no page has a
+  // correction to make on a new folder.
   std::vector<int> ids;
   for (int id = 0; id < 10000; ++id)
     if (CConfigView::FindPageEntry(id)) ids.push_back(id);
@@ -232,19 +224,12 @@ TEST_F(PageBase, EveryPageOpensOnANewFolderWithoutAQuestionOrAWrite) {
       ASSERT_TRUE(prompts.Messages().empty()) << prompts.Messages().front().caption << ": "
                                               << prompts.Messages().front().text;
       const std::vector<pagetest::Bytes> after = images();
-      bool corrected = false;
       for (std::size_t k = 0; k < kIcfTypes.size(); ++k) {
-        for (std::size_t at = 0; at < after[k].size(); ++at) {
-          if (after[k][at] == before[k][at]) continue;
-          const bool allowed = std::any_of(std::begin(corrections), std::end(corrections), [&](const Correction& c) {
-            return c.pageId == id && c.icf == kIcfTypes[k] && at >= c.first && at < c.end;
-          });
-          corrected = true;
-          EXPECT_TRUE(allowed) << IcfKind(kIcfTypes[k]).imageName << " changed at offset " << at;
-          if (!allowed) break;
-        }
+        const auto diff = std::mismatch(before[k].begin(), before[k].end(), after[k].begin());
+        EXPECT_EQ(diff.first, before[k].end())
+            << IcfKind(kIcfTypes[k]).imageName << " changed at offset " << (diff.first - before[k].begin());
       }
-      if (!corrected) EXPECT_FALSE(doc.IsModified());
+      EXPECT_FALSE(doc.IsModified());
       doc.SetModifiedFlag(false);
     }
     view.ShowPage(cfgpage::kNoPage);

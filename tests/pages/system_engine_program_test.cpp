@@ -13,6 +13,7 @@
 #include "app/nav/navview.h"
 #include "app/shell_fixture.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "page_fixture.h"
 #include "pages/system_io/cfgsystemengine.h"
@@ -61,6 +62,8 @@ class SystemEngineProgram : public shelltest::Shell {
     sys.SetF32(712, 7200.0f);
     sys.SetF32(716, 7000.0f);
     sys.SetF32(672, 400.0f);
+    // Drivers named for this setup, as the program leaves a folder it saved.
+    doc->IoMgr().AssignInjectorDrivers();
     doc->SetModifiedFlag(false);
     auto frames = app.ConfigTemplate()->GetFrames(doc);
     ASSERT_FALSE(frames.empty());

@@ -52,7 +52,9 @@ TEST_F(NewTransmissionImage, DefaultsHoldTheirWholeNumbersFloatsAndZerosAndTheFo
   EXPECT_EQ(t.U32(kMaxSpeed), 300u);
   for (std::size_t at : {kTccMaxTps, kLockEnd, kUnlockBegin}) EXPECT_EQ(t.U32(at), 100u) << at;
   EXPECT_EQ(t.I32(kTccMinGear), 1);
-  for (int g = 0; g < kMaxGears; ++g) EXPECT_EQ(t.F32(GearRatio(g)), 0.5f);
+  // Gears 1-4 hold the stock ratios of the default type, the others 0.5.
+  for (int g = 0; g < kMaxGears; ++g)
+    EXPECT_EQ(t.F32(GearRatio(g)), g < kPresetGears ? (*RatioPreset(t.I32(kType)))[g] : 0.5f) << g;
   EXPECT_EQ(t.F32(kRearRatio), 0.5f);
   EXPECT_EQ(t.F32(kTireDiameter), 10.0f);
   EXPECT_EQ(t.F32(kSpeedoPulses), 1.0f);

@@ -1,10 +1,13 @@
 #include "pages/system_io/cfgsystemengine.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/fixed_io_items.h"
 #include "configdoc/iomgr.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/grid/gridtableparts.h"
@@ -30,6 +33,10 @@ namespace {
 constexpr std::size_t kBlockSize = 584;
 constexpr std::size_t kIoBlock = 4240;
 constexpr std::size_t kIoBlockSize = 2780;
+// The two W/M solenoid items (136 bytes from 1432 of the W/M image), which
+// the driver assignment binds when they are of injector style.
+constexpr std::int32_t kWmSolenoid1Id = 30;
+constexpr std::size_t kWmSolenoidsSize = 2 * io_item::kSize;
 constexpr std::size_t kCylinders = 0;
 constexpr std::size_t kLoadSensing = 12;
 constexpr std::size_t kSensorCount = 20;
@@ -409,6 +416,8 @@ int CCfgSystemEngine::LoadPage() {
   if (!doc) return 1;
   m_bLoading = true;
   m_bAutoChanged = false;
+  m_bDriversChanged = false;
+  m_bSolenoidsChanged = false;
   const std::int32_t cylinders = I32(kCylinders);
   SelectCylinders(cylinders);
   if (cylinders != 4 && cylinders != 6 && cylinders != 8 && cylinders != 10) Correct(kCylinders, 4);
@@ -429,11 +438,19 @@ int CCfgSystemEngine::LoadPage() {
   orv::FindControl<QWidget>(this, kPrimePercentLabelId)->setVisible(prime);
   RefreshFuelSystem();
   m_bLoading = false;
-  if (m_bAutoChanged) {
-    // A load that had to correct the block: an automatic change.
+  if (m_bAutoChanged || m_bDriversChanged || m_bSolenoidsChanged) {
+    // A load that had to correct the block or reassign the drivers: an
+    // automatic change, sent for the ranges whose bytes changed.
     doc->SetModifiedFlag(true);
-    if (IsEcuOnline()) QueueIcfRange(IcfType::System, 0, 0, kBlockSize);
+    if (IsEcuOnline()) {
+      if (m_bAutoChanged) QueueIcfRange(IcfType::System, 0, 0, kBlockSize);
+      if (m_bDriversChanged) QueueIcfRange(IcfType::System, 0, kIoBlock, kIoBlockSize);
+      if (m_bSolenoidsChanged)
+        QueueIcfRange(IcfType::WaterMethanol, 0, FindFixedIoItem(kWmSolenoid1Id)->offset, kWmSolenoidsSize);
+    }
     m_bAutoChanged = false;
+    m_bDriversChanged = false;
+    m_bSolenoidsChanged = false;
   }
   return 1;
 }
@@ -457,7 +474,7 @@ void CCfgSystemEngine::RefreshFuelSystem() {
   const std::int32_t type = I32(kInjectionType);
   if (type == 0) LoadTbiControls();
   else if (type == 1) UpdateInjectorSetWiring();
-  doc->IoMgr().AssignInjectorDrivers();
+  AssignDrivers();
   ShowTbiControls(type == 0);
   ShowMultiportControls(type == 1);
   UpdateFlowLabels();
@@ -469,6 +486,24 @@ void CCfgSystemEngine::RefreshFuelSystem() {
   FitFrameToControl(m_frame, m_injectorBox->geometry().bottom() > m_startupBox->geometry().bottom()
                                  ? static_cast<QWidget*>(m_injectorBox)
                                  : static_cast<QWidget*>(m_startupBox));
+}
+
+void CCfgSystemEngine::AssignDrivers() {
+  CConfigDoc* doc = GetDocument();
+  if (!doc) return;
+  const orv::cfg::ImageView sys = doc->Image(IcfType::System);
+  const orv::cfg::ImageView wm = doc->Image(IcfType::WaterMethanol);
+  const std::size_t solenoids = FindFixedIoItem(kWmSolenoid1Id)->offset;
+  if (!m_bLoading || !sys.Fits(kIoBlock, kIoBlockSize) || !wm.Fits(solenoids, kWmSolenoidsSize)) {
+    doc->IoMgr().AssignInjectorDrivers();
+    return;
+  }
+  // At load, only a rewrite that changes bytes counts.
+  const std::vector<std::uint8_t> ioBefore(sys.data() + kIoBlock, sys.data() + kIoBlock + kIoBlockSize);
+  const std::vector<std::uint8_t> wmBefore(wm.data() + solenoids, wm.data() + solenoids + kWmSolenoidsSize);
+  doc->IoMgr().AssignInjectorDrivers();
+  if (!std::equal(ioBefore.begin(), ioBefore.end(), sys.data() + kIoBlock)) m_bDriversChanged = true;
+  if (!std::equal(wmBefore.begin(), wmBefore.end(), wm.data() + solenoids)) m_bSolenoidsChanged = true;
 }
 
 void CCfgSystemEngine::LoadTbiControls() {

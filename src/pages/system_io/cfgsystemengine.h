@@ -105,6 +105,9 @@ class CCfgSystemEngine : public CConfigDlg {
   void ShowMultiportControls(bool show);
   void UpdateFlowLabels();
   void RefreshFuelSystem();
+  // Names and binds the injector drivers; at load, notes which ranges that
+  // rewrote.
+  void AssignDrivers();
 
   CGridCtrlFixedAxis* Grid(int k) const { return k >= 0 && k < 3 ? m_grids[static_cast<std::size_t>(k)].data() : nullptr; }
 
@@ -157,4 +160,8 @@ class CCfgSystemEngine : public CConfigDlg {
   std::array<bool, 3> m_capture{true, true, true};
   bool m_bLoading = false;
   bool m_bAutoChanged = false;
+  // A load whose driver assignment rewrote the I/O block, or the W/M
+  // solenoid items it binds to injector pins.
+  bool m_bDriversChanged = false;
+  bool m_bSolenoidsChanged = false;
 };
