@@ -207,6 +207,27 @@ int TextAlign(const SceneText& t) {
   return (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
+  for (const SceneFill& f : scene.fills) {
+    if (f.outline) {
+      p.setPen(ToQColor(f.color));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
+    } else {
+      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
+    }
+  }
+  for (const SceneLine& l : scene.cursor) {
+    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  }
+  for (const SceneFill& m : scene.markers) {
+    p.setPen(QPen(ToQColor(m.color), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ToQRect(m.rect));
+  }
+}
+
 }  // namespace
 
 std::vector<orv::ShownText> CChartWnd::ShownTexts() const {
@@ -273,24 +294,7 @@ void CChartWnd::Paint(QPainter& p) {
   }
   p.setClipping(false);
   p.setRenderHint(QPainter::Antialiasing, false);
-  for (const SceneFill& f : scene.fills) {
-    if (f.outline) {
-      p.setPen(ToQColor(f.color));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
-    } else {
-      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
-    }
-  }
-  for (const SceneLine& l : scene.cursor) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-  }
-  for (const SceneFill& m : scene.markers) {
-    p.setPen(QPen(ToQColor(m.color), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(ToQRect(m.rect));
-  }
+  DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty()) continue;
     const QFont f = TextFont(scene, t);
@@ -379,44 +383,6 @@ void HashFills(std::uint64_t& h, const std::vector<SceneFill>& fills) {
     HashValue(h, f.outline);
   }
   HashValue(h, fills.size());
-}
-
-QFont ChartFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
-  return font;
-}
-
-// The font of a scene text, as Paint chooses it.
-QFont TextFont(const SceneText& t, const std::string& family) {
-  QFont f = ChartFont();
-  if (t.pixelSize > 0) {
-    f.setFamilies({FromAnsi(family), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    f.setPixelSize(t.pixelSize);
-  }
-  f.setBold(t.bold);
-  return f;
-}
-
-void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
-  for (const SceneFill& f : scene.fills) {
-    if (f.outline) {
-      p.setPen(ToQColor(f.color));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
-    } else {
-      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
-    }
-  }
-  for (const SceneLine& l : scene.cursor) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-  }
-  for (const SceneFill& m : scene.markers) {
-    p.setPen(QPen(ToQColor(m.color), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(ToQRect(m.rect));
-  }
 }
 
 }  // namespace
@@ -544,7 +510,7 @@ void CChartWnd::BuildStaticLayer(const Scene& scene) {
   DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty() || t.live) continue;
-    const QFont f = TextFont(t, scene.fontFamily);
+    const QFont f = TextFont(scene, t);
     p.setFont(f);
     p.setPen(ToQColor(t.color));
     const int align = (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -602,8 +568,8 @@ void CChartWnd::DrawSamples(std::int64_t from, std::int64_t to) {
 
 void CChartWnd::DrawLiveText(QPainter& p, const SceneText& t) {
   if (t.text.empty()) return;
-  if (m_glyphs.isEmpty()) m_glyphHeight = QFontMetricsF(ChartFont()).height();
-  const QFont font = ChartFont();
+  if (m_glyphs.isEmpty()) m_glyphHeight = QFontMetricsF(BaseFont()).height();
+  const QFont font = BaseFont();
   double width = 0;
   const QString text = FromAnsi(t.text);
   for (QChar c : text) {
