@@ -2,7 +2,9 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <cerrno>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace orv {
@@ -77,6 +79,7 @@ bool SerialPort::SetLine(qint32 baud, SerialFlow flow) {
   if (!IsOpen()) return false;
   // Bytes already written belong to the old settings.
   if (port_->bytesToWrite() > 0) port_->waitForBytesWritten(2000);
+  ::tcdrain(int(port_->handle()));
   return Apply(baud, flow);
 }
 
@@ -93,9 +96,27 @@ qint64 SerialPort::Read(char* buffer, qint64 max) {
 qint64 SerialPort::Write(const char* data, qint64 n) {
   if (!IsOpen()) return -1;
   if (n <= 0) return 0;
-  const qint64 w = port_->write(data, n);
-  port_->flush();
-  return w;
+  // A request goes to the device in one system call, straight from here: no
+  // round through the event loop, and no waiting for the line to drain it.
+  // Only what the device does not take at once (its buffer is full) is
+  // queued, and then everything after it too, so that the order is kept.
+  qint64 done = 0;
+  if (port_->bytesToWrite() == 0) {
+    const int fd = int(port_->handle());
+    while (done < n) {
+      const ssize_t w = ::write(fd, data + done, size_t(n - done));
+      if (w > 0) {
+        done += w;
+      } else if (w < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // EAGAIN, or a fault that the queued write reports below
+      }
+    }
+  }
+  if (done == n) return n;
+  const qint64 queued = port_->write(data + done, n - done);
+  return queued < 0 ? (done > 0 ? done : -1) : done + queued;
 }
 
 qint64 SerialPort::Pending() const { return IsOpen() ? port_->bytesToWrite() : 0; }

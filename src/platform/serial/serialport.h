@@ -32,8 +32,9 @@ class SerialPort : public QObject {
 
   // What has arrived, at most `max` bytes; never waits.
   qint64 Read(char* buffer, qint64 max);
-  // Queues all `n` bytes and starts writing them at once; returns n, or -1
-  // when the port is not open.
+  // Hands all `n` bytes to the device at once, in one write where it takes
+  // them, queueing only the rest; never waits. Returns n, or -1 when the
+  // port is not open.
   qint64 Write(const char* data, qint64 n);
   // Bytes written but not yet handed to the device.
   qint64 Pending() const;
