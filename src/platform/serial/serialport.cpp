@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace orv {
@@ -79,7 +78,6 @@ bool SerialPort::SetLine(qint32 baud, SerialFlow flow) {
   if (!IsOpen()) return false;
   // Bytes already written belong to the old settings.
   if (port_->bytesToWrite() > 0) port_->waitForBytesWritten(2000);
-  ::tcdrain(int(port_->handle()));
   return Apply(baud, flow);
 }
 
