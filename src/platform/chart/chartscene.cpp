@@ -325,18 +325,23 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
     // plot: the bands share what is left (at least their narrowest each).
     const int budget = std::max(W * kBandShare / 100, shown * kMinBand);
     if (sum > budget) {
+      // Every band keeps at least its narrowest; the scales nearest the plot
+      // (the panel's first) get their whole width while the room lasts, and
+      // a label is shown whole or not at all: a band left at its narrowest
+      // keeps its ticks and title only.
+      int spare = budget - shown * kMinBand;
       int squeezed = 0;
       for (int a : p.axes) {
         int& w = bandWidth[std::size_t(a)];
         if (w == 0) continue;
-        w = std::max(kMinBand, int(std::int64_t(w) * budget / sum));
+        const int extra = w - kMinBand;
+        if (extra <= spare) {
+          spare -= extra;
+        } else {
+          w = kMinBand;
+          L.axes[std::size_t(a)].labels.assign(L.axes[std::size_t(a)].labels.size(), std::string());
+        }
         squeezed += w;
-        // A label is shown whole or not at all: a squeezed band too narrow
-        // for its labels keeps its ticks and title only.
-        AxisLayout& ax = L.axes[std::size_t(a)];
-        std::size_t chars = 0;
-        for (const std::string& l : ax.labels) chars = std::max(chars, l.size());
-        if (kTitleStrip + 6 + (int(chars) * kLabelCharWidth + 1) / 2 > w) ax.labels.assign(ax.labels.size(), std::string());
       }
       sum = squeezed;
     }
