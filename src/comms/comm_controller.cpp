@@ -94,8 +94,6 @@ std::int64_t CCommController::GetLocalSeconds() {
 
 bool CCommController::ChooseTransport() { return m_ports && m_ports->ChooseTransport(); }
 
-bool CCommController::OpenPort() { return m_ports && m_ports->Open(); }
-
 void CCommController::ClosePort() {
   if (m_ports) m_ports->Close();
 }

@@ -88,8 +88,6 @@ class CCommController {
   // Chooses the bridge and opens it (true when one was found, opened or
   // not); false with nothing opened when there is no bridge.
   bool ChooseTransport();
-  // Opens the chosen transport from scratch; true when it is open.
-  bool OpenPort();
   // Closes the transport and stops polling the HID bridge.
   void ClosePort();
   // Reads what has arrived into the receive ring and decodes it; returns the
