@@ -76,22 +76,3 @@ function(orvane_add_fuzzer name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-bin)
 endfunction()
-
-# Adds a folder when it has a CMakeLists.txt (folders fill in as work lands).
-macro(orvane_subdir path)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${path}/CMakeLists.txt)
-    add_subdirectory(${PROJECT_SOURCE_DIR}/${path} ${PROJECT_BINARY_DIR}/${path})
-  endif()
-endmacro()
-
-# Adds every direct sub-folder of `path` that has a CMakeLists.txt.
-macro(orvane_subdirs path)
-  file(GLOB _orvane_children LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${path}/*)
-  list(SORT _orvane_children)
-  foreach(_child IN LISTS _orvane_children)
-    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
-      file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_child})
-      add_subdirectory(${_child} ${PROJECT_BINARY_DIR}/${_rel})
-    endif()
-  endforeach()
-endmacro()

@@ -20,6 +20,7 @@
 #include "app/dialogs/dlgprefs.h"
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
+#include "comms/ecu_settings.h"
 #include "comms/transport/link_ports.h"
 #include "comms/ui/dlgecusync.h"
 #include "configdoc/configdoc.h"
@@ -430,9 +431,9 @@ void CMainFrame::RegisterCommands() {
   OnUpdateCommandUI(ID_TOGGLE_STRIP_CHART,
                     [this](CCmdUI& ui) { ui.Enable(IsEcuOnline() && m_hooks.createStripChart); });
 
-  OnCommand(ID_GET_ECU_INFO, [this] { m_link.QueueMessage(kEcuIdentity, 0, 0, 16, nullptr, true); });
+  OnCommand(ID_GET_ECU_INFO, [this] { CEcuSettings::QueueIdentity(m_link); });
   OnUpdateCommandUI(ID_GET_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkOpen()); });
-  OnCommand(ID_GET_EXT_ECU_INFO, [this] { m_link.QueueMessage(kEcuExtendedInfo, 0, 0, 2348, nullptr, true); });
+  OnCommand(ID_GET_EXT_ECU_INFO, [this] { CEcuSettings::QueueExtendedInfo(m_link); });
   OnUpdateCommandUI(ID_GET_EXT_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkOpen()); });
 
   // Operations of the link that need the link open (and their own dialog).

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/linkhooks.h"
+#include "comms/opsui/linkhooks.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/config_link.h"

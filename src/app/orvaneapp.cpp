@@ -13,7 +13,6 @@
 #include "app/dialogs/dlgprogress.h"
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
-#include "app/placeholders.h"
 #include "app/workspace/datalogsource.h"
 #include "app/workspace/pageids.h"
 #include "comms/opsui/ecu_operations.h"

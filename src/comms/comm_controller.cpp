@@ -70,14 +70,11 @@ bool IsSyncCommand(std::uint32_t c) {
 
 }  // namespace
 
-CCommController::CCommController() : m_chunk(kDownloadChunkMax), m_ioSnapshot(kLogIoSnapshotSize) {
-  InitPcLogHeader();
-}
+CCommController::CCommController() : m_chunk(kDownloadChunkMax), m_ioSnapshot(kLogIoSnapshotSize) {}
 
 CCommController::~CCommController() {
   // The gauge panel goes with the link (it stores its gauges as it goes).
   if (m_gaugePanel) m_gaugePanel->DestroyPanelWindow();
-  ClosePcLogFile();
 }
 
 void CCommController::Message(const std::string& text, const std::string& caption, unsigned flags) {
@@ -96,8 +93,6 @@ std::int64_t CCommController::GetLocalSeconds() {
 // ---- Transports --------------------------------------------------------------
 
 bool CCommController::ChooseTransport() { return m_ports && m_ports->ChooseTransport(); }
-
-bool CCommController::OpenPort() { return m_ports && m_ports->Open(); }
 
 void CCommController::ClosePort() {
   if (m_ports) m_ports->Close();
@@ -617,7 +612,6 @@ bool CCommController::BuildPayload(const EcuRequest& r, const std::uint8_t*& pay
 }
 
 int CCommController::DoQueue() {
-  std::lock_guard lock(m_dispatchLock);
   if (m_replyAwaited) return 0;
   for (;;) {
     m_current = {};
@@ -730,18 +724,18 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       break;
     case kEcuLogSnapshot:
       if (m_pcLogging) {
-        RewritePcLogHeader();
+        if (!m_pcLog.RewriteStart(m_ioSnapshot)) PcLogWriteFailed();
         QueueLiveFrame(nullptr);
       }
       break;
     case kEcuLiveFrame: {
       ILinkDocument* doc = m_current.target;
       if (!doc) {
-        if (m_pcLogging) WritePcLogRecord();
+        if (m_pcLogging && !m_pcLog.WriteRecord(m_liveFrame)) PcLogWriteFailed();
       } else if (m_online || m_pcLogging) {
         const int freq = std::max(1, Prefs().OnlineUpdateFreq);
         doc->UpdateLinkViews(m_liveFrameCount % freq == 0 ? kHintLiveFrameFull : kHintLiveFrame);
-        if (m_pcLogging) WritePcLogRecord();
+        if (m_pcLogging && !m_pcLog.WriteRecord(m_liveFrame)) PcLogWriteFailed();
       }
       if (m_gaugePanel) m_gaugePanel->RefreshGaugePanel();
       if (m_stripChart) m_stripChart->RefreshIfVisible();

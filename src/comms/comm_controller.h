@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "comms/link_services.h"
 #include "comms/live_displays.h"
 #include "comms/message_queue.h"
+#include "comms/pclog_writer.h"
 #include "configdoc/ecu_link.h"  // kLiveFrameSize
 #include "configdoc/icf_types.h"
 #include "logs/datalog_format.h"
@@ -88,8 +88,6 @@ class CCommController {
   // Chooses the bridge and opens it (true when one was found, opened or
   // not); false with nothing opened when there is no bridge.
   bool ChooseTransport();
-  // Opens the chosen transport from scratch; true when it is open.
-  bool OpenPort();
   // Closes the transport and stops polling the HID bridge.
   void ClosePort();
   // Reads what has arrived into the receive ring and decodes it; returns the
@@ -178,33 +176,9 @@ class CCommController {
   // A Global Folder closes: its requests go and the live windows forget it.
   void DocumentClosing(ILinkDocument* document);
 
-  // ---- PC data logging (pclog.cpp) ---------------------------------------------
-  // Creates the ".dl" under the Data Logs folder, writes header and snapshot
-  // and asks for the ECU's snapshot; false (with its message) when the file
-  // cannot be made.
-  bool StartPcLog();
-  // Closes the file and offers "Save As"; Cancel deletes the recording. When
-  // the recording cannot be moved to the chosen name it stays where it was
-  // made, and a "Logfile Error" message names both places.
-  void StopPcLog();
-  static std::string PcLogKeptText(const std::string& chosen, const std::string& kept);
-  // Appends the latest live frame while records are enabled. Every write is
-  // checked: a failed one (full disk, removed medium) stops logging with the
-  // "Logfile Error" message, keeping the whole records written so far.
-  void WritePcLogRecord();
-  // The snapshot arrived: header and snapshot again at the start, records on.
-  void RewritePcLogHeader();
-  // Records written to the open PC log.
-  std::int64_t PcLogRecordCount() const { return m_pcLogRecords; }
-  const std::string& PcLogPath() const { return m_pcLogPath; }
-  bool IsPcLogOpen() const { return m_pcLogFile != nullptr; }
-  bool AreRecordsEnabled() const { return m_recordsEnabled; }
-  const std::array<std::uint8_t, kDataLogHeaderSize>& PcLogHeader() const { return m_pcLogHeader; }
-  // The local time of `time` (seconds since 1970) through strftime; empty
-  // when it cannot be converted.
-  static std::string FormatTime(std::int64_t time, const char* format);
-  static constexpr const char* kMsgLogfileError =
-      "Unable to create logfile, please make sure the directory for the logging option exists.";
+  // ---- PC data logging ---------------------------------------------------------
+  // The recording the live frames go to while logging (comms/pclog_writer.h).
+  const CPcLogWriter& PcLog() const { return m_pcLog; }
 
   // ---- Firmware recovery (boot echo) --------------------------------------
   // Sets the bytes the boot echo states compare against.
@@ -290,9 +264,10 @@ class CCommController {
   void Message(const std::string& text, const std::string& caption, unsigned flags);
   int RunSync(ILinkDocument* document, bool compare, bool send);
   void SaveEngineeringBlock(ILinkDocument* document);
-  void InitPcLogHeader();
-  void ClosePcLogFile();
-  bool WritePcLogStart();
+  // Starting and stopping the recording the live frames go to.
+  bool StartPcLog();
+  void StopPcLog();
+  // A write failed: the recording keeps its whole records and logging stops.
   void PcLogWriteFailed();
 
   // Services.
@@ -337,7 +312,6 @@ class CCommController {
   std::deque<OwedReply> m_owed;
   std::uint64_t m_requestNumber = 0;  // the request last sent
   bool m_resending = false;           // the front request failed and goes again as itself
-  std::recursive_mutex m_dispatchLock;
   EcuFrame m_frame;
   std::vector<std::uint8_t> m_payload;
 
@@ -384,9 +358,5 @@ class CCommController {
   ILiveStripChart* m_stripChart = nullptr;
 
   // PC data log.
-  std::FILE* m_pcLogFile = nullptr;
-  std::int64_t m_pcLogRecords = 0;
-  std::string m_pcLogPath;
-  bool m_recordsEnabled = false;
-  std::array<std::uint8_t, kDataLogHeaderSize> m_pcLogHeader{};
+  CPcLogWriter m_pcLog;
 };

@@ -135,9 +135,13 @@ void WipeSecret(void* data, std::size_t size) {
 
 CEcuSettings::CEcuSettings(CCommController& link) : m_link(link) {}
 
-void CEcuSettings::QueueIdentity() { m_link.QueueMessage(kEcuIdentity, 0, 0, 16, nullptr, true); }
+void CEcuSettings::QueueIdentity(CCommController& link) {
+  link.QueueMessage(kEcuIdentity, 0, 0, kEcuIdentitySize, nullptr, true);
+}
 
-void CEcuSettings::QueueExtendedInfo() { m_link.QueueMessage(kEcuExtendedInfo, 0, 0, 2348, nullptr, true); }
+void CEcuSettings::QueueExtendedInfo(CCommController& link) {
+  link.QueueMessage(kEcuExtendedInfo, 0, 0, kEcuExtendedInfoSize, nullptr, true);
+}
 
 void CEcuSettings::QueueReadClock() { m_link.QueueMessage(kEcuReadClock, 0, 0, 0, nullptr, true); }
 

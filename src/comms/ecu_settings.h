@@ -89,8 +89,9 @@ class CEcuSettings : public CChainedLinkOperations, public IEcuPasswordDialog {
 
   void SetPasswordDialog(IEcuPasswordDialog* dialog) { m_passwordDialog = dialog; }
 
-  void QueueIdentity();      // 69
-  void QueueExtendedInfo();  // 83
+  // The shell's "Get ECU Info" commands: 69 and 83, sent now.
+  static void QueueIdentity(CCommController& link);
+  static void QueueExtendedInfo(CCommController& link);
   void QueueReadClock();     // 75
   void QueueWriteClock();    // 76: the PC's local time when it is sent
   // Copies the record into the link, wipes the caller's copy and queues 77

@@ -248,8 +248,6 @@ class CConfigDoc : public CDocument {
   // file is never left half-written.
   bool WriteIcf(std::int32_t typeCode, const std::string& folder, const std::string& fileName,
                 orv::cfg::ImageView image, std::size_t length) const;
-  // Writes the folder's "info.txt" for the current local time.
-  bool WriteInfoTxt(const std::string& folder);
   // An existing directory holding "<its title>.gcf" with the right magic,
   // kind 239 and the five required ICFs marked present.
   static bool IsValidGlobalFolder(const std::string& path);

@@ -643,14 +643,6 @@ bool CConfigDoc::WriteIcf(std::int32_t typeCode, const std::string& folder, cons
   return WriteReported(path, IcfFileBytes(typeCode, image, length), "ICF Not Saved");
 }
 
-bool CConfigDoc::WriteInfoTxt(const std::string& folder) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string text = orv::cfg::FormatInfoTxt(folder, Image(IcfType::GlobalFolder), local);
-  return WriteReported(orv::JoinPath(folder, icf_file::kInfoTxtName), text, "info.txt Not Saved");
-}
-
 bool CConfigDoc::DoSave(const std::string& path, bool replace) {
   for (IcfType t : kRequired) {
     if (IsIcfPresent(t)) continue;

@@ -45,7 +45,7 @@ class PcLog : public LinkTest {
     EXPECT_TRUE(link.ToggleLogging());
     EXPECT_EQ(transport.Commands().back(), 64u);
     Receive(Frame(64, 0, 0, snapshot));
-    return link.PcLogPath();
+    return link.PcLog().Path();
   }
   // Stops logging with `saveAs` as the Save As answer; the live request of
   // the logging loop then ends without a successor.
@@ -76,7 +76,7 @@ TEST_F(PcLog, HeaderSnapshotAndRecordsAtTheirOffsets) {
   Bytes snapshot(kLogIoSnapshotSize);
   for (std::size_t i = 0; i < snapshot.size(); ++i) snapshot[i] = static_cast<std::uint8_t>(i % 251);
   EXPECT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLogPath();
+  const std::string path = link.PcLog().Path();
   EXPECT_EQ(path.rfind(CPrefs::GetDataLogsPath() + "/ORVX Log ", 0), 0u) << path;
   EXPECT_EQ(path.substr(path.size() - 3), ".dl");
   EXPECT_EQ(doc.hints.back(), kHintLoggingSwitched);
@@ -86,7 +86,7 @@ TEST_F(PcLog, HeaderSnapshotAndRecordsAtTheirOffsets) {
   Receive(Frame(65, 0, 0, LiveFrame(1, 1.0f)));
   EXPECT_EQ(transport.Commands(), (Cmds{82, 65, 64}));
   Receive(Frame(64, 0, 0, snapshot));
-  EXPECT_TRUE(link.AreRecordsEnabled());
+  EXPECT_TRUE(link.PcLog().AreRecordsEnabled());
   for (std::uint32_t t = 2; t <= 4; ++t) Receive(Frame(65, 0, 0, LiveFrame(t, static_cast<float>(t))));
   // One live request circulates, however the loops met.
   EXPECT_EQ(link.Queue().GetCount(), 1u);
@@ -118,7 +118,7 @@ TEST_F(PcLog, StoppedBeforeTheSnapshotLeavesHeaderAndSnapshotOnly) {
   link.ToggleOnline();
   link.QueueLiveFrame(&doc);
   EXPECT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLogPath();
+  const std::string path = link.PcLog().Path();
   // No controller information yet: its header fields are zero.
   for (int i = 0; i < 2; ++i) Receive(Frame(65, 0, 0, LiveFrame(9, 9.0f)));
   prompts.ChooseFile(path);
@@ -164,7 +164,7 @@ TEST_F(PcLog, SaveAsCancelDeletesSameNameKeepsOtherNameMoves) {
   Stop(target);
   EXPECT_FALSE(orv::FileExists(second));
   EXPECT_EQ(Read(target).size(), kRecordsAt);
-  EXPECT_EQ(link.PcLogPath(), target);
+  EXPECT_EQ(link.PcLog().Path(), target);
   EXPECT_EQ(s.recent.back(), target);
   link.SetMainFrame(&shell);
 }
@@ -174,7 +174,7 @@ TEST_F(PcLog, SaveAsThatCannotMoveSaysWhereTheLogIsKept) {
   link.SetMainFrame(&s);
   const std::string path = StartWithSnapshot(Bytes(kLogIoSnapshotSize, 4));
   const std::string target = docs.Root() + "/missing/run.dl";  // a folder that is not there: the move fails
-  prompts.Answer(orv::IDOK, CCommController::PcLogKeptText(target, path));
+  prompts.Answer(orv::IDOK, CPcLogWriter::KeptText(target, path));
   Stop(target);
   ASSERT_FALSE(prompts.Messages().empty());
   EXPECT_EQ(prompts.Messages().back().caption, "Logfile Error");
@@ -184,14 +184,14 @@ TEST_F(PcLog, SaveAsThatCannotMoveSaysWhereTheLogIsKept) {
   // The recording is whole where it was made, and is the one remembered.
   EXPECT_EQ(Read(path).size(), kRecordsAt);
   EXPECT_FALSE(orv::FileExists(target));
-  EXPECT_EQ(link.PcLogPath(), path);
+  EXPECT_EQ(link.PcLog().Path(), path);
   EXPECT_EQ(s.recent, std::vector<std::string>{path});
   link.SetMainFrame(&shell);
 }
 
 TEST_F(PcLog, FileThatCannotBeMadeLeavesLoggingOff) {
   std::filesystem::remove_all(CPrefs::GetDataLogsPath());
-  prompts.Answer(orv::IDOK, CCommController::kMsgLogfileError);
+  prompts.Answer(orv::IDOK, CPcLogWriter::kMsgLogfileError);
   EXPECT_FALSE(link.ToggleLogging());
   EXPECT_FALSE(link.IsPcLogging());
   EXPECT_EQ(prompts.Messages().back().caption, "Logfile Error");
@@ -219,9 +219,9 @@ TEST(FileMove, CopyingWayReplacesTheTargetAndRemovesTheSource) {
 }
 
 TEST(FormatTime, LocalTimeThroughStrftime) {
-  EXPECT_EQ(CCommController::FormatTime(0, "%Y").size(), 4u);
-  EXPECT_EQ(CCommController::FormatTime(86400 * 365, "ORVX Log %Y%m%d-%H%M%S.dl").size(), 27u);
-  EXPECT_EQ(CCommController::FormatTime(std::numeric_limits<std::int64_t>::max(), "%Y"), "");
+  EXPECT_EQ(CPcLogWriter::FormatTime(0, "%Y").size(), 4u);
+  EXPECT_EQ(CPcLogWriter::FormatTime(86400 * 365, "ORVX Log %Y%m%d-%H%M%S.dl").size(), 27u);
+  EXPECT_EQ(CPcLogWriter::FormatTime(std::numeric_limits<std::int64_t>::max(), "%Y"), "");
 }
 
 // A gauge panel and a strip chart that record what the link asks of them.

@@ -56,14 +56,14 @@ TEST_F(PcLogFull, AFullDiskStopsLoggingAndKeepsTheWholeRecords) {
   link.ToggleOnline();
   link.QueueLiveFrame(&doc);
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLogPath();
+  const std::string path = link.PcLog().Path();
   // The live request in flight first, then the snapshot request behind it.
   Receive(linktest::Frame(65, 0, 0, LiveFrame(0, 0.0f)));
   Receive(linktest::Frame(64, 0, 0, Bytes(kLogIoSnapshotSize, 3)));
   for (std::uint32_t t = 1; t <= 3; ++t) Receive(linktest::Frame(65, 0, 0, LiveFrame(t, static_cast<float>(t))));
-  ASSERT_EQ(link.PcLogRecordCount(), 3);
+  ASSERT_EQ(link.PcLog().RecordCount(), 3);
 
-  prompts.Answer(orv::IDOK, CCommController::kMsgLogfileError);
+  prompts.Answer(orv::IDOK, CPcLogWriter::kMsgLogfileError);
   prompts.ChooseFile(path);  // the Save As step keeps the recording where it is
   {
     // Room for half a record more.
@@ -93,7 +93,7 @@ class FramesSeen : public linktest::FakeShell {
   explicit FramesSeen(const CCommController& link) : m_link(link) {}
   void OnLiveFrame() override {
     FakeShell::OnLiveFrame();
-    if (m_link.IsPcLogging() && m_link.AreRecordsEnabled())
+    if (m_link.IsPcLogging() && m_link.PcLog().AreRecordsEnabled())
       frames.emplace_back(m_link.LatestLiveFrame(), m_link.LatestLiveFrame() + kLiveFrameSize);
   }
   std::vector<Bytes> frames;
@@ -114,7 +114,7 @@ TEST_F(PcLogSim, ARecordedLogOpensWithTheFramesSent) {
   link.ToggleOnline();
   link.QueueLiveFrame(linkDoc);
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLogPath();
+  const std::string path = link.PcLog().Path();
   ASSERT_TRUE(orvtest::WaitFor([&] { return seen.frames.size() >= 10; }, 10000));
   prompts.ChooseFile(path);
   EXPECT_FALSE(link.ToggleLogging());

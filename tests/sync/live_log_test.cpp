@@ -41,7 +41,7 @@ TEST_F(LiveLog, OnlineFramesWhileLoggingBecomeRecordsAfterHeaderAndSnapshot) {
   GoOnline();
   ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= 3; }));
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLogPath();
+  const std::string path = link.PcLog().Path();
   const std::int32_t start = link.GetLiveFrameCount();
   ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= start + 12; }, 10000));
   prompts.ChooseFile(path);
@@ -80,7 +80,7 @@ TEST_F(LiveLog, StoppedBeforeTheSnapshotReplyLeavesHeaderAndSnapshotOnly) {
   sim.Model().SetFault(kEcuLogSnapshot, 0, ecusim::Fault::Late(300));
   GoOnline();
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLogPath();
+  const std::string path = link.PcLog().Path();
   const std::int32_t start = link.GetLiveFrameCount();
   ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() > start; }));
   prompts.ChooseFile(path);

@@ -1,6 +1,6 @@
 // The range gauge as the input and sensor-scaling pages use it (ranges,
 // dragging the marks, tooltips, the painted scale), and the bitmap routines:
-// resource images, the in-place glow and packed bitmaps.
+// resource images and the in-place glow.
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,6 @@
 using namespace needlegauge;
 
 namespace {
-
-std::uint32_t U32(const QByteArray& b, int at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
-  return v;
-}
-std::uint16_t U16(const QByteArray& b, int at) {
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8));
-}
 
 class Gauge : public ::testing::Test {
  protected:
@@ -162,54 +153,6 @@ TEST_F(Gauge, NoScaleDrawsFaceAndCaptionOnly) {
   // A gauge of no size paints nothing and divides by nothing.
   m_gauge.resize(0, 0);
   m_gauge.repaint();
-}
-
-TEST(BitmapRoutines, PackedBitmapHeaderAndRows) {
-  QImage rgb(3, 2, QImage::Format_RGB32);
-  rgb.fill(QColor(0x10, 0x20, 0x30));
-  rgb.setPixel(0, 0, qRgb(0xAA, 0xBB, 0xCC));  // top left: the last row in the DIB
-  const QByteArray dib = BitmapToDib(rgb);
-  ASSERT_EQ(dib.size(), 40 + 2 * 12);
-  EXPECT_EQ(U32(dib, 0), 40u);
-  EXPECT_EQ(U32(dib, 4), 3u);
-  EXPECT_EQ(U32(dib, 8), 2u);
-  EXPECT_EQ(U16(dib, 12), 1u);
-  EXPECT_EQ(U16(dib, 14), 32u);
-  EXPECT_EQ(U32(dib, 16), 0u);
-  EXPECT_EQ(U32(dib, 20), 24u);
-  // Row 1 of the image comes first; blue, green, red per pixel.
-  EXPECT_EQ(static_cast<std::uint8_t>(dib[40]), 0x30);
-  EXPECT_EQ(static_cast<std::uint8_t>(dib[40 + 12]), 0xCC);
-  EXPECT_EQ(static_cast<std::uint8_t>(dib[40 + 13]), 0xBB);
-  EXPECT_EQ(static_cast<std::uint8_t>(dib[40 + 14]), 0xAA);
-
-  QImage indexed(3, 2, QImage::Format_Indexed8);
-  indexed.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
-  indexed.fill(0);
-  indexed.setPixel(2, 1, 1);
-  const QByteArray dib8 = BitmapToDib(indexed);
-  ASSERT_EQ(dib8.size(), 40 + 256 * 4 + 2 * 4);
-  EXPECT_EQ(U16(dib8, 14), 8u);
-  EXPECT_EQ(U32(dib8, 20), 8u) << "rows of 3 bytes padded to 4";
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[40]), 3) << "blue first";
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[40 + 2]), 1);
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[40 + 3]), 0);
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[40 + 4 + 2]), 4);
-  const int rows = 40 + 1024;
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[rows + 2]), 1) << "bottom row first";
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[rows + 3]), 0) << "padding";
-  EXPECT_EQ(static_cast<std::uint8_t>(dib8[rows + 4 + 2]), 0);
-
-  EXPECT_TRUE(BitmapToDib(QImage()).isEmpty());
-  EXPECT_TRUE(BitmapToDib(rgb, BI_BITFIELDS).isEmpty());
-
-  QWidget w;
-  w.resize(50, 40);
-  const QByteArray area = CopyDCRectToDib(&w, QRect(5, 5, 10, 7));
-  ASSERT_FALSE(area.isEmpty());
-  EXPECT_EQ(U32(area, 4), 10u);
-  EXPECT_EQ(U32(area, 8), 7u);
-  EXPECT_TRUE(CopyDCRectToDib(&w, QRect(100, 100, 5, 5)).isEmpty());
 }
 
 TEST(BitmapRoutines, ResourceImages) {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/linkhooks.h"
+#include "comms/opsui/linkhooks.h"
 #include "comms/ecu_logs.h"
 #include "comms/ecu_settings.h"
 #include "comms/firmware.h"

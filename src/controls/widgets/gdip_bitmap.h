@@ -1,12 +1,9 @@
 #pragma once
 // Bitmaps of the painted widgets: a bitmap held by an object, one decoded
-// from the program's image resources, the in-place glow of painted text, and
-// the packed device-independent bitmap (header, colour table, bottom-up rows)
-// of an image or of an area of a window, as printing takes it.
+// from the program's image resources and the in-place glow of painted text.
 
 #include <QByteArray>
 #include <QImage>
-#include <QList>
 #include <QRect>
 #include <QRectF>
 #include <QString>
@@ -15,7 +12,6 @@
 
 class QFont;
 class QPainter;
-class QWidget;
 
 // One bitmap, empty or held.
 class CGDIPBitmap {
@@ -61,22 +57,3 @@ class CGDIPBitmapResource : public CGDIPBitmap {
 // the text itself afterwards. `length` -1 takes the whole text.
 void DrawGlowTextInPlace(QPainter& g, const QRectF& layoutRect, QImage& bitmap, const QString& text, int length,
                          const QFont& font, Qt::Alignment format, orv::ARGB colour, double radius, int passes);
-
-// Compressions of a device-independent bitmap.
-inline constexpr int BI_RGB = 0;
-inline constexpr int BI_RLE8 = 1;
-inline constexpr int BI_RLE4 = 2;
-inline constexpr int BI_BITFIELDS = 3;
-inline constexpr int kDibHeaderSize = 40;
-
-// The packed bitmap of `image`: the 40-byte header (width, height, 1 plane,
-// bits per pixel, compression, image size), for 8 bits or fewer a colour
-// table of 2^bits entries (blue, green, red, 0) from `palette` or else the
-// image's own, then the rows bottom-up, each padded to a multiple of 32
-// bits. Images of 1, 8, 16 (5-5-5) and 24 bits keep their depth; all others
-// are given as 32 bits. Empty for an empty image and for any compression
-// but BI_RGB.
-QByteArray BitmapToDib(const QImage& image, int compression = BI_RGB, const QList<QRgb>* palette = nullptr);
-
-// The packed bitmap of `area` of a window's client area as it is shown.
-QByteArray CopyDCRectToDib(QWidget* window, const QRect& area);

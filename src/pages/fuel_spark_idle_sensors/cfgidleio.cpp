@@ -7,10 +7,10 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/cfgidlesettings.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
 using namespace curvepage;
-using system_io::Place;
+using page::Place;
 
 namespace {
 

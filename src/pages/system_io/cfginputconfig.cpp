@@ -18,7 +18,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/core/internal_parameters.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
@@ -26,7 +26,7 @@
 #include "platform/core/safe_name.h"
 
 using namespace inputconfig;
-using system_io::Place;
+using page::Place;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 
 namespace {
 

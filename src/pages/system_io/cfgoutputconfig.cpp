@@ -17,11 +17,11 @@
 #include "controls/widgets/small_controls.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 #include "platform/core/safe_name.h"
 
-using system_io::Place;
+using page::Place;
 
 namespace {
 

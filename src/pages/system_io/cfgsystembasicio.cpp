@@ -14,7 +14,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
@@ -22,7 +22,7 @@
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 using B = CCfgSystemBasicIO;
 
 namespace {

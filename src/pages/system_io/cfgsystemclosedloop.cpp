@@ -18,7 +18,7 @@
 #include "pages/fuel_spark_idle_sensors/basetable.h"
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 #include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"
@@ -26,7 +26,7 @@
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 using P = CCfgSystemClosedLoop;
 
 namespace {

@@ -16,7 +16,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/injector_presets.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
@@ -24,7 +24,7 @@
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 using system_io::SelectStoredIndex;
 
 namespace {

@@ -7,12 +7,12 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 using C = CCfgSystemIndividualCylinder;
 
 namespace {

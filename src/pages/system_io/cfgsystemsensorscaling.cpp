@@ -13,13 +13,13 @@
 #include "controls/widgets/gdip_needle.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 using S = CCfgSystemSensorScaling;
 
 namespace {

@@ -10,11 +10,11 @@
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
-using system_io::Place;
+using page::Place;
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
-#include "pages/system_io/place.h"
+#include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 #include "platform/core/safe_name.h"
 
-using system_io::Place;
+using page::Place;
 
 namespace {
 

@@ -1,12 +1,13 @@
 #pragma once
 // Placing a page's control: its control id and its rectangle on the page.
+// Shared by every page library.
 
 #include <QRect>
 #include <QWidget>
 
 #include "platform/qt/controlid.h"
 
-namespace system_io {
+namespace page {
 
 template <class W>
 W* Place(W* widget, int id, const QRect& rect) {
@@ -15,4 +16,4 @@ W* Place(W* widget, int id, const QRect& rect) {
   return widget;
 }
 
-}  // namespace system_io
+}  // namespace page

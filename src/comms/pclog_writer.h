@@ -1,0 +1,67 @@
+#pragma once
+// The PC data log (".dl"): header, I/O snapshot, then one live frame per
+// record. The link feeds it the controller information, the snapshot and the
+// live frames it receives; the writer owns the file from creation to the
+// "Save As" step that ends a recording.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "logs/datalog_format.h"
+
+class CPcLogWriter {
+ public:
+  CPcLogWriter();
+  ~CPcLogWriter();
+  CPcLogWriter(const CPcLogWriter&) = delete;
+  CPcLogWriter& operator=(const CPcLogWriter&) = delete;
+
+  // Creates a new ".dl" in `folder` (a recording never replaces another: a
+  // second one within the same second gets a numbered name) and writes the
+  // header, stamped with the ids in `controllerInfo`, and `snapshot`. False,
+  // with no file left behind, when it cannot be made. Records stay off until
+  // the ECU's snapshot is written with RewriteStart.
+  bool Start(const std::string& folder, std::span<const std::uint8_t> controllerInfo,
+             std::span<const std::uint8_t> snapshot);
+  // Header and the ECU's snapshot again at the start; records on. False when
+  // the write failed (the file is then cut back, see WriteFailed).
+  bool RewriteStart(std::span<const std::uint8_t> snapshot);
+  // Appends a live frame while records are enabled (true when there is
+  // nothing to do). False when the write failed.
+  bool WriteRecord(std::span<const std::uint8_t> frame);
+  // After a failed write: the file keeps header, snapshot and the whole
+  // records written so far, and takes no more records.
+  void CutToWholeRecords();
+  // Closes the file and offers "Save As" with `folder` as the starting
+  // folder; Cancel deletes the recording (nullopt). When the recording cannot
+  // be moved to the chosen name it stays where it was made, and a "Logfile
+  // Error" message names both places. Returns where the recording is.
+  std::optional<std::string> Finish(const std::string& folder);
+  void Close();
+
+  std::int64_t RecordCount() const { return m_records; }
+  const std::string& Path() const { return m_path; }
+  bool IsOpen() const { return m_file != nullptr; }
+  bool AreRecordsEnabled() const { return m_recordsEnabled; }
+  const std::array<std::uint8_t, datalog::kHeaderSize>& Header() const { return m_header; }
+
+  static std::string KeptText(const std::string& chosen, const std::string& kept);
+  // The local time of `time` (seconds since 1970) through strftime; empty
+  // when it cannot be converted.
+  static std::string FormatTime(std::int64_t time, const char* format);
+  static constexpr const char* kMsgLogfileError =
+      "Unable to create logfile, please make sure the directory for the logging option exists.";
+
+ private:
+  bool WriteStart(std::span<const std::uint8_t> snapshot);
+
+  std::FILE* m_file = nullptr;
+  std::int64_t m_records = 0;
+  std::string m_path;
+  bool m_recordsEnabled = false;
+  std::array<std::uint8_t, datalog::kHeaderSize> m_header{};
+};
