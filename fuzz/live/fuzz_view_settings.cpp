@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(view >= 0 && view < DataMonitorConfig::kViewCount);
   }
   for (int v = 0; v < DataMonitorConfig::kViewCount; ++v) {
-    Check(config.Name(v).size() <= DataMonitorConfig::kMaxNameLength);
+    // A stored name fills its field at most (one with no closing zero is read whole).
+    Check(config.Name(v).size() <= DataMonitorConfig::kNameSize);
     auto ids = config.Channels(v);
     for (ChannelId id : ids) {
       if (id < 1) continue;
