@@ -243,6 +243,24 @@ std::vector<orv::ShownText> CChartWnd::ShownTexts() const {
   return texts;
 }
 
+void CChartWnd::DrawSceneText(QPainter& p, const Scene& scene, const SceneText& t) {
+  const QFont f = TextFont(scene, t);
+  p.setFont(f);
+  p.setPen(ToQColor(t.color));
+  const int align = TextAlign(t);
+  const QStaticText& s = LabelLayout(FromAnsi(t.text), f);
+  if (t.vertical) {
+    p.save();
+    const QRect r = ToQRect(t.rect);
+    p.translate(r.center().x() + 1, r.center().y());
+    p.rotate(-90);
+    DrawLabel(p, QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align, s);
+    p.restore();
+  } else {
+    DrawLabel(p, ToQRect(t.rect), align, s);
+  }
+}
+
 void CChartWnd::Paint(QPainter& p) {
   const Scene scene = Model().BuildScene();
   p.save();
@@ -297,21 +315,7 @@ void CChartWnd::Paint(QPainter& p) {
   DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty()) continue;
-    const QFont f = TextFont(scene, t);
-    p.setFont(f);
-    p.setPen(ToQColor(t.color));
-    const int align = TextAlign(t);
-    const QStaticText& s = LabelLayout(FromAnsi(t.text), f);
-    if (t.vertical) {
-      p.save();
-      const QRect r = ToQRect(t.rect);
-      p.translate(r.center().x() + 1, r.center().y());
-      p.rotate(-90);
-      DrawLabel(p, QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align, s);
-      p.restore();
-    } else {
-      DrawLabel(p, ToQRect(t.rect), align, s);
-    }
+    DrawSceneText(p, scene, t);
   }
   if (scene.hasZoomBox) {
     QColor c = ToQColor(0xFFFF8000);
@@ -510,21 +514,7 @@ void CChartWnd::BuildStaticLayer(const Scene& scene) {
   DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty() || t.live) continue;
-    const QFont f = TextFont(scene, t);
-    p.setFont(f);
-    p.setPen(ToQColor(t.color));
-    const int align = (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    const QStaticText& s = LabelLayout(FromAnsi(t.text), f);
-    if (t.vertical) {
-      p.save();
-      const QRect r = ToQRect(t.rect);
-      p.translate(r.center().x() + 1, r.center().y());
-      p.rotate(-90);
-      DrawLabel(p, QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), align, s);
-      p.restore();
-    } else {
-      DrawLabel(p, ToQRect(t.rect), align, s);
-    }
+    DrawSceneText(p, scene, t);
   }
 }
 

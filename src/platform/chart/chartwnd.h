@@ -124,6 +124,8 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void DrawSamples(std::int64_t from, std::int64_t to);
   void PaintScrolling(QPainter& p, const QRect& clip);
   void DrawLiveText(QPainter& p, const SceneText& text);
+  // One scene text in its font, colour and alignment, turned when vertical.
+  void DrawSceneText(QPainter& p, const Scene& scene, const SceneText& text);
   QRect LiveRect() const;
 
   mutable ChartModel m_model;
