@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -59,17 +63,26 @@ class Rig {
     for (IcfType t : {IcfType::Fuel, IcfType::Sensor, IcfType::System, IcfType::Idle, IcfType::Spark})
       m_doc.Global().SetPresent(t, true);
     m_shell.active = &m_docLink;
-    // The simulator stands for the ECU's hardware: it polls without sleeping,
-    // so that its own millisecond waits add nothing to what is measured.
+    // The simulator stands for the ECU's hardware, which shares no processor
+    // with the program. It sleeps until the program's bytes arrive or its
+    // next bytes fall due and wakes to the microsecond (a timer slack of 1 ns
+    // instead of the usual 50 us), at real-time priority where the system
+    // allows it, so that other work on the machine does not hold the ECU's
+    // answers back. (A simulator spinning on the cores the program runs on
+    // would measure the machine's load, not the link.)
     m_thread = std::thread([this] {
-      while (!m_stop) m_sim.Pump(0);
+      ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+      sched_param rt{};
+      rt.sched_priority = 1;
+      ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &rt);
+      while (!m_stop) m_sim.Pump(20);
     });
     m_ok = m_ok && link.ChooseTransport();
   }
   ~Rig() {
-    link.ClosePort();
     m_stop = true;
     m_thread.join();
+    link.ClosePort();
   }
   bool Ok() const { return m_ok; }
   ILinkDocument* Doc() { return &m_docLink; }
@@ -81,10 +94,16 @@ class Rig {
     loop.exec();
   }
   bool Idle() { return link.Queue().GetCount() == 0 && !link.IsReplyAwaited(); }
+  // Runs the event loop until the link is idle, looked at after every event
+  // handled; the thread sleeps while no event comes (processEvents with a
+  // time limit would poll without sleeping).
   bool WaitIdle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!Idle() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&late] { late = true; });
+    limit.start(ms);
+    while (!Idle() && !late) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return Idle();
   }
 

@@ -6,7 +6,14 @@
 //   live frames online:   frames per second / the frames per second the
 //                         line allows for a 24-byte request and a 2176-byte reply;
 //   SendAllPresent:       wire time of every send frame and its reply / the
-//                         time from the call until the queue is empty.
+//                         time from the call until the queue is empty. The
+//                         wire time counts the bytes both ways at 10 bits a
+//                         byte: each request (24 bytes of sync, header and
+//                         CRC, and the page) and its 24-byte answer. The ECU
+//                         answers as soon as a request's last byte is in
+//                         (the protocol gives it no turnaround time): what
+//                         the figure falls short of 1 is the time the line
+//                         stands idle between an answer and the next request.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -59,6 +66,13 @@ void BM_SendAllPresent(benchmark::State& state) {
   double bytes = 2.0 * kFrameOverhead + IcfImageSize(IcfType::GlobalFolder);
   for (IcfType t : {IcfType::Fuel, IcfType::Sensor, IcfType::System, IcfType::Idle, IcfType::Spark})
     bytes += 2.0 * kFrameOverhead + IcfImageSize(t);
+  // One send untimed first: the first use of the link's and the simulator's
+  // paths (page faults, lazily made buffers and timers) is not the link's pace.
+  rig.link.SendAllPresent(rig.Doc());
+  if (!rig.WaitIdle(20000)) {
+    state.SkipWithError("the sends did not finish");
+    return;
+  }
   double seconds = 0;
   for (auto _ : state) {
     QElapsedTimer t;

@@ -156,6 +156,10 @@ class EcuModel {
 
   // Bytes from the program, with the line they arrived on and the time.
   void Receive(const uint8_t* data, size_t n, const LineSettings& line, int64_t nowUs);
+  // Bytes that must still come before the ECU can have anything to answer
+  // (at least 1): a pacing line hands over that many at once, at the time
+  // the last of them crossed.
+  size_t InputWanted() const { return mode_ == Mode::kBootEcho ? 1 : reader_.Wanted(); }
   // Output whose time has come, oldest first; `nextDueUs` gets the time of
   // the next waiting chunk or -1.
   std::deque<Chunk>& Output() { return out_; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
@@ -48,13 +49,19 @@ double EcuSim::PerByteUs() const {
   return pace_ != kPaceOff && baud > 0 ? 10'000'000.0 / double(baud) : 0.0;
 }
 
-int64_t EcuSim::NextDueIn() const {
-  int64_t due = -1;
-  if (!inBacklog_.empty())
-    due = std::max<int64_t>(
-        0, int64_t(std::ceil(std::max(nextInUs_, double(inBacklog_.front().us)) + PerByteUs())) - Now());
+int64_t EcuSim::InputDueIn() const {
+  if (inBacklog_.empty()) return -1;
+  // Paced input is handed over once the model can do something with it:
+  // when the bytes it still needs have crossed (or this piece has).
+  const Arrived& a = inBacklog_.front();
+  const size_t k = std::min(a.bytes.size(), std::max<size_t>(1, model_.InputWanted()));
+  return std::max<int64_t>(
+      0, int64_t(std::ceil(std::max(nextInUs_, double(a.us)) + double(k) * PerByteUs())) - Now());
+}
+
+int64_t EcuSim::OutputDueIn() const {
   auto& out = const_cast<EcuModel&>(model_).Output();
-  if (out.empty()) return due;
+  if (out.empty()) return -1;
   // A packet leaves once its last byte is due.
   const double perByte = PerByteUs();
   const double lastOfPacket =
@@ -62,19 +69,29 @@ int64_t EcuSim::NextDueIn() const {
           ? std::max(nextByteUs_, double(out.front().dueUs)) +
                 double(std::min(packet_, out.front().bytes.size()) - 1) * perByte
           : nextByteUs_;
-  const int64_t outDue = std::max<int64_t>(
+  return std::max<int64_t>(
       0, std::max(out.front().dueUs, pace_ != kPaceOff ? int64_t(std::ceil(lastOfPacket)) : 0) - Now());
-  return due < 0 ? outDue : std::min(due, outDue);
+}
+
+int64_t EcuSim::NextDueIn() const {
+  const int64_t in = InputDueIn(), out = OutputDueIn();
+  return in < 0 ? out : out < 0 ? in : std::min(in, out);
 }
 
 size_t EcuSim::Pump(int timeoutMs) {
   if (!Running()) return 0;
-  int wait = timeoutMs;
-  const int64_t due = NextDueIn();
-  if (due >= 0) wait = int(std::min<int64_t>(wait, (due + 999) / 1000));
+  // Waits to the microsecond: a wait rounded up to whole milliseconds would
+  // hold a reply back by up to a millisecond.
+  int64_t waitUs = int64_t(std::max(timeoutMs, 0)) * 1000;
+  const int64_t in = InputDueIn(), out = OutputDueIn();
+  if (in >= 0) waitUs = std::min(waitUs, in);
+  if (out > 0) waitUs = std::min(waitUs, out);
   pollfd p{pty_.MasterFd(), POLLIN, 0};
-  if (due == 0 && !model_.Output().empty()) p.events |= POLLOUT;
-  ::poll(&p, 1, std::max(wait, 0));
+  // Output due now waits only for room on the program's side (a program
+  // that does not read is not polled without a pause).
+  if (out == 0) p.events |= POLLOUT;
+  const timespec wait{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000) * 1000};
+  ::ppoll(&p, 1, &wait, nullptr);
   size_t moved = ReadInput();
   moved += FeedPaced();
   moved += WriteDue();
@@ -118,9 +135,13 @@ size_t EcuSim::FeedPaced() {
       continue;
     }
     const double start = std::max(nextInUs_, double(a.us));
-    const double done = std::floor((double(Now()) - start) / perByte);  // bytes the line has carried
+    // Bytes the line has carried (the margin keeps a byte due this very
+    // microsecond from rounding down).
+    const double done = std::floor((double(Now()) - start) / perByte + 1e-6);
     if (done <= 0) break;
-    const size_t n = std::min(a.bytes.size(), size_t(done));
+    // Handed over up to the byte that completes a frame, so that its reply
+    // is timed from that byte.
+    const size_t n = std::min({a.bytes.size(), size_t(done), std::max<size_t>(1, model_.InputWanted())});
     nextInUs_ = start + double(n) * perByte;
     model_.Receive(a.bytes.data(), n, pty_.Line(), int64_t(nextInUs_));
     a.bytes.erase(a.bytes.begin(), a.bytes.begin() + long(n));

@@ -55,8 +55,9 @@ class EcuSim {
   // every byte as soon as it is due.
   void SetPacketBytes(size_t bytes) { packet_ = bytes; }
 
-  // Waits up to `timeoutMs` for input or for output to fall due, reads and
-  // answers what arrived and writes what is due. Returns the bytes moved.
+  // Waits up to `timeoutMs` (to the microsecond) for input, for output to
+  // fall due or, for output due, for room to write it; reads and answers
+  // what arrived and writes what is due. Returns the bytes moved.
   size_t Pump(int timeoutMs);
   // Pumps until `done` returns true or `timeoutMs` passes; returns done().
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
@@ -67,6 +68,10 @@ class EcuSim {
   size_t BytesWritten() const { return written_; }
 
  private:
+  // Microseconds until paced input is handed to the model, or output may be
+  // written (0 if now); -1 when none waits.
+  int64_t InputDueIn() const;
+  int64_t OutputDueIn() const;
   size_t ReadInput();
   size_t WriteDue();
   // Paced input: hands the model the bytes the line has carried by now.

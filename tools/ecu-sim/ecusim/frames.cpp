@@ -108,6 +108,19 @@ std::vector<FrameReader::Event> FrameReader::Feed(const uint8_t* data, size_t n)
   return out;
 }
 
+size_t FrameReader::Wanted() const {
+  // After Feed the buffer starts with a sync, or part of one.
+  const size_t avail = buf_.size() - pos_;
+  if (avail < 20) return 24 - avail;  // a frame has 24 bytes at least
+  const uint8_t* p = buf_.data() + pos_;
+  const Header h{GetU32BE(p + 4), GetU32BE(p + 8), GetU32BE(p + 12), GetU32BE(p + 16)};
+  uint64_t n = 0;
+  if (h.offset != kErrorOffset && RequestHasPayload(h.command)) n = h.length;
+  if (n > kMaxRequestPayload) return 1;
+  const size_t total = 24 + size_t(n);
+  return total > avail ? total - avail : 1;
+}
+
 void FrameReader::Reset() {
   buf_.clear();
   pos_ = 0;

@@ -65,6 +65,10 @@ class FrameReader {
   // Forgets a partly received frame (a line change, for example).
   void Reset();
   size_t Buffered() const { return buf_.size() - pos_; }
+  // Bytes that must still come before the reader can complete anything the
+  // ECU answers (a frame, or one with a bad CRC); at least 1. Fewer bytes
+  // can only add to the frame begun or be skipped as noise.
+  size_t Wanted() const;
 
  private:
   bool Step(std::vector<Event>& out);
