@@ -442,6 +442,68 @@ TEST(ChartReduction, ColumnsMatchTheirSamples) {
   }
 }
 
+// A long series is reduced to pixel columns once per range and width: a
+// paint of the same view (a cursor moved, the window uncovered, a new Y
+// scale) reuses the columns; a new zoom or new data makes them anew.
+TEST(ChartReduction, ColumnsAreMadeOncePerRange) {
+  ChartModel m = Stacked(200'000, false);
+  auto runsOf = [&](const Scene& s) {
+    std::vector<std::vector<std::vector<ScenePoint>>> all;
+    for (const SceneTrace& t : s.traces) all.push_back(t.runs);
+    return all;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t t = 0; t < a.size(); ++t) {
+      if (a[t].size() != b[t].size()) return false;
+      for (std::size_t r = 0; r < a[t].size(); ++r) {
+        if (a[t][r].size() != b[t][r].size()) return false;
+        for (std::size_t i = 0; i < a[t][r].size(); ++i)
+          if (a[t][r][i].x != b[t][r][i].x || a[t][r][i].y != b[t][r][i].y) return false;
+      }
+    }
+    return true;
+  };
+  const Scene first = m.BuildScene();
+  ASSERT_EQ(first.traces.size(), 5u);
+  for (const SceneTrace& t : first.traces) EXPECT_TRUE(t.reduced);
+  EXPECT_EQ(m.ColumnBuilds(), 5);
+
+  m.SetInteger(p::kCursorSubset, 1);
+  m.SetInteger(p::kCursorPoint, 5000);
+  const Scene again = m.BuildScene();
+  EXPECT_EQ(m.ColumnBuilds(), 5);
+  EXPECT_TRUE(same(runsOf(again), runsOf(first)));
+
+  // A manual scale moves the pixels of the same columns.
+  const double lo = -500, hi = 500;
+  m.SetInteger(p::kWorkingAxis, 0);
+  m.SetInteger(p::kAxisScaleMode, 3);
+  m.SetArray(p::kAxisManualMin, &lo, 1);
+  m.SetArray(p::kAxisManualMax, &hi, 1);
+  const Scene scaled = m.BuildScene();
+  EXPECT_EQ(m.ColumnBuilds(), 5);
+  EXPECT_FALSE(same(runsOf(scaled), runsOf(first)));
+
+  const double z0 = 100, z1 = 900;
+  m.SetArray(p::kZoomMinX, &z0, 1);
+  m.SetArray(p::kZoomMaxX, &z1, 1);
+  m.SetInteger(p::kZoomed, 1);
+  m.BuildScene();
+  EXPECT_EQ(m.ColumnBuilds(), 10);
+  m.SetInteger(p::kZoomed, 0);
+
+  // New data: the columns follow it.
+  std::vector<float> flat(200'000, 7.0f);
+  m.SetDataBlock(p::kYData, 0, 200'000, flat.data());
+  const Scene fresh = m.BuildScene();
+  EXPECT_EQ(m.ColumnBuilds(), 15);
+  float top = 1e9f, bottom = -1e9f;
+  for (const auto& run : fresh.traces[0].runs)
+    for (const ScenePoint& pt : run) top = std::min(top, pt.y), bottom = std::max(bottom, pt.y);
+  EXPECT_EQ(top, bottom);  // one flat line
+}
+
 TEST(ChartScrolling, KeepsTheLastPointsShownWithTheirLabels) {
   ChartModel m(kScrollingChart);
   m.SetSize(600, 300);

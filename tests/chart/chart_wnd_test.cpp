@@ -261,6 +261,66 @@ TEST(ChartScreenshots, ColouredScatter) {
   EXPECT_NE(img.pixel(px, py), qRgb(255, 255, 255));
 }
 
+// A plot painted a second time unchanged is drawn once more into a picture
+// kept for the paints after it; the picture looks as the plot drawn
+// straight does. Changed data are drawn straight, and a scaled painter (a
+// high-density screen, a print) never uses the picture.
+TEST(ChartWindow, RepaintsAnUnchangedPlotFromItsPicture) {
+  auto host = Host(900, 500);
+  CChartWnd* chart = CChartWnd::Create(kGraph, host.get(), QRect(0, 0, 900, 500));
+  charttest::SetUpStacked(*chart, 100'000, false);
+  // One short subset too, drawn smoothed rather than reduced to columns.
+  const std::vector<float> few = {1, 40, 3, 35, 8, 30};
+  for (int i = 0; i < 6; ++i) chart->SetCell(p::kXData, 4, i, double(i * 150));
+  chart->SetDataBlock(p::kYData, 4 * 100'000, 6, few.data());
+  std::vector<float> nulls(100'000 - 6, float(kNull));
+  chart->SetDataBlock(p::kXData, 4 * 100'000 + 6, std::int64_t(nulls.size()), nulls.data());
+
+  auto differing = [](const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int r = 0; r < x.height(); ++r)
+      for (int c = 0; c < x.width(); ++c) {
+        const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+        if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 || std::abs(qBlue(p) - qBlue(q)) > 2)
+          ++n;
+      }
+    return n;
+  };
+  const QImage straight = Render(*chart);
+  EXPECT_EQ(chart->PlotBuilds(), 0);
+  const QImage kept = Render(*chart);
+  EXPECT_EQ(chart->PlotBuilds(), 1);
+  EXPECT_EQ(differing(straight, kept), 0);
+  EXPECT_EQ(differing(Render(*chart), kept), 0);
+  EXPECT_EQ(chart->PlotBuilds(), 1);
+  SaveShot(kept, "chart_plot_picture.png");
+
+  // The cursor is drawn over the picture.
+  chart->SetInteger(p::kCursorSubset, 0);
+  chart->SetInteger(p::kCursorPoint, 50'000);
+  const QImage cursor = Render(*chart);
+  EXPECT_EQ(chart->PlotBuilds(), 1);
+  EXPECT_GT(differing(cursor, kept), 100);
+
+  // New data: drawn straight, then kept once they are painted again.
+  std::vector<float> flat(100'000, 25.0f);
+  chart->SetDataBlock(p::kYData, 0, 100'000, flat.data());
+  const QImage changed = Render(*chart);
+  EXPECT_EQ(chart->PlotBuilds(), 1);
+  EXPECT_GT(differing(changed, cursor), 100);
+  EXPECT_EQ(differing(Render(*chart), changed), 0);
+  EXPECT_EQ(chart->PlotBuilds(), 2);
+
+  QImage big(1800, 1000, QImage::Format_ARGB32_Premultiplied);
+  for (int i = 0; i < 3; ++i) {
+    QPainter painter(&big);
+    painter.scale(2, 2);
+    chart->Paint(painter);
+  }
+  EXPECT_EQ(chart->PlotBuilds(), 2);
+}
+
 // A live strip chart draws only what a new sample adds: while its axes stay
 // put its traces are drawn whole once, and the picture it shows is the one a
 // whole paint makes (each line within a pixel or two, gaps kept).

@@ -153,6 +153,48 @@ TEST(SimPacing, OutputFollowsTheBaudRate) {
   EXPECT_EQ(sim.NextDueIn(), -1);
 }
 
+// Paced input reaches the ECU once a frame's last byte has crossed the
+// line, and each reply is timed from its own request's last byte, however
+// the program's writes fell: the simulator sleeps till then, not from byte
+// to byte.
+TEST(SimPacing, InputReachesTheEcuWhenItsFrameIsComplete) {
+  ecusim::EcuSim sim;
+  int64_t now = 0;
+  sim.SetClock([&] { return now; });
+  sim.SetPace(ecusim::EcuSim::kPaceLine);
+  sim.SetInputPaced(true);
+  ASSERT_TRUE(sim.Start());
+  orv::SerialPort port;
+  ASSERT_TRUE(port.Open(QString::fromStdString(sim.DevicePath()), 921600, orv::SerialFlow::kRtsCts));
+  Bytes test = {0x22, 0x37, 0x49, 0xF2};  // connection test, 24 bytes
+  test.resize(20, 0);
+  test.insert(test.end(), {0xEC, 0xBB, 0x4B, 0x55});
+  Bytes two = test;
+  two.insert(two.end(), test.begin(), test.end());
+  ASSERT_EQ(port.Write(reinterpret_cast<const char*>(two.data()), qint64(two.size())), qint64(two.size()));
+  // The bytes reach the simulator's side of the terminal.
+  ASSERT_TRUE(WaitFor([&] {
+    sim.Pump(5);
+    return sim.NextDueIn() >= 0;
+  }));
+  // 921600 baud, 10 bits a byte: the first frame's last byte at 260.4 us.
+  EXPECT_EQ(sim.NextDueIn(), 261);
+  now = 260;
+  sim.Pump(0);
+  EXPECT_TRUE(sim.Model().Commands().empty());
+  now = 261;
+  sim.Pump(0);
+  ASSERT_EQ(sim.Model().Commands().size(), 1u);
+  EXPECT_EQ(sim.Model().Transcript().back().timeUs, 260);
+  now = 520;
+  sim.Pump(0);
+  EXPECT_EQ(sim.Model().Commands().size(), 1u);
+  now = 521;
+  sim.Pump(0);
+  ASSERT_EQ(sim.Model().Commands().size(), 2u);
+  EXPECT_EQ(sim.Model().Transcript().back().timeUs, 520);
+}
+
 // Packeted output, as a USB bridge hands it over: whole packets once their
 // last byte has crossed the line, and the end of a reply however short.
 TEST(SimPacing, PacketsLeaveWhole) {

@@ -147,6 +147,7 @@ struct Scene {
   Rect zoomBox;
   bool hasZoomBox = false;
   std::uint64_t rasterKey = 0;  // changes whenever the raster traces would look different
+  std::uint64_t lineKey = 0;    // changes whenever the other traces would look different
 };
 
 class ChartModel {
@@ -223,6 +224,13 @@ class ChartModel {
   // The dots or line pieces of a raster trace (unordered X or drawn as dots).
   void RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
                    std::vector<std::vector<ScenePoint>>& runs) const;
+  // The line pieces of a trace that is not a raster trace, placed as its
+  // clip and ranges say; true when the series was reduced to one column of
+  // pixels per step (trace.reduced of a scene built with its runs).
+  bool LineRuns(const SceneTrace& trace, std::vector<std::vector<ScenePoint>>& runs) const;
+  // How many times a long series was reduced to pixel columns anew (the
+  // columns are kept per subset for the range and width they were made for).
+  int ColumnBuilds() const { return m_columnBuilds; }
 
   // Samples per summary block.
   static constexpr std::int64_t kSummaryBlock = 64;
@@ -265,6 +273,21 @@ class ChartModel {
     bool Clean() const { return any && !lead && !inner && !trail; }
     void Add(float v, bool valid);
     void Merge(const Summary& next);
+  };
+  // One pixel column of a long series: the summary of the samples that fall
+  // in it.
+  struct ColumnSummary {
+    int column = 0;
+    Summary summary;
+  };
+  // A subset's columns as last made: for its data version, sample range,
+  // shown X range and width.
+  struct ColumnCache {
+    std::uint64_t version = 0;  // 0: none made
+    std::int64_t from = 0, to = 0;
+    double xmin = 0, xmax = 0;
+    int width = 0;
+    std::vector<ColumnSummary> columns;  // in sample order
   };
   struct SubsetInfo {
     bool hasX = false;
@@ -337,6 +360,10 @@ class ChartModel {
   std::int64_t SampleCount(int subset) const;
   std::int64_t WindowStart() const;  // first stored point shown by a scrolling chart
   Summary Reduce(int subset, std::int64_t from, std::int64_t to) const;
+  // Samples [from, to) of an ordered subset reduced to the columns of a
+  // plot `width` pixels wide showing xmin..xmax, made once per range.
+  const std::vector<ColumnSummary>& Columns(int subset, std::int64_t from, std::int64_t to, double xmin, double xmax,
+                                            int width) const;
   std::pair<std::int64_t, std::int64_t> IndexRange(int subset, double x0, double x1) const;
   void Append(const std::vector<double>& values);
   void SetPointsShown(int shown);
@@ -391,6 +418,8 @@ class ChartModel {
   mutable std::vector<Summary> m_l1;  // per subset, per 64 samples
   mutable std::vector<Summary> m_l2;  // per subset, per 4096 samples
   mutable std::vector<char> m_stale;  // per subset: summaries to be built before use
+  mutable std::vector<ColumnCache> m_columns;  // per subset, made when first drawn
+  mutable int m_columnBuilds = 0;
   float m_null1;
   float m_null2;
   std::uint64_t m_dataVersion = 1;

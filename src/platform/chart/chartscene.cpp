@@ -453,50 +453,76 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
   trace.xmax = L.xmax;
   trace.ymin = axis.ymin;
   trace.ymax = axis.ymax;
-  if (!withRuns || trace.raster || SampleCount(s) == 0) return;
+  if (!withRuns || trace.raster) return;
+  trace.reduced = LineRuns(trace, trace.runs);
+}
 
-  const double sx = plot.Width() / (L.xmax - L.xmin);
-  const double sy = panel.Height() / (axis.ymax - axis.ymin);
-  auto PX = [&](double x) { return ClampPixel(plot.left + (x - L.xmin) * sx); };
-  auto PY = [&](double y) { return ClampPixel(panel.bottom - (y - axis.ymin) * sy); };
-  RunBuilder rb{trace.runs};
-  const auto [i0, i1] = IndexRange(s, L.xmin, L.xmax);
-  const int W = plot.Width();
-  auto raw = [&](std::int64_t a, std::int64_t b) {
-    for (std::int64_t i = a; i < b; ++i) {
+bool ChartModel::LineRuns(const SceneTrace& t, std::vector<std::vector<ScenePoint>>& runs) const {
+  const int s = t.subset;
+  if (s < 0 || s >= m_subsets || t.raster || SampleCount(s) == 0) return false;
+  // The clip spans the plot's width and the panel's height.
+  const Rect& r = t.clip;
+  const int W = r.Width();
+  const double sx = W / (t.xmax - t.xmin);
+  const double sy = r.Height() / (t.ymax - t.ymin);
+  auto PX = [&](double x) { return ClampPixel(r.left + (x - t.xmin) * sx); };
+  auto PY = [&](double y) { return ClampPixel(r.bottom - (y - t.ymin) * sy); };
+  RunBuilder rb{runs};
+  const auto [i0, i1] = IndexRange(s, t.xmin, t.xmax);
+  if (i1 - i0 <= 2 * std::int64_t(W)) {
+    for (std::int64_t i = i0; i < i1; ++i) {
       const float x = XAt(s, i), y = YAt(s, i);
       if (IsNull(y) || IsNull(x))
         rb.Gap();
       else
         rb.Add(PX(x), PY(y));
     }
-  };
-  if (i1 - i0 <= 2 * std::int64_t(W)) {
-    raw(i0, i1);
-    return;
+    return false;
   }
-  // Long series: first, minimum, maximum and last of every pixel column, fed
-  // in sample order either from the per-block summaries (many samples per
-  // column) or from the samples themselves.
-  trace.reduced = true;
-  const double colScale = W / (L.xmax - L.xmin);
-  auto columnOf = [&](double x) { return int(std::clamp(std::floor((x - L.xmin) * colScale), -2.0, double(W + 1))); };
-  int col = std::numeric_limits<int>::min();
-  Summary acc;
-  auto flush = [&] {
-    if (col == std::numeric_limits<int>::min() || acc.empty) return;
+  // Long series: first, minimum, maximum and last of every pixel column.
+  for (const ColumnSummary& c : Columns(s, i0, i1, t.xmin, t.xmax, W)) {
+    const Summary& acc = c.summary;
     if (!acc.any) {
       rb.Gap();
-      return;
+      continue;
     }
     if (acc.lead) rb.Gap();
     // The column's span, entered at the end nearer its first value and left
     // at the end nearer its last, on whole pixels.
-    const float cx = float(plot.left + col) + 0.5f;
+    const float cx = float(r.left + c.column) + 0.5f;
     const bool rising = acc.first <= acc.last;
     rb.Add(cx, std::round(PY(rising ? acc.min : acc.max)) + 0.5f);
     rb.Add(cx, std::round(PY(rising ? acc.max : acc.min)) + 0.5f);
     if (acc.trail) rb.Gap();
+  }
+  return true;
+}
+
+const std::vector<ChartModel::ColumnSummary>& ChartModel::Columns(int s, std::int64_t i0, std::int64_t i1, double xmin,
+                                                                  double xmax, int W) const {
+  if (m_columns.size() != std::size_t(m_subsets)) m_columns.assign(std::size_t(m_subsets), ColumnCache{});
+  ColumnCache& cache = m_columns[std::size_t(s)];
+  if (cache.version == m_dataVersion && cache.from == i0 && cache.to == i1 && cache.xmin == xmin &&
+      cache.xmax == xmax && cache.width == W)
+    return cache.columns;
+  ++m_columnBuilds;
+  cache.version = m_dataVersion;
+  cache.from = i0;
+  cache.to = i1;
+  cache.xmin = xmin;
+  cache.xmax = xmax;
+  cache.width = W;
+  std::vector<ColumnSummary>& out = cache.columns;  // keeps its storage from one range to the next
+  out.clear();
+  // Fed in sample order either from the per-block summaries (many samples
+  // per column) or from the samples themselves.
+  const double colScale = W / (xmax - xmin);
+  auto columnOf = [&](double x) { return int(std::clamp(std::floor((x - xmin) * colScale), -2.0, double(W + 1))); };
+  int col = std::numeric_limits<int>::min();
+  Summary acc;
+  auto flush = [&] {
+    if (col == std::numeric_limits<int>::min() || acc.empty) return;
+    out.push_back({col, acc});
   };
   auto feed = [&](int c, const Summary& part) {
     if (c != col) {
@@ -531,6 +557,7 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
     }
   }
   flush();
+  return out;
 }
 
 void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
@@ -652,21 +679,26 @@ Scene ChartModel::BuildScene(bool withRuns) const {
   Hash(key, m_height);
   Hash(key, L.xmin);
   Hash(key, L.xmax);
+  std::uint64_t lineKey = key;
   for (const AxisLayout& ax : L.axes) {
     for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s) {
       if (!SubsetVisible(s)) continue;
       SceneTrace t;
       BuildTrace(L, ax, s, t, withRuns);
-      if (t.raster) {
-        Hash(key, s);
-        Hash(key, t.clip);
-        Hash(key, t.ymin);
-        Hash(key, t.ymax);
+      std::uint64_t& k = t.raster ? key : lineKey;
+      Hash(k, s);
+      Hash(k, t.clip);
+      Hash(k, t.ymin);
+      Hash(k, t.ymax);
+      if (!t.raster) {
+        Hash(k, t.color);
+        Hash(k, t.lineType);
       }
       S.traces.push_back(std::move(t));
     }
   }
   S.rasterKey = key;
+  S.lineKey = lineKey;
 
   // Cursor: a line through every panel at its point, a box on the point.
   if (SubsetVisible(m_cursorSubset) && m_cursorPoint >= WindowStart() && m_cursorPoint < SampleCount(m_cursorSubset)) {

@@ -79,6 +79,41 @@ void DrawRuns(QPainter& p, const std::vector<std::vector<ScenePoint>>& runs) {
   }
 }
 
+std::uint64_t HashStep(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+template <class T>
+void HashValue(std::uint64_t& h, const T& v) {
+  h = HashStep(h, &v, sizeof v);
+}
+void HashRect(std::uint64_t& h, const Rect& r) {
+  HashValue(h, r.left);
+  HashValue(h, r.top);
+  HashValue(h, r.right);
+  HashValue(h, r.bottom);
+}
+void HashLines(std::uint64_t& h, const std::vector<SceneLine>& lines) {
+  for (const SceneLine& l : lines) {
+    HashValue(h, l.x1);
+    HashValue(h, l.y1);
+    HashValue(h, l.x2);
+    HashValue(h, l.y2);
+    HashValue(h, l.color);
+    HashValue(h, l.style);
+  }
+  HashValue(h, lines.size());
+}
+void HashFills(std::uint64_t& h, const std::vector<SceneFill>& fills) {
+  for (const SceneFill& f : fills) {
+    HashRect(h, f.rect);
+    HashValue(h, f.color);
+    HashValue(h, f.outline);
+  }
+  HashValue(h, fills.size());
+}
+
 // Background choices of the chart's own menu (0xAABBGGRR).
 struct BackgroundChoice {
   const char* name;
@@ -167,6 +202,82 @@ void CChartWnd::PaintRaster(const Scene& scene) {
       DrawRuns(p, runs);
     }
   }
+}
+
+void CChartWnd::DrawLines(QPainter& p, const Scene& scene) {
+  for (const SceneTrace& t : scene.traces) {
+    if (t.raster) continue;
+    m_runs.clear();
+    const bool reduced = m_model.LineRuns(t, m_runs);
+    if (m_runs.empty()) continue;
+    // A long series has a point per pixel column: smoothing adds nothing there.
+    p.setRenderHint(QPainter::Antialiasing, !reduced);
+    p.setClipRect(ToQRect(t.clip));
+    QPen pen(ToQColor(t.color), 1, StyleOf(t.lineType));
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    if (reduced)
+      DrawPixelRuns(p, m_runs);
+    else
+      DrawRuns(p, m_runs);
+  }
+  p.setClipping(false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void CChartWnd::DrawTraces(QPainter& p, const Scene& scene) {
+  bool anyRaster = false;
+  for (const SceneTrace& t : scene.traces) anyRaster = anyRaster || t.raster;
+  if (anyRaster) {
+    PaintRaster(scene);
+    p.drawImage(0, 0, m_raster);
+  }
+  DrawLines(p, scene);
+}
+
+void CChartWnd::PaintTraces(QPainter& p, const Scene& scene) {
+  QRect box;
+  for (const SceneTrace& t : scene.traces) box = box.united(ToQRect(t.clip));
+  box = box.intersected(QRect(0, 0, scene.width, scene.height));
+  if (box.isEmpty()) return;
+  // What the picture of the plot shows: the background and grid under the
+  // traces, and the traces.
+  std::uint64_t key = 1469598103934665603ull;
+  HashValue(key, scene.rasterKey);
+  HashValue(key, scene.lineKey);
+  HashValue(key, scene.background);
+  HashLines(key, scene.grid);
+  // The picture is kept for a painter that draws in window pixels (not
+  // scaled, as for a high-density screen or a print).
+  const bool keep = p.deviceTransform().type() == QTransform::TxNone;
+  if (keep && m_plotKey == key && m_plotRect == box && !m_plot.isNull()) {
+    p.drawImage(box.topLeft(), m_plot);
+    return;
+  }
+  if (!keep || m_plotSeen != key) {
+    // Traces that change from paint to paint (data coming in) are drawn
+    // straight: a picture of them would be used once.
+    m_plotSeen = key;
+    DrawTraces(p, scene);
+    return;
+  }
+  // The same plot a second time (a cursor moved, the window was uncovered):
+  // drawn once more into a picture kept for the paints that follow.
+  ++m_plotBuilds;
+  m_plotKey = key;
+  m_plotRect = box;
+  m_plot = QImage(box.size(), QImage::Format_RGB32);
+  {
+    QPainter lp(&m_plot);
+    lp.translate(-box.left(), -box.top());
+    lp.fillRect(box, ToQColor(scene.background));
+    for (const SceneLine& l : scene.grid) {
+      lp.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+      lp.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+    }
+    DrawTraces(lp, scene);
+  }
+  p.drawImage(box.topLeft(), m_plot);
 }
 
 const QStaticText& CChartWnd::LabelLayout(const QString& text, const QFont& font) {
@@ -262,7 +373,9 @@ void CChartWnd::DrawSceneText(QPainter& p, const Scene& scene, const SceneText& 
 }
 
 void CChartWnd::Paint(QPainter& p) {
-  const Scene scene = Model().BuildScene();
+  // The placing of everything; the traces' line pieces are made only when
+  // they are drawn.
+  const Scene scene = Model().BuildScene(false);
   p.save();
   p.fillRect(QRect(0, 0, scene.width, scene.height), ToQColor(scene.background));
   const QFont font = BaseFont();
@@ -290,28 +403,7 @@ void CChartWnd::Paint(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
   }
-  bool anyRaster = false;
-  for (const SceneTrace& t : scene.traces) anyRaster = anyRaster || t.raster;
-  if (anyRaster) {
-    PaintRaster(scene);
-    p.drawImage(0, 0, m_raster);
-  }
-  p.setRenderHint(QPainter::Antialiasing, true);
-  for (const SceneTrace& t : scene.traces) {
-    if (t.raster || t.runs.empty()) continue;
-    // A long series has a point per pixel column: smoothing adds nothing there.
-    p.setRenderHint(QPainter::Antialiasing, !t.reduced);
-    p.setClipRect(ToQRect(t.clip));
-    QPen pen(ToQColor(t.color), 1, StyleOf(t.lineType));
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    if (t.reduced)
-      DrawPixelRuns(p, t.runs);
-    else
-      DrawRuns(p, t.runs);
-  }
-  p.setClipping(false);
-  p.setRenderHint(QPainter::Antialiasing, false);
+  PaintTraces(p, scene);
   DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty()) continue;
@@ -353,41 +445,6 @@ void CChartWnd::paintEvent(QPaintEvent* event) {
 namespace {
 
 constexpr int kStripMargin = 2;  // columns kept left of the first shown sample
-
-std::uint64_t HashStep(std::uint64_t h, const void* data, std::size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
-template <class T>
-void HashValue(std::uint64_t& h, const T& v) {
-  h = HashStep(h, &v, sizeof v);
-}
-void HashRect(std::uint64_t& h, const Rect& r) {
-  HashValue(h, r.left);
-  HashValue(h, r.top);
-  HashValue(h, r.right);
-  HashValue(h, r.bottom);
-}
-void HashLines(std::uint64_t& h, const std::vector<SceneLine>& lines) {
-  for (const SceneLine& l : lines) {
-    HashValue(h, l.x1);
-    HashValue(h, l.y1);
-    HashValue(h, l.x2);
-    HashValue(h, l.y2);
-    HashValue(h, l.color);
-    HashValue(h, l.style);
-  }
-  HashValue(h, lines.size());
-}
-void HashFills(std::uint64_t& h, const std::vector<SceneFill>& fills) {
-  for (const SceneFill& f : fills) {
-    HashRect(h, f.rect);
-    HashValue(h, f.color);
-    HashValue(h, f.outline);
-  }
-  HashValue(h, fills.size());
-}
 
 }  // namespace
 

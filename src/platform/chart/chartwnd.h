@@ -91,6 +91,9 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   std::vector<orv::ShownText> ShownTexts() const override;
   // How many times the picture of the scatter-like subsets was drawn anew.
   int RasterBuilds() const { return m_rasterBuilds; }
+  // How many times the picture of the plot (background, grid and traces)
+  // was drawn anew: it is kept once the same plot is painted a second time.
+  int PlotBuilds() const { return m_plotBuilds; }
   // How many times a scrolling chart drew its traces whole rather than
   // scrolling them and adding the new samples.
   int TraceBuilds() const { return m_traceBuilds; }
@@ -110,6 +113,11 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
  private:
   void Emit(const std::vector<int>& codes);
   void PaintRaster(const Scene& scene);
+  // The traces with the background and grid under them: from the kept
+  // picture of the plot, into a new one, or straight with `painter`.
+  void PaintTraces(QPainter& painter, const Scene& scene);
+  void DrawTraces(QPainter& painter, const Scene& scene);
+  void DrawLines(QPainter& painter, const Scene& scene);
   // The laid-out text of a label in a font, kept between paints: most
   // labels are the same from one paint to the next, and laying a text out
   // costs more than drawing it.
@@ -153,6 +161,12 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   QImage m_raster;
   std::uint64_t m_rasterKey = 0;
   int m_rasterBuilds = 0;
+  QImage m_plot;  // background, grid and traces over the bounding box of the traces' clips
+  QRect m_plotRect;
+  std::uint64_t m_plotKey = 0;   // of what m_plot shows
+  std::uint64_t m_plotSeen = 0;  // of the plot drawn straight at the last paint
+  int m_plotBuilds = 0;
+  std::vector<std::vector<ScenePoint>> m_runs;  // scratch
   QHash<QString, QStaticText> m_labels;
 };
 
