@@ -805,6 +805,93 @@ ChartModel::Summary ChartModel::Reduce(int subset, std::int64_t from, std::int64
   return acc;
 }
 
+const std::vector<ChartModel::ColumnSummary>& ChartModel::Columns(int s, std::int64_t i0, std::int64_t i1, double xmin,
+                                                                  double xmax, int W) const {
+  if (m_columns.size() != std::size_t(m_subsets)) m_columns.assign(std::size_t(m_subsets), ColumnCache{});
+  ColumnCache& cache = m_columns[std::size_t(s)];
+  if (cache.version == m_dataVersion && cache.from == i0 && cache.to == i1 && cache.xmin == xmin &&
+      cache.xmax == xmax && cache.width == W)
+    return cache.columns;
+  ++m_columnBuilds;
+  cache.version = m_dataVersion;
+  cache.from = i0;
+  cache.to = i1;
+  cache.xmin = xmin;
+  cache.xmax = xmax;
+  cache.width = W;
+  std::vector<ColumnSummary>& out = cache.columns;  // keeps its storage from one range to the next
+  out.clear();
+  EnsureSummaries();
+  const double colScale = W / (xmax - xmin);
+  auto columnOf = [&](double x) { return int(std::clamp(std::floor((x - xmin) * colScale), -2.0, double(W + 1))); };
+  // The subset's X is ordered (a line trace), so each column is one run of
+  // samples, or of summary blocks: its end is searched for, not walked to.
+  auto columnEnd = [](std::int64_t from, std::int64_t end, int c, const auto& colOf) {
+    std::int64_t lo = from, hi = from, step = 1;
+    while (hi < end && colOf(hi) == c) {
+      lo = hi + 1;
+      hi = std::min(end, hi + step);
+      step *= 2;
+    }
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (colOf(mid) == c)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+  const SubsetInfo& info = m_info[std::size_t(s)];
+  const std::int64_t start = WindowStart();
+  if ((i1 - i0) / W >= 4 * kSummaryBlock) {
+    // Many samples per column: from the per-block summaries, each block in
+    // the column its first sample falls in.
+    const std::size_t blocks = std::size_t((m_points + kSummaryBlock - 1) / kSummaryBlock);
+    const float* firstX = info.hasX ? &m_blockX[std::size_t(s) * blocks] : nullptr;
+    const Summary* l1 = &m_l1[std::size_t(s) * blocks];
+    auto colOf = [&](std::int64_t k) {
+      return columnOf(firstX ? double(firstX[k]) : double(k * kSummaryBlock - start));
+    };
+    const std::int64_t kEnd = (i1 + kSummaryBlock - 1) / kSummaryBlock;
+    for (std::int64_t k = i0 / kSummaryBlock; k < kEnd;) {
+      const int c = colOf(k);
+      const std::int64_t next = columnEnd(k + 1, kEnd, c, colOf);
+      Summary acc = l1[k];
+      for (std::int64_t j = k + 1; j < next; ++j) acc.Merge(l1[j]);
+      if (!acc.empty) out.push_back({c, acc});
+      k = next;
+    }
+    return out;
+  }
+  // From the samples themselves.
+  const float* y = &m_y[std::size_t(s) * std::size_t(m_points)];
+  const float* x = info.hasX && m_type != kScrollingChart ? &m_x[std::size_t(s) * std::size_t(m_points)] : nullptr;
+  auto colOf = [&](std::int64_t i) { return columnOf(x ? double(x[i]) : double(XAt(s, i))); };
+  for (std::int64_t i = i0; i < i1;) {
+    const int c = colOf(i);
+    const std::int64_t next = columnEnd(i + 1, i1, c, colOf);
+    const int n = int(next - i);
+    Summary acc;
+    // Most columns hold no gap: one pass without branches, then the
+    // careful pass only where a gap was seen.
+    const BlockScan scan = ScanBlock(y + i, n, m_null1, m_null2);
+    if (!scan.bad) {
+      acc.min = scan.min;
+      acc.max = scan.max;
+      acc.first = y[i];
+      acc.last = y[next - 1];
+      acc.any = true;
+      acc.empty = false;
+    } else {
+      for (std::int64_t j = i; j < next; ++j) acc.Add(y[j], !IsNull(y[j]));
+    }
+    out.push_back({c, acc});
+    i = next;
+  }
+  return out;
+}
+
 std::pair<std::int64_t, std::int64_t> ChartModel::IndexRange(int subset, double x0, double x1) const {
   const std::int64_t count = SampleCount(subset);
   if (m_type == kScrollingChart) {

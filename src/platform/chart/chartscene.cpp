@@ -498,68 +498,6 @@ bool ChartModel::LineRuns(const SceneTrace& t, std::vector<std::vector<ScenePoin
   return true;
 }
 
-const std::vector<ChartModel::ColumnSummary>& ChartModel::Columns(int s, std::int64_t i0, std::int64_t i1, double xmin,
-                                                                  double xmax, int W) const {
-  if (m_columns.size() != std::size_t(m_subsets)) m_columns.assign(std::size_t(m_subsets), ColumnCache{});
-  ColumnCache& cache = m_columns[std::size_t(s)];
-  if (cache.version == m_dataVersion && cache.from == i0 && cache.to == i1 && cache.xmin == xmin &&
-      cache.xmax == xmax && cache.width == W)
-    return cache.columns;
-  ++m_columnBuilds;
-  cache.version = m_dataVersion;
-  cache.from = i0;
-  cache.to = i1;
-  cache.xmin = xmin;
-  cache.xmax = xmax;
-  cache.width = W;
-  std::vector<ColumnSummary>& out = cache.columns;  // keeps its storage from one range to the next
-  out.clear();
-  // Fed in sample order either from the per-block summaries (many samples
-  // per column) or from the samples themselves.
-  const double colScale = W / (xmax - xmin);
-  auto columnOf = [&](double x) { return int(std::clamp(std::floor((x - xmin) * colScale), -2.0, double(W + 1))); };
-  int col = std::numeric_limits<int>::min();
-  Summary acc;
-  auto flush = [&] {
-    if (col == std::numeric_limits<int>::min() || acc.empty) return;
-    out.push_back({col, acc});
-  };
-  auto feed = [&](int c, const Summary& part) {
-    if (c != col) {
-      flush();
-      col = c;
-      acc = part;
-    } else {
-      acc.Merge(part);
-    }
-  };
-  EnsureSummaries();
-  if ((i1 - i0) / W >= 4 * kSummaryBlock) {
-    const SubsetInfo& info = m_info[std::size_t(s)];
-    const std::size_t blocks = std::size_t((m_points + kSummaryBlock - 1) / kSummaryBlock);
-    const float* firstX = info.hasX ? &m_blockX[std::size_t(s) * blocks] : nullptr;
-    const std::int64_t start = WindowStart();
-    for (std::int64_t k = i0 / kSummaryBlock; k * kSummaryBlock < i1; ++k) {
-      const double x = firstX ? double(firstX[k]) : double(k * kSummaryBlock - start);
-      feed(columnOf(x), m_l1[std::size_t(s) * blocks + std::size_t(k)]);
-    }
-  } else {
-    for (std::int64_t i = i0; i < i1; ++i) {
-      const float x = XAt(s, i), y = YAt(s, i);
-      const bool validX = !IsNull(x);
-      const int c = validX ? columnOf(x) : col;
-      if (c != col) {
-        flush();
-        col = c;
-        acc = Summary{};
-      }
-      acc.Add(y, validX && !IsNull(y));
-    }
-  }
-  flush();
-  return out;
-}
-
 void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dots,
                              std::vector<std::vector<ScenePoint>>& runs) const {
   const int s = trace.subset;
