@@ -4,12 +4,27 @@
 // long series' paint time over the short one's (a cost that follows the
 // width stays near 1). Setting 16 × 1,000,000 X and Y samples, summaries
 // included, is compared with copying the same floats.
+//
+// The redraw figures come from paints taken in turn, short chart and long
+// chart, each timed alone; the figure is the median long paint over the
+// median short one. Measured one benchmark after the other, two equal costs
+// showed anywhere from 0.5 to 1.4 on a loaded machine (the load changing
+// between the two runs); taken in turn both sides see the same load, and
+// the medians leave out paints a preemption stretched.
+//
+// A redraw paints what was painted before (a cursor moved, the window was
+// uncovered). A paint at a new zoom, the reduction of the long series to
+// pixel columns and the drawing of every trace included, is measured too,
+// for the record.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -116,6 +131,65 @@ void BM_RedrawLongZoomed(benchmark::State& state) {
   Paint(state, LongChart());
 }
 
+// ---- paints taken in turn ----
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+double TimedPaint(CChartWnd& chart, QImage& image) {
+  const auto t0 = std::chrono::steady_clock::now();
+  QPainter painter(&image);
+  chart.Paint(painter);
+  painter.end();
+  benchmark::DoNotOptimize(image.constBits());
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Median long paint / median short paint over `pairs` paints of each, taken
+// in turn; `before` runs ahead of each pair (a new zoom, say). 0 when
+// nothing was measured.
+template <class Before>
+double Alternate(CChartWnd& shortChart, CChartWnd& longChart, int pairs, Before before) {
+  QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> shortMs, longMs;
+  for (int i = 0; i < pairs; ++i) {
+    before(i);
+    shortMs.push_back(TimedPaint(shortChart, image));
+    longMs.push_back(TimedPaint(longChart, image));
+  }
+  const double s = Median(shortMs), l = Median(longMs);
+  return s > 0 && l > 0 ? l / s : 0.0;
+}
+
+double g_redraw = -1, g_redrawZoomed = -1, g_newZoom = -1;
+
+void BM_RedrawInTurn(benchmark::State& state) {
+  constexpr int kPairs = 300;
+  for (auto _ : state) {
+    Zoom(ShortChart(), false);
+    Zoom(LongChart(), false);
+    g_redraw = Alternate(ShortChart(), LongChart(), kPairs, [](int) {});
+    Zoom(LongChart(), true);
+    g_redrawZoomed = Alternate(ShortChart(), LongChart(), kPairs, [](int) {});
+    // A new zoom before every pair: one of seven windows from a tenth to
+    // the whole of the range, the same for both charts.
+    g_newZoom = Alternate(ShortChart(), LongChart(), 70, [](int i) {
+      const double lo = kSeconds * 0.05 * (i % 7), hi = kSeconds * (0.1 + 0.15 * (i % 7));
+      for (CChartWnd* c : {&ShortChart(), &LongChart()}) {
+        c->SetArray(prop::kZoomMinX, &lo, 1);
+        c->SetArray(prop::kZoomMaxX, &hi, 1);
+        c->SetInteger(prop::kZoomed, 1);
+      }
+    });
+    Zoom(ShortChart(), false);
+    Zoom(LongChart(), false);
+  }
+  if (g_redraw <= 0 || g_redrawZoomed <= 0 || g_newZoom <= 0) state.SkipWithError("no paint was measured");
+}
+
 void BM_SetLongData(benchmark::State& state) {
   const Series& data = LongSeries();
   ChartModel model(kGraph);
@@ -152,6 +226,7 @@ void BM_CopyLongData(benchmark::State& state) {
 BENCHMARK(BM_RedrawShort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLongZoomed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetLongData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyLongData)->Unit(benchmark::kMillisecond);
 
@@ -160,12 +235,18 @@ BENCHMARK(BM_CopyLongData)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  const int status = orvbench::RunAndPrintRatios(
+  int status = orvbench::RunAndPrintRatios(
       argc, argv,
-      {{"redraw, 1,000,000 samples per subset / 1,600", "BM_RedrawLong", "BM_RedrawShort", "(target at most 1.5)"},
-       {"redraw zoomed to 1 %, 1,000,000 samples per subset / 1,600", "BM_RedrawLongZoomed", "BM_RedrawShort",
-        "(target at most 1.5)"},
-       {"setting 16 x 1,000,000 samples with summaries / copying them", "BM_SetLongData", "BM_CopyLongData",
+      {{"setting 16 x 1,000,000 samples with summaries / copying them", "BM_SetLongData", "BM_CopyLongData",
         "(target at most 3)"}});
+  // Figures of paints taken in turn (medians); not printed when not measured.
+  if (g_redraw > 0) {
+    std::printf("redraw, 1,000,000 samples per subset / 1,600: %.2f (target at most 1.5)\n", g_redraw);
+    std::printf("redraw zoomed to 1 %%, 1,000,000 samples per subset / 1,600: %.2f (target at most 1.5)\n",
+                g_redrawZoomed);
+    std::printf("paint at a new zoom, 1,000,000 samples per subset / 1,600: %.2f (for the record)\n", g_newZoom);
+  } else if (g_redraw == 0) {
+    status = 1;
+  }
   return status;
 }

@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -133,6 +134,16 @@ class Rig {
   CConfigDocLink m_docLink;
   bool m_ok = false;
 };
+
+// Milliseconds the calling thread has spent ready to run but waiting for a
+// processor that other work held (the kernel's scheduler statistics); -1
+// where the system does not keep them.
+inline double RunQueueWaitMs() {
+  std::ifstream f("/proc/thread-self/schedstat");
+  unsigned long long running = 0, waiting = 0;
+  if (!(f >> running >> waiting)) return -1.0;
+  return static_cast<double>(waiting) / 1e6;
+}
 
 // Live frames per second the line allows: a 24-byte request and a reply of
 // a whole live frame.

@@ -14,6 +14,10 @@
 //                         (the protocol gives it no turnaround time): what
 //                         the figure falls short of 1 is the time the line
 //                         stands idle between an answer and the next request.
+//                         On a loaded machine part of it is the program's
+//                         thread waiting for a processor other work holds:
+//                         that wait (the kernel's scheduler statistics) is
+//                         printed too, with the figure it leaves without it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -37,6 +41,8 @@ using orvbench::Rig;
 
 double g_liveRatio = -1.0;
 double g_sendRatio = -1.0;
+double g_sendWaitMs = -1.0;  // of the measured time, the program's thread waiting for a processor
+double g_sendSeconds = 0.0;
 
 void BM_OnlineLiveFrames(benchmark::State& state) {
   Rig rig;
@@ -74,6 +80,7 @@ void BM_SendAllPresent(benchmark::State& state) {
     return;
   }
   double seconds = 0;
+  const double wait0 = orvbench::RunQueueWaitMs();
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
@@ -88,6 +95,8 @@ void BM_SendAllPresent(benchmark::State& state) {
   }
   const double wire = bytes / kBytesPerSecond * static_cast<double>(state.iterations());
   g_sendRatio = seconds > 0 ? wire / seconds : 0.0;
+  g_sendSeconds = seconds;
+  if (wait0 >= 0) g_sendWaitMs = orvbench::RunQueueWaitMs() - wait0;
   state.counters["bytes"] = bytes;
 }
 
@@ -109,8 +118,16 @@ int main(int argc, char** argv) {
     std::printf("live frames online / wire rate at 921600 baud: %.3f (goal at least 0.95)\n", g_liveRatio);
   else if (g_liveRatio == 0)
     status = 1;
-  if (g_sendRatio > 0)
+  if (g_sendRatio > 0) {
     std::printf("SendAllPresent wire time / measured time: %.3f (goal at least 0.97)\n", g_sendRatio);
+    // How much of the shortfall a loaded machine caused: the time the
+    // program's thread was ready but other work held the processors.
+    if (g_sendWaitMs >= 0 && g_sendSeconds * 1e3 > g_sendWaitMs)
+      std::printf(
+          "  of which the program's thread waited %.1f ms of %.1f ms for a processor held by other work; "
+          "without that wait: %.3f\n",
+          g_sendWaitMs, g_sendSeconds * 1e3, g_sendRatio * g_sendSeconds * 1e3 / (g_sendSeconds * 1e3 - g_sendWaitMs));
+  }
   else if (g_sendRatio == 0)
     status = 1;
   return status;
