@@ -511,7 +511,7 @@ void ChartModel::BuildTrace(const Layout& L, const AxisLayout& axis, int s, Scen
   if ((i1 - i0) / W >= 4 * kSummaryBlock) {
     const SubsetInfo& info = m_info[std::size_t(s)];
     const std::size_t blocks = std::size_t((m_points + kSummaryBlock - 1) / kSummaryBlock);
-    const float* firstX = info.hasX ? &m_blockX[std::size_t(s) * blocks] : nullptr;
+    const float* firstX = info.hasX ? &m_blockX[XRow(s) * blocks] : nullptr;
     const std::int64_t start = WindowStart();
     for (std::int64_t k = i0 / kSummaryBlock; k * kSummaryBlock < i1; ++k) {
       const double x = firstX ? double(firstX[k]) : double(k * kSummaryBlock - start);
