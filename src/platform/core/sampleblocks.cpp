@@ -80,14 +80,4 @@ void FreeSampleBlock(void* p, std::size_t bytes) noexcept {
   std::free(p);
 }
 
-void ReleaseKeptSampleBlocks() noexcept {
-  Keeper& k = TheKeeper();
-  std::lock_guard<std::mutex> hold(k.lock);
-  for (Kept& b : k.blocks) {
-    std::free(b.p);
-    b = {};
-  }
-  k.total = 0;
-}
-
 }  // namespace orv

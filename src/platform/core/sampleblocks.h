@@ -16,7 +16,5 @@ namespace orv {
 void* AllocateSampleBlock(std::size_t bytes);
 // Gives back a block of AllocateSampleBlock(bytes).
 void FreeSampleBlock(void* p, std::size_t bytes) noexcept;
-// Lets go of the kept blocks (tests, low memory).
-void ReleaseKeptSampleBlocks() noexcept;
 
 }  // namespace orv
