@@ -284,12 +284,15 @@ ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, 
 }
 
 void DataLogData::TakeAllRecords() {
-  // A read buffer for each piece, in one block.
+  // A read buffer for each piece, in one block large enough to be kept
+  // for the next log (reading into memory touched before costs no page
+  // faults).
   const auto bufferBytes = static_cast<std::size_t>(kBatch) * kRecordSize;
   SampleBlock buffers;
   if (m_fd >= 0) {
     try {
-      buffers = SampleBlock(static_cast<std::size_t>(SamplePieces(m_count)) * bufferBytes);
+      constexpr std::size_t kKept = std::size_t(4) << 20;
+      buffers = SampleBlock(std::max(kKept, static_cast<std::size_t>(SamplePieces(m_count)) * bufferBytes));
     } catch (const std::bad_alloc&) {
       // each thread then uses a buffer of its own
     }
@@ -306,12 +309,21 @@ void DataLogData::TakeAllRecords() {
   }, [this] { return m_startFound; }, buffers.As<std::uint8_t>());
   std::atomic<int> readTo{m_count};
   std::atomic<int> nextBuffer{0};
-  ForSamplePieces(m_count, [&](int from, int to) {
+  // Each thread takes the next few records (about 1 MB) until none are
+  // left: a thread the system gives less time to then takes fewer, rather
+  // than holding up the others with a fixed share.
+  constexpr int kChunk = 4 * static_cast<int>(kBatch);
+  const int chunks = (m_count + kChunk - 1) / kChunk;
+  std::atomic<int> nextChunk{0};
+  ForSamplePieces(m_count, [&](int, int) {
     std::uint8_t* buffer = buffers ? buffers.As<std::uint8_t>() + bufferBytes * static_cast<std::size_t>(nextBuffer++)
                                    : nullptr;
-    const int end = from + static_cast<int>(TakeRecords(from, to, buffer));
-    if (end == to) return;
-    for (int seen = readTo.load(); end < seen && !readTo.compare_exchange_weak(seen, end);) {
+    for (int c = nextChunk++; c < chunks; c = nextChunk++) {
+      const int from = c * kChunk, to = std::min(m_count, from + kChunk);
+      const int end = from + static_cast<int>(TakeRecords(from, to, buffer));
+      if (end == to) continue;
+      for (int seen = readTo.load(); end < seen && !readTo.compare_exchange_weak(seen, end);) {
+      }
     }
   });
   if (const int done = readTo.load(); done < m_count) {
