@@ -18,6 +18,26 @@
 
 namespace orvbench {
 
+// Writes a generated data log of `records` records (45 a second) to `path`.
+inline void WriteGeneratedLog(const std::string& path, int records) {
+  orv::AtomicFileWriter out;
+  if (!out.Open(path)) std::abort();
+  const auto header = datalog::NewHeader();
+  out.Write(header.data(), header.size());
+  std::vector<std::uint8_t> snapshot(datalog::kSnapshotSize, 0);
+  out.Write(snapshot.data(), snapshot.size());
+  std::vector<std::uint8_t> rec(datalog::kRecordSize, 0);
+  for (int i = 0; i < records; ++i) {
+    datalog::SetRecordTime(rec.data(), 3600000 + 2 * static_cast<std::int64_t>(i));
+    for (ChannelId k = 2; k <= channel_id::kLast; ++k) {
+      const float v = static_cast<float>(k) + 0.001f * static_cast<float>(i % 1000);
+      std::memcpy(rec.data() + datalog::record::ValueAt(k), &v, 4);
+    }
+    out.Write(rec.data(), rec.size());
+  }
+  if (!out.Commit()) std::abort();
+}
+
 class LongLog {
  public:
   static constexpr int kRecords = 162600;
@@ -26,22 +46,7 @@ class LongLog {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bench-logs-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     m_folder = tmpl;
-    orv::AtomicFileWriter out;
-    if (!out.Open(Path())) std::abort();
-    const auto header = datalog::NewHeader();
-    out.Write(header.data(), header.size());
-    std::vector<std::uint8_t> snapshot(datalog::kSnapshotSize, 0);
-    out.Write(snapshot.data(), snapshot.size());
-    std::vector<std::uint8_t> rec(datalog::kRecordSize, 0);
-    for (int i = 0; i < kRecords; ++i) {
-      datalog::SetRecordTime(rec.data(), 3600000 + 2 * static_cast<std::int64_t>(i));
-      for (ChannelId k = 2; k <= channel_id::kLast; ++k) {
-        const float v = static_cast<float>(k) + 0.001f * static_cast<float>(i % 1000);
-        std::memcpy(rec.data() + datalog::record::ValueAt(k), &v, 4);
-      }
-      out.Write(rec.data(), rec.size());
-    }
-    if (!out.Commit()) std::abort();
+    WriteGeneratedLog(Path(), kRecords);
   }
   ~LongLog() {
     std::error_code ignored;

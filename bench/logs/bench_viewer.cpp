@@ -4,6 +4,12 @@
 // as a ratio to streaming the file through a fixed 1 MB buffer (both with
 // the file in the page cache; aim: at most 2.0). A run whose chart did not
 // get the whole log fails, and the program then exits non-zero.
+//
+// Before the timing the viewer is opened and closed once on a short log
+// (a minute): the program's one-time set-up of its windows (fonts, the
+// painted backgrounds), which the running program has done long before a
+// log is opened, is not counted. Nothing of the long log is read or kept
+// by it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +17,7 @@
 #include <QPainter>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "common/long_log.h"
 #include "common/ratio_reporter.h"
@@ -45,22 +52,41 @@ void BM_OpenUntilChartPainted(benchmark::State& state) {
       127, "Orvane EFI Datalogger\nOrvane EFI Logfile\nUntitled\nORVX Datalog (*.dl,*dlz)\n.dl;.dlz\n\n",
       [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
   QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    auto* doc = dynamic_cast<CDataLogDoc*>(tmpl->OpenDocumentFile(Log()->Path(), true));
+  // Opens `path` in the viewer and paints its chart; false when the chart
+  // did not get `records` samples.
+  auto openAndPaint = [&](const std::string& path, int records) -> CDataLogDoc* {
+    auto* doc = dynamic_cast<CDataLogDoc*>(tmpl->OpenDocumentFile(path, true));
     auto* frame = doc ? dynamic_cast<CDataLogFrame*>(tmpl->GetFrames(doc).front()) : nullptr;
     orv::chart::CChartWnd* chart = frame ? frame->ChartView()->Chart() : nullptr;
-    if (!chart || chart->GetInteger(orv::chart::prop::kPoints) != orvbench::LongLog::kRecords) {
-      state.SkipWithError("the viewer did not open the whole log");
-      break;
-    }
+    if (!chart || chart->GetInteger(orv::chart::prop::kPoints) != records) return nullptr;
     QPainter p(&image);
     chart->Paint(p);
     p.end();
     benchmark::DoNotOptimize(image.constBits());
-    state.PauseTiming();  // closing the viewer is not part of opening it
+    return doc;
+  };
+  auto close = [](CDataLogDoc* doc) {
     doc->OnCloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+  };
+  constexpr int kShortRecords = 45 * 60;
+  const std::string shortLog = Log()->Folder() + "/minute.dl";
+  orvbench::WriteGeneratedLog(shortLog, kShortRecords);
+  CDataLogDoc* warm = openAndPaint(shortLog, kShortRecords);
+  if (!warm) {
+    state.SkipWithError("the viewer did not open the short log");
+    return;
+  }
+  close(warm);
+  for (auto _ : state) {
+    CDataLogDoc* doc = openAndPaint(Log()->Path(), orvbench::LongLog::kRecords);
+    if (!doc) {
+      state.SkipWithError("the viewer did not open the whole log");
+      break;
+    }
+    state.PauseTiming();  // closing the viewer is not part of opening it
+    close(doc);
     state.ResumeTiming();
   }
 }

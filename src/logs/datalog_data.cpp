@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/core/paths.h"
+#include "platform/core/sampleblocks.h"
 
 namespace datalog {
 
@@ -52,14 +53,19 @@ int UsableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// How many pieces ForSamplePieces cuts `count` samples into.
+int SamplePieces(int count) {
+  constexpr int kLeastPiece = 4096;  // records worth a thread of their own (9 MB)
+  return std::clamp(count / kLeastPiece, 1, std::min(UsableProcessors(), 16));
+}
+
 // Runs fn(from, to) over samples 0 ... count - 1 cut into one piece per
 // usable processor (the calling thread takes the first piece); a short log
 // is done on the calling thread alone. The pieces never overlap, so each
 // thread writes only its own part of the series.
 template <class Fn>
 void ForSamplePieces(int count, const Fn& fn) {
-  constexpr int kLeastPiece = 4096;  // records worth a thread of their own (9 MB)
-  const int pieces = std::clamp(count / kLeastPiece, 1, std::min(UsableProcessors(), 16));
+  const int pieces = SamplePieces(count);
   auto bound = [&](int p) { return static_cast<int>(static_cast<std::int64_t>(count) * p / pieces); };
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(pieces));
@@ -76,24 +82,45 @@ void ForSamplePieces(int count, const Fn& fn) {
 
 }  // namespace
 
+SampleBlock::SampleBlock(std::size_t bytes) : m_p(orv::AllocateSampleBlock(bytes)), m_bytes(bytes) {}
+
+SampleBlock& SampleBlock::operator=(SampleBlock&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    m_p = other.m_p;
+    m_bytes = other.m_bytes;
+    other.m_p = nullptr;
+  }
+  return *this;
+}
+
+void SampleBlock::Reset() noexcept {
+  orv::FreeSampleBlock(m_p, m_bytes);
+  m_p = nullptr;
+  m_bytes = 0;
+}
+
 DataLogData::DataLogData() = default;
 DataLogData::~DataLogData() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
 template <class Fn, class Stop>
-std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop) const {
+std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop,
+                                       std::uint8_t* buffer) const {
   if (from >= to) return 0;
   if (m_bytes) {
     fn(from, m_bytes + m_recordsAt + static_cast<std::size_t>(m_first + from) * kRecordSize,
        static_cast<int>(to - from));
     return to - from;
   }
-  // From the file, through a buffer of about 256 KB that stays in the
-  // processor's cache while its records are taken.
-  constexpr std::int64_t kBatch = 120;
-  thread_local std::unique_ptr<std::uint8_t[]> buffer;
-  if (!buffer) buffer.reset(new (std::nothrow) std::uint8_t[kBatch * kRecordSize]);
+  // From the file, through a buffer that stays in the processor's cache
+  // while its records are taken.
+  thread_local std::unique_ptr<std::uint8_t[]> own;
+  if (!buffer) {
+    if (!own) own.reset(new (std::nothrow) std::uint8_t[kBatch * kRecordSize]);
+    buffer = own.get();
+  }
   if (!buffer) return 0;  // no memory for the buffer: read as a file that lost its records
   std::int64_t done = 0;
   while (from + done < to) {
@@ -102,13 +129,13 @@ std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const
     const auto at = static_cast<off_t>(m_recordsAt + static_cast<std::size_t>(m_first + from + done) * kRecordSize);
     std::size_t got = 0;
     while (got < want) {
-      const ssize_t r = ::pread(m_fd, buffer.get() + got, want - got, at + static_cast<off_t>(got));
+      const ssize_t r = ::pread(m_fd, buffer + got, want - got, at + static_cast<off_t>(got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) break;
       got += static_cast<std::size_t>(r);
     }
     const auto whole = static_cast<std::int64_t>(got / kRecordSize);
-    if (whole > 0) fn(from + done, buffer.get(), static_cast<int>(whole));
+    if (whole > 0) fn(from + done, buffer, static_cast<int>(whole));
     done += whole;
     if (whole < n) break;  // the file shrank since it was opened
     if (stop()) break;
@@ -140,6 +167,11 @@ void DataLogData::Clear() {
   m_largestRpmKnown = false;
   m_largestMapKnown = false;
   m_seriesBuilt = 0;
+  m_block.Reset();
+  m_blockStride = 0;
+  m_blockSkip = 0;
+  m_timeInBlock = false;
+  m_blockRow.fill(0);
   m_header.fill(0);
   m_snapshot.assign(kSnapshotSize, 0);
   FloatSeries().swap(m_time);
@@ -223,10 +255,16 @@ ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, 
     m_snapshot.assign(bytes + headerSize, bytes + headerSize + kSnapshotSize);
     m_count = static_cast<int>(std::min<std::int64_t>(records, INT_MAX - 1));
     m_opened = m_count;
-    m_time.resize(static_cast<std::size_t>(m_count));
+    // The time and the prepared series: rows of one block, every sample of
+    // which is written next (by the threads that read its records).
+    const auto count = static_cast<std::size_t>(m_count);
+    if (count > 0) m_block = SampleBlock((1 + m_prepare.size()) * count * sizeof(float));
+    m_blockStride = count;
+    m_timeInBlock = count > 0;
+    int row = 0;
     for (ChannelId id : m_prepare) {
       const auto k = static_cast<std::size_t>(id - 1);
-      m_values[k].resize(static_cast<std::size_t>(m_count));  // every sample is read next
+      if (count > 0) m_blockRow[k] = ++row + 1;
       m_valuesBuilt[k] = true;
       ++m_seriesBuilt;
     }
@@ -246,6 +284,19 @@ ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, 
 }
 
 void DataLogData::TakeAllRecords() {
+  // A read buffer for each piece, in one block large enough to be kept
+  // for the next log (reading into memory touched before costs no page
+  // faults).
+  const auto bufferBytes = static_cast<std::size_t>(kBatch) * kRecordSize;
+  SampleBlock buffers;
+  if (m_fd >= 0) {
+    try {
+      constexpr std::size_t kKept = std::size_t(4) << 20;
+      buffers = SampleBlock(std::max(kKept, static_cast<std::size_t>(SamplePieces(m_count)) * bufferBytes));
+    } catch (const std::bad_alloc&) {
+      // each thread then uses a buffer of its own
+    }
+  }
   // The start time is the first time that is not 0; records before it
   // (time 0) are at 0 - zero time.
   VisitRecords(0, m_count, [this](std::int64_t, const std::uint8_t* rec, int n) {
@@ -255,38 +306,71 @@ void DataLogData::TakeAllRecords() {
         m_startFound = true;
       }
     }
-  }, [this] { return m_startFound; });
+  }, [this] { return m_startFound; }, buffers.As<std::uint8_t>());
   std::atomic<int> readTo{m_count};
-  ForSamplePieces(m_count, [this, &readTo](int from, int to) {
-    const int end = from + static_cast<int>(TakeRecords(from, to));
-    if (end == to) return;
-    for (int seen = readTo.load(); end < seen && !readTo.compare_exchange_weak(seen, end);) {
+  std::atomic<int> nextBuffer{0};
+  // Each thread takes the next few records (about 1 MB) until none are
+  // left: a thread the system gives less time to then takes fewer, rather
+  // than holding up the others with a fixed share.
+  constexpr int kChunk = 4 * static_cast<int>(kBatch);
+  const int chunks = (m_count + kChunk - 1) / kChunk;
+  std::atomic<int> nextChunk{0};
+  ForSamplePieces(m_count, [&](int, int) {
+    std::uint8_t* buffer = buffers ? buffers.As<std::uint8_t>() + bufferBytes * static_cast<std::size_t>(nextBuffer++)
+                                   : nullptr;
+    for (int c = nextChunk++; c < chunks; c = nextChunk++) {
+      const int from = c * kChunk, to = std::min(m_count, from + kChunk);
+      const int end = from + static_cast<int>(TakeRecords(from, to, buffer));
+      if (end == to) continue;
+      for (int seen = readTo.load(); end < seen && !readTo.compare_exchange_weak(seen, end);) {
+      }
     }
   });
   if (const int done = readTo.load(); done < m_count) {
     // The file shrank while it was read: the log is what could be read.
-    m_count = m_length = m_opened = done;
-    m_time.resize(static_cast<std::size_t>(done));
-    for (std::size_t k = 0; k < m_values.size(); ++k)
-      if (m_valuesBuilt[k]) m_values[k].resize(static_cast<std::size_t>(done));
+    m_count = m_length = m_opened = done;  // the block's rows keep their place
   }
 }
 
-std::int64_t DataLogData::TakeRecords(int from, int to) {
+std::int64_t DataLogData::TakeRecords(int from, int to, std::uint8_t* buffer) {
   const double zero = ZeroTime();
   std::array<std::pair<float*, std::size_t>, DataLogData::kMaxPrepared> targets{};  // series, offset in the record
   std::size_t n = 0;
-  for (ChannelId id : m_prepare)
-    targets[n++] = {m_values[static_cast<std::size_t>(id - 1)].data(), record::ValueAt(id)};
+  for (ChannelId id : m_prepare) {
+    const auto k = static_cast<std::size_t>(id - 1);
+    targets[n++] = {m_blockRow[k] ? BlockRow(m_blockRow[k] - 1) : m_values[k].data(), record::ValueAt(id)};
+  }
+  float* const times = Times().data();
   return VisitRecords(from, to, [&](std::int64_t first, const std::uint8_t* rec, int count) {
     for (auto i = static_cast<std::size_t>(first), end = i + static_cast<std::size_t>(count); i < end;
          ++i, rec += kRecordSize) {
       const std::int64_t t = RecordTime(rec);
       const double seconds = t == 0 ? 0.0 : static_cast<double>(WrapSub(t, m_startTime)) / 100.0;
-      m_time[i] = static_cast<float>(seconds - zero);
+      times[i] = static_cast<float>(seconds - zero);
       for (std::size_t j = 0; j < n; ++j) targets[j].first[i] = F32At(rec + targets[j].second);
     }
-  });
+  }, [] { return false; }, buffer);
+}
+
+std::span<float> DataLogData::Times() const {
+  if (m_timeInBlock) return {BlockRow(0), static_cast<std::size_t>(m_length)};
+  return {const_cast<float*>(m_time.data()), m_time.size()};
+}
+
+void DataLogData::LeaveBlock() {
+  if (!m_block) return;
+  const auto n = static_cast<std::size_t>(m_count);
+  if (m_timeInBlock) m_time.assign(BlockRow(0), BlockRow(0) + n);
+  for (std::size_t k = 0; k < m_values.size(); ++k) {
+    if (!m_blockRow[k]) continue;
+    const float* row = BlockRow(m_blockRow[k] - 1);
+    m_values[k].assign(row, row + n);
+    m_blockRow[k] = 0;
+  }
+  m_timeInBlock = false;
+  m_block.Reset();
+  m_blockStride = 0;
+  m_blockSkip = 0;
 }
 
 float DataLogData::Largest(ChannelId id) const {
@@ -329,10 +413,12 @@ void DataLogData::Pad(Series& series, T fill) const {
 }
 
 void DataLogData::SetLength(int length) {
-  m_length = std::max(length, m_count);
-  Pad(m_time, kMissing);
+  length = std::max(length, m_count);
+  if (length > m_count) LeaveBlock();  // padded series grow beyond their rows
+  m_length = length;
+  if (!m_timeInBlock) Pad(m_time, kMissing);
   for (std::size_t k = 0; k < m_values.size(); ++k) {
-    if (m_valuesBuilt[k]) Pad(m_values[k], kMissing);
+    if (m_valuesBuilt[k] && !m_blockRow[k]) Pad(m_values[k], kMissing);
     if (m_statusesBuilt[k]) Pad(m_statuses[k], static_cast<std::int32_t>(kMissing));
   }
 }
@@ -397,9 +483,10 @@ void DataLogData::PrepareSeries(std::span<const ChannelId> ids) const {
 
 std::span<const float> DataLogData::Values(ChannelId id) const {
   if (!m_loaded || !IsSeriesId(id)) return {};
-  if (id == channel_id::kClock) return m_time;
+  if (id == channel_id::kClock) return Times();
   const auto k = static_cast<std::size_t>(id - 1);
   if (!m_valuesBuilt[k]) BuildValues(id);
+  if (m_blockRow[k]) return {BlockRow(m_blockRow[k] - 1), static_cast<std::size_t>(m_length)};
   return m_values[k];
 }
 
@@ -421,6 +508,7 @@ void DataLogData::SetComputedSeries(ChannelId id, std::vector<float> values) {
   const auto k = static_cast<std::size_t>(id - 1);
   values.resize(static_cast<std::size_t>(m_count), kMissing);
   values.resize(static_cast<std::size_t>(m_length), kMissing);
+  m_blockRow[k] = 0;  // its row in the block is left unused
   m_values[k].assign(values.begin(), values.end());
   m_valuesBuilt[k] = true;
   m_computed[k] = true;
@@ -437,11 +525,12 @@ void DataLogData::DropFront(int first) {
   auto drop = [n](auto& series) {
     if (static_cast<std::ptrdiff_t>(series.size()) >= n) series.erase(series.begin(), series.begin() + n);
   };
-  drop(m_time);
+  if (!m_timeInBlock) drop(m_time);
   for (std::size_t k = 0; k < m_values.size(); ++k) {
-    if (m_valuesBuilt[k]) drop(m_values[k]);
+    if (m_valuesBuilt[k] && !m_blockRow[k]) drop(m_values[k]);
     if (m_statusesBuilt[k]) drop(m_statuses[k]);
   }
+  if (m_block) m_blockSkip += static_cast<std::size_t>(first);
   m_first += first;
   m_count -= first;
   m_length -= first;
@@ -452,9 +541,9 @@ void DataLogData::KeepUpTo(int last) {
   m_count = last + 1;
   m_length = m_count;
   const auto n = static_cast<std::size_t>(m_count);
-  m_time.resize(n);
+  if (!m_timeInBlock) m_time.resize(n);
   for (std::size_t k = 0; k < m_values.size(); ++k) {
-    if (m_valuesBuilt[k]) m_values[k].resize(n);
+    if (m_valuesBuilt[k] && !m_blockRow[k]) m_values[k].resize(n);
     if (m_statusesBuilt[k]) m_statuses[k].resize(n);
   }
 }
@@ -486,16 +575,17 @@ bool DataLogData::WriteTo(const std::function<bool(const void*, std::size_t)>& w
   for (ChannelId id = channel_id::kEcuFirst; id <= channel_id::kLast; ++id)
     if (IsComputed(id)) computed.push_back(id);
   std::array<std::uint8_t, kRecordSize> rec;
+  const std::span<const float> times = Times();
   const std::int64_t written = VisitRecords(0, m_count, [&](std::int64_t first, const std::uint8_t* from, int n) {
     for (int j = 0; ok && j < n; ++j, from += kRecordSize) {
       const auto i = static_cast<std::size_t>(first + j);
       std::memcpy(rec.data(), from, kRecordSize);
-      const double hundredths = (static_cast<double>(m_time[i]) + zero) * 100.0;
+      const double hundredths = (static_cast<double>(times[i]) + zero) * 100.0;
       // A time that no 64-bit count can hold keeps the record's own.
       if (std::fabs(hundredths) < 9.0e18)
         SetRecordTime(rec.data(), WrapAdd(m_startTime, static_cast<std::int64_t>(hundredths)));
       for (ChannelId id : computed) {
-        const float v = m_values[static_cast<std::size_t>(id - 1)][i];
+        const float v = m_values[static_cast<std::size_t>(id - 1)][i];  // computed: never in the block
         std::memcpy(rec.data() + record::ValueAt(id), &v, 4);
         std::memset(rec.data() + record::StatusAt(id), 0, 4);
       }

@@ -51,6 +51,27 @@ struct UnsetAllocator : std::allocator<T> {
 };
 using FloatSeries = std::vector<float, UnsetAllocator<float>>;
 
+// A block of samples from orv::AllocateSampleBlock (huge pages, kept for
+// the next log when freed), uninitialised.
+class SampleBlock {
+ public:
+  SampleBlock() = default;
+  explicit SampleBlock(std::size_t bytes);  // throws std::bad_alloc
+  ~SampleBlock() { Reset(); }
+  SampleBlock(SampleBlock&& other) noexcept : m_p(other.m_p), m_bytes(other.m_bytes) { other.m_p = nullptr; }
+  SampleBlock& operator=(SampleBlock&& other) noexcept;
+  void Reset() noexcept;
+  template <class T>
+  T* As() const {
+    return static_cast<T*>(m_p);
+  }
+  explicit operator bool() const { return m_p != nullptr; }
+
+ private:
+  void* m_p = nullptr;
+  std::size_t m_bytes = 0;
+};
+
 enum class ReadResult {
   Ok,
   CannotOpen,    // the file could not be opened or read
@@ -131,7 +152,7 @@ class DataLogData {
   // unknown id.
   float Value(ChannelId id, int sample) const;
   // The time series for the time edits.
-  std::span<float> MutableTimes() { return m_time; }
+  std::span<float> MutableTimes() { return Times(); }
   // Replaces a channel's series (math-channel results): `values` holds
   // Count() samples; statuses read 0. Ids 2 to 269.
   void SetComputedSeries(ChannelId id, std::vector<float> values);
@@ -150,15 +171,22 @@ class DataLogData {
   // records of samples from ... to - 1, a batch at a time, until `stop`
   // answers true; answers how many records were visited (fewer when the
   // file shrank).
+  // `buffer`, when given, holds kBatch records (else a buffer of the thread's own is used).
   template <class Fn, class Stop>
-  std::int64_t VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop) const;
+  std::int64_t VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop,
+                            std::uint8_t* buffer = nullptr) const;
   template <class Fn>
   std::int64_t VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn) const;
+  // Row `row` of the block (0: the time), from sample 0 on.
+  float* BlockRow(int row) const { return m_block.As<float>() + m_blockStride * static_cast<std::size_t>(row) + m_blockSkip; }
+  // Gives the series in the block storage of their own (before they grow).
+  void LeaveBlock();
+  std::span<float> Times() const;
   void BuildValues(ChannelId id) const;
   void BuildStatuses(ChannelId id) const;
   ReadResult Begin(const std::uint8_t* bytes, std::size_t available, std::size_t total, bool acceptOld,
                    ReadInfo& info);
-  std::int64_t TakeRecords(int from, int to);
+  std::int64_t TakeRecords(int from, int to, std::uint8_t* buffer);
   void TakeAllRecords();
   float Largest(ChannelId id) const;
   template <class Series, class T>
@@ -166,6 +194,9 @@ class DataLogData {
 
   // Series a read builds at most besides the time (the view's channels).
   static constexpr std::size_t kMaxPrepared = 64;
+  // Records read from the file at a time: about 256 KB, which stays in the
+  // processor's cache while its records are taken.
+  static constexpr std::int64_t kBatch = 120;
 
   bool m_loaded = false;
   std::unique_ptr<std::uint8_t[]> m_file;  // bytes handed over
@@ -187,6 +218,15 @@ class DataLogData {
   mutable int m_seriesBuilt = 0;
   std::array<std::uint8_t, kHeaderSize> m_header{};
   std::vector<std::uint8_t> m_snapshot;
+  // The time and the series a read builds are rows of one block, each row
+  // m_blockStride samples, sample 0 at m_blockSkip; cutting the start moves
+  // m_blockSkip. Padding (SetLength) and computed series move them to
+  // storage of their own.
+  SampleBlock m_block;
+  std::size_t m_blockStride = 0;
+  std::size_t m_blockSkip = 0;
+  bool m_timeInBlock = false;
+  std::array<int, channel_id::kLast> m_blockRow{};  // row + 1, 0: not in the block
   FloatSeries m_time;
   // Index k - 1 for channel id k; built on demand (index 0 unused: the time).
   mutable std::array<FloatSeries, channel_id::kLast> m_values;

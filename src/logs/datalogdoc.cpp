@@ -1,9 +1,12 @@
 #include "logs/datalogdoc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <ctime>
 #include <unistd.h>
 
@@ -275,6 +278,7 @@ bool CDataLogDoc::TakeComparison(const std::string& file, const LogReader& read)
 }
 
 void CDataLogDoc::CloseComparison() {
+  const bool wasLoaded = m_comparisonLoaded;
   if (m_comparisonLoaded) {
     if (IDataLogWindow* w = m_comparisonSheet) {
       m_comparisonSheet = nullptr;
@@ -294,7 +298,9 @@ void CDataLogDoc::CloseComparison() {
     m_cursorSample = -1;
     m_cursorSlot = -1;
   }
-  if (m_log.IsLoaded()) ResetZoom();
+  // Without a comparison nothing shown changed: closing or replacing the
+  // log does not build its chart once more on the way.
+  if (wasLoaded && m_log.IsLoaded()) ResetZoom();
 }
 
 int CDataLogDoc::SaveComparison() {
@@ -681,6 +687,40 @@ const ChannelStats& CDataLogDoc::ChannelStat(int which, ChannelId id) const {
     stats.ready[at] = true;
   }
   return stats.table[at];
+}
+
+void CDataLogDoc::PrepareStats(int which, std::span<const ChannelId> ids) const {
+  StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
+  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  std::vector<ChannelId> wanted;
+  for (ChannelId id : ids)
+    if (id >= 1 && id <= channel_id::kLast && !stats.ready[static_cast<std::size_t>(id - 1)] &&
+        std::find(wanted.begin(), wanted.end(), id) == wanted.end())
+      wanted.push_back(id);
+  if (wanted.size() < 2) return;  // ChannelStat does one as well
+  // The series are built here first: the threads only read them.
+  data.PrepareSeries(wanted);
+  data.Values(channel_id::kClock);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < wanted.size(); i = next++) {
+      const auto at = static_cast<std::size_t>(wanted[i] - 1);
+      stats.table[at] = ComputeChannelStats(stats.range[at].first, stats.range[at].second, wanted[i], data);
+    }
+  };
+  const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                              static_cast<unsigned>(wanted.size() - 1));
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the calling thread does the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  for (ChannelId id : wanted) stats.ready[static_cast<std::size_t>(id - 1)] = true;
 }
 
 const ChannelStatsTable& CDataLogDoc::AllStats(int which) const {

@@ -155,6 +155,9 @@ class CDataLogDoc : public CDocument {
   const ChannelStatsTable& Stats() const;
   const ChannelStatsTable& ComparisonStats() const;
   const ChannelStats& ChannelStat(int which, ChannelId id) const;
+  // Works out the statistics of several channels at once, on the
+  // processor's cores (what a view about to show them asks for first).
+  void PrepareStats(int which, std::span<const ChannelId> ids) const;
   // The value panel text of `value` of channel `id` from the log (which 0)
   // or the comparison (which 1); false (empty text) for ids outside 1-269.
   bool FormatValueText(ChannelId id, float value, int which, std::string& text) const;

@@ -8,6 +8,7 @@
 #include <string>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "chart/chart_test_support.h"
 #include "platform/chart/chartmodel.h"
@@ -194,6 +195,66 @@ TEST(ChartProperties, ResizingKeepsTheDataThatFits) {
   m.SetInteger(p::kSubsets, 3);
   EXPECT_EQ(m.GetCell(p::kYData, 1, 0).number, 5.0);
   EXPECT_EQ(m.GetCell(p::kYData, 2, 0).number, 0.0);
+}
+
+TEST(ChartProperties, SubsetsSharingXSeriesDrawAsIfEachHadItsOwn) {
+  // Four long curves over two time series (a log and its comparison): given
+  // once each when shared, four times otherwise; the pictures are the same.
+  constexpr int kSubsets = 4, kPoints = 20000;
+  std::vector<float> x(std::size_t(kSubsets) * kPoints), y(x.size());
+  for (int s = 0; s < kSubsets; ++s)
+    for (int i = 0; i < kPoints; ++i) {
+      const std::size_t at = std::size_t(s) * kPoints + std::size_t(i);
+      x[at] = s % 2 == 0 ? 0.02f * float(i) : 0.03f * float(i) - 5.0f;
+      y[at] = charttest::StackedValue(s, i);
+    }
+  x[std::size_t(kPoints) - 1] = float(kNull);  // series 0 ends in a gap
+  for (int s = 2; s < kSubsets; s += 2) x[std::size_t(s + 1) * kPoints - 1] = float(kNull);
+  auto make = [&](int shared) {
+    ChartModel m(kGraph);
+    m.SetSize(900, 500);
+    m.SetArray(p::kNullValueX, &kNull, 1);
+    m.SetInteger(p::kSubsets, kSubsets);
+    m.SetInteger(p::kPoints, kPoints);
+    m.SetInteger(p::kSharedXSeries, shared);
+    m.SetDataBlock(p::kXData, 0, shared ? std::int64_t(shared) * kPoints : std::int64_t(x.size()), x.data());
+    m.SetDataBlock(p::kYData, 0, std::int64_t(y.size()), y.data());
+    return m;
+  };
+  ChartModel own = make(0), shared = make(2);
+  for (int s = 0; s < kSubsets; ++s)
+    for (int i : {0, 7, kPoints - 1})
+      EXPECT_EQ(shared.GetCell(p::kXData, s, i).number, x[std::size_t(s % 2) * kPoints + std::size_t(i)]) << s << " " << i;
+  auto same = [](const ChartModel& a, const ChartModel& b) {
+    const Scene sa = a.BuildScene(), sb = b.BuildScene();
+    ASSERT_EQ(sa.traces.size(), sb.traces.size());
+    for (std::size_t t = 0; t < sa.traces.size(); ++t) {
+      EXPECT_EQ(sa.traces[t].xmin, sb.traces[t].xmin) << t;
+      EXPECT_EQ(sa.traces[t].xmax, sb.traces[t].xmax) << t;
+      ASSERT_EQ(sa.traces[t].runs.size(), sb.traces[t].runs.size()) << t;
+      for (std::size_t r = 0; r < sa.traces[t].runs.size(); ++r) {
+        ASSERT_EQ(sa.traces[t].runs[r].size(), sb.traces[t].runs[r].size());
+        for (std::size_t k = 0; k < sa.traces[t].runs[r].size(); ++k) {
+          EXPECT_EQ(sa.traces[t].runs[r][k].x, sb.traces[t].runs[r][k].x);
+          EXPECT_EQ(sa.traces[t].runs[r][k].y, sb.traces[t].runs[r][k].y);
+        }
+      }
+    }
+  };
+  same(own, shared);
+  // Zoomed into the middle; then one subset more, where the X series keep.
+  for (ChartModel* m : {&own, &shared}) {
+    const double z0 = 100, z1 = 150;
+    m->SetArray(p::kZoomMinX, &z0, 1);
+    m->SetArray(p::kZoomMaxX, &z1, 1);
+    m->SetInteger(p::kZoomed, 1);
+  }
+  same(own, shared);
+  shared.SetInteger(p::kSubsets, kSubsets + 1);
+  EXPECT_EQ(shared.GetCell(p::kXData, kSubsets, 9).number, x[9]);
+  // Sharing given up: the X data goes with it (the point numbers again).
+  shared.SetInteger(p::kSharedXSeries, 0);
+  EXPECT_EQ(shared.GetCell(p::kXData, 1, 9).number, 9.0);
 }
 
 TEST(ChartConversion, BothWaysOnThreeStackedPanels) {

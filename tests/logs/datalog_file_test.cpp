@@ -270,4 +270,41 @@ TEST(DataLogFile, ReadingInPiecesEqualsReadingAtOnce) {
   EXPECT_EQ(streamed.LargestRpm(), 2.0f + 2099.0f);
 }
 
+TEST(DataLogFile, SeriesReadTogetherFollowCutsPaddingAndComputedResults) {
+  // The time and the shown channels are read into one block: cutting,
+  // padding, a computed series and saving treat them as any other series.
+  orvtest::TempDir dir;
+  constexpr int kSamples = 9000;  // read on several threads
+  ASSERT_TRUE(logtest::LogBuilder().Ramp(kSamples).Write(dir.File("long.dl")));
+  DataLogData d;
+  ReadInfo info;
+  const ChannelId shown[] = {2, 7, 150};
+  d.SetSeriesToPrepare(shown);
+  ASSERT_EQ(d.ReadFile(dir.File("long.dl"), true, info), ReadResult::Ok);
+  d.DropFront(100);  // start point
+  d.KeepUpTo(kSamples - 301);  // end point
+  ASSERT_EQ(d.Count(), kSamples - 300);
+  EXPECT_EQ(d.Value(7, 0), 7.0f + 100.0f);
+  EXPECT_EQ(d.Value(8, 0), 8.0f + 100.0f);  // read after the cut
+  EXPECT_EQ(d.Values(150).size(), std::size_t(kSamples - 300));
+  d.SetComputedSeries(2, std::vector<float>(std::size_t(d.Count()), 5.0f));
+  d.SetLength(kSamples);  // a longer comparison: padded
+  for (ChannelId k : {1, 7, 150}) {
+    EXPECT_EQ(d.Values(k).size(), std::size_t(kSamples)) << k;
+    EXPECT_EQ(d.Value(k, kSamples - 1), datalog::kMissing) << k;
+  }
+  EXPECT_EQ(d.Value(150, kSamples - 301), 150.0f + kSamples - 201);
+  EXPECT_FLOAT_EQ(d.Value(1, 1), 1.01f);  // the times keep their values
+  EXPECT_EQ(d.Value(2, 3), 5.0f);
+  d.SetLength(0);
+  ASSERT_TRUE(d.Save(dir.File("cut.dl")));
+  DataLogData back;
+  ASSERT_EQ(back.ReadFile(dir.File("cut.dl"), true, info), ReadResult::Ok);
+  ASSERT_EQ(back.Count(), kSamples - 300);
+  for (int i : {0, 1234, kSamples - 301}) {
+    EXPECT_EQ(back.Value(7, i), 7.0f + 100.0f + float(i)) << i;
+    EXPECT_EQ(back.Value(2, i), 5.0f) << i;
+  }
+}
+
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitterHandle>
 #include <QPushButton>
@@ -397,6 +399,26 @@ TEST_F(Viewer, ChartDrawsEveryChannelAndPadsTheShorterLog) {
   EXPECT_EQ(y[points + 24], 26.0);  // the comparison goes on
   EXPECT_EQ(Chart().GetText(prop::kSubsetLabels, 1), doc->GetChannelName(2) + "-C");
   EXPECT_EQ(Chart().GetDouble(prop::kLineTypes, 1), 1.0);
+}
+
+TEST_F(Viewer, OpeningShowsTheViewFromItsOwnChannelsAlone) {
+  // Long enough to be read in pieces on several threads. The chart, the
+  // statistics of the value panels and the first paint need the time and
+  // view 1's fifteen value channels (1-16); nothing else is read.
+  constexpr int kSamples = 9000;
+  ASSERT_TRUE(Open(Ramp("long.dl", kSamples)));
+  QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  Chart().Paint(painter);
+  painter.end();
+  EXPECT_EQ(doc->Log().SeriesBuilt(), 15);
+  EXPECT_EQ(doc->ChannelStat(0, 16).count, kSamples);
+  EXPECT_EQ(doc->Log().SeriesBuilt(), 15);
+  // Every curve has the log's times, given to the chart once.
+  for (int s : {0, 7, 15})
+    for (int i : {0, kSamples / 2, kSamples - 1})
+      EXPECT_FLOAT_EQ(static_cast<float>(Chart().GetCell(prop::kXData, s, i).number), 0.01f * static_cast<float>(i));
+  EXPECT_EQ(Chart().GetCell(prop::kYData, 15, kSamples - 1).number, 16.0 + kSamples - 1);
 }
 
 TEST_F(Viewer, ReadoutNamesFilteredAndComparisonCurves) {

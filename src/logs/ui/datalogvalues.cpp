@@ -409,6 +409,12 @@ void CDataLogValues::ShowView() {
   if (!doc || !m_panels[0]) return;
   const int current = std::clamp(doc->GetCurrentView(), 0, DataLogViewSettings::kViewCount - 1);
   const DataLogViewSettings::View& view = doc->Settings().views[static_cast<std::size_t>(current)];
+  // The panels' statistics, all at once.
+  std::vector<ChannelId> shown;
+  for (const auto& entry : view.entries)
+    if (IsChannel(entry.channel)) shown.push_back(entry.channel);
+  doc->PrepareStats(0, shown);
+  if (doc->IsComparisonLoaded()) doc->PrepareStats(1, shown);
   for (int s = 0; s < kSlots; ++s) {
     CDlgDataLogValue* panel = m_panels[static_cast<std::size_t>(s)];
     const ChannelId id = view.entries[static_cast<std::size_t>(s)].channel;

@@ -127,6 +127,8 @@ void CDataLogView::CreateChart() {
   const int subsets = comparison ? 2 * kPositions : kPositions;
   c.SetInteger(prop::kSubsets, subsets);
   c.SetInteger(prop::kPoints, std::max(1, doc->GetDisplayLength()));
+  // One time series per log, not one per curve.
+  c.SetInteger(prop::kSharedXSeries, comparison ? 2 : 1);
   c.SetInteger(2636, 1);
   c.SetElement(prop::kNullValue, 0, static_cast<double>(kMissing));
   c.SetElement(prop::kNullValueX, 0, static_cast<double>(kMissing));
@@ -192,9 +194,12 @@ void CDataLogView::RefreshChart(bool withData) {
     for (int s = 0; s < subsets; ++s) {
       const int k = comparison ? s / 2 : s;
       const datalog::DataLogData& data = comparison && s % 2 == 1 ? doc->Comparison() : doc->Log();
-      const std::span<const float> times = data.Values(channel_id::kClock);
       const auto first = static_cast<std::int64_t>(s) * n;
-      c.SetDataBlock(prop::kXData, first, std::min<std::int64_t>(n, static_cast<std::int64_t>(times.size())), times.data());
+      if (s < (comparison ? 2 : 1)) {  // the X series the other curves share
+        const std::span<const float> times = data.Values(channel_id::kClock);
+        c.SetDataBlock(prop::kXData, first, std::min<std::int64_t>(n, static_cast<std::int64_t>(times.size())),
+                       times.data());
+      }
       const DataLogViewSettings::Slot* slot = SlotEntry(SlotAt(k));
       if (!slot || !IsChannel(slot->channel)) continue;  // an empty position: hidden below
       const std::span<const float> values = data.Values(slot->channel);

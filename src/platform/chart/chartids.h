@@ -67,6 +67,10 @@ inline constexpr int kPlottingMethod = 3282;  // 3 draws points, others lines
 inline constexpr int kZoomed = 3283;
 inline constexpr int kPointsShown = 3325;  // scrolling chart
 inline constexpr int kNullValueX = 3656;
+// X series the subsets share: subset s uses X series s mod n, so the X data
+// of subsets 0 ... n - 1 is all there is to give (a long log's time, once).
+// 0 (the default): every subset its own. Set before the X data.
+inline constexpr int kSharedXSeries = 3657;
 
 // The 3-D surface: rows are subsets (kSubsets), columns points (kPoints);
 // point (row, column) is element row x columns + column of kXData (across),

@@ -3,8 +3,6 @@
 
 #include "platform/chart/chartmodel.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include "platform/core/sampleblocks.h"
 
 namespace orv::chart {
 
@@ -228,7 +228,19 @@ void ChartModel::AfterSet(int id) {
       m_null1 = n1;
       m_null2 = n2;
       std::fill(m_stale.begin(), m_stale.end(), 1);
-      for (int s = 0; s < m_subsets; ++s) ScanX(s);
+      ScanAllX();
+      break;
+    }
+    case prop::kSharedXSeries: {
+      const int series = m_type == kGraph ? ClampToInt(Num(id, 0, 0), 0, kMaxSubsets, 0) : 0;
+      if (series == m_xSeries) break;
+      // The X data goes: it is given again in the new arrangement.
+      m_xSeries = series;
+      SampleVector().swap(m_x);
+      for (SubsetInfo& info : m_info) info.hasX = false;
+      m_blockX.assign(std::size_t(XRows(m_subsets)) * std::size_t((m_points + kBlock1 - 1) / kBlock1), 0.0f);
+      ScanAllX();
+      ++m_dataVersion, ++m_lookVersion;
       break;
     }
     default:
@@ -484,7 +496,7 @@ Value ChartModel::GetCell(int id, int row, int column) const {
     else if (id == prop::kZData)
       v.number = ZAt(std::size_t(row) * std::size_t(m_points) + std::size_t(column));
     else if (id == prop::kXData)
-      v.number = m_info[std::size_t(row)].hasX ? m_x[std::size_t(row) * std::size_t(m_points) + std::size_t(column)]
+      v.number = m_info[std::size_t(row)].hasX ? m_x[XRow(row) * std::size_t(m_points) + std::size_t(column)]
                                                 : double(column);
     else if (!m_pointColors.empty())
       v.number = m_pointColors[std::size_t(row) * std::size_t(m_points) + std::size_t(column)];
@@ -500,24 +512,9 @@ Value ChartModel::GetCell(int id, int row, int column) const {
 
 // ---- data ----
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kHugeFrom = std::size_t(4) << 20;  // smaller blocks as usual
-}  // namespace
+void* AllocateSamples(std::size_t bytes) { return orv::AllocateSampleBlock(bytes); }
 
-void* AllocateSamples(std::size_t bytes) {
-  if (bytes < kHugeFrom) return ::operator new(bytes);
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (!p) throw std::bad_alloc();
-  ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without it the block is used as it is
-  return p;
-}
-
-void FreeSamples(void* p, std::size_t bytes) noexcept {
-  if (bytes < kHugeFrom) ::operator delete(p);
-  else std::free(p);
-}
+void FreeSamples(void* p, std::size_t bytes) noexcept { orv::FreeSampleBlock(p, bytes); }
 
 void ChartModel::Resize(int subsets, int points) {
   subsets = std::clamp(subsets, 1, kMaxSubsets);
@@ -532,20 +529,20 @@ void ChartModel::Resize(int subsets, int points) {
   // A scrolling chart keeps its newest points at the end.
   const float fill = scrolling ? (std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1) : 0.0f;
   try {
-    auto move = [&](const SampleVector& from, float value) {
-      SampleVector to(std::size_t(subsets) * std::size_t(points), value);
+    auto move = [&](const SampleVector& from, float value, int rows, int oldRows) {
+      SampleVector to(std::size_t(rows) * std::size_t(points), value);
       if (from.empty()) return to;
       const int keep = std::min(points, m_points);
-      for (int s = 0; s < std::min(subsets, m_subsets); ++s) {
+      for (int s = 0; s < std::min(rows, oldRows); ++s) {
         const std::size_t src = std::size_t(s) * m_points + (scrolling ? std::size_t(m_points - keep) : 0);
         const std::size_t dst = std::size_t(s) * points + (scrolling ? std::size_t(points - keep) : 0);
         std::copy_n(from.begin() + std::ptrdiff_t(src), keep, to.begin() + std::ptrdiff_t(dst));
       }
       return to;
     };
-    SampleVector y = move(m_y, fill);
-    SampleVector x = m_x.empty() ? SampleVector{} : move(m_x, 0.0f);
-    SampleVector z = m_z.empty() ? SampleVector{} : move(m_z, 0.0f);
+    SampleVector y = move(m_y, fill, subsets, m_subsets);
+    SampleVector x = m_x.empty() ? SampleVector{} : move(m_x, 0.0f, XRows(subsets), XRows(m_subsets));
+    SampleVector z = m_z.empty() ? SampleVector{} : move(m_z, 0.0f, subsets, m_subsets);
     std::vector<std::uint32_t> colors;
     if (!m_pointColors.empty()) {
       colors.assign(std::size_t(subsets) * std::size_t(points), 0);
@@ -570,7 +567,7 @@ void ChartModel::Resize(int subsets, int points) {
     m_pointColors = std::move(colors);
     m_appendLabels = std::move(labels);
     m_info = std::move(info);
-    m_blockX.assign(l1.size(), 0.0f);
+    m_blockX.assign(std::size_t(XRows(subsets)) * std::size_t((points + kBlock1 - 1) / kBlock1), 0.0f);
     m_l1 = std::move(l1);
     m_l2 = std::move(l2);
     m_stale.assign(std::size_t(subsets), 1);
@@ -580,7 +577,7 @@ void ChartModel::Resize(int subsets, int points) {
   if (scrolling && m_points != points && m_cursorPoint >= 0) m_cursorPoint += points - m_points;
   m_subsets = subsets;
   m_points = points;
-  for (int s = 0; s < m_subsets; ++s) ScanX(s);
+  ScanAllX();
   ++m_dataVersion;
   ++m_lookVersion;
 }
@@ -614,7 +611,7 @@ void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* val
 void ChartModel::WriteX(std::int64_t first, std::int64_t count, const float* values) {
   if (m_x.empty()) {
     try {
-      m_x.assign(std::size_t(m_subsets) * std::size_t(m_points), 0.0f);
+      m_x.assign(std::size_t(XRows(m_subsets)) * std::size_t(m_points), 0.0f);
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -628,7 +625,8 @@ void ChartModel::WriteX(std::int64_t first, std::int64_t count, const float* val
     if (to - from == m_points) {
       ScanX(s, values + (from - first));  // copied while it is scanned
     } else {
-      std::memcpy(&m_x[std::size_t(from)], values + (from - first), std::size_t(to - from) * sizeof(float));
+      const std::size_t at = XRow(s) * std::size_t(m_points) + std::size_t(from - std::int64_t(s) * m_points);
+      std::memcpy(&m_x[at], values + (from - first), std::size_t(to - from) * sizeof(float));
       ScanX(s);
     }
   }
@@ -638,17 +636,18 @@ void ChartModel::ScanX(int subset, const float* source) {
   SubsetInfo& info = m_info[std::size_t(subset)];
   if (m_type == kScrollingChart || !info.hasX || m_x.empty()) {
     if (source && !m_x.empty())
-      std::memcpy(&m_x[std::size_t(subset) * std::size_t(m_points)], source, std::size_t(m_points) * sizeof(float));
+      std::memcpy(&m_x[XRow(subset) * std::size_t(m_points)], source, std::size_t(m_points) * sizeof(float));
     info.ordered = true;
     info.count = m_points;
     info.xmin = 0;
     info.xmax = m_points - 1;
     info.xValid = true;
     info.hasX = info.hasX && !m_x.empty() && m_type != kScrollingChart;
+    ShareXInfo(subset);
     return;
   }
-  float* x = &m_x[std::size_t(subset) * std::size_t(m_points)];
-  float* blockX = &m_blockX[std::size_t(subset) * std::size_t((m_points + kBlock1 - 1) / kBlock1)];
+  float* x = &m_x[XRow(subset) * std::size_t(m_points)];
+  float* blockX = &m_blockX[XRow(subset) * std::size_t((m_points + kBlock1 - 1) / kBlock1)];
   bool ordered = true;
   std::int64_t lastValid = -1;
   bool nullSeen = false;
@@ -703,6 +702,19 @@ void ChartModel::ScanX(int subset, const float* source) {
   info.xValid = lastValid >= 0;
   info.xmin = info.xValid ? lo : 0;
   info.xmax = info.xValid ? hi : 0;
+  ShareXInfo(subset);
+}
+
+void ChartModel::ShareXInfo(int subset) {
+  // Subsets sharing the X series share what was found.
+  if (m_xSeries <= 0) return;
+  const SubsetInfo info = m_info[std::size_t(subset)];
+  for (int s = int(XRow(subset)); s < m_subsets; s += m_xSeries)
+    if (s != subset) m_info[std::size_t(s)] = info;
+}
+
+void ChartModel::ScanAllX() {
+  for (int s = 0; s < XRows(m_subsets); ++s) ScanX(s);
 }
 
 void ChartModel::RebuildSummary(int subset, std::int64_t from, std::int64_t to) const {
@@ -749,7 +761,7 @@ float ChartModel::XAt(int subset, std::int64_t i) const {
   if (m_type == kScrollingChart) return float(i - WindowStart());
   const SubsetInfo& info = m_info[std::size_t(subset)];
   if (!info.hasX) return float(i);
-  return m_x[std::size_t(subset) * std::size_t(m_points) + std::size_t(i)];
+  return m_x[XRow(subset) * std::size_t(m_points) + std::size_t(i)];
 }
 
 std::int64_t ChartModel::SampleCount(int subset) const {
@@ -848,7 +860,7 @@ const std::vector<ChartModel::ColumnSummary>& ChartModel::Columns(int s, std::in
     // Many samples per column: from the per-block summaries, each block in
     // the column its first sample falls in.
     const std::size_t blocks = std::size_t((m_points + kSummaryBlock - 1) / kSummaryBlock);
-    const float* firstX = info.hasX ? &m_blockX[std::size_t(s) * blocks] : nullptr;
+    const float* firstX = info.hasX ? &m_blockX[XRow(s) * blocks] : nullptr;
     const Summary* l1 = &m_l1[std::size_t(s) * blocks];
     auto colOf = [&](std::int64_t k) {
       return columnOf(firstX ? double(firstX[k]) : double(k * kSummaryBlock - start));
@@ -866,7 +878,7 @@ const std::vector<ChartModel::ColumnSummary>& ChartModel::Columns(int s, std::in
   }
   // From the samples themselves.
   const float* y = &m_y[std::size_t(s) * std::size_t(m_points)];
-  const float* x = info.hasX && m_type != kScrollingChart ? &m_x[std::size_t(s) * std::size_t(m_points)] : nullptr;
+  const float* x = info.hasX && m_type != kScrollingChart ? &m_x[XRow(s) * std::size_t(m_points)] : nullptr;
   auto colOf = [&](std::int64_t i) { return columnOf(x ? double(x[i]) : double(XAt(s, i))); };
   for (std::int64_t i = i0; i < i1;) {
     const int c = colOf(i);
@@ -906,7 +918,7 @@ std::pair<std::int64_t, std::int64_t> ChartModel::IndexRange(int subset, double 
     const double lo = std::floor(std::max(x0, -1.0)) - 1, hi = std::ceil(std::min(x1, double(count))) + 2;
     return {std::clamp<std::int64_t>(std::int64_t(lo), 0, count), std::clamp<std::int64_t>(std::int64_t(hi), 0, count)};
   }
-  const float* x = &m_x[std::size_t(subset) * std::size_t(m_points)];
+  const float* x = &m_x[XRow(subset) * std::size_t(m_points)];
   std::int64_t a = std::lower_bound(x, x + count, float(x0), [](float v, float t) { return v < t; }) - x;
   std::int64_t b = std::upper_bound(x, x + count, float(x1), [](float t, float v) { return t < v; }) - x;
   return {std::max<std::int64_t>(a - 1, 0), std::min(b + 1, count)};

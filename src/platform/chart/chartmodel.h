@@ -6,6 +6,7 @@
 // chartwnd.h paints the Scene and turns mouse and keys into the interaction
 // calls below, whose results are the notification codes to send.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -19,9 +20,9 @@
 
 namespace orv::chart {
 
-// Storage of the samples. Blocks of several MB (a long log's subsets) are
-// aligned to and advised as huge pages, so that filling them costs a few
-// page faults rather than one per 4 KB.
+// Storage of the samples (platform/core/sampleblocks.h): blocks of several
+// MB (a long log's subsets) in huge pages, kept for the next chart of the
+// same size when freed.
 void* AllocateSamples(std::size_t bytes);
 void FreeSamples(void* p, std::size_t bytes) noexcept;
 template <class T>
@@ -356,6 +357,11 @@ class ChartModel {
   void ScanX(int subset, const float* source = nullptr);
   bool IsNull(float v) const { return !(v - v == 0.0f) || v == m_null1 || v == m_null2; }
   float XAt(int subset, std::int64_t i) const;
+  // Rows of m_x (X series) and the row of a subset.
+  int XRows(int subsets) const { return m_xSeries > 0 ? std::min(m_xSeries, subsets) : subsets; }
+  std::size_t XRow(int subset) const { return std::size_t(m_xSeries > 0 ? subset % m_xSeries : subset); }
+  void ScanAllX();
+  void ShareXInfo(int subset);
   float YAt(int subset, std::int64_t i) const { return m_y[std::size_t(subset) * std::size_t(m_points) + std::size_t(i)]; }
   std::int64_t SampleCount(int subset) const;
   std::int64_t WindowStart() const;  // first stored point shown by a scrolling chart
@@ -406,7 +412,8 @@ class ChartModel {
   int m_subsets = 1;
   int m_points = 1;
   SampleVector m_y;  // subsets x points
-  SampleVector m_x;  // allocated at the first X block
+  SampleVector m_x;  // X series (rows) x points, allocated at the first X block
+  int m_xSeries = 0;  // prop::kSharedXSeries
   SampleVector m_z;  // 3-D surface only, allocated at the first Z block
   std::vector<std::uint32_t> m_pointColors;  // allocated at the first colour
   std::vector<std::string> m_appendLabels;   // scrolling chart: label per stored point
