@@ -31,12 +31,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-std::unique_ptr<std::uint8_t[]> Copy(const std::string& bytes) {
-  auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(bytes.size(), 1));
-  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
-  return copy;
-}
-
 CDataLogDoc& NewDocument() {
   auto* doc = new CDataLogDoc;
   doc->SetAutoDelete(false);
@@ -50,23 +44,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::SetPromptService(&prompts);
   if (size < 1) return 0;
   const std::uint8_t mode = data[0];
-  // The file in storage kept from input to input (a log is at least 117 kB).
-  static std::string file;
-  const char* bytes = reinterpret_cast<const char*>(data + 1);
+  // The file, made straight in the storage the document takes over.
+  const std::uint8_t* bytes = data + 1;
+  std::size_t fileSize = size - 1;
+  std::size_t head = fileSize;
   if (mode & 2) {
-    const std::size_t head = std::min<std::size_t>(size - 1, 64);
-    file.assign(bytes, head);
-    file.resize(datalog::kRecordsOffset, '\0');
-    file.append(bytes + head, size - 1 - head);
-  } else {
-    file.assign(bytes, size - 1);
+    head = std::min<std::size_t>(fileSize, 64);
+    fileSize = datalog::kRecordsOffset + (size - 1 - head);
   }
+  auto makeFile = [&] {
+    auto file = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(fileSize, 1));
+    if (head > 0) std::memcpy(file.get(), bytes, head);
+    if (mode & 2) {
+      std::memset(file.get() + head, 0, datalog::kRecordsOffset - head);
+      if (fileSize > datalog::kRecordsOffset)
+        std::memcpy(file.get() + datalog::kRecordsOffset, bytes + head, fileSize - datalog::kRecordsOffset);
+    }
+    return file;
+  };
   // Opening a log replaces all the document holds (as the program's one
   // document a window reopens), so the two documents are made once.
   static CDataLogDoc& doc = NewDocument();
   static CDataLogDoc& again = NewDocument();
-  if (!doc.OpenFromBytes("in.dl", Copy(file), file.size())) return 0;
-  if (mode & 1) doc.LoadComparisonFromBytes(Copy(file), file.size());
+  if (!doc.OpenFromBytes("in.dl", makeFile(), fileSize)) return 0;
+  if (mode & 1) doc.LoadComparisonFromBytes(makeFile(), fileSize);
 
   for (ChannelId id = -1; id <= channel_id::kLast + 2; ++id) {
     const std::string format = doc.FormatChannelValue(id);
@@ -96,12 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int count = doc.Log().Count();
   std::vector<float> rpm(doc.Log().Values(2).begin(), doc.Log().Values(2).end());
-  const std::string saved = doc.Log().Bytes();
-  Check(again.OpenFromBytes("out.dl", Copy(saved), saved.size()));
+  std::size_t savedSize = 0;
+  auto saved = doc.Log().Bytes(savedSize);
+  Check(again.OpenFromBytes("out.dl", std::move(saved), savedSize));
   Check(again.Log().Count() == count);
   for (int i = 0; i < count; ++i) {
     const float a = rpm[static_cast<std::size_t>(i)], b = again.Log().Value(2, i);
     Check(a == b || (a != a && b != b));
   }
+  // What the documents hold goes with the input: each input starts from the
+  // same state and leaves nothing behind (libFuzzer's leak check after an
+  // input that allocated more than it freed reruns it and scans the heap).
+  doc.DeleteContents();
+  again.DeleteContents();
   return 0;
 }

@@ -26,18 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::vector<std::uint8_t> pieces;
   pieces.clear();
   datalog::DlzDecoder decoder([&](const std::uint8_t* p, std::size_t n) {
-    pieces.insert(pieces.end(), p, p + n);
+    const std::size_t at = pieces.size();
+    pieces.resize(at + n);
+    std::memcpy(pieces.data() + at, p, n);
     return true;
   });
   for (std::size_t i = 0; i < dlz.size(); i += piece) decoder.Feed(dlz.data() + i, std::min(piece, dlz.size() - i));
   decoder.Finish();
   if (pieces != whole) std::abort();
 
-  auto bytes = std::make_unique<std::uint8_t[]>(std::max<std::size_t>(whole.size(), 1));
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(whole.size(), 1));
   if (!whole.empty()) std::memcpy(bytes.get(), whole.data(), whole.size());
   static datalog::DataLogData log;
   datalog::ReadInfo info;
   if (log.Parse(std::move(bytes), whole.size(), true, info) == datalog::ReadResult::Ok)
     for (ChannelId id = 1; id <= channel_id::kLast; id += 7) (void)log.Values(id);
+  // The log goes with the input: the next starts from the same state and
+  // nothing is left behind (an input that allocated more than it freed is
+  // run again by libFuzzer's leak check).
+  log.Clear();
   return 0;
 }

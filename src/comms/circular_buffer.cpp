@@ -5,7 +5,8 @@
 
 #include "comms/ecu_frame.h"
 
-CCircularBuffer::CCircularBuffer() : m_data(new std::uint8_t[kSize]()) { ResetDecoder(); }
+// The storage is not cleared: no byte of it is read before it was written.
+CCircularBuffer::CCircularBuffer() : m_data(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) { ResetDecoder(); }
 
 CCircularBuffer::~CCircularBuffer() = default;
 
@@ -29,6 +30,38 @@ void CCircularBuffer::Skip(std::uint32_t n) {
   n = std::min(n, GetCount());
   m_read += static_cast<std::int32_t>(n);
   if (m_read >= kSize) m_read -= kSize;
+}
+
+void CCircularBuffer::TakeSync() {
+  static_assert(kEcuSyncSize == 4 && kDecodeHeader == 4);
+  static_assert(kEcuSync[0] != kEcuSync[1] && kEcuSync[0] != kEcuSync[2] && kEcuSync[0] != kEcuSync[3]);
+  std::int32_t matched = m_state;
+  while (m_read != m_write && matched < kDecodeHeader) {
+    // The buffered bytes lie in at most two runs: read index to the end of
+    // the storage (or the write index), then the start of the storage.
+    const std::int32_t end = m_write > m_read ? m_write : kSize;
+    if (matched == kDecodeSync0 && end - m_read > 3) {
+      // The sync bytes all differ, so no sync starts inside another: a
+      // whole one in this run is found at once, a part of one can only be
+      // in its last three bytes.
+      const std::uint8_t* from = m_data.get() + m_read;
+      if (const void* hit = ::memmem(from, static_cast<std::size_t>(end - m_read), kEcuSync, kEcuSyncSize)) {
+        m_read += static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - from + 4);
+        if (m_read >= kSize) m_read -= kSize;
+        matched = kDecodeHeader;
+        continue;
+      }
+      m_read = end - 3;
+    }
+    if (m_data[m_read] == kEcuSync[matched]) {
+      ++matched;
+    } else if (matched != kDecodeSync0) {
+      matched = kDecodeSync0;  // the same byte is tried again as a first sync byte
+      continue;
+    }
+    if (++m_read == kSize) m_read = 0;
+  }
+  SetState(matched, matched == kDecodeHeader ? static_cast<std::int32_t>(kEcuHeaderSize) : 1);
 }
 
 std::uint32_t CCircularBuffer::Peek(void* destination, std::uint32_t n) const {

@@ -36,6 +36,11 @@ class CCircularBuffer {
   std::uint32_t GetFree() const { return kMaxCount - GetCount(); }
   // Takes n bytes (never more than are buffered).
   void Skip(std::uint32_t n);
+  // Runs the sync states of the decoder (kDecodeSync0 ... kDecodeSync3: how
+  // many sync bytes were taken) over the buffered bytes in one go: noise is
+  // taken, a byte that breaks a sync is tried again as a first sync byte.
+  // Stops in kDecodeHeader after a whole sync, else with the ring empty.
+  void TakeSync();
   // Copies up to n bytes from the read index without taking them, then
   // reverses every complete 4-byte group of the destination.
   std::uint32_t PeekWords(void* destination, std::uint32_t n) const;

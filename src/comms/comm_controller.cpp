@@ -70,7 +70,7 @@ bool IsSyncCommand(std::uint32_t c) {
 
 }  // namespace
 
-CCommController::CCommController() : m_chunk(kDownloadChunkMax), m_ioSnapshot(kLogIoSnapshotSize) {}
+CCommController::CCommController() : m_ioSnapshot(kLogIoSnapshotSize) {}
 
 CCommController::~CCommController() {
   // The gauge panel goes with the link (it stores its gauges as it goes).
@@ -177,24 +177,12 @@ void CCommController::DecodeReceived() {
 void CCommController::DecodeStep() {
   switch (m_ring.GetState()) {
     case kDecodeSync0:
-      if (m_ring.PeekByte() == kEcuSync[0]) m_ring.SetState(kDecodeSync1, 1);
-      m_ring.Skip(1);
-      return;
     case kDecodeSync1:
     case kDecodeSync2:
-    case kDecodeSync3: {
-      const std::int32_t state = m_ring.GetState();
-      if (m_ring.PeekByte() != kEcuSync[state]) {
-        m_ring.ResetDecoder();  // the same byte is tried again as a first sync byte
-        return;
-      }
-      m_ring.Skip(1);
-      if (state == kDecodeSync3)
-        m_ring.SetState(kDecodeHeader, static_cast<std::int32_t>(kEcuHeaderSize));
-      else
-        m_ring.SetState(state + 1, 1);
+    case kDecodeSync3:
+      // Noise and broken syncs are passed over in one go.
+      m_ring.TakeSync();
       return;
-    }
     case kDecodeHeader: {
       std::uint32_t words[4];
       m_ring.PeekWords(words, sizeof words);
@@ -370,6 +358,7 @@ void CCommController::DecodeBody() {
       return finish();
     case kEcuLogDownload:
       if (len > kDownloadChunkMax) return LengthError();
+      if (m_chunk.empty()) m_chunk.resize(kDownloadChunkMax);  // made for the first download
       m_ring.ReadWords(m_chunk.data(), len);
       FinishFrame();
       if (m_operations) m_operations->AppendDownload(m_chunk.data(), len);

@@ -56,6 +56,8 @@ int UsableProcessors() {
 // How many pieces ForSamplePieces cuts `count` samples into.
 int SamplePieces(int count) {
   constexpr int kLeastPiece = 4096;  // records worth a thread of their own (9 MB)
+  // A short log is one piece: the processors need not be counted (a system call).
+  if (count < 2 * kLeastPiece) return 1;
   return std::clamp(count / kLeastPiece, 1, std::min(UsableProcessors(), 16));
 }
 
@@ -172,11 +174,17 @@ void DataLogData::Clear() {
   m_blockSkip = 0;
   m_timeInBlock = false;
   m_blockRow.fill(0);
-  m_header.fill(0);
-  m_snapshot.assign(kSnapshotSize, 0);
-  FloatSeries().swap(m_time);
-  for (auto& v : m_values) FloatSeries().swap(v);
-  for (auto& v : m_statuses) std::vector<std::int32_t>().swap(v);
+  if (!m_zeroed) {
+    m_header.fill(0);
+    m_snapshot.assign(kSnapshotSize, 0);
+    m_zeroed = true;
+  }
+  // The storage of the series goes (only those that have any).
+  if (m_time.capacity()) FloatSeries().swap(m_time);
+  for (auto& v : m_values)
+    if (v.capacity()) FloatSeries().swap(v);
+  for (auto& v : m_statuses)
+    if (v.capacity()) std::vector<std::int32_t>().swap(v);
   m_valuesBuilt.fill(false);
   m_statusesBuilt.fill(false);
   m_computed.fill(false);
@@ -251,6 +259,7 @@ ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, 
   const std::int64_t records = RecordCount(total, headerSize);
   if (records < 0 || available < headerSize + kSnapshotSize) return ReadResult::TooShort;
 
+  m_zeroed = false;
   try {
     m_snapshot.assign(bytes + headerSize, bytes + headerSize + kSnapshotSize);
     m_count = static_cast<int>(std::min<std::int64_t>(records, INT_MAX - 1));
@@ -558,11 +567,13 @@ bool DataLogData::Save(const std::string& path, std::string* error) const {
   return ok;
 }
 
-std::string DataLogData::Bytes() const {
-  std::string bytes;
-  bytes.reserve(kRecordsOffset + static_cast<std::size_t>(m_count) * kRecordSize);
-  WriteTo([&bytes](const void* data, std::size_t size) {
-    bytes.append(static_cast<const char*>(data), size);
+std::unique_ptr<std::uint8_t[]> DataLogData::Bytes(std::size_t& size) const {
+  const std::size_t whole = kHeaderSize + kSnapshotSize + static_cast<std::size_t>(m_count) * kRecordSize;
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(whole);
+  size = 0;
+  WriteTo([&](const void* data, std::size_t n) {
+    std::memcpy(bytes.get() + size, data, n);
+    size += n;
     return true;
   }, nullptr);
   return bytes;

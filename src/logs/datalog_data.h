@@ -112,13 +112,20 @@ class DataLogData {
   // padding is not written) to a temporary file beside `path` and renames it
   // over `path`. False (with the reason in `error`) leaves any old file as it was.
   bool Save(const std::string& path, std::string* error = nullptr) const;
-  // The bytes Save writes.
-  std::string Bytes() const;
+  // The bytes Save writes, in storage Parse can take over; `size` is set
+  // to their count.
+  std::unique_ptr<std::uint8_t[]> Bytes(std::size_t& size) const;
 
   // ---- header and snapshot ----
-  orv::cfg::ImageRef Header() { return {m_header.data(), m_header.size()}; }
+  orv::cfg::ImageRef Header() {
+    m_zeroed = false;
+    return {m_header.data(), m_header.size()};
+  }
   orv::cfg::ImageView Header() const { return {m_header.data(), m_header.size()}; }
-  orv::cfg::ImageRef Snapshot() { return {m_snapshot.data(), m_snapshot.size()}; }
+  orv::cfg::ImageRef Snapshot() {
+    m_zeroed = false;
+    return {m_snapshot.data(), m_snapshot.size()};
+  }
   orv::cfg::ImageView Snapshot() const { return {m_snapshot.data(), m_snapshot.size()}; }
   float ZeroTime() const { return Header().F32(header::kZeroTime); }
   void SetZeroTime(float seconds) { Header().SetF32(header::kZeroTime, seconds); }
@@ -227,6 +234,9 @@ class DataLogData {
   std::size_t m_blockSkip = 0;
   bool m_timeInBlock = false;
   std::array<int, channel_id::kLast> m_blockRow{};  // row + 1, 0: not in the block
+  // Header and snapshot are all zeros (as Clear leaves them) and nothing
+  // may have written them since: the next Clear need not fill them again.
+  bool m_zeroed = false;
   FloatSeries m_time;
   // Index k - 1 for channel id k; built on demand (index 0 unused: the time).
   mutable std::array<FloatSeries, channel_id::kLast> m_values;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "logs/datalog_format.h"
 #include "platform/core/paths.h"
@@ -12,29 +13,44 @@ namespace datalog {
 
 namespace {
 constexpr std::size_t kOutChunk = 1 << 16;
+// An escape adds at most 255 bytes; a word begun before it at most 3 more.
+constexpr std::size_t kOutSize = kOutChunk + 256 + 4;
 }  // namespace
 
-DlzDecoder::DlzDecoder(Sink sink) : m_sink(std::move(sink)) { m_out.reserve(kOutChunk + 1024); }
+DlzDecoder::DlzDecoder(Sink sink)
+    : m_sink(std::move(sink)), m_out(std::make_unique_for_overwrite<std::uint8_t[]>(kOutSize)) {}
 
 bool DlzDecoder::FlushOut() {
-  if (!m_out.empty() && m_ok) m_ok = m_sink(m_out.data(), m_out.size());
-  m_out.clear();
+  if (m_outCount > 0 && m_ok) m_ok = m_sink(m_out.get(), m_outCount);
+  m_outCount = 0;
   return m_ok;
 }
 
 void DlzDecoder::Emit(std::uint8_t byte, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    m_word[m_wordCount++] = byte;
+  auto put = [this](std::uint8_t b) {
+    m_word[m_wordCount++] = b;
     if (m_wordCount == 4) {
       // The decoded stream's words, reversed again, are the file.
-      m_out.push_back(m_word[3]);
-      m_out.push_back(m_word[2]);
-      m_out.push_back(m_word[1]);
-      m_out.push_back(m_word[0]);
+      std::uint8_t* out = m_out.get() + m_outCount;
+      out[0] = m_word[3];
+      out[1] = m_word[2];
+      out[2] = m_word[1];
+      out[3] = m_word[0];
+      m_outCount += 4;
       m_wordCount = 0;
     }
+  };
+  // A run fills the word begun, then whole words of one byte (the same
+  // reversed), then begins the next word.
+  while (count > 0 && m_wordCount != 0) {
+    put(byte);
+    --count;
   }
-  if (m_out.size() >= kOutChunk) FlushOut();
+  const std::size_t whole = count & ~std::size_t{3};
+  std::memset(m_out.get() + m_outCount, byte, whole);
+  m_outCount += whole;
+  for (count &= 3; count > 0; --count) put(byte);
+  if (m_outCount >= kOutChunk) FlushOut();
 }
 
 void DlzDecoder::DecodeWord(const std::uint8_t* w) {
@@ -84,7 +100,9 @@ bool DlzDecoder::Finish() {
 std::vector<std::uint8_t> DecodeDlz(std::span<const std::uint8_t> dlz) {
   std::vector<std::uint8_t> out;
   DlzDecoder d([&](const std::uint8_t* p, std::size_t n) {
-    out.insert(out.end(), p, p + n);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, p, n);
     return true;
   });
   d.Feed(dlz.data(), dlz.size());

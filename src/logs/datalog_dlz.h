@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@ class DlzDecoder {
   std::uint8_t m_count = 0;
   std::uint8_t m_word[4] = {};
   std::size_t m_wordCount = 0;
-  std::vector<std::uint8_t> m_out;
+  // Output waiting for the sink: a chunk and what one escape adds to it.
+  std::unique_ptr<std::uint8_t[]> m_out;
+  std::size_t m_outCount = 0;
   bool m_ok = true;
 };
 

@@ -112,6 +112,65 @@ TEST(CircularBufferTest, WordsAndCrcAcrossTheWrap) {
   EXPECT_EQ(ring.ReadWords(out, 16), 4u);  // stops at the write index
 }
 
+// The sync search against the decoder's states taken one byte at a time:
+// streams of sync pieces and noise, stored in pieces of every size at every
+// place of the storage (so syncs straddle its end), leave the same bytes
+// and the same state.
+TEST(CircularBufferTest, SyncSearchTakesWhatOneByteStepsWouldTake) {
+  struct Reference {
+    std::int32_t state = kDecodeSync0;
+    std::size_t read = 0;
+    // Steps until a whole sync is taken or `end` is reached.
+    void Run(const Bytes& stream, std::size_t end) {
+      while (read < end && state < kDecodeHeader) {
+        if (stream[read] == kEcuSync[state]) {
+          ++state;
+          ++read;
+        } else if (state != kDecodeSync0) {
+          state = kDecodeSync0;
+        } else {
+          ++read;
+        }
+      }
+    }
+  };
+  const Bytes pieces[] = {{0x22}, {0x22, 0x37}, {0x22, 0x37, 0x49}, {0x37, 0x49, 0xF2}, {0x00}, {0xF2},
+                          {0x22, 0x37, 0x49, 0xF2}};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int round = 0; round < 300; ++round) {
+    Bytes stream;
+    while (stream.size() < 40) {
+      const Bytes& p = pieces[next() % std::size(pieces)];
+      stream.insert(stream.end(), p.begin(), p.end());
+    }
+    const std::size_t piece = 1 + next() % 9;
+    CCircularBuffer ring;
+    Bytes filler(CCircularBuffer::kSize - 30 + round % 40, 0);  // the wrap falls anywhere in the stream
+    ring.Put(filler.data(), filler.size());
+    ring.Skip(static_cast<std::uint32_t>(filler.size()));
+    Reference ref;
+    std::size_t stored = 0;
+    while (ref.read < stream.size()) {
+      const std::size_t n = std::min(piece, stream.size() - stored);
+      ring.Put(stream.data() + stored, n);
+      stored += n;
+      ref.Run(stream, stored);
+      ring.TakeSync();
+      ASSERT_EQ(ring.GetState(), ref.state) << round;
+      ASSERT_EQ(ring.GetCount(), stored - ref.read) << round;
+      ASSERT_EQ(ring.GetNeeded(), ref.state == kDecodeHeader ? 16 : 1);
+      if (ref.state == kDecodeHeader) {
+        // Go on after the header as the decoder would with a frame.
+        ring.Skip(ring.GetCount());
+        ref.read = stored;
+        ref.state = kDecodeSync0;
+        ring.ResetDecoder();
+      }
+    }
+  }
+}
+
 // Resynchronisation and framing cases: each stream holds noise and frames;
 // the controller-info replies found are counted, and CRC errors reported.
 struct SyncCase {

@@ -219,6 +219,55 @@ TEST(Dlz, RunLengthCodeWordOrderAndCutEnds) {
   EXPECT_EQ(decode(runs), (Bytes{0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05}));
 }
 
+// Runs written a word at a time give what the code's definition gives one
+// byte at a time, wherever in a word they begin and end, whatever piece
+// sizes the decoder is fed.
+TEST(Dlz, RunsAtEveryPlaceOfAWordAsByteByByte) {
+  // Stream FF 06 07 after a plain byte: 01 07 07 07 | 07 07 07 02, each word reversed on output.
+  EXPECT_EQ(datalog::DecodeDlz(Bytes{0x07, 0x06, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x02}),
+            (Bytes{0x07, 0x07, 0x07, 0x01, 0x02, 0x07, 0x07, 0x07}));
+  auto reference = [](const Bytes& file) {
+    Bytes stream, decoded, out;
+    for (std::size_t i = 0; i + 4 <= file.size(); i += 4)
+      for (int k = 3; k >= 0; --k) stream.push_back(file[i + static_cast<std::size_t>(k)]);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+      if (stream[i] != 0xFF) {
+        decoded.push_back(stream[i]);
+      } else if (i + 2 < stream.size()) {
+        decoded.insert(decoded.end(), stream[i + 1], stream[i + 2]);
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    for (std::size_t i = 0; i + 4 <= decoded.size(); i += 4)
+      for (int k = 3; k >= 0; --k) out.push_back(decoded[i + static_cast<std::size_t>(k)]);
+    return out;
+  };
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (int round = 0; round < 200; ++round) {
+    Bytes file;
+    const std::size_t size = 1 + next() * 4 + next() % 4;
+    while (file.size() < size) {
+      const std::uint32_t r = next();
+      if (r < 60) file.insert(file.end(), {0xFF, static_cast<std::uint8_t>(next()), static_cast<std::uint8_t>(r)});
+      else file.push_back(static_cast<std::uint8_t>(r));
+    }
+    const Bytes expected = reference(file);
+    EXPECT_EQ(datalog::DecodeDlz(file), expected) << round;
+    Bytes pieces;
+    datalog::DlzDecoder decoder([&](const std::uint8_t* p, std::size_t n) {
+      pieces.insert(pieces.end(), p, p + n);
+      return true;
+    });
+    const std::size_t piece = 1 + static_cast<std::size_t>(round % 11);
+    for (std::size_t i = 0; i < file.size(); i += piece) decoder.Feed(file.data() + i, std::min(piece, file.size() - i));
+    decoder.Finish();
+    EXPECT_EQ(pieces, expected) << round;
+  }
+}
+
 TEST(Dlz, UnpacksBesideItWithOnlyTheExtensionChanged) {
   orvtest::TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("Runs.DLZ.d").c_str(), 0700), 0);
