@@ -75,6 +75,7 @@ class EcuSim {
   double PerByteUs() const;
 
   Pty pty_;
+  LineSettings line_;  // the line as the last Pump read it
   std::string devicePath_;
   EcuModel model_;
   std::function<int64_t()> clock_;
@@ -83,6 +84,7 @@ class EcuSim {
   size_t written_ = 0;
   size_t packet_ = 0;
   bool inputPaced_ = false;
+  bool chunk_big_ = false;
   struct Arrived {
     int64_t us;
     Bytes bytes;
