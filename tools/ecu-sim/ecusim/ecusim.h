@@ -84,7 +84,6 @@ class EcuSim {
   size_t written_ = 0;
   size_t packet_ = 0;
   bool inputPaced_ = false;
-  bool chunk_big_ = false;
   struct Arrived {
     int64_t us;
     Bytes bytes;
