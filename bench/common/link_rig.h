@@ -146,7 +146,11 @@ inline double RunQueueWaitMs() {
 }
 
 // Live frames per second the line allows: a 24-byte request and a reply of
-// a whole live frame.
+// a whole live frame, 10 bits a byte, one after the other. The simulated ECU
+// answers as soon as the request's last byte has crossed the line (it takes
+// no time of its own to answer), so this is the most the pair can reach with
+// it: every microsecond the program takes between the reply's last byte and
+// its next request is lost from it.
 inline double WireLiveFramesPerSecond() {
   return kBytesPerSecond / (2.0 * kFrameOverhead + static_cast<double>(kLiveFrameSize));
 }

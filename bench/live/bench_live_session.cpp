@@ -1,7 +1,8 @@
 // The program online as a user runs it: the real application and main frame
 // (offscreen unless QT_QPA_PLATFORM says otherwise) against the simulated ECU
-// started as a child process with "--pace" (921600 baud, the replies leaving
-// at the line's speed), found through ORVANE_SERIAL_PORT. With no folder open
+// started as a child process with "--pace" (921600 baud, both directions at
+// the line's speed, the replies handed over in the USB bridge's 64-byte
+// packets), found through ORVANE_SERIAL_PORT. With no folder open
 // "Toggle Online Status" downloads the ECU's configuration and goes online;
 // then the data monitor (in the folder's window), the gauge panel and the
 // strip chart are shown in their default views.
@@ -18,6 +19,7 @@
 //
 //   --windows=N       windows of each kind (default 4)
 //   --window_ms=MS    length of one window (default 2000)
+//   --only=all|none   windows of that kind only (to profile one of them)
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -139,6 +141,7 @@ struct Totals {
 
 int g_windows = 4;
 int g_windowMs = 2000;
+int g_only = -1;  // -1: both kinds alternate; 1: all three shown only; 0: none only
 Totals g_all, g_none;
 bool g_online = false;
 int g_traceBuilds = -1;
@@ -193,7 +196,7 @@ void BM_LiveSession(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (int w = 0; w < 2 * g_windows; ++w) {
-      const bool shown = w % 2 == 0;
+      const bool shown = g_only < 0 ? w % 2 == 0 : g_only == 1;
       ShowDisplays(frame, shown);
       RunFor(500);  // settle: windows shown and painted
       const std::int32_t frames = frame.Link().GetLiveFrameCount();
@@ -233,6 +236,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--windows=", 10) == 0)
       g_windows = std::max(1, std::atoi(argv[i] + 10));
+    else if (std::strcmp(argv[i], "--only=all") == 0 || std::strcmp(argv[i], "--only=none") == 0)
+      g_only = argv[i][7] == 'a' ? 1 : 0;
     else if (std::strncmp(argv[i], "--window_ms=", 12) == 0)
       g_windowMs = std::max(200, std::atoi(argv[i] + 12));
     else

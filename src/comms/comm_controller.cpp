@@ -719,9 +719,20 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       break;
     case kEcuLiveFrame: {
       ILinkDocument* doc = m_current.target;
+      // The next request goes out first, straight from the read that
+      // completed this frame: the ECU answers it while the displays show
+      // this one, and no drawing holds the line back. The frame stays put
+      // until this handling returns (a nested read only stores bytes).
+      PopSent();
+      m_replyAwaited = false;
+      const bool live = m_online || m_pcLogging;
+      if (live)
+        QueueLiveFrame(doc);
+      else
+        DoQueue();
       if (!doc) {
         if (m_pcLogging && !m_pcLog.WriteRecord(m_liveFrame)) PcLogWriteFailed();
-      } else if (m_online || m_pcLogging) {
+      } else if (live) {
         const int freq = std::max(1, Prefs().OnlineUpdateFreq);
         doc->UpdateLinkViews(m_liveFrameCount % freq == 0 ? kHintLiveFrameFull : kHintLiveFrame);
         if (m_pcLogging && !m_pcLog.WriteRecord(m_liveFrame)) PcLogWriteFailed();
@@ -729,12 +740,6 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       if (m_gaugePanel) m_gaugePanel->RefreshGaugePanel();
       if (m_stripChart) m_stripChart->RefreshIfVisible();
       if (m_shell) m_shell->OnLiveFrame();
-      PopSent();
-      m_replyAwaited = false;
-      if (m_online || m_pcLogging)
-        QueueLiveFrame(doc);
-      else
-        DoQueue();
       return;
     }
     case kEcuSetStaticTiming:

@@ -228,7 +228,11 @@ TEST(FormatTime, LocalTimeThroughStrftime) {
 struct Windows : ILiveGaugePanel, ILiveStripChart {
   CCommController* link = nullptr;
   std::vector<std::string> calls;
-  void RefreshGaugePanel() override { calls.push_back("gauge"); }
+  std::function<void()> onRefresh;
+  void RefreshGaugePanel() override {
+    calls.push_back("gauge");
+    if (onRefresh) onRefresh();
+  }
   void BringToFront() override { calls.push_back("front"); }
   void DestroyPanelWindow() override {
     calls.push_back("destroy");
@@ -262,6 +266,36 @@ TEST_F(LinkTest, LiveWindowsGetEveryFrameAndLetGoOfAClosingFolder) {
   EXPECT_EQ(w.calls, (std::vector<std::string>{"front", "gauge", "chart", "drop", "drop", "destroy"}));
   EXPECT_EQ(link.GaugePanel(), nullptr);
   EXPECT_EQ(link.Queue().GetCount(), 0u);  // the closing folder's live request went with it
+}
+
+// The next live request is written straight from the read that completed a
+// frame, before any display draws it, and the displays still see that frame.
+TEST_F(LinkTest, NextLiveRequestLeavesBeforeTheDisplaysDrawTheFrame) {
+  Windows w;
+  w.link = &link;
+  link.SetGaugePanelFactory([&](CCommController&) -> ILiveGaugePanel* { return &w; });
+  link.OpenGaugePanel();
+  shell.active = &doc;
+  link.ToggleOnline();
+  link.QueueLiveFrame(nullptr);
+  ASSERT_EQ(transport.Commands(), (std::vector<std::uint32_t>{kEcuLiveFrame}));
+
+  Bytes payload(kLiveFrameSize, 0);
+  payload[100] = 0x5A;
+  std::size_t writesSeen = 0;
+  std::uint8_t byteSeen = 0;
+  w.onRefresh = [&] {
+    writesSeen = transport.writes.size();
+    byteSeen = link.LatestLiveFrame()[100];
+  };
+  Receive(Frame(kEcuLiveFrame, 0, 0, payload));
+  EXPECT_EQ(writesSeen, 2u);
+  EXPECT_EQ(transport.Commands(), (std::vector<std::uint32_t>{kEcuLiveFrame, kEcuLiveFrame}));
+  EXPECT_EQ(byteSeen, 0x5A);  // this frame, not the next one
+  ASSERT_FALSE(doc.hints.empty());
+  EXPECT_TRUE(doc.hints.back() == kHintLiveFrame || doc.hints.back() == kHintLiveFrameFull);
+  EXPECT_TRUE(link.IsReplyAwaited());
+  link.ToggleOnline();
 }
 
 }  // namespace

@@ -142,10 +142,11 @@ TEST(SimPacing, OutputFollowsTheBaudRate) {
   ASSERT_TRUE(sim.Start());
   sim.SendUnsolicited(101);  // 24 bytes
   sim.Pump(0);
-  EXPECT_EQ(sim.BytesWritten(), 1u);
+  EXPECT_EQ(sim.BytesWritten(), 0u);  // a byte leaves once the line has carried it whole
+  EXPECT_EQ(sim.NextDueIn(), 1042);
   now += 10'000;
   sim.Pump(0);
-  EXPECT_EQ(sim.BytesWritten(), 10u);
+  EXPECT_EQ(sim.BytesWritten(), 9u);
   EXPECT_GT(sim.NextDueIn(), 0);
   now += 100'000;
   sim.Pump(0);
@@ -207,8 +208,11 @@ TEST(SimPacing, PacketsLeaveWhole) {
   sim.SendUnsolicited(101);  // 24 bytes
   sim.Pump(0);
   EXPECT_EQ(sim.BytesWritten(), 0u);
-  EXPECT_EQ(sim.NextDueIn(), 9375);  // the tenth byte's turn
+  EXPECT_EQ(sim.NextDueIn(), 10417);  // the tenth byte has crossed the line
   now = 10'000;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 0u);
+  now = 10'500;
   sim.Pump(0);
   EXPECT_EQ(sim.BytesWritten(), 10u);
   now = 15'000;  // 14 bytes carried: the second packet is not full

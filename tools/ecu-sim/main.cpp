@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "ecusim/ecusim.h"
@@ -34,7 +35,11 @@ const char kHelp[] =
     "  --link PATH        also make PATH a symbolic link to the device\n"
     "  --baud N           line speed of framed traffic (default 921600)\n"
     "  --boot             start in the chip's boot loader (greeting echo)\n"
-    "  --pace             send at the real speed of the line\n"
+    "  --pace             both directions at the real speed of the line: a request\n"
+    "                     reaches the ECU once the line has carried it, and the\n"
+    "                     replies leave in packets of the USB bridge (see --packet)\n"
+    "  --packet N         with --pace, bytes a packet of the replies (default 64,\n"
+    "                     as the USB bridge hands them over; 1: byte by byte)\n"
     "  --fault SPEC       COMMAND:ATTEMPT:KIND[:ARG]; COMMAND in decimal or 0x hex,\n"
     "                     ATTEMPT from 1 (0: every attempt), KIND one of\n"
     "                     noreply, badcrc, length (ARG: byte change, default -4),\n"
@@ -101,6 +106,8 @@ int main(int argc, char** argv) {
   bool quiet = false;
   ecusim::RandomFaults recipe;
   bool seeded = false;
+  bool paced = false;
+  size_t packet = 64;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -121,6 +128,17 @@ int main(int argc, char** argv) {
       sim.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
     } else if (a == "--pace") {
       sim.SetPace(ecusim::EcuSim::kPaceLine);
+      sim.SetInputPaced(true);
+      paced = true;
+    } else if (a == "--packet") {
+      const std::string v = next();
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(v.c_str(), &end, 10);
+      if (!end || *end || n < 1 || n > 4096) {
+        std::fprintf(stderr, "ecu-sim: bad packet size '%s' (1 to 4096)\n", v.c_str());
+        return 2;
+      }
+      packet = size_t(n);
     } else if (a == "--fault") {
       const std::string spec = next();
       if (!ParseFault(spec, sim.Model())) {
@@ -154,6 +172,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   sim.Model().SetRandomFaults(recipe);
+  if (paced) {
+    sim.SetPacketBytes(packet);
+    // A paced byte takes about 11 us on the line: the waits end when it is
+    // due, not up to the kernel's default 50 us later.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  }
 
   std::string error;
   if (!sim.Start(&error)) {

@@ -45,7 +45,7 @@ void EcuSim::Stop() {
 }
 
 double EcuSim::PerByteUs() const {
-  const uint32_t baud = pace_ == kPaceLine ? pty_.Line().baud : pace_;
+  const uint32_t baud = pace_ == kPaceLine ? line_.baud : pace_;
   return pace_ != kPaceOff && baud > 0 ? 10'000'000.0 / double(baud) : 0.0;
 }
 
@@ -62,26 +62,27 @@ int64_t EcuSim::InputDueIn() const {
 int64_t EcuSim::OutputDueIn() const {
   auto& out = const_cast<EcuModel&>(model_).Output();
   if (out.empty()) return -1;
-  // A packet leaves once its last byte is due.
+  // A paced byte is handed over once it has crossed the line (its stop bit
+  // is in), a packet once its last byte has.
   const double perByte = PerByteUs();
-  const double lastOfPacket =
-      perByte > 0 && packet_ > 1
-          ? std::max(nextByteUs_, double(out.front().dueUs)) +
-                double(std::min(packet_, out.front().bytes.size()) - 1) * perByte
-          : nextByteUs_;
+  const size_t bytes = packet_ > 1 ? std::min(packet_, out.front().bytes.size()) : 1;
+  const double lastOfPacket = std::max(nextByteUs_, double(out.front().dueUs)) + double(bytes) * perByte;
   return std::max<int64_t>(
-      0, std::max(out.front().dueUs, pace_ != kPaceOff ? int64_t(std::ceil(lastOfPacket)) : 0) - Now());
+      0, std::max(out.front().dueUs, perByte > 0 ? int64_t(std::ceil(lastOfPacket)) : 0) - Now());
 }
 
 int64_t EcuSim::NextDueIn() const {
   const int64_t in = InputDueIn(), out = OutputDueIn();
   return in < 0 ? out : out < 0 ? in : std::min(in, out);
 }
+}
 
 size_t EcuSim::Pump(int timeoutMs) {
   if (!Running()) return 0;
+  line_ = pty_.Line();
   // Waits to the microsecond: a wait rounded up to whole milliseconds would
-  // hold a reply back by up to a millisecond.
+  // hold a reply back by up to a millisecond (the line carries a byte in
+  // about 11 us).
   int64_t waitUs = int64_t(std::max(timeoutMs, 0)) * 1000;
   const int64_t in = InputDueIn(), out = OutputDueIn();
   if (in >= 0) waitUs = std::min(waitUs, in);
@@ -92,6 +93,7 @@ size_t EcuSim::Pump(int timeoutMs) {
   if (out == 0) p.events |= POLLOUT;
   const timespec wait{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000) * 1000};
   ::ppoll(&p, 1, &wait, nullptr);
+  line_ = pty_.Line();  // the line the program's bytes were sent at
   size_t moved = ReadInput();
   moved += FeedPaced();
   moved += WriteDue();
@@ -117,7 +119,7 @@ size_t EcuSim::ReadInput() {
     if (inputPaced_ && PerByteUs() > 0)
       inBacklog_.push_back({Now(), Bytes(buf, buf + n)});
     else
-      model_.Receive(buf, size_t(n), pty_.Line(), Now());
+      model_.Receive(buf, size_t(n), line_, Now());
     total += size_t(n);
   }
   return total;
@@ -129,7 +131,7 @@ size_t EcuSim::FeedPaced() {
   while (!inBacklog_.empty()) {
     Arrived& a = inBacklog_.front();
     if (perByte <= 0) {  // pacing was switched off meanwhile
-      model_.Receive(a.bytes.data(), a.bytes.size(), pty_.Line(), Now());
+      model_.Receive(a.bytes.data(), a.bytes.size(), line_, Now());
       fed += a.bytes.size();
       inBacklog_.pop_front();
       continue;
@@ -143,7 +145,7 @@ size_t EcuSim::FeedPaced() {
     // is timed from that byte.
     const size_t n = std::min({a.bytes.size(), size_t(done), std::max<size_t>(1, model_.InputWanted())});
     nextInUs_ = start + double(n) * perByte;
-    model_.Receive(a.bytes.data(), n, pty_.Line(), int64_t(nextInUs_));
+    model_.Receive(a.bytes.data(), n, line_, int64_t(nextInUs_));
     a.bytes.erase(a.bytes.begin(), a.bytes.begin() + long(n));
     fed += n;
     if (a.bytes.empty()) inBacklog_.pop_front();
@@ -159,13 +161,14 @@ size_t EcuSim::WriteDue() {
     auto& chunk = out.front();
     if (chunk.dueUs > now) break;
     size_t allowed = chunk.bytes.size();
-    // A paced byte leaves when its turn on the line has come (exact time a
+    // A paced byte leaves once the line has carried it whole (exact time a
     // byte, not rounded to whole microseconds).
     const double perByte = PerByteUs();
     if (perByte > 0) {
       nextByteUs_ = std::max(nextByteUs_, double(chunk.dueUs));
-      if (nextByteUs_ > double(now)) break;
-      allowed = std::min<size_t>(allowed, size_t((double(now) - nextByteUs_) / perByte) + 1);
+      const double carried = std::floor((double(now) - nextByteUs_) / perByte);
+      if (carried < 1) break;
+      allowed = std::min<size_t>(allowed, size_t(carried));
       if (packet_ > 1 && allowed < chunk.bytes.size()) {
         if (allowed < packet_) break;  // the packet is not full yet
         allowed -= allowed % packet_;

@@ -80,6 +80,7 @@ class EcuSim {
   double PerByteUs() const;
 
   Pty pty_;
+  LineSettings line_;  // the line as the last Pump read it
   std::string devicePath_;
   EcuModel model_;
   std::function<int64_t()> clock_;
