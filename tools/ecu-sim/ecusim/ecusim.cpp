@@ -75,7 +75,6 @@ int64_t EcuSim::NextDueIn() const {
   const int64_t in = InputDueIn(), out = OutputDueIn();
   return in < 0 ? out : out < 0 ? in : std::min(in, out);
 }
-}
 
 size_t EcuSim::Pump(int timeoutMs) {
   if (!Running()) return 0;
