@@ -24,7 +24,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "common/link_rig.h"
 #include "common/ratio_reporter.h"
 #include "common/scratch_documents.h"

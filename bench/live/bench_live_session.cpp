@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "app/commandids.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/mainfrm.h"
 #include "app/orvaneapp.h"
 #include "common/link_rig.h"

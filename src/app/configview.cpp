@@ -14,7 +14,7 @@
 #include <QWheelEvent>
 
 #include "app/configframe.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/workspace/cfgblank.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/configdoc.h"

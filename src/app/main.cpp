@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/mainfrm.h"
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"

@@ -16,8 +16,8 @@
 
 #include "app/commandids.h"
 #include "app/workspace/contexthelp.h"
-#include "app/core/prefs.h"
-#include "app/dialogs/dlgprefs.h"
+#include "shared/settings/prefs.h"
+#include "app/dlgprefs.h"
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "comms/ecu_settings.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/ecu_command.h"
 #include "comms/ecu_error.h"
 #include "comms/link_system.h"

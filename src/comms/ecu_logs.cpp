@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/ecu_frame.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/ecu_error.h"

@@ -1,6 +1,6 @@
 // Live data around the link: the gauge panel and strip chart it feeds, and
 // the PC data log the live frames go to while logging.
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "platform/core/prompts.h"

@@ -2,7 +2,7 @@
 // present page, and the sync dialog runs that carry them.
 #include <cstring>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/sync_rows.h"

@@ -7,7 +7,7 @@
 #include "configdoc/fixed_io_items.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "platform/core/numbers.h"
 
 namespace {

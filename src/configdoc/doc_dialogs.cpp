@@ -1,7 +1,7 @@
 // The document operations that run its dialogs, and the hook through which
 // the library export writes its files.
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/default_contents.h"
 #include "configdoc/library_export.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "configdoc/library_export.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/fixed_io_items.h"
 #include "configdoc/image_fields.h"

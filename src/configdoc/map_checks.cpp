@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"

@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/workspace/pageids.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"

@@ -1,6 +1,6 @@
 #include "live/dlgdatalogsetup.h"
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "live/core/stripchartdoc.h"
 #include "live/logchannellists.h"
 #include "platform/core/safe_name.h"

@@ -1,6 +1,6 @@
 #include "live/dlgdatamonitorsetup.h"
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "live/channellists.h"
 #include "platform/core/safe_name.h"

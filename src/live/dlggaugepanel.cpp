@@ -7,7 +7,7 @@
 #include <QRegion>
 #include <cstring>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"

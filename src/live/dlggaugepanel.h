@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/live_displays.h"
 #include "live/core/dmconfig.h"
 #include "live/core/gaugecore.h"

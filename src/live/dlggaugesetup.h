@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <QImage>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/uiprompts.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/uiprompts.h"
 #include "live/core/gaugecore.h"
 
 class CConfigDoc;

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <string>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "live/core/gaugecore.h"
 
 class QPainter;

@@ -7,7 +7,7 @@
 
 #include <QPoint>
 
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 #include "live/core/datalogconfig.h"
 
 class QWidget;

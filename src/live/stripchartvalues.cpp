@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/small_controls.h"

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 #include "configdoc/channel_tables.h"
 #include "platform/framework/ui/frames.h"
 

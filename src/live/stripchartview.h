@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 #include "live/core/stripchartdoc.h"
 #include "live/stripchartaxismenu.h"
 #include "platform/framework/ui/frames.h"

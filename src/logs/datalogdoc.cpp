@@ -10,7 +10,7 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/io_records.h"
 #include "logs/datalog_dlz.h"
 #include "logs/formula/compiled_formula.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <optional>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "logs/datalog_format.h"
 #include "logs/datalogdoc.h"
 #include "logs/csvexport.h"

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/combodata.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/combodata.h"
 #include "platform/qt/controlid.h"
-#include "app/dialogs/dlggcfpath.h"
-#include "app/dialogs/dlginput.h"
-#include "app/dialogs/dlgprogress.h"
+#include "shared/dialogs/dlggcfpath.h"
+#include "shared/dialogs/dlginput.h"
+#include "shared/dialogs/dlgprogress.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 

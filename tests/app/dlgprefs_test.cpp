@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "platform/qt/controlid.h"
-#include "app/dialogs/dlgprefs.h"
+#include "app/dlgprefs.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/numeric_edit_parts.h"  // numeric_edit.h needs the parts complete
 #include "platform/core/paths.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/mainfrm.h"
 #include "app/orvaneapp.h"
 #include "comms/link_services.h"

@@ -20,7 +20,7 @@
 #include "app/commandids.h"
 #include "app/configframe.h"
 #include "app/configview.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/dlgopenoptions.h"
 #include "app/mainfrm.h"
 #include "app/nav/navdialog.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/ecu_frame.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/fixed_io_items.h"
 #include "controls/widgets/gdip_value.h"

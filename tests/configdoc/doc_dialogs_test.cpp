@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/library_export.h"

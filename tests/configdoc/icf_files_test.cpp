@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "configdoc/library_export.h"

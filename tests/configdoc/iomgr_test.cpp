@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "support/scripted_prompts.h"

@@ -15,7 +15,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/recording_link.h"
 #include "configdoc/test_folder.h"
 #include "live/channeldrag.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/io_records.h"
 #include "log_builder.h"
 #include "logs/csvexport.h"

@@ -20,7 +20,7 @@
 #include <fstream>
 
 #include "live/logchannellists.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "controls/widgets/numeric_edit.h"
 #include "log_builder.h"
 #include "logs/datalog_runmath.h"

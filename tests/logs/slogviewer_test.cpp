@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/gdip_labels.h"

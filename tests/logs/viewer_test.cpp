@@ -22,8 +22,8 @@
 #include <optional>
 #include <memory>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/dlgprogress.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/dlgprogress.h"
 #include "configdoc/io_records.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_buffer.h"

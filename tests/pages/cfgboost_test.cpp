@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <cmath>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"

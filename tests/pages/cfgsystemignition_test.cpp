@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/io_records.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"

@@ -10,7 +10,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <vector>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "page_fixture.h"
 #include "platform/qt/controlid.h"
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "app/configview.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/workspace/configdlg.h"
 #include "app/workspace/datalogsource.h"
 #include "configdoc/configdoc.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "controls/widgets/graph/gdip_graph.h"
 #include "controls/widgets/graph/model/graphowner.h"
 #include "support/scripted_prompts.h"

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/nav/navids.h"
 #include "app/nav/navview.h"
 #include "configdoc/configdoc.h"

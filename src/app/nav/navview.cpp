@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/nav/navdialog.h"
 #include "app/nav/navids.h"
 #include "app/nav/navpanes.h"

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QRegion>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/combodata.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "configdoc/image_fields.h"

@@ -1,6 +1,6 @@
 #include "comms/transport/link_ports.h"
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"

@@ -1,6 +1,6 @@
 #include "comms/transport/usb_port.h"
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "platform/devices/serialdevices.h"
 
 #include <sys/stat.h>

@@ -13,7 +13,7 @@ constexpr int kWatchIntervalMs = 250;
 #include <cstring>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/config_link.h"
 #include "comms/ecu_command.h"

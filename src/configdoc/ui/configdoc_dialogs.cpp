@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/dialogs/dlggcfpath.h"
+#include "shared/dialogs/dlggcfpath.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "configdoc/value_prompt.h"

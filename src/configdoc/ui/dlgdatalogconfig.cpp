@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/numeric_edit.h"
 #include "platform/core/prompts.h"

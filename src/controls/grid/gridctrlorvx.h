@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 #include "controls/grid/gridctrl.h"
 
 class QMenu;

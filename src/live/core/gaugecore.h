@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 
 namespace gauge {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "live/core/channelslots.h"
 #include "live/core/channelformat.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <cstdio>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "logs/datalog_format.h"
 #include "logs/datalogdoc.h"
 #include "logs/ui/datalogvalues.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/le_bytes.h"
 #include "logs/datalogdoc.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/units.h"
 #include "logs/datalog_viewmath.h"
 #include "logs/datalogdoc.h"

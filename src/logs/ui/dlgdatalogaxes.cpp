@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/combodata.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/combodata.h"
 #include "controls/widgets/numeric_edit.h"
 #include "logs/datalog_viewmath.h"
 #include "logs/datalogdoc.h"

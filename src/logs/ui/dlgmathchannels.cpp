@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "logs/datalogdoc.h"
 #include "logs/formula/formula_evaluator.h"
 #include "logs/ui/editformula.h"

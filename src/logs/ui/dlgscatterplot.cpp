@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "controls/widgets/gdip_value.h"
 #include "controls/widgets/numeric_edit.h"
 #include "logs/datalog_runmath.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 #include "platform/framework/ui/frames.h"
 
 class CSLogDoc;

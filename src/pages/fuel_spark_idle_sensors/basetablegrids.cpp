@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"

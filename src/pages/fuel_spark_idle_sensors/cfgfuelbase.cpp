@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"

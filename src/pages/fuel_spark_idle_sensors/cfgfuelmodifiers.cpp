@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/combodata.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "controls/grid/gridctrl3d.h"

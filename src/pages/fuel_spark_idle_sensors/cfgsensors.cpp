@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/prefs.h"
-#include "app/dialogs/combodata.h"
+#include "shared/settings/prefs.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <cmath>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/widgets/gdip_labels.h"

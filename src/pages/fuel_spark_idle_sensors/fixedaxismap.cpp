@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 

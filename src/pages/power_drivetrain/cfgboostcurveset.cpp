@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"

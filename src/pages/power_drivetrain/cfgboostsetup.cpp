@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_buttons.h"

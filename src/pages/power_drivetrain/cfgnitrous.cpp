@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_buttons.h"

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"

@@ -1,6 +1,6 @@
 #include "pages/power_drivetrain/cfgwmio.h"
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/workspace/datalogsource.h"
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/model/gridtypes.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "controls/grid/gridctrl3d.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buffer.h"

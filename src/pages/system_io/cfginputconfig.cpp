@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_labels.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlfixedaxis.h"

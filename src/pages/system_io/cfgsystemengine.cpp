@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/fixed_io_items.h"
 #include "configdoc/iomgr.h"

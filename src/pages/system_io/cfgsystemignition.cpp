@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <cmath>
 
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/io_records.h"
 #include "controls/widgets/gdip_buttons.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/io_records.h"
 #include "configdoc/units.h"

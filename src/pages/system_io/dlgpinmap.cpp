@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "app/workspace/pageids.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"

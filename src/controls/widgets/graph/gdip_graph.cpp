@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "controls/widgets/graph/model/graphowner.h"
 #include "platform/core/double_format.h"
 #include "platform/core/numbers.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "platform/qt/showntext.h"
 #include "controls/widgets/graph/model/curvemodel.h"

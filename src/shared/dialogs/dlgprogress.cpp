@@ -1,4 +1,4 @@
-#include "app/dialogs/dlgprogress.h"
+#include "shared/dialogs/dlgprogress.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

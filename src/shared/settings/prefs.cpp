@@ -1,4 +1,4 @@
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 
 #include "platform/core/double_format.h"
 #include "platform/core/numbers.h"

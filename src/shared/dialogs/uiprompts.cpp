@@ -1,9 +1,9 @@
-#include "app/dialogs/uiprompts.h"
+#include "shared/dialogs/uiprompts.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "app/dialogs/dlginput.h"
+#include "shared/dialogs/dlginput.h"
 #include "platform/core/prompts.h"
 
 namespace orvui {

@@ -1,4 +1,4 @@
-#include "app/dialogs/combodata.h"
+#include "shared/dialogs/combodata.h"
 
 #include <QSignalBlocker>
 #include <QVariant>

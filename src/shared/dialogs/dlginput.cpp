@@ -1,4 +1,4 @@
-#include "app/dialogs/dlginput.h"
+#include "shared/dialogs/dlginput.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

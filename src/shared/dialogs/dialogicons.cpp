@@ -1,4 +1,4 @@
-#include "app/dialogs/dialogicons.h"
+#include "shared/dialogs/dialogicons.h"
 
 #include <QPainter>
 #include <QPainterPath>

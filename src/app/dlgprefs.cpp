@@ -1,4 +1,4 @@
-#include "app/dialogs/dlgprefs.h"
+#include "app/dlgprefs.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "platform/qt/controlid.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/numeric_edit_parts.h"  // numeric_edit.h needs the parts complete

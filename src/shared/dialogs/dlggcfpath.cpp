@@ -1,4 +1,4 @@
-#include "app/dialogs/dlggcfpath.h"
+#include "shared/dialogs/dlggcfpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/core/prefs.h"
+#include "shared/settings/prefs.h"
 #include "platform/qt/controlid.h"
-#include "app/dialogs/dialogicons.h"
+#include "shared/dialogs/dialogicons.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
