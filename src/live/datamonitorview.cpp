@@ -198,8 +198,7 @@ bool CDataMonitorView::OnHelpInfo() {
 }
 
 unsigned CDataMonitorView::OnHelpHitTest(QPoint point) {
-  int id = 0;
-  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  const int id = HelpControlAt(this, point);
   orv::HtmlHelp(CPrefs::GetHelpFilePath() + "::/" + HelpTopicOf(id));
   return 1;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/workspace/cfgblank.h"
+#include "configdoc/units.h"
+#include "controls/widgets/numeric_edit.h"
 #include "controls/grid/gridctrl3d.h"
 #include "page_fixture.h"
 #include "platform/qt/controlid.h"
@@ -234,6 +236,137 @@ TEST_F(PageBase, EveryPageOpensOnANewFolderWithoutAQuestionOrAWrite) {
     }
     view.ShowPage(cfgpage::kNoPage);
   }
+}
+
+// A page written the declared way: two numeric fields of the System image
+// (one a pressure), two undo stacks, and a grid the page owns.
+class DeclaredPage : public CConfigDlg {
+ public:
+  static constexpr PageField kFields[] = {
+      {1200, 972, 1, 300, 1, "%.0f"},
+      {1201, 1004, 0, 400, 1, "%.0f kPa", PageField::Units::Pressure},
+  };
+  explicit DeclaredPage(Log& log) : CConfigDlg(999), m_log(log) {
+    DeclareFields(IcfType::System, kFields);
+    DeclareUndoStack(0, {900});
+    DeclareUndoStack(1, {901, 907});
+    for (const PageField& f : kFields) orv::SetControlId(new CNumericEdit(this, f.id), f.id);
+  }
+  int LoadPage() override { return 1; }
+  int OnConfigNotify(int) override { return 0; }
+  int TransferPage(int) override { return 0; }
+  void SaveUndoState(int controlId) override { m_log.push_back("save " + std::to_string(controlId)); }
+  double Shown(int id) const { return orv::FindControl<CNumericEdit>(this, id)->GetValue(); }
+
+ private:
+  Log& m_log;
+};
+
+class DeclaredView : public CConfigView {
+ public:
+  explicit DeclaredView(Log& log) : m_log(log) {}
+
+ protected:
+  CConfigDlg* CreatePage(const ConfigPageEntry& entry, int id, cfgpage::PageArgument argument) override {
+    if (id == 1014) return new DeclaredPage(m_log);
+    return CConfigView::CreatePage(entry, id, argument);
+  }
+
+ private:
+  Log& m_log;
+};
+
+TEST_F(PageBase, DeclaredFieldsShowAndStoreTheirValuesInTheirUnits) {
+  Log log;
+  DeclaredView declared(log);
+  doc.AddView(&declared);
+  declared.ShowPage(1014);
+  auto* page = dynamic_cast<DeclaredPage*>(declared.GetPage());
+  ASSERT_NE(page, nullptr);
+  orv::cfg::ImageRef sys = doc.Image(IcfType::System);
+  sys.SetF32(972, 25.0f);
+  sys.SetF32(1004, 200.0f);
+  page->SetupDeclaredFields();
+  page->LoadDeclaredFields();
+  EXPECT_EQ(page->Shown(1200), 25.0);
+  EXPECT_EQ(page->Shown(1201), 200.0);  // kPa as stored
+  prefs.PressureIsPSI = true;
+  page->LoadDeclaredFields({1201});
+  EXPECT_FLOAT_EQ(static_cast<float>(page->Shown(1201)), KpaToPsig(200.0f));
+
+  // Typed psi is stored as kPa; a clamped store holds the field's range.
+  EXPECT_TRUE(page->StoreDeclaredField(1201, 10.0));
+  EXPECT_FLOAT_EQ(sys.F32(1004), PsigToKpa(10.0f));
+  float stored = 0.0f;
+  EXPECT_TRUE(page->StoreDeclaredField(1200, 1000.0, true, &stored));
+  EXPECT_EQ(stored, 300.0f);
+  EXPECT_EQ(sys.F32(972), 300.0f);
+  EXPECT_TRUE(page->StoreDeclaredField(1200, 1000.0));
+  EXPECT_EQ(sys.F32(972), 1000.0f);
+
+  // Nothing that is not a number, and nothing for a field not declared.
+  EXPECT_FALSE(page->StoreDeclaredField(1200, std::nan("")));
+  EXPECT_FALSE(page->StoreDeclaredField(1202, 5.0));
+  EXPECT_EQ(sys.F32(972), 1000.0f);
+}
+
+TEST_F(PageBase, DeclaredUndoStacksAnswerAndCaptureForTheirControlsOnly) {
+  Log log;
+  DeclaredPage page(log);
+  EXPECT_EQ(page.UndoStackOf(900), 0);
+  EXPECT_EQ(page.UndoStackOf(901), 1);
+  EXPECT_EQ(page.UndoStackOf(907), 1);
+  EXPECT_EQ(page.UndoStackOf(905), -1);  // declared pages cover only what they declare
+  page.PushUndoSnapshot(1, UndoSnapshot{});
+  EXPECT_EQ(page.CanUndo(901), 1);
+  EXPECT_EQ(page.CanUndo(907), 1);
+  EXPECT_EQ(page.CanUndo(900), 0);
+  EXPECT_EQ(page.CanUndo(905), 0);
+
+  // A grid's batch turns off the capture of its own stack.
+  GridNotifyInfo batch;
+  batch.controlId = 901;
+  batch.code = GVN_BEGINBATCH;
+  page.OnGridNotify(batch);
+  EXPECT_FALSE(page.IsCaptureOf(907));
+  EXPECT_TRUE(page.IsCaptureOf(900));
+  batch.code = GVN_ENDBATCH;
+  page.OnGridNotify(batch);
+  EXPECT_TRUE(page.IsCaptureOf(907));
+
+  // A page that declares nothing keeps one stack for every control.
+  CCfgBlank blank;
+  EXPECT_EQ(blank.UndoStackOf(905), 0);
+}
+
+// A child that, as Qt takes it down with the rest of the page, makes a grid
+// of the page that is still up report to its owner.
+class LastWord : public QWidget {
+ public:
+  LastWord(QWidget* parent, long& answer) : QWidget(parent), m_answer(answer) {}
+  ~LastWord() override {
+    if (grid) m_answer = grid->NotifyParent(0, 0, GVN_SAVEUNDO);
+  }
+  QPointer<CGridCtrl> grid;
+
+ private:
+  long& m_answer;
+};
+
+TEST_F(PageBase, AGridThatOutlivesItsPageObjectNeverReachesIt) {
+  Log log;
+  long answer = -1;
+  auto* page = new DeclaredPage(log);
+  auto* lastWord = new LastWord(page, answer);  // goes before the grid
+  auto* grid = new CGridCtrl3D(page);
+  grid->CreateRow16(page, QRect(0, 0, 300, 40), 900);
+  grid->SetGridOwner(page);
+  lastWord->grid = grid;
+  EXPECT_EQ(grid->NotifyParent(0, 0, GVN_SAVEUNDO), 0);
+  EXPECT_EQ(log, (Log{"save 900"}));
+  delete page;  // no manual delete of the grid
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(log, (Log{"save 900"}));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
 
 #include "shared/settings/prefs.h"
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/units.h"
 #include "configdoc/iomgr.h"
 #include "configdoc/image_fields.h"
 #include "controls/grid/gridctrlorvx.h"
@@ -39,9 +42,16 @@ CConfigDoc* GetParentViewDocument(const QWidget* window) {
 
 CConfigDlg::CConfigDlg(int dialogId, QWidget* parent) : orvfw::CSelfDeletingWnd(parent), m_nDialogId(dialogId) {
   orv::SetControlId(this, dialogId);
+  resize(kDefaultPageWidth, kDefaultPageHeight);
 }
 
-CConfigDlg::~CConfigDlg() = default;
+CConfigDlg::~CConfigDlg() {
+  // The page's own members are gone by now, but Qt takes its children down
+  // only after this: a grid that ends an edit or loses the focus then, or
+  // any other child's signal, must not reach what is left of the page.
+  for (CGridCtrl* grid : findChildren<CGridCtrl*>()) grid->DetachOwner();
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
 
 bool CConfigDlg::Create(QWidget* parent) {
   if (parent && parent != parentWidget()) setParent(parent);
@@ -54,9 +64,35 @@ CConfigDoc* CConfigDlg::GetDocument() const { return GetParentViewDocument(this)
 
 // ---- contract defaults ----
 
-int CConfigDlg::CanUndo(int) { return m_undoStacks[0].empty() ? 0 : 1; }
-void CConfigDlg::EnableUndoCapture(int) { m_bUndoCapture[0] = 1; }
-void CConfigDlg::DisableUndoCapture(int) { m_bUndoCapture[0] = 0; }
+int CConfigDlg::CanUndo(int controlId) {
+  const int stack = UndoStackOf(controlId);
+  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
+}
+
+void CConfigDlg::EnableUndoCapture(int controlId) {
+  const int stack = UndoStackOf(controlId);
+  if (stack >= 0 && stack < kUndoStackCount) m_bUndoCapture[static_cast<std::size_t>(stack)] = 1;
+}
+
+void CConfigDlg::DisableUndoCapture(int controlId) {
+  const int stack = UndoStackOf(controlId);
+  if (stack >= 0 && stack < kUndoStackCount) m_bUndoCapture[static_cast<std::size_t>(stack)] = 0;
+}
+
+void CConfigDlg::DeclareUndoStack(int stack, std::initializer_list<int> controlIds) {
+  for (int id : controlIds) m_undoStackOfControl[id] = stack;
+}
+
+int CConfigDlg::UndoStackOf(int controlId) const {
+  if (m_undoStackOfControl.empty()) return 0;
+  const auto it = m_undoStackOfControl.find(controlId);
+  return it == m_undoStackOfControl.end() ? -1 : it->second;
+}
+
+bool CConfigDlg::IsCaptureOf(int controlId) const {
+  const int stack = UndoStackOf(controlId);
+  return stack >= 0 && IsUndoCapture(stack);
+}
 
 // ---- edits ----
 
@@ -160,8 +196,7 @@ std::string CConfigDlg::DefinitionsTopicFor(int controlId) const {
 }
 
 unsigned CConfigDlg::OnHelpHitTest(QPoint point) {
-  int id = 0;
-  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  const int id = HelpControlAt(this, point);
   if (!id) return 0;
   if (!m_strDefinitionsTopic.empty()) {
     orv::HtmlHelp(DefinitionsTopicFor(id));
@@ -170,6 +205,59 @@ unsigned CConfigDlg::OnHelpHitTest(QPoint point) {
   const unsigned textId = PopupTextId(id);
   orv::HtmlHelp(CPrefs::GetHelpFilePath() + "::/popups.txt", orv::HelpCommand::TextPopup, textId);
   return textId;
+}
+
+// ---- declared fields ----
+
+namespace {
+bool ShownAsPsi(const PageField& f) { return f.units == PageField::Units::Pressure && Prefs().PressureIsPSI; }
+}  // namespace
+
+const PageField* CConfigDlg::DeclaredField(int id) const {
+  for (const PageField& f : m_fields)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+void CConfigDlg::SetupDeclaredFields() {
+  for (const PageField& f : m_fields)
+    if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id))
+      SetupNumericEdit(*edit, f.min, f.max, f.step, f.format, TypedFormatFor(f.step));
+}
+
+float CConfigDlg::DeclaredFieldShown(const PageField& field) const {
+  const CConfigDoc* doc = GetDocument();
+  if (!doc) return 0.0f;
+  const float stored = doc->Image(m_fieldIcf).F32(field.offset);
+  return ShownAsPsi(field) ? KpaToPsig(stored) : stored;
+}
+
+void CConfigDlg::LoadDeclaredFields() {
+  if (!GetDocument()) return;
+  for (const PageField& f : m_fields)
+    if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id)) edit->SetValue(DeclaredFieldShown(f), false);
+}
+
+void CConfigDlg::LoadDeclaredFields(std::initializer_list<int> ids) {
+  if (!GetDocument()) return;
+  for (int id : ids)
+    if (const PageField* f = DeclaredField(id))
+      if (auto* edit = orv::FindControl<CNumericEdit>(this, id)) edit->SetValue(DeclaredFieldShown(*f), false);
+}
+
+bool CConfigDlg::StoreDeclaredField(int id, double value, bool clamp, float* stored) {
+  CConfigDoc* doc = GetDocument();
+  const PageField* f = DeclaredField(id);
+  if (!doc || !f) return false;
+  orv::cfg::ImageRef image = doc->Image(m_fieldIcf);
+  if (!image.Fits(f->offset, 4) || !std::isfinite(value)) return false;
+  float v = static_cast<float>(value);
+  if (clamp) v = static_cast<float>(std::clamp(value, static_cast<double>(f->min), static_cast<double>(f->max)));
+  if (ShownAsPsi(*f)) v = PsigToKpa(v);
+  if (!std::isfinite(v)) return false;
+  image.SetF32(f->offset, v);
+  if (stored) *stored = v;
+  return true;
 }
 
 // ---- page helpers ----

@@ -9,12 +9,14 @@
 // input/output rows many pages share.
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
@@ -56,6 +58,20 @@ struct HelpAnchor {
   const char* anchor;
 };
 
+// One numeric field of a page: the CNumericEdit of control id `id` edits
+// the float at `offset` of the page's declared image.
+struct PageField {
+  enum class Units {
+    Plain,
+    Pressure,  // stored in kPa, shown in gauge psi while the PressureIsPSI preference is set
+  };
+  int id;
+  std::size_t offset;
+  float min, max, step;
+  const char* format;  // shown; typed with as many decimals as the step has
+  Units units = Units::Plain;
+};
+
 // What a page asks of the Global Folder window that holds it: show an ICF's
 // navigation pane, then a page of it. The frame implements it.
 class IConfigPageOpener {
@@ -79,6 +95,11 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   static constexpr int kLastGridId = 906;
   static constexpr int kGraphId = 907;
 
+  // Every page starts at the size of the page background; a page of
+  // another size resizes itself.
+  static constexpr int kDefaultPageWidth = 1024;
+  static constexpr int kDefaultPageHeight = 768;
+
   // The page of dialog template `dialogId`; its window is made by Create.
   explicit CConfigDlg(int dialogId, QWidget* parent = nullptr);
   ~CConfigDlg() override;
@@ -98,8 +119,10 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   virtual int TransferPage(int retrieve) = 0;
   virtual void SaveUndoState(int controlId) { (void)controlId; }
   virtual void UndoLast(int controlId) { (void)controlId; }
-  // 1 when the first stack holds a snapshot, else 0.
+  // 1 when the control's undo stack holds a snapshot, else 0.
   virtual int CanUndo(int controlId);
+  // The capture flag of the control's stack (a grid's batch turns it off
+  // and on again).
   virtual void EnableUndoCapture(int controlId);
   virtual void DisableUndoCapture(int controlId);
   virtual int ReservedHook() { return 1; }
@@ -127,6 +150,15 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   std::size_t UndoCount(int stack) const;
   void ClearUndo(int stack);
   bool IsUndoCapture(int stack = 0) const;
+  // Which stack covers which controls. A page that declares nothing keeps
+  // one stack (0) for every control; once a page declares its stacks, a
+  // control no stack covers has none.
+  void DeclareUndoStack(int stack, std::initializer_list<int> controlIds);
+  // The undo stack of a control, -1 for none. A page whose stacks change
+  // with its view answers here in code.
+  virtual int UndoStackOf(int controlId) const;
+  // The capture flag of the control's stack (false for none).
+  bool IsCaptureOf(int controlId) const;
 
   // ---- Grid notifications ----
   // The undo codes of grids 900 to 906 go to the undo operations; every
@@ -152,7 +184,49 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // The topic string what's-this opens for `controlId`.
   std::string DefinitionsTopicFor(int controlId) const;
 
+  // ---- Declared fields ----
+  // A page lists its numeric fields once, with the image they are in; the
+  // base sets up their edits, shows the stored values and stores what is
+  // typed. What is special about a field (a range that follows another
+  // value, a value that pushes its neighbour) stays in the page, beside the
+  // declaration. `fields` is kept by reference: pass a constant table.
+  void DeclareFields(IcfType icf, std::span<const PageField> fields) {
+    m_fieldIcf = icf;
+    m_fields = fields;
+  }
+  std::span<const PageField> DeclaredFields() const { return m_fields; }
+  // The declared field of edit `id`, or null.
+  const PageField* DeclaredField(int id) const;
+  // Each declared field's edit takes its range, step and formats.
+  void SetupDeclaredFields();
+  // The edit of each declared field (`ids`: of those fields only) shows its
+  // stored value, without notifying.
+  void LoadDeclaredFields();
+  void LoadDeclaredFields(std::initializer_list<int> ids);
+  // The stored value of `field` as its edit shows it (0 without a folder).
+  float DeclaredFieldShown(const PageField& field) const;
+  // Stores `value` typed into the edit of field `id`, held to the field's
+  // range when `clamp`: false (nothing stored) without a folder, for an
+  // undeclared id, or for a value that (after its unit conversion) is not a
+  // number or lies outside the image. Answers what was stored in `stored`.
+  bool StoreDeclaredField(int id, double value, bool clamp = false, float* stored = nullptr);
+  // The typed format of a step: as many decimals as the step has.
+  static std::string TypedFormatFor(float step) { return step < 0.05f ? "%.2f" : step < 0.5f ? "%.1f" : "%.0f"; }
+
+  // ---- Grids ----
+  // Takes down grids a page is about to build anew (the slots are left
+  // empty). A page's grids otherwise go with the page: the base cuts them
+  // off from it before Qt takes its children down.
+  template <class... G>
+  static void DropGrids(QPointer<G>&... grids) {
+    (delete grids.data(), ...);
+  }
+
   // ---- Page helpers ----
+  // `hint` is the retrieve code of `icf`: that ICF's data arrived from the ECU.
+  static bool IsRetrieveHint(int hint, IcfType icf) {
+    return static_cast<std::uint32_t>(hint) == IcfKind(icf).retrieve;
+  }
   // The link is open and online.
   bool IsEcuOnline() const;
   // Queues [offset, offset + length) of the folder's `type` image with that
@@ -250,6 +324,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   std::map<int, QRect> m_placeholders;
   std::array<std::deque<UndoSnapshot>, kUndoStackCount> m_undoStacks;
   std::array<std::uint8_t, kUndoStackCount> m_bUndoCapture{1, 1, 1, 1, 1};
+  std::map<int, int> m_undoStackOfControl;
+  IcfType m_fieldIcf = IcfType::System;
+  std::span<const PageField> m_fields;
 };
 
 // The Global Folder of the view that hosts `window` (a page, a pane, or a

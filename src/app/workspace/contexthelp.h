@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "platform/qt/controlid.h"
+
 class IContextHelp {
  public:
   virtual ~IContextHelp() = default;
@@ -26,4 +28,13 @@ inline IContextHelp* FindContextHelp(QWidget* widget) {
   for (QWidget* w = widget; w; w = w->parentWidget())
     if (auto* help = dynamic_cast<IContextHelp*>(w)) return help;
   return nullptr;
+}
+
+// What a what's-this click at `point` (in `window`'s coordinates) is on: the
+// control id of the innermost widget there that has one, looking outwards
+// up to `window` (not included); 0 when none has.
+inline int HelpControlAt(const QWidget* window, QPoint point) {
+  int id = 0;
+  for (QWidget* w = window->childAt(point); w && w != window && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  return id;
 }

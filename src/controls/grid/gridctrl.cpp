@@ -97,6 +97,7 @@ void CGridCtrl::SetControlId(int id) {
 }
 
 IGridOwner* CGridCtrl::GetGridOwner() const {
+  if (m_ownerDetached) return nullptr;
   return m_owner ? m_owner : dynamic_cast<IGridOwner*>(parentWidget());
 }
 

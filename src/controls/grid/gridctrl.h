@@ -49,6 +49,13 @@ class CGridCtrl : public QAbstractScrollArea, public orv::IShownTexts {
   // implements IGridOwner.
   void SetGridOwner(IGridOwner* owner) { m_owner = owner; }
   IGridOwner* GetGridOwner() const;
+  // From now on the grid tells no one anything (its owner is going while
+  // the grid is still up, as a page's grids are while Qt takes the page's
+  // children down).
+  void DetachOwner() {
+    m_owner = nullptr;
+    m_ownerDetached = true;
+  }
 
   // ---- Shape
   int GetRowTotal() const { return m_layout.RowTotal(); }
@@ -394,6 +401,7 @@ class CGridCtrl : public QAbstractScrollArea, public orv::IShownTexts {
   std::unique_ptr<CGridDefaultCell> m_cornerDefaultCell;
   const GridCellClass* m_cellClass = nullptr;
   IGridOwner* m_owner = nullptr;
+  bool m_ownerDetached = false;
   int m_controlId = 0;
 
   orv::COLORREF m_gridBkColor = 0;

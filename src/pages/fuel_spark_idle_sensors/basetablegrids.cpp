@@ -63,9 +63,7 @@ void CreateTableGrids(CConfigDlg& page, int n, TableGrids& grids, QWidget& frame
   yLabel.setGeometry(yLabel.x(), yPlace.top(), yLabel.width(), yPlace.height());
   frame.setGeometry(2, 2, table.right() + 5, xPlace.bottom() + 20);
 
-  delete grids.table.data();
-  delete grids.xAxis.data();
-  delete grids.yAxis.data();
+  CConfigDlg::DropGrids(grids.table, grids.xAxis, grids.yAxis);
   const int font = n == 31 ? 12 : 14;
   grids.table = new CGridCtrl3D(&page);
   grids.table->CreateSquare(&page, table, n, kTableGridId, font);

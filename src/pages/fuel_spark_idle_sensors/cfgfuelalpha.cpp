@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
@@ -9,7 +10,7 @@
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 #include "platform/qt/controlid.h"
 
-using pagevalues::PlaceControl;
+using page::Place;
 using pagevalues::ReadFloats;
 
 namespace {
@@ -35,20 +36,20 @@ CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, k
   SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kAnchors);
   resize(540, 420);
 
-  m_frame = PlaceControl(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
-  m_activationFrame = PlaceControl(new CGDIPFrame(this, QStringLiteral("ACTIVATION VALUES")), kActivationFrameId,
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
+  m_activationFrame = Place(new CGDIPFrame(this, QStringLiteral("ACTIVATION VALUES")), kActivationFrameId,
                                    QRect(10, 8, 520, 112));
   m_tableFrame =
-      PlaceControl(new CGDIPFrame(this, QStringLiteral("FUEL FLOW (lb/hr)")), kTableFrameId, QRect(10, 128, 520, 280));
+      Place(new CGDIPFrame(this, QStringLiteral("FUEL FLOW (lb/hr)")), kTableFrameId, QRect(10, 128, 520, 280));
   m_tpsLabel =
-      PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("TPS Activation")), kTpsLabelId, QRect(24, 34, 160, 22));
+      Place(new CGDIPGlowLabel(this, QStringLiteral("TPS Activation")), kTpsLabelId, QRect(24, 34, 160, 22));
   m_rpmLabel =
-      PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("RPM Activation")), kRpmLabelId, QRect(24, 62, 160, 22));
-  m_tpsEdit = PlaceControl(new CNumericEdit(this, kTpsEditId), kTpsEditId, QRect(192, 32, 130, 26));
-  m_rpmEdit = PlaceControl(new CNumericEdit(this, kRpmEditId), kRpmEditId, QRect(192, 60, 130, 26));
-  m_info = PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("Info")), kInfoId, QRect(24, 90, 496, 22));
-  m_yLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 160, 24, 7 * 28));
-  m_xLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(48, 360, 7 * 62, 22));
+      Place(new CGDIPGlowLabel(this, QStringLiteral("RPM Activation")), kRpmLabelId, QRect(24, 62, 160, 22));
+  m_tpsEdit = Place(new CNumericEdit(this, kTpsEditId), kTpsEditId, QRect(192, 32, 130, 26));
+  m_rpmEdit = Place(new CNumericEdit(this, kRpmEditId), kRpmEditId, QRect(192, 60, 130, 26));
+  m_info = Place(new CGDIPGlowLabel(this, QStringLiteral("Info")), kInfoId, QRect(24, 90, 496, 22));
+  m_yLabel = Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 160, 24, 7 * 28));
+  m_xLabel = Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(48, 360, 7 * 62, 22));
   m_tableFrame->lower();
   m_activationFrame->lower();
   m_frame->lower();

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "shared/settings/prefs.h"
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"
@@ -43,41 +44,33 @@ void SetReadOnly(CGridCtrl* grid, int row, int column, bool readOnly) {
   grid->SetCellState(row, column, readOnly ? state | kCellReadOnly : state & ~std::uint32_t(kCellReadOnly));
 }
 
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
-
 }  // namespace
 
 CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_base.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_base.htm", kAnchors);
-  resize(1024, 768);
 
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
-  m_largeTable = Control(new CGDIPCheckbox(this, QStringLiteral("Large Table")), kLargeTableId,
+  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
+  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
+  m_largeTable = page::Place(new CGDIPCheckbox(this, QStringLiteral("Large Table")), kLargeTableId,
                          QRect(74, 38, 110, 20));
   m_largeTable->SetControlId(kLargeTableId);
-  m_conversion = Control(new CGDIPCheckbox(this, QStringLiteral("Conversion")), kConversionId,
+  m_conversion = page::Place(new CGDIPCheckbox(this, QStringLiteral("Conversion")), kConversionId,
                          QRect(200, 38, 110, 20));
   m_conversion->SetControlId(kConversionId);
   m_conversion->hide();
-  m_smooth = Control(new CGDIPButton(this, QStringLiteral("Smooth")), kSmoothId, QRect(320, 36, 80, 24));
+  m_smooth = page::Place(new CGDIPButton(this, QStringLiteral("Smooth")), kSmoothId, QRect(320, 36, 80, 24));
   m_smooth->SetControlId(kSmoothId);
-  m_graphButton = Control(new CGDIPButton(this, QStringLiteral("Graph")), kGraphId, QRect(410, 36, 80, 24));
+  m_graphButton = page::Place(new CGDIPButton(this, QStringLiteral("Graph")), kGraphId, QRect(410, 36, 80, 24));
   m_graphButton->SetControlId(kGraphId);
-  m_value = Control(new CGDIPLabel(this, QStringLiteral("Value")), kValueId, QRect(500, 38, 160, 20));
-  m_smooth8 = Control(new CGDIPButton(this, QStringLiteral("Smooth8")), kSmooth8Id, QRect(670, 36, 80, 24));
+  m_value = page::Place(new CGDIPLabel(this, QStringLiteral("Value")), kValueId, QRect(500, 38, 160, 20));
+  m_smooth8 = page::Place(new CGDIPButton(this, QStringLiteral("Smooth8")), kSmooth8Id, QRect(670, 36, 80, 24));
   m_smooth8->SetControlId(kSmooth8Id);
   m_smooth8->hide();
-  m_smoothFactor = Control(new QLineEdit(this), kSmoothFactorId, QRect(760, 38, 60, 20));
+  m_smoothFactor = page::Place(new QLineEdit(this), kSmoothFactorId, QRect(760, 38, 60, 20));
   m_smoothFactor->hide();
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
+  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
+  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
   m_frame->lower();
 
   SetGridPlaces(*this);
@@ -131,7 +124,7 @@ int CCfgFuelBase::LoadPage() {
 
 int CCfgFuelBase::OnConfigNotify(int hint) {
   if (OnMarkHint(*this, m_grids.table, IcfType::Fuel, m_n, hint, m_bLoading)) return 1;
-  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+  if (IsRetrieveHint(hint, IcfType::Fuel)) {
     LoadPage();
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "controls/grid/gridtableparts.h"
@@ -37,13 +38,6 @@ constexpr std::size_t LearnCell(int r, int c) {
 constexpr QRect kTable16(30, 66, 17 * 40, 17 * 24);
 constexpr QRect kTable31(28, 66, 32 * 31, 32 * 19);
 
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
-
 // "%.1f" below 100, else "%.0f" (so every negative value shows a decimal).
 const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
 
@@ -52,17 +46,16 @@ const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
 CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_learn.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kAnchors);
-  resize(1024, 768);
 
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 6, 640, 26));
-  m_transfer = Control(new CGDIPButton(this, QStringLiteral("Transfer Learning to Base")), kTransferId,
+  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
+  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 6, 640, 26));
+  m_transfer = page::Place(new CGDIPButton(this, QStringLiteral("Transfer Learning to Base")), kTransferId,
                        QRect(30, 36, 200, 24));
   m_transfer->SetControlId(kTransferId);
-  m_clear = Control(new CGDIPButton(this, QStringLiteral("Clear Table")), kClearId, QRect(240, 36, 110, 24));
+  m_clear = page::Place(new CGDIPButton(this, QStringLiteral("Clear Table")), kClearId, QRect(240, 36, 110, 24));
   m_clear->SetControlId(kClearId);
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 408));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(30, 476, 680, 20));
+  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 408));
+  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(30, 476, 680, 20));
   m_frame->lower();
   SetPlaceholderRect(kPlaceTable16, kTable16);
   SetPlaceholderRect(kPlaceTable31, kTable31);
@@ -107,7 +100,7 @@ int CCfgFuelLearnTable::OnConfigNotify(int hint) {
   if (hint == cfgpage::kHintOnline) StartPolling();
   if (hint == cfgpage::kHintOffline) m_poll.stop();
   if (fixedaxismap::OnMarkHint(*this, m_grid, m_n, hint) || hint == cfgpage::kHintOnline) return 1;
-  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+  if (IsRetrieveHint(hint, IcfType::Fuel)) {
     LoadPage();
     return 1;
   }
@@ -150,7 +143,7 @@ void CCfgFuelLearnTable::CreateGrid() {
   m_frame->setGeometry(2, 2, table.right() + 5, table.bottom() + 20);
   m_xLabel->setGeometry(table.left(), table.bottom() + 1, table.width(), m_xLabel->height());
   m_yLabel->setGeometry(m_yLabel->x(), table.top(), m_yLabel->width(), table.height());
-  delete m_grid.data();
+  DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
   m_grid->CreateSquare(this, table, m_n, kGridId, m_n == 31 ? 12 : 14);
   for (int r = 0; r < m_n; ++r)

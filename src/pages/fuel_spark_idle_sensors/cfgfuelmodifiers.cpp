@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shared/settings/prefs.h"
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"
@@ -20,7 +21,7 @@
 #include "platform/qt/controlid.h"
 
 using pagevalues::CellNumber;
-using pagevalues::PlaceControl;
+using page::Place;
 using pagevalues::ReadFloats;
 
 namespace {
@@ -83,44 +84,44 @@ CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, pa
   m_nViewId = kCoolantView;
   resize(760, 580);
 
-  m_frame = PlaceControl(new CBGFrame(this), kFrameId, QRect(2, 2, 756, 574));
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 756, 574));
   const char* captions[] = {"Coolant Temp Enrichment", "Air Temp Enrichment", "Fuel Control"};
   for (int v = 0; v < 3; ++v) {
-    auto* button = PlaceControl(new CGDIPCfgButton(this, QString::fromLatin1(captions[v])), kViews[v],
+    auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(captions[v])), kViews[v],
                                 QRect(10 + 196 * v, 8, 190, 26));
     button->SetControlId(kViews[v]);
     connect(button, &CGDIPCfgButton::command, this, [this](int id) { OnViewButton(id); });
     m_viewButtons[static_cast<std::size_t>(v)] = button;
   }
-  m_heading1 = PlaceControl(new CGDIPGlowLabel(this), kHeading1Id, QRect(10, 42, 740, 26));
-  m_heading2 = PlaceControl(new CGDIPGlowLabel(this), kHeading2Id, QRect(10, 304, 740, 26));
+  m_heading1 = Place(new CGDIPGlowLabel(this), kHeading1Id, QRect(10, 42, 740, 26));
+  m_heading2 = Place(new CGDIPGlowLabel(this), kHeading2Id, QRect(10, 304, 740, 26));
   m_enrichY =
-      PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kEnrichYLabelId, QRect(8, 74, 24, 8 * kCellH));
-  m_enrichX = PlaceControl(new CGDIPLabel(this, QStringLiteral("X axis")), kEnrichXLabelId,
+      Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kEnrichYLabelId, QRect(8, 74, 24, 8 * kCellH));
+  m_enrichX = Place(new CGDIPLabel(this, QStringLiteral("X axis")), kEnrichXLabelId,
                            QRect(88, 74 + 9 * kCellH + 2, 16 * kCellW, 20));
   m_offsetY =
-      PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kOffsetYLabelId, QRect(8, 336, 24, 8 * kCellH));
-  m_offsetX = PlaceControl(new CGDIPLabel(this, QStringLiteral("X axis")), kOffsetXLabelId,
+      Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kOffsetYLabelId, QRect(8, 336, 24, 8 * kCellH));
+  m_offsetX = Place(new CGDIPLabel(this, QStringLiteral("X axis")), kOffsetXLabelId,
                            QRect(88, 336 + 9 * kCellH + 2, 16 * kCellW, 20));
-  m_graph = PlaceControl(new CGDIPGraph(this), kGraphId, QRect(10, 100, 740, 340));
+  m_graph = Place(new CGDIPGraph(this), kGraphId, QRect(10, 100, 740, 340));
   connect(m_graph, &CGDIPGraph::graphChanged, this, &CCfgFuelModifiers::OnGraphChanged);
 
   m_decelFrame =
-      PlaceControl(new CGDIPFrame(this, QStringLiteral("DECEL FUEL CUTOFF")), kDecelFrameId, QRect(10, 42, 364, 156));
+      Place(new CGDIPFrame(this, QStringLiteral("DECEL FUEL CUTOFF")), kDecelFrameId, QRect(10, 42, 364, 156));
   m_accelFrame =
-      PlaceControl(new CGDIPFrame(this, QStringLiteral("ACCEL ENRICHMENT")), kAccelFrameId, QRect(386, 42, 364, 156));
+      Place(new CGDIPFrame(this, QStringLiteral("ACCEL ENRICHMENT")), kAccelFrameId, QRect(386, 42, 364, 156));
   m_decelEnable =
-      PlaceControl(new CGDIPCheckbox(this, QStringLiteral("Enable")), kDecelEnableId, QRect(26, 68, 120, 22));
+      Place(new CGDIPCheckbox(this, QStringLiteral("Enable")), kDecelEnableId, QRect(26, 68, 120, 22));
   m_decelEnable->SetControlId(kDecelEnableId);
   connect(m_decelEnable, &CGDIPCheckbox::command, this, [this] { OnDecelEnable(); });
-  m_decelWaitLabel = PlaceControl(new CGDIPGlowLabel(this), kDecelWaitLabelId, QRect(20, 98, 178, 22));
-  m_rpmAddedLabel = PlaceControl(new CGDIPGlowLabel(this), kRpmAddedLabelId, QRect(20, 130, 178, 40));
-  m_decelWait = PlaceControl(new CNumericEdit(this, kDecelWaitId), kDecelWaitId, QRect(206, 96, 150, 26));
-  m_rpmAdded = PlaceControl(new CNumericEdit(this, kRpmAddedId), kRpmAddedId, QRect(206, 136, 150, 26));
-  m_tpsBlankingLabel = PlaceControl(new CGDIPGlowLabel(this), kTpsBlankingLabelId, QRect(396, 70, 170, 40));
-  m_mapBlankingLabel = PlaceControl(new CGDIPGlowLabel(this), kMapBlankingLabelId, QRect(396, 122, 170, 40));
-  m_tpsBlanking = PlaceControl(new CNumericEdit(this, kTpsBlankingId), kTpsBlankingId, QRect(580, 76, 150, 26));
-  m_mapBlanking = PlaceControl(new CNumericEdit(this, kMapBlankingId), kMapBlankingId, QRect(580, 128, 150, 26));
+  m_decelWaitLabel = Place(new CGDIPGlowLabel(this), kDecelWaitLabelId, QRect(20, 98, 178, 22));
+  m_rpmAddedLabel = Place(new CGDIPGlowLabel(this), kRpmAddedLabelId, QRect(20, 130, 178, 40));
+  m_decelWait = Place(new CNumericEdit(this, kDecelWaitId), kDecelWaitId, QRect(206, 96, 150, 26));
+  m_rpmAdded = Place(new CNumericEdit(this, kRpmAddedId), kRpmAddedId, QRect(206, 136, 150, 26));
+  m_tpsBlankingLabel = Place(new CGDIPGlowLabel(this), kTpsBlankingLabelId, QRect(396, 70, 170, 40));
+  m_mapBlankingLabel = Place(new CGDIPGlowLabel(this), kMapBlankingLabelId, QRect(396, 122, 170, 40));
+  m_tpsBlanking = Place(new CNumericEdit(this, kTpsBlankingId), kTpsBlankingId, QRect(580, 76, 150, 26));
+  m_mapBlanking = Place(new CNumericEdit(this, kMapBlankingId), kMapBlankingId, QRect(580, 128, 150, 26));
   for (CNumericEdit* edit : {m_decelWait, m_rpmAdded, m_tpsBlanking, m_mapBlanking})
     connect(edit, &CNumericEdit::nenChanged, this, &CCfgFuelModifiers::OnEditChanged);
   m_decelFrame->lower();
@@ -161,10 +162,7 @@ bool CCfgFuelModifiers::OnInitDialog() {
 }
 
 void CCfgFuelModifiers::CreateGrids() {
-  delete m_map.data();
-  delete m_enrich.data();
-  delete m_offset.data();
-  delete m_airRow.data();
+  DropGrids(m_map, m_enrich, m_offset, m_airRow);
   const QRect mapPlace = PlaceholderRect(kPlaceMap);
   m_map = new CGridCtrl3D(this);
   m_map->CreateColumn(this, mapPlace, 8, kMapGridId, 14);
@@ -305,7 +303,7 @@ int CCfgFuelModifiers::OnConfigNotify(int hint) {
       return 1;
     }
     default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+      if (IsRetrieveHint(hint, IcfType::Fuel)) {
         LoadPage();
         return 1;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "controls/widgets/gdip_labels.h"
@@ -28,13 +29,6 @@ constexpr float kBaseMax = 9999.0f;
 constexpr QRect kTable(30, 66, 17 * 40, 17 * 24);
 
 constexpr std::size_t TargetCell(int r, int c) { return kTargets + 4 * static_cast<std::size_t>(kPoints * r + c); }
-
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 }  // namespace
 
@@ -81,11 +75,10 @@ bool tafr::RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const T
 CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_tafr.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", kAnchors);
-  resize(1024, 768);
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, kTable.right() + 5, kTable.bottom() + 40));
-  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 20, 680, 26));
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, kTable.height()));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
+  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, kTable.right() + 5, kTable.bottom() + 40));
+  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 20, 680, 26));
+  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, kTable.height()));
+  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
                      QRect(kTable.left(), kTable.bottom() + 3, kTable.width(), 20));
   m_frame->lower();
   SetPlaceholderRect(kPlaceTable, kTable);
@@ -127,7 +120,7 @@ int CCfgFuelTAFR::LoadPage() {
 
 int CCfgFuelTAFR::OnConfigNotify(int hint) {
   if (fixedaxismap::OnMarkHint(*this, m_grid, kPoints, hint)) return 1;
-  if (hint == static_cast<int>(IcfKind(IcfType::Fuel).retrieve)) {
+  if (IsRetrieveHint(hint, IcfType::Fuel)) {
     LoadPage();
     return 1;
   }
@@ -171,7 +164,7 @@ void CCfgFuelTAFR::OnClosePage() {
 // ---- grid ----
 
 void CCfgFuelTAFR::CreateGrid() {
-  delete m_grid.data();
+  DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
   m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), kPoints, kGridId, 14);
   m_grid->m_fClearValue = kTargetMin;

@@ -29,7 +29,6 @@ constexpr HelpAnchor kAnchors[] = {
 CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/idle/idle_IO.htm";
   SetDefinitionsHelp("definitions/idle/idle_IO.htm", kAnchors);
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
   m_group = Place(new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS")), kGroupId, QRect(10, 10, 604, 100));
   m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));
@@ -73,7 +72,7 @@ int CCfgIdleIO::LoadPage() {
 }
 
 int CCfgIdleIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || hint == static_cast<int>(IcfKind(IcfType::Idle).retrieve)) return LoadPage();
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::Idle)) return LoadPage();
   return 0;
 }
 

@@ -354,8 +354,7 @@ const char* CCfgIdleSettings::HelpAnchorFor(int controlId, int viewId) {
 }
 
 unsigned CCfgIdleSettings::OnHelpHitTest(QPoint point) {
-  int id = 0;
-  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  const int id = HelpControlAt(this, point);
   if (!id) return 0;
   orv::HtmlHelp(CPrefs::GetHelpFilePath() + "::/" + GetDefinitionsTopic() + HelpAnchorFor(id, m_nViewId));
   return static_cast<unsigned>(id);

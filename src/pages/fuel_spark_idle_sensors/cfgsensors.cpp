@@ -354,7 +354,7 @@ void CCfgSensors::ShowLayout(bool custom) {
 }
 
 int CCfgSensors::OnConfigNotify(int hint) {
-  if (static_cast<std::uint32_t>(hint) == IcfKind(IcfType::Sensor).retrieve) {
+  if (IsRetrieveHint(hint, IcfType::Sensor)) {
     LoadPage();
     return 1;
   }

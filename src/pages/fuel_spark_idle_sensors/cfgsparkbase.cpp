@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
@@ -20,13 +21,6 @@ constexpr HelpAnchor kAnchors[] = {
     {900, "#Table"},         {901, "#XAxis"},         {1003, "#XAxis"}, {902, "#YAxis"},
     {1005, "#YAxis"},        {1315, "#CopyFuelAxes"}, {1622, "#EnlargeTable"},
 };
-
-template <class W>
-W* Control(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
 
 // Copies a whole axis of `points` points from the fuel image to the spark
 // image at the same offset.
@@ -50,18 +44,17 @@ void CopyAxis(orv::cfg::ImageView fuel, orv::cfg::ImageRef spark, std::size_t of
 CCfgSparkBase::CCfgSparkBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/spark/spark_base.htm";
   SetDefinitionsHelp("definitions/spark/spark_base.htm", kAnchors);
-  resize(1024, 768);
 
-  m_frame = Control(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = Control(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
-  m_largeTable = Control(new CGDIPCheckbox(this, QStringLiteral("Enable Large Table")), kLargeTableId,
+  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
+  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
+  m_largeTable = page::Place(new CGDIPCheckbox(this, QStringLiteral("Enable Large Table")), kLargeTableId,
                          QRect(74, 38, 160, 20));
   m_largeTable->SetControlId(kLargeTableId);
-  m_copyAxes = Control(new CGDIPButton(this, QStringLiteral("Copy Fuel Axes")), kCopyFuelAxesId,
+  m_copyAxes = page::Place(new CGDIPButton(this, QStringLiteral("Copy Fuel Axes")), kCopyFuelAxesId,
                        QRect(250, 36, 130, 24));
   m_copyAxes->SetControlId(kCopyFuelAxesId);
-  m_yLabel = Control(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
-  m_xLabel = Control(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
+  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
+  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
   m_frame->lower();
   SetGridPlaces(*this);
 
@@ -102,7 +95,7 @@ int CCfgSparkBase::LoadPage() {
 int CCfgSparkBase::OnConfigNotify(int hint) {
   // No loading guard: a frame that arrives during a reload still moves the lens.
   if (OnMarkHint(*this, m_grids.table, IcfType::Spark, m_n, hint, false)) return 1;
-  if (hint == static_cast<int>(IcfKind(IcfType::Spark).retrieve)) {
+  if (IsRetrieveHint(hint, IcfType::Spark)) {
     LoadPage();
     return 1;
   }

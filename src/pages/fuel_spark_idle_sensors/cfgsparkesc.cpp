@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shared/settings/prefs.h"
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/widgets/gdip_labels.h"
@@ -12,7 +13,7 @@
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 #include "platform/qt/controlid.h"
 
-using pagevalues::PlaceControl;
+using page::Place;
 
 namespace {
 
@@ -37,19 +38,19 @@ CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEs
   SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kAnchors);
   resize(600, 480);
 
-  m_frame = PlaceControl(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
   m_escFrame =
-      PlaceControl(new CGDIPFrame(this, QStringLiteral("ESC PARAMETERS")), kEscFrameId, QRect(10, 8, 580, 110));
+      Place(new CGDIPFrame(this, QStringLiteral("ESC PARAMETERS")), kEscFrameId, QRect(10, 8, 580, 110));
   m_tableFrame =
-      PlaceControl(new CGDIPFrame(this, QStringLiteral("MAX TIMING RETARD")), kTableFrameId, QRect(10, 126, 580, 340));
+      Place(new CGDIPFrame(this, QStringLiteral("MAX TIMING RETARD")), kTableFrameId, QRect(10, 126, 580, 340));
   m_retardLabel =
-      PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("Retard Per Ring")), kRetardLabelId, QRect(24, 34, 200, 22));
-  m_restoreLabel = PlaceControl(new CGDIPGlowLabel(this, QStringLiteral("Timing Restore Rate\n(Degrees per Second)")),
+      Place(new CGDIPGlowLabel(this, QStringLiteral("Retard Per Ring")), kRetardLabelId, QRect(24, 34, 200, 22));
+  m_restoreLabel = Place(new CGDIPGlowLabel(this, QStringLiteral("Timing Restore Rate\n(Degrees per Second)")),
                                 kRestoreLabelId, QRect(24, 64, 200, 40));
-  m_retard = PlaceControl(new CNumericEdit(this, kRetardEditId), kRetardEditId, QRect(236, 32, 120, 26));
-  m_restore = PlaceControl(new CNumericEdit(this, kRestoreEditId), kRestoreEditId, QRect(236, 70, 120, 26));
-  m_yLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 176, 24, 8 * 26));
-  m_xLabel = PlaceControl(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
+  m_retard = Place(new CNumericEdit(this, kRetardEditId), kRetardEditId, QRect(236, 32, 120, 26));
+  m_restore = Place(new CNumericEdit(this, kRestoreEditId), kRestoreEditId, QRect(236, 70, 120, 26));
+  m_yLabel = Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 176, 24, 8 * 26));
+  m_xLabel = Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
                           QRect(48 + 58, 176 + 9 * 26 + 4, 8 * 58, 22));
   m_tableFrame->lower();
   m_escFrame->lower();

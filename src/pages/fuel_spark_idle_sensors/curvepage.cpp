@@ -74,7 +74,7 @@ CCurveEditor::~CCurveEditor() = default;
 void CCurveEditor::Init() {
   CConfigDlg::SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
   m_graph->EnablePointTips();
-  delete m_row.data();
+  CConfigDlg::DropGrids(m_row);
   m_row = new CGridCtrl3D(&m_page);
   m_row->CreateRow16(&m_page, m_page.PlaceholderRect(kRowPlace), kRowId);
   m_row->show();
@@ -256,7 +256,7 @@ int CCurveEditor::OnConfigNotify(int hint) {
       HideMarks();
       return 1;
     default:
-      if (hint == static_cast<int>(IcfKind(m_curves.icf).retrieve)) {
+      if (CConfigDlg::IsRetrieveHint(hint, m_curves.icf)) {
         m_page.LoadPage();
         return 1;
       }
@@ -383,8 +383,7 @@ long CCfgCurvePage::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 unsigned CCfgCurvePage::OnHelpHitTest(QPoint point) {
-  int id = 0;
-  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  const int id = HelpControlAt(this, point);
   if (!id) return 0;
   std::string topic = DefinitionsTopicFor(id);
   const bool listed = std::any_of(m_anchors.begin(), m_anchors.end(), [id](const HelpAnchor& a) { return a.controlId == id; });

@@ -41,14 +41,6 @@ void SaveTableRows(orv::cfg::ImageView image, std::size_t offset, int rows, int 
 void RestoreTableRows(orv::cfg::ImageRef image, std::size_t offset, int rows, int columns,
                       const UndoSnapshot& snapshot);
 
-// Gives a page's control its id and place; answers it.
-template <class W>
-W* PlaceControl(W* widget, int id, const QRect& rect) {
-  orv::SetControlId(widget, id);
-  widget->setGeometry(rect);
-  return widget;
-}
-
 // The data log's path and cursor point (shared with the other page libraries).
 using ::LoggedCursorPoint;
 using ::LoggedPath;

@@ -17,7 +17,7 @@ CCfgSquareTablePage::CCfgSquareTablePage(int dialogId, const Table& table, QWidg
     : CConfigDlg(dialogId, parent), m_table(table) {}
 
 void CCfgSquareTablePage::CreateGrid() {
-  delete m_grid.data();
+  DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
   m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), m_table.points, kGridId, 14);
   m_grid->m_fClearValue = 0.0f;
@@ -45,7 +45,7 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
       return 1;
     }
     default:
-      if (hint == static_cast<int>(IcfKind(m_table.icf).retrieve)) {
+      if (IsRetrieveHint(hint, m_table.icf)) {
         LoadPage();
         return 1;
       }

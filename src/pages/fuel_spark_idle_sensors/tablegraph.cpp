@@ -64,7 +64,6 @@ using tablegraph::Region;
 
 CBaseTableGraph::CBaseTableGraph(int dialogId, int pageId, IcfType type, QWidget* parent)
     : CConfigDlg(dialogId, parent), m_type(type), m_pageId(pageId) {
-  resize(1024, 768);
   m_frame = new CBGFrame(this);
   orv::SetControlId(m_frame, kFrameId);
   m_title = new CGDIPGlowLabel(this, QString());
@@ -215,7 +214,7 @@ int CBaseTableGraph::LoadPage() {
 }
 
 int CBaseTableGraph::OnConfigNotify(int hint) {
-  if (hint != static_cast<int>(IcfKind(m_type).retrieve)) return 0;
+  if (!IsRetrieveHint(hint, m_type)) return 0;
   LoadPage();
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/graph/gdip_graph.h"
@@ -49,28 +50,27 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, kSetupPageRanges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
-  resize(1024, 768);
-  auto* background = Placed(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
+  auto* background = page::Place(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
 
   // Controller group.
-  Placed(MakeGroup(def.controllerFrameId, "CONTROLLER SETUP"), def.controllerFrameId,
+  page::Place(MakeGroup(def.controllerFrameId, "CONTROLLER SETUP"), def.controllerFrameId,
          QRect(kLeft, kControllerTop, kGroupWidth, 34 + 5 * kRowStep));
   static const char* const kGainTexts[3] = {"P Term", "I Term", "D Term"};
   for (int k = 0; k < 3; ++k) {
-    Placed(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
-    m_gains[std::size_t(k)] = Placed(MakeNumeric(def.gainIds[k]), def.gainIds[k], FieldRow(kControllerTop, k, false));
+    page::Place(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
+    m_gains[std::size_t(k)] = page::Place(MakeNumeric(def.gainIds[k]), def.gainIds[k], FieldRow(kControllerTop, k, false));
   }
-  Placed(MakeLabel(def.rateLabelId, "Target Rate Limiter"), def.rateLabelId, FieldRow(kControllerTop, 3, true));
-  m_rate = Placed(MakeNumeric(def.rateId), def.rateId, FieldRow(kControllerTop, 3, false));
+  page::Place(MakeLabel(def.rateLabelId, "Target Rate Limiter"), def.rateLabelId, FieldRow(kControllerTop, 3, true));
+  m_rate = page::Place(MakeNumeric(def.rateId), def.rateId, FieldRow(kControllerTop, 3, false));
 
   // Table group: title, row axis left of the table, column axis under it.
-  m_tableFrame = Placed(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
+  m_tableFrame = page::Place(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
                         QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kBandTop - kTableTop - 8));
-  m_title = Placed(new CGDIPGlowLabel(this), def.titleId, QRect(kGridLeft, kTableTop + 30, 16 * kCellWidth, 24));
-  m_rowCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
+  m_title = page::Place(new CGDIPGlowLabel(this), def.titleId, QRect(kGridLeft, kTableTop + 30, 16 * kCellWidth, 24));
+  m_rowCaption = page::Place(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
                         QRect(kGridLeft - kAxisWidth - 30, kGridTop, 22, 16 * kCellHeight));
   m_rowCaption->m_fAngle = 90.0f;
-  m_columnCaption = Placed(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
+  m_columnCaption = page::Place(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
                            QRect(kGridLeft, kGridTop + 17 * kCellHeight + 4, 16 * kCellWidth, 22));
   SetPlaceholderRect(kTablePlace, QRect(kGridLeft, kGridTop, 16 * kCellWidth, 16 * kCellHeight));
   SetPlaceholderRect(kRowAxisPlace, QRect(kGridLeft - kAxisWidth - 2, kGridTop, kAxisWidth, 16 * kCellHeight));
@@ -79,8 +79,8 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
   // The two graphs under the table.
   const int graphWidth = (1014 - kGraphLeft - kLeft) / 2;
   const int graphHeight = 768 - kBandTop - kLeft;
-  m_rowGraph = Placed(new CGDIPGraphBoostMAP(this), kRowGraphId, QRect(kGraphLeft, kBandTop, graphWidth, graphHeight));
-  m_columnGraph = Placed(new CGDIPGraphBoostMAP(this), kColumnGraphId,
+  m_rowGraph = page::Place(new CGDIPGraphBoostMAP(this), kRowGraphId, QRect(kGraphLeft, kBandTop, graphWidth, graphHeight));
+  m_columnGraph = page::Place(new CGDIPGraphBoostMAP(this), kColumnGraphId,
                          QRect(kGraphLeft + graphWidth + kLeft, kBandTop, graphWidth, graphHeight));
   for (CGDIPGraphBoostMAP* g : {m_rowGraph, m_columnGraph}) {
     g->SetControlId(orv::ControlId(g));
@@ -90,12 +90,7 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
   background->lower();
 }
 
-CCfgBoostControlTable::~CCfgBoostControlTable() {
-  // The grids go before the page object.
-  delete m_table.data();
-  delete m_columnAxis.data();
-  delete m_rowAxis.data();
-}
+CCfgBoostControlTable::~CCfgBoostControlTable() = default;
 
 QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
   const int y = top + 26 + row * kRowStep;
@@ -427,22 +422,22 @@ void FillInputs(QComboBox* combo, const CConfigDoc& doc, std::int32_t selected) 
 
 CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(kDomeDef, parent) {
   // The fifth row of the controller: the dome pressure input.
-  Placed(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
-  m_domeInput = Placed(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
+  page::Place(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
+  m_domeInput = page::Place(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
   // The source pressure group under the controller.
   const int top = kControllerTop + 34 + 5 * kRowStep + 6;
-  auto* frame = Placed(MakeGroup(kSourceFrameId, "SOLENOID SOURCE PRESSURE"), kSourceFrameId,
+  auto* frame = page::Place(MakeGroup(kSourceFrameId, "SOLENOID SOURCE PRESSURE"), kSourceFrameId,
                        QRect(kLeft, top, kGroupWidth, 34 + 2 * kRowStep));
-  Placed(MakeLabel(kSourceModeLabelId, "Solenoid Source Pressure"), kSourceModeLabelId, FieldRow(top, 0, true));
-  m_sourceMode = Placed(MakeCombo(kSourceModeId), kSourceModeId, FieldRow(top, 0, false));
+  page::Place(MakeLabel(kSourceModeLabelId, "Solenoid Source Pressure"), kSourceModeLabelId, FieldRow(top, 0, true));
+  m_sourceMode = page::Place(MakeCombo(kSourceModeId), kSourceModeId, FieldRow(top, 0, false));
   for (std::size_t k = 0; k < kSourcePressureTexts.size(); ++k)
     m_sourceMode->addItem(QString::fromLatin1(kSourcePressureTexts[k]), int(k));
   // Fixed value and input share one place.
-  m_fixedLabel = Placed(MakeLabel(kFixedLabelId, "Fixed Pressure Value"), kFixedLabelId, FieldRow(top, 1, true));
-  m_fixed = Placed(MakeNumeric(kFixedPressureId), kFixedPressureId, FieldRow(top, 1, false));
-  m_inputLabel = Placed(MakeLabel(kSourceInputLabelId, "Source Pressure Input"), kSourceInputLabelId,
+  m_fixedLabel = page::Place(MakeLabel(kFixedLabelId, "Fixed Pressure Value"), kFixedLabelId, FieldRow(top, 1, true));
+  m_fixed = page::Place(MakeNumeric(kFixedPressureId), kFixedPressureId, FieldRow(top, 1, false));
+  m_inputLabel = page::Place(MakeLabel(kSourceInputLabelId, "Source Pressure Input"), kSourceInputLabelId,
                         FieldRow(top, 1, true));
-  m_sourceInput = Placed(MakeCombo(kSourceInputId), kSourceInputId, FieldRow(top, 1, false));
+  m_sourceInput = page::Place(MakeCombo(kSourceInputId), kSourceInputId, FieldRow(top, 1, false));
   frame->lower();
   if (QWidget* background = orv::FindControl<QWidget>(this, 3500)) background->lower();
   connect(m_sourceMode, &QComboBox::activated, this, [this] { OnSourceMode(); });
@@ -537,8 +532,8 @@ constexpr CCfgBoostControlTable::Def kMapDef{
 }  // namespace
 
 CCfgBoostSetupManifold::CCfgBoostSetupManifold(QWidget* parent) : CCfgBoostControlTable(kMapDef, parent) {
-  Placed(MakeLabel(4214, "Activation Threshold"), 4214, FieldRow(kControllerTop, 4, true));
-  m_threshold = Placed(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
+  page::Place(MakeLabel(4214, "Activation Threshold"), 4214, FieldRow(kControllerTop, 4, true));
+  m_threshold = page::Place(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
 }
 
 bool CCfgBoostSetupManifold::DomeControlOn() const { return ConstImage().I32(kDomeControlOff) == 0; }

@@ -56,8 +56,9 @@ CCfgBoostCurveSetPage::CCfgBoostCurveSetPage(const Def& def, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, kIoPageRanges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
+  DeclareUndoStack(0, {kXRowId});
+  DeclareUndoStack(1, {kTargetRowId, kGraphId, kAllGraphId});
   m_nViewId = def.setupViewId;
-  resize(1024, 768);
   m_background = new CBGFrame(this);
   orv::SetControlId(m_background, 3500);
   m_background->setGeometry(0, 0, 1024, 768);
@@ -99,10 +100,7 @@ CCfgBoostCurveSetPage::CCfgBoostCurveSetPage(const Def& def, QWidget* parent)
   m_background->lower();
 }
 
-CCfgBoostCurveSetPage::~CCfgBoostCurveSetPage() {
-  delete m_xRow.data();
-  delete m_targetRow.data();
-}
+CCfgBoostCurveSetPage::~CCfgBoostCurveSetPage() = default;
 
 QRect CCfgBoostCurveSetPage::SetupRow(int row, bool label) const {
   const int y = kViewTop + 30 + row * kSetupRowStep;
@@ -418,12 +416,6 @@ void CCfgBoostCurveSetPage::OnGraphChanged(int controlId) {
 }
 
 // ---- undo ----
-
-int CCfgBoostCurveSetPage::UndoStackOf(int controlId) const {
-  if (controlId == kXRowId) return 0;
-  if (controlId == kTargetRowId || controlId == kGraphId || controlId == kAllGraphId) return 1;
-  return -1;
-}
 
 void CCfgBoostCurveSetPage::SaveUndoState(int controlId) {
   const int stack = UndoStackOf(controlId);

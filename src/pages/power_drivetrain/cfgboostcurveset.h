@@ -127,7 +127,6 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   void ApplyMarks(double curveValue, double x);
   void HideMarks();
   void MarkLogCursor();
-  int UndoStackOf(int controlId) const override;
 
   Def m_def;
   int m_edit = 0;

@@ -36,7 +36,6 @@ CCfgBoostTargetCurve::CCfgBoostTargetCurve(const Def& def, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, def.ranges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
-  resize(1024, 768);
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(0, 0, 1024, 768);
@@ -57,10 +56,7 @@ CCfgBoostTargetCurve::CCfgBoostTargetCurve(const Def& def, QWidget* parent)
   background->lower();
 }
 
-CCfgBoostTargetCurve::~CCfgBoostTargetCurve() {
-  delete m_targetRow.data();
-  delete m_axisRow.data();
-}
+CCfgBoostTargetCurve::~CCfgBoostTargetCurve() = default;
 
 std::array<float, CCfgBoostTargetCurve::kPoints> CCfgBoostTargetCurve::Targets() const {
   std::array<float, kPoints> v{};

@@ -42,7 +42,6 @@ std::array<float, kPoints> Breakpoints() {
 CCfgDBW::CCfgDBW(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kPedalPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_settings.htm";
   SetDefinitionsHelp("definitions/dbw/dbw_settings.htm", kAnchors);
-  resize(1024, 768);
   auto* frame = new CBGFrame(this);
   orv::SetControlId(frame, 3500);
   frame->setGeometry(2, 2, 900, 600);
@@ -64,12 +63,12 @@ CCfgDBW::CCfgDBW(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::Dri
   m_nViewId = kViewId;
 }
 
-CCfgDBW::~CCfgDBW() { delete m_grid.data(); }
+CCfgDBW::~CCfgDBW() = default;
 
 bool CCfgDBW::OnInitDialog() {
   SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
   m_graph->EnablePointTips();
-  delete m_grid.data();
+  DropGrids(m_grid);
   m_grid = new CGridCtrl3D(this);
   m_grid->CreateRow16(this, PlaceholderRect(kGridPlace), kGridId);
   m_grid->show();

@@ -63,6 +63,8 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kConfigViewRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_param.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_param.htm", kAnchors);
+  DeclareUndoStack(0, {kRpmGridId});
+  DeclareUndoStack(1, {kBoostGridId});
   m_nViewId = kConfigView;
 
   QVBoxLayout* column = MakeColumnPage();
@@ -177,11 +179,7 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
   FitPageToLayout();
 }
 
-CCfgNitrous::~CCfgNitrous() {
-  // The grids go before the page object.
-  delete m_rpmGrid.data();
-  delete m_boostGrid.data();
-}
+CCfgNitrous::~CCfgNitrous() = default;
 
 bool CCfgNitrous::OnInitDialog() {
   SetupNumericEdit(*m_tps, 1, 100, 1, "%.0f%%", "%.0f");

@@ -81,9 +81,6 @@ class CCfgNitrous : public CCfgIcfPage {
     std::array<CGDIPCheckbox*, 4> stage{};
     std::array<CNumericEdit*, 4> percent{};
   };
-  int UndoStackOf(int controlId) const override {
-    return controlId == kBoostGridId ? 1 : controlId == kRpmGridId ? 0 : -1;
-  }
   std::size_t ScaleOf(int gridId) const;
   CGridCtrl3D* GridOf(int gridId) const;
   void WriteScale(int gridId);

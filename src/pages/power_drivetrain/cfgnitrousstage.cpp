@@ -129,6 +129,10 @@ void Enable(QWidget* w, bool enabled) {
 CCfgNitrousStage::CCfgNitrousStage(QWidget* parent) : CNitrousStageBase(kDialogId, kFirstPageId, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_stage.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_stage.htm", kAnchors);
+  DeclareUndoStack(0, {kRetardGridId, kRetardAxisGridId});
+  DeclareUndoStack(2, {kProgressiveGridId, kProgressiveGraphId});
+  DeclareUndoStack(3, {kProgressiveAxisGridId});
+  DeclareUndoStack(4, {kAddedFuelGridId, kAddedFuelGraphId});
   resize(kPageWidth, kPageHeight);
   m_background = new CBGFrame(this);
   orv::SetControlId(m_background, kBackgroundId);
@@ -253,15 +257,7 @@ CCfgNitrousStage::CCfgNitrousStage(QWidget* parent) : CNitrousStageBase(kDialogI
   m_background->lower();
 }
 
-CCfgNitrousStage::~CCfgNitrousStage() {
-  // The grids go before the page object.
-  delete m_retardRow.data();
-  delete m_retardTable.data();
-  delete m_retardAxis.data();
-  delete m_progressiveRow.data();
-  delete m_progressiveAxis.data();
-  delete m_addedFuelRow.data();
-}
+CCfgNitrousStage::~CCfgNitrousStage() = default;
 
 bool CCfgNitrousStage::OnInitDialog() {
   SettleStage();
@@ -765,19 +761,6 @@ void CCfgNitrousStage::OnGraphChanged(int controlId) {
 }
 
 // ---- undo ----
-
-int CCfgNitrousStage::UndoStackOf(int controlId) const {
-  switch (controlId) {
-    case kRetardGridId:
-    case kRetardAxisGridId: return 0;
-    case kProgressiveGridId:
-    case kProgressiveGraphId: return 2;
-    case kProgressiveAxisGridId: return 3;
-    case kAddedFuelGridId:
-    case kAddedFuelGraphId: return 4;
-    default: return -1;
-  }
-}
 
 void CCfgNitrousStage::SaveUndoState(int controlId) {
   const int stack = UndoStackOf(controlId);

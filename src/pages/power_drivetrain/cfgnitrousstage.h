@@ -123,7 +123,6 @@ class CCfgNitrousStage : public CNitrousStageBase {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  int UndoStackOf(int controlId) const override;
   bool IsOneBar() const;
   bool IsRpmUnits() const;
   std::int32_t Word(std::size_t field) const;

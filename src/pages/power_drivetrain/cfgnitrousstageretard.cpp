@@ -27,7 +27,6 @@ CCfgNitrousStageRetard::CCfgNitrousStageRetard(QWidget* parent)
     : CNitrousStageBase(kDialogId, kFirstPageId, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_stage_retard.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_stage_retard.htm", kAnchors);
-  resize(1024, 768);
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(0, 0, 1024, 768);
@@ -48,11 +47,7 @@ CCfgNitrousStageRetard::CCfgNitrousStageRetard(QWidget* parent)
   background->lower();
 }
 
-CCfgNitrousStageRetard::~CCfgNitrousStageRetard() {
-  // The grids go before the page object.
-  delete m_valueRow.data();
-  delete m_axisRow.data();
-}
+CCfgNitrousStageRetard::~CCfgNitrousStageRetard() = default;
 
 bool CCfgNitrousStageRetard::OnInitDialog() {
   SettleStage();

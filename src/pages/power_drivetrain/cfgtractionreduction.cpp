@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"
@@ -46,12 +47,6 @@ std::span<const HelpAnchor> AnchorsOf(int pageId) {
 constexpr const char* kLevelNames[kLevels] = {"Maximum", "Large", "Small"};
 constexpr orv::ARGB kLevelColors[kLevels] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u};
 
-template <class W>
-W* Named(W* w, int id) {
-  orv::SetControlId(w, id);
-  return w;
-}
-
 constexpr int kGridLeft = 120;
 constexpr int kGridWidth = 870;
 
@@ -64,29 +59,28 @@ CCfgTractionReduction::CCfgTractionReduction(const traction_icf::Member& member,
   m_strHelpTopic = member.helpTopic;
   SetDefinitionsHelp(member.definitionsTopic, AnchorsOf(member.pageId));
   const bool nitrous = member.pageId == kNitrousPage;
-  resize(1024, 768);
-  auto* frame = Named(new CBGFrame(this), 3500);
+  auto* frame = page::Named(new CBGFrame(this), 3500);
   frame->setGeometry(2, 2, 1010, nitrous ? 700 : 620);
 
   MakeGroup(4302, member.reductionCaption)->setGeometry(10, 8, 994, 420);
-  Named(new CGDIPGlowLabel(this), 1001)->setGeometry(20, 38, 974, 24);
+  page::Named(new CGDIPGlowLabel(this), 1001)->setGeometry(20, 38, 974, 24);
   for (int r = 0; r < kLevels; ++r)
     MakeLabel(1005 + r, kLevelNames[r])->setGeometry(20, 68 + 20 * r, kGridLeft - 26, 20);
   SetPlaceholderRect(1120, QRect(kGridLeft, 68, kGridWidth, 60));
   SetPlaceholderRect(1122, QRect(kGridLeft, 132, kGridWidth, 20));
-  m_xLabel = Named(new CGDIPGlowLabel(this), 1003);
+  m_xLabel = page::Named(new CGDIPGlowLabel(this), 1003);
   m_xLabel->setGeometry(kGridLeft, 154, kGridWidth, 20);
-  m_graph = Named(new CGDIPGraphMulti(this), kGraphId);
+  m_graph = page::Named(new CGDIPGraphMulti(this), kGraphId);
   m_graph->SetControlId(kGraphId);
   m_graph->setGeometry(20, 178, 974, 244);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
 
   MakeGroup(4386, member.ratesCaption)->setGeometry(10, 436, 994, 176);
-  Named(new CGDIPGlowLabel(this), 4388)->setGeometry(20, 466, 974, 20);
+  page::Named(new CGDIPGlowLabel(this), 4388)->setGeometry(20, 466, 974, 20);
   MakeLabel(4705, "Removal")->setGeometry(20, 492, kGridLeft - 26, 20);
   MakeLabel(4706, "Restore")->setGeometry(20, 512, kGridLeft - 26, 20);
   SetPlaceholderRect(1121, QRect(kGridLeft, 490, kGridWidth, 62));
-  m_ratesXLabel = Named(new CGDIPGlowLabel(this), 1298);
+  m_ratesXLabel = page::Named(new CGDIPGlowLabel(this), 1298);
   m_ratesXLabel->setGeometry(kGridLeft, 556, kGridWidth, 20);
 
   if (nitrous) {
@@ -101,11 +95,7 @@ CCfgTractionReduction::CCfgTractionReduction(const traction_icf::Member& member,
   frame->lower();
 }
 
-CCfgTractionReduction::~CCfgTractionReduction() {
-  delete m_levels.data();
-  delete m_axis.data();
-  delete m_rates.data();
-}
+CCfgTractionReduction::~CCfgTractionReduction() = default;
 
 bool CCfgTractionReduction::OnInitDialog() {
   SetupHeadingLabel(*orv::FindControl<CGDIPGlowLabel>(this, 1001), QString::fromLatin1(m_member.heading),
@@ -121,9 +111,7 @@ bool CCfgTractionReduction::OnInitDialog() {
   SetupTextLabel(*m_xLabel, QString(), orv::StringAlignmentCenter);
   SetupTextLabel(*m_ratesXLabel, QString(), orv::StringAlignmentCenter);
   m_graph->EnablePointTips();
-  delete m_levels.data();
-  delete m_axis.data();
-  delete m_rates.data();
+  DropGrids(m_levels, m_axis, m_rates);
   m_levels = new CGridCtrl3D(this);
   m_levels->CreateTable(this, PlaceholderRect(1120), kLevels, kPoints, kLevelId, 14);
   m_axis = new CGridCtrl3D(this);

@@ -40,7 +40,6 @@ constexpr int kButtonHeight = 34;
 CCfgTransmissionCurveView::CCfgTransmissionCurveView(int dialogId, int pageId, const CurveSpec& spec,
                                                      const char* button, QWidget* parent)
     : CCfgTransmissionPage(dialogId, pageId, std::span<const ImageRange>(), parent), m_spec(spec) {
-  resize(1024, 768);
   auto* frame = new CBGFrame(this);
   orv::SetControlId(frame, 3500);
   frame->setGeometry(2, 2, 900, 600);

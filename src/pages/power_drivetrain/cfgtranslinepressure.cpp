@@ -45,7 +45,6 @@ CCfgTransmissionLinePressure::CCfgTransmissionLinePressure(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_line_pressure.htm";
   SetViewHelp(kDefinitions, kLoadAnchors, "#LoadvsLinePressure");
-  resize(1024, 768);
   auto* frame = new CBGFrame(this);
   orv::SetControlId(frame, 3500);
   frame->setGeometry(2, 2, 900, 600);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_buttons.h"
@@ -42,20 +43,13 @@ constexpr orv::ARGB kBlue = 0xFF0000FFu;
 constexpr orv::COLORREF kRedText = 0x0000FFu;
 constexpr orv::COLORREF kBlueText = 0xFF0000u;
 
-template <class W>
-W* Named(W* w, int id) {
-  orv::SetControlId(w, id);
-  return w;
-}
-
 }  // namespace
 
 CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_shift.htm";
   SetViewHelp("definitions/trans/trans_shift.htm", kAnchors, nullptr);
-  resize(1024, 768);
-  auto* background = Named(new CBGFrame(this), 3500);
+  auto* background = page::Named(new CBGFrame(this), 3500);
   background->setGeometry(2, 2, 900, 640);
   m_background = background;
   const std::pair<int, const char*> views[2] = {{kUpDownView, "Up/Down"}, {kWotView, "WOT Shift"}};
@@ -70,24 +64,24 @@ CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
   int top = 12 + kButtonHeight + 12;
 
   // Up/Down.
-  m_selectLabel = Named(new CGDIPGlowLabel(this), 2921);
+  m_selectLabel = page::Named(new CGDIPGlowLabel(this), 2921);
   m_selectLabel->setGeometry(kLeft, top, 180, 26);
-  m_list = Named(new CComboBoxNoScroll(this), kSelectId);
+  m_list = page::Named(new CComboBoxNoScroll(this), kSelectId);
   m_list->setGeometry(kLeft + 190, top, 160, 26);
   top += 32;
-  m_heading = Named(new CGDIPGlowLabel(this), 1005);
+  m_heading = page::Named(new CGDIPGlowLabel(this), 1005);
   m_heading->setGeometry(kLeft, top, kWidth, 24);
   top += 30;
   // The rows above the graph: the group frame ends below the graph.
-  m_upLabel = Named(new CGDIPGlowLabel(this), 1591);
+  m_upLabel = page::Named(new CGDIPGlowLabel(this), 1591);
   m_upLabel->setGeometry(kLeft, top, 60, 24);
   SetPlaceholderRect(1121, QRect(kLeft + 66, top, kWidth - 66, 24));
   top += 30;
-  m_downLabel = Named(new CGDIPGlowLabel(this), 1592);
+  m_downLabel = page::Named(new CGDIPGlowLabel(this), 1592);
   m_downLabel->setGeometry(kLeft, top, 60, 24);
   SetPlaceholderRect(1120, QRect(kLeft + 66, top, kWidth - 66, 24));
   top += 34;
-  m_graph = Named(new CGDIPGraphTransShift(this), kGraphId);
+  m_graph = page::Named(new CGDIPGraphTransShift(this), kGraphId);
   m_graph->SetControlId(kGraphId);
   m_graph->setGeometry(kLeft, top, kWidth, 420);
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/workspace/datalogsource.h"
 #include "shared/settings/prefs.h"
+#include "app/workspace/datalogsource.h"
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/model/gridtypes.h"
@@ -42,16 +43,15 @@ CCfgWMSettings::CCfgWMSettings(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kSettingsPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_settings.htm";
   SetDefinitionsHelp("definitions/wm/wm_settings.htm", kAnchors);
-  resize(1024, 768);
-  auto* background = Placed(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
-  m_heading = Placed(new CGDIPGlowLabel(this), kHeadingId, QRect(kGridLeft, 20, 16 * kCellWidth, 30));
-  m_methodLabel = Placed(new CGDIPLabel(this), kMethodLabelId, QRect(kGridLeft, 64, 16 * kCellWidth, 24));
+  auto* background = page::Place(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
+  m_heading = page::Place(new CGDIPGlowLabel(this), kHeadingId, QRect(kGridLeft, 20, 16 * kCellWidth, 30));
+  m_methodLabel = page::Place(new CGDIPLabel(this), kMethodLabelId, QRect(kGridLeft, 64, 16 * kCellWidth, 24));
   m_methodLabel->m_bBold = 0;
   m_methodLabel->m_nFontSize = 10;
-  m_mapLabel = Placed(new CGDIPLabel(this), kMapLabelId,
+  m_mapLabel = page::Place(new CGDIPLabel(this), kMapLabelId,
                       QRect(kGridLeft - kAxisWidth - 34, kGridTop, 26, 16 * kCellHeight));
   m_mapLabel->m_fAngle = 90.0f;
-  m_rpmLabel = Placed(new CGDIPLabel(this, QStringLiteral("Engine RPM")), kRpmLabelId,
+  m_rpmLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Engine RPM")), kRpmLabelId,
                       QRect(kGridLeft, kGridTop + 17 * kCellHeight + 8, 16 * kCellWidth, 24));
   SetPlaceholderRect(kTablePlace, QRect(kGridLeft, kGridTop, 16 * kCellWidth, 16 * kCellHeight));
   SetPlaceholderRect(kMapAxisPlace, QRect(kGridLeft - kAxisWidth - 4, kGridTop, kAxisWidth, 16 * kCellHeight));
@@ -59,12 +59,7 @@ CCfgWMSettings::CCfgWMSettings(QWidget* parent)
   background->lower();
 }
 
-CCfgWMSettings::~CCfgWMSettings() {
-  // The grids go before the page object.
-  delete m_table.data();
-  delete m_rpmAxis.data();
-  delete m_mapAxis.data();
-}
+CCfgWMSettings::~CCfgWMSettings() = default;
 
 bool CCfgWMSettings::OnInitDialog() {
   SetupHeadingLabel(*m_heading, QStringLiteral("Water/Methanol Injection Settings"), orv::StringAlignmentCenter);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_labels.h"
@@ -25,31 +26,25 @@ constexpr int kRowHeight = 24;
 constexpr int kGap = 6;
 constexpr orv::COLORREF kBlack = 0;
 
-template <class W>
-W* Named(W* w, int id) {
-  orv::SetControlId(w, id);
-  return w;
-}
-
 }  // namespace
 
 CGearCurveEditor::CGearCurveEditor(CCfgTransmissionPage& page, const QRect& area) : QObject(&page), m_page(page) {
   const int left = area.left();
   const int width = area.width();
   int top = area.top();
-  m_heading = Named(new CGDIPGlowLabel(&page), kHeadingId);
+  m_heading = page::Named(new CGDIPGlowLabel(&page), kHeadingId);
   m_heading->setGeometry(left, top, width, kHeadingHeight);
   top += kHeadingHeight + kGap;
-  m_graph = Named(new CGDIPGraphMulti(&page), kGraphId);
+  m_graph = page::Named(new CGDIPGraphMulti(&page), kGraphId);
   m_graph->SetControlId(kGraphId);
   const int graphHeight = std::max(120, area.bottom() - top - kListHeight - kRowHeight - 2 * kGap);
   m_graph->setGeometry(left, top, width, graphHeight);
   top += graphHeight + kGap;
-  m_selectLabel = Named(new CGDIPGlowLabel(&page), kSelectLabelId);
+  m_selectLabel = page::Named(new CGDIPGlowLabel(&page), kSelectLabelId);
   m_selectLabel->setGeometry(left, top, 180, kListHeight);
-  m_list = Named(new CComboBoxNoScroll(&page), kSelectId);
+  m_list = page::Named(new CComboBoxNoScroll(&page), kSelectId);
   m_list->setGeometry(left + 190, top, 160, kListHeight);
-  m_gearLabel = Named(new CGDIPGlowLabel(&page), kLabelId);
+  m_gearLabel = page::Named(new CGDIPGlowLabel(&page), kLabelId);
   m_gearLabel->setGeometry(left + 370, top, 160, kListHeight);
   top += kListHeight + kGap;
   page.SetPlaceholderRect(kRowPlace, QRect(left, top, width, kRowHeight));
@@ -71,7 +66,7 @@ void CGearCurveEditor::Init() {
   m_gearLabel->ResetBuffers();
   m_graph->SetTitle(std::string());
   m_graph->EnablePointTips();
-  delete m_row.data();
+  CConfigDlg::DropGrids(m_row);
   m_row = m_page.CreateRowGrid(kRowPlace, kRowId);
   for (int j = 0; j < kPoints; ++j) m_row->SetCellTextColor(0, j, transmission_icf::GearTextColor(m_selected));
 }
@@ -260,7 +255,7 @@ int CGearCurveEditor::OnConfigNotify(int hint) {
       HideMarks();
       return 1;
     default:
-      if (hint == static_cast<int>(IcfKind(IcfType::Transmission).retrieve)) {
+      if (CConfigDlg::IsRetrieveHint(hint, IcfType::Transmission)) {
         m_page.LoadPage();
         return 1;
       }

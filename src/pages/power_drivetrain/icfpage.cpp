@@ -7,8 +7,9 @@
 #include <cmath>
 
 #include "shared/dialogs/combodata.h"
-#include "controls/grid/gridctrl3d.h"
+#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
+#include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
@@ -57,7 +58,7 @@ std::optional<float> CCfgIcfPage::LoggedValue(int channel) const {
 }
 
 bool CCfgIcfPage::IsRetrieveHint(int hint) const {
-  return static_cast<std::uint32_t>(hint) == IcfKind(m_icf).retrieve;
+  return CConfigDlg::IsRetrieveHint(hint, m_icf);
 }
 
 bool CCfgIcfPage::ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item) {
@@ -74,38 +75,6 @@ bool CCfgIcfPage::ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, 
   if (!CConfigDlg::ApplyIoEnableCombo(combo, &word, item)) return false;
   image.SetI32(valueOffset, word);
   return true;
-}
-
-// ---- undo per control ----
-
-int CCfgIcfPage::CanUndo(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
-}
-
-namespace {
-// The flags live here; stack 0's also in the base, which older pages read.
-void SetCapture(CCfgIcfPage& page, std::array<bool, CConfigDlg::kUndoStackCount>& flags, int stack, int controlId,
-                bool on) {
-  if (stack < 0 || stack >= CConfigDlg::kUndoStackCount) return;
-  flags[std::size_t(stack)] = on;
-  if (stack != 0) return;
-  if (on)
-    page.CConfigDlg::EnableUndoCapture(controlId);
-  else
-    page.CConfigDlg::DisableUndoCapture(controlId);
-}
-}  // namespace
-
-void CCfgIcfPage::EnableUndoCapture(int controlId) { SetCapture(*this, m_capture, UndoStackOf(controlId), controlId, true); }
-
-void CCfgIcfPage::DisableUndoCapture(int controlId) {
-  SetCapture(*this, m_capture, UndoStackOf(controlId), controlId, false);
-}
-
-bool CCfgIcfPage::IsCaptureOf(int controlId) const {
-  const int stack = UndoStackOf(controlId);
-  return stack >= 0 && stack < kUndoStackCount && m_capture[std::size_t(stack)];
 }
 
 // ---- axis grids ----
@@ -146,16 +115,8 @@ CGridCtrl3D* CCfgIcfPage::MakeGrid(GridShape shape, int placeId, int count, int 
 
 // ---- builders ----
 
-namespace {
-template <class W>
-W* Named(W* w, int id) {
-  orv::SetControlId(w, id);
-  return w;
-}
-}  // namespace
-
 CBGFrame* CCfgIcfPage::MakeBackground() {
-  auto* background = Named(new CBGFrame(this), 3500);
+  auto* background = page::Named(new CBGFrame(this), 3500);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -170,11 +131,11 @@ QVBoxLayout* CCfgIcfPage::MakeColumnPage() {
 }
 
 CGDIPFrame* CCfgIcfPage::MakeGroup(int id, const char* caption) {
-  return Named(new CGDIPFrame(this, QString::fromLatin1(caption)), id);
+  return page::Named(new CGDIPFrame(this, QString::fromLatin1(caption)), id);
 }
 
 CGDIPGlowLabel* CCfgIcfPage::MakeLabel(int id, const char* text, int align) {
-  auto* label = Named(new CGDIPGlowLabel(this), id);
+  auto* label = page::Named(new CGDIPGlowLabel(this), id);
   SetupTextLabel(*label, QString::fromLatin1(text), align);
   label->setMinimumHeight(18);
   // Painted labels have no size of their own: room for the longest line.
@@ -187,15 +148,15 @@ CGDIPGlowLabel* CCfgIcfPage::MakeLabel(int id, const char* text, int align) {
 }
 
 CGDIPCheckbox* CCfgIcfPage::MakeCheck(int id, const char* text) {
-  auto* box = Named(new CGDIPCheckbox(this, QString::fromLatin1(text)), id);
+  auto* box = page::Named(new CGDIPCheckbox(this, QString::fromLatin1(text)), id);
   box->SetControlId(id);
   return box;
 }
 
-CComboBoxNoScroll* CCfgIcfPage::MakeCombo(int id) { return Named(new CComboBoxNoScroll(this), id); }
+CComboBoxNoScroll* CCfgIcfPage::MakeCombo(int id) { return page::Named(new CComboBoxNoScroll(this), id); }
 
 CNumericEdit* CCfgIcfPage::MakeNumeric(int id) {
-  auto* edit = Named(new CNumericEdit(this, id), id);
+  auto* edit = page::Named(new CNumericEdit(this, id), id);
   edit->setMinimumSize(110, 24);
   return edit;
 }
@@ -208,7 +169,7 @@ void CCfgIcfPage::FitPageToLayout() {
     if (frame->layout()) width = std::max(width, frame->layout()->minimumSize().width());
     frame->setMinimumWidth(width);
   }
-  QSize size(1024, 768);
+  QSize size(kDefaultPageWidth, kDefaultPageHeight);
   if (layout()) size = size.expandedTo(layout()->minimumSize());
   resize(size);
 }

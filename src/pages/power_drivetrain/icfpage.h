@@ -77,12 +77,6 @@ class CCfgIcfPage : public CConfigDlg {
   // The I/O rows of the page (inputs/outputs pages).
   const std::vector<IoRow>& IoRows() const { return m_ioRows; }
 
-  // Undo per control: a control's stack (UndoStackOf) answers can-undo and
-  // has its own capture flag. Pages with one stack keep stack 0.
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
-
  protected:
   // The page's image, empty without a folder (reads give 0, writes nothing).
   orv::cfg::ImageRef Image() const;
@@ -92,6 +86,7 @@ class CCfgIcfPage : public CConfigDlg {
   void Commit() { OnChanged(m_pageId); }
   // The ICF's retrieve code (the hint that its data arrived).
   bool IsRetrieveHint(int hint) const;
+  using CConfigDlg::IsRetrieveHint;
   // A load recomputed stored bytes: an automatic change, marked and, while
   // online, queued like an edit (no hint to the other views is needed beyond
   // OnChanged's).
@@ -134,15 +129,6 @@ class CCfgIcfPage : public CConfigDlg {
   enum class GridShape { Square, Row, Column };
   CGridCtrl3D* MakeGrid(GridShape shape, int placeId, int count, int gridId);
 
-  // The undo stack of a control, -1 for none; stack 0 unless a page says
-  // otherwise.
-  virtual int UndoStackOf(int controlId) const {
-    (void)controlId;
-    return 0;
-  }
-  // The capture flag of the control's stack (false for none).
-  bool IsCaptureOf(int controlId) const;
-
   // The typed text of an axis grid's breakpoint `index` (row axis: cell
   // (count - 1 - index, 0); column axis: cell (0, index)) read, held to
   // [lo, hi] and given to the grid's axis editor over the `count` floats at
@@ -168,16 +154,7 @@ class CCfgIcfPage : public CConfigDlg {
   IcfType m_icf;
   std::span<const ImageRange> m_ranges;
   std::vector<IoRow> m_ioRows;
-  std::array<bool, kUndoStackCount> m_capture{true, true, true, true, true};
 };
-
-// Gives a page's control its id and place; answers it.
-template <class W>
-W* Placed(W* w, int id, const QRect& rect) {
-  orv::SetControlId(w, id);
-  w->setGeometry(rect);
-  return w;
-}
 
 // Selects the entry whose item data is `value`; nothing selected when no
 // entry has it (a stored value the list does not offer).

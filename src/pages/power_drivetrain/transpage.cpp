@@ -31,8 +31,7 @@ std::string CCfgTransmissionPage::HelpTopicFor(int controlId) const {
 }
 
 unsigned CCfgTransmissionPage::OnHelpHitTest(QPoint point) {
-  int id = 0;
-  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  const int id = HelpControlAt(this, point);
   if (!id) return 0;
   orv::HtmlHelp(HelpTopicFor(id));
   return static_cast<unsigned>(id);

@@ -55,8 +55,7 @@ std::array<float, 16> CCfgInputConfig::Points(int row) const {
 }
 
 void CCfgInputConfig::CreateCalibrationGrids() {
-  delete m_values.data();
-  delete m_raw.data();
+  DropGrids(m_values, m_raw);
   m_raw = new CGridCtrl3D(this);
   m_raw->CreateRow(this, PlaceholderRect(kPlaceRaw), 16, kRawGridId, 14);
   m_values = new CGridCtrl3D(this);

@@ -105,14 +105,10 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_input_config.htm";
   SetDefinitionsHelp("definitions/io/io_input_config.htm", kAnchors);
-  resize(1024, 768);
   BuildControls();
 }
 
-CCfgInputConfig::~CCfgInputConfig() {
-  delete m_values.data();
-  delete m_raw.data();
-}
+CCfgInputConfig::~CCfgInputConfig() = default;
 
 CConfigDlg* CCfgInputConfig::Create(int pageId, cfgpage::PageArgument) {
   auto* page = new CCfgInputConfig();
@@ -429,7 +425,7 @@ void CCfgInputConfig::CommitLoadCorrection() {
 }
 
 int CCfgInputConfig::OnConfigNotify(int hint) {
-  if (static_cast<std::uint32_t>(hint) != IcfKind(IcfType::InputsOutputs).retrieve) return 0;
+  if (!IsRetrieveHint(hint, IcfType::InputsOutputs)) return 0;
   return LoadPage();
 }
 

@@ -36,7 +36,6 @@ constexpr HelpAnchor kAnchors[] = {
 CCfgIOIO::CCfgIOIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_IO.htm";
   SetDefinitionsHelp("definitions/io/io_IO.htm", kAnchors);
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 150));
   m_group = Place(new CGDIPFrame(this, QStringLiteral("OUTPUTS")), kGroupId, QRect(10, 10, 604, 134));
   m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));
@@ -90,7 +89,7 @@ int CCfgIOIO::LoadPage() {
 }
 
 int CCfgIOIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || hint == static_cast<int>(IcfKind(IcfType::InputsOutputs).retrieve))
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::InputsOutputs))
     return LoadPage();
   return 0;
 }

@@ -159,7 +159,6 @@ CCfgOutputConfig::CCfgOutputConfig(QWidget* parent) : CConfigDlg(kDialogId, pare
   m_strHelpTopic = "tuning/io/io_output_config.htm";
   SetDefinitionsHelp("definitions/io/io_output_config.htm", kAnchors);
   m_nViewId = kTriggersView;
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 700));
   m_viewTriggers = Place(new CGDIPCfgButton(this, QStringLiteral("Input Triggers")), kTriggersView,
                          QRect(16, 8, 140, 26));
@@ -182,11 +181,7 @@ CCfgOutputConfig::CCfgOutputConfig(QWidget* parent) : CConfigDlg(kDialogId, pare
   m_frame->lower();
 }
 
-CCfgOutputConfig::~CCfgOutputConfig() {
-  delete m_grid.data();
-  delete m_xAxis.data();
-  delete m_yAxis.data();
-}
+CCfgOutputConfig::~CCfgOutputConfig() = default;
 
 CConfigDlg* CCfgOutputConfig::Create(int pageId, cfgpage::PageArgument) {
   auto* page = new CCfgOutputConfig();
@@ -396,9 +391,7 @@ void CCfgOutputConfig::FillSourceCombos() {
 }
 
 void CCfgOutputConfig::CreateGrids() {
-  delete m_grid.data();
-  delete m_xAxis.data();
-  delete m_yAxis.data();
+  DropGrids(m_grid, m_xAxis, m_yAxis);
   m_grid = new CGridCtrl3D(this);
   m_grid->CreateSquare(this, PlaceholderRect(kPlaceTable), 16, kTableGridId, 14);
   m_xAxis = new CGridCtrl3D(this);
@@ -514,7 +507,7 @@ int CCfgOutputConfig::LoadPage() {
 }
 
 int CCfgOutputConfig::OnConfigNotify(int hint) {
-  if (hint != static_cast<int>(IcfKind(IcfType::InputsOutputs).retrieve)) return 0;
+  if (!IsRetrieveHint(hint, IcfType::InputsOutputs)) return 0;
   FillSourceCombos();
   return LoadPage();
 }

@@ -15,7 +15,6 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
-#include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
 #include "pages/system_io/typedcell.h"
@@ -37,27 +36,25 @@ int ViewIndex(int viewId) {
 }
 
 // The numeric fields; the two pressures take their range from the MAP sensor.
-using Field = system_io::NumericField;
-constexpr Field kFields[] = {
+constexpr auto kPressure = PageField::Units::Pressure;
+constexpr PageField kFields[] = {
     {B::kFan1OnId, 972, 1, 300, 1, "%.0f\xB0" "F"},
     {B::kFan1OffId, 976, 0, 299, 1, "%.0f\xB0" "F"},
     {B::kFan2OnId, 984, 1, 300, 1, "%.0f\xB0" "F"},
     {B::kFan2OffId, 988, 0, 299, 1, "%.0f\xB0" "F"},
     {B::kPumpTpsId, 996, 0, 100, 0.1f, "%.1f %%"},
     {B::kPumpRpmId, 1000, 0, 15000, 1, "%.0f RPM"},
-    {B::kPumpPressureId, 1004, 0, 0, 1, "%.0f kPa"},
+    {B::kPumpPressureId, 1004, 0, 0, 1, "%.0f kPa", kPressure},
     {B::kAcTpsId, 1012, 0, 100, 1, "%.0f %%"},
     {B::kAcCoolantId, 1016, 0, 300, 0.1f, "%.1f\xB0" "F"},
     {B::kIacKickAmountId, 1024, 0, 100, 1, "%.0f %%"},
     {B::kTccMinTpsId, 1096, 0, 100, 0.1f, "%.1f %%"},
     {B::kTccMinRpmId, 1100, 500, 15000, 1, "%.0f RPM"},
     {B::kWotTpsValueId, 1104, 0, 100, 0.1f, "%.1f %%"},
-    {B::kWotPressureId, 1108, 0, 0, 1, "%.0f kPa"},
+    {B::kWotPressureId, 1108, 0, 0, 1, "%.0f kPa", kPressure},
     {B::kWotTimeValueId, 1112, 0, 30, 0.1f, "%.1f sec"},
     {B::kTccMinCoolantId, 1128, -40, 260, 1, "%.0f\xB0" "F"},
 };
-const Field* FieldOf(int id) { return system_io::FindField(kFields, id); }
-bool IsPressure(int id) { return id == B::kPumpPressureId || id == B::kWotPressureId; }
 
 // Check boxes that switch a System I/O item with the page's enable word.
 struct IoCheck {
@@ -142,8 +139,8 @@ constexpr int kLabelIds[] = {1356, 1357, 1359, 1358, 1360, 1361, 1363, 1364, 136
 B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_basic_io.htm";
   SetDefinitionsHelp("definitions/system/system_basic_io.htm", kAnchors);
+  DeclareFields(IcfType::System, kFields);
   m_nViewId = kFansView;
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 450));
   for (int v = 0; v < 5; ++v) {
     auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(kViewCaptions[v])), kViews[v],
@@ -261,9 +258,7 @@ B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_frame->lower();
 }
 
-B::~CCfgSystemBasicIO() {
-  for (auto& g : m_grids) delete g.data();
-}
+B::~CCfgSystemBasicIO() = default;
 
 orv::cfg::ImageRef B::Sys() const {
   CConfigDoc* doc = GetDocument();
@@ -272,9 +267,7 @@ orv::cfg::ImageRef B::Sys() const {
 
 bool B::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  for (const Field& f : kFields)
-    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, f.id), f.min, f.max, f.step, f.format,
-                     system_io::EditFormatFor(f.step));
+  SetupDeclaredFields();
   SetUpPressureEdits();
   for (int id : kLabelIds) {
     auto* l = orv::FindControl<CGDIPGlowLabel>(this, id);
@@ -380,12 +373,7 @@ int B::LoadPage() {
   orv::FindControl<CGDIPCheckbox>(this, kWotMapId)->SetCheck(sys.I32(kWotMap) != 0);
   orv::FindControl<CGDIPCheckbox>(this, kWotTimeId)->SetCheck(sys.I32(kWotTime) != 0);
   UpdateTccControls();
-  for (const Field& f : kFields) {
-    auto* edit = orv::FindControl<CNumericEdit>(this, f.id);
-    float v = sys.F32(f.offset);
-    if (IsPressure(f.id) && Prefs().PressureIsPSI) v = KpaToPsig(v);
-    edit->SetValue(v, false);
-  }
+  LoadDeclaredFields();
   for (int k = 0; k < 2; ++k)
     system_io::SelectStoredIndex(orv::FindControl<QComboBox>(this, kAxisComboIds[k]), sys.I32(kRetardAxes[k]));
   system_io::SelectStoredIndex(orv::FindControl<QComboBox>(this, kDiagnosticTypeId), sys.I32(kDiagnosticType));
@@ -405,7 +393,7 @@ void B::UpdateTccControls() {
 }
 
 int B::OnConfigNotify(int hint) {
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 
@@ -418,21 +406,13 @@ int B::TransferPage(int retrieve) {
 // ---- edits ----
 
 void B::OnNumericChanged(int controlId, double value) {
-  const Field* f = FieldOf(controlId);
+  if (!StoreDeclaredField(controlId, value)) return;
   orv::cfg::ImageRef sys = Sys();
-  if (!f || !GetDocument() || !std::isfinite(value)) return;
   const float v = static_cast<float>(value);
   auto follow = [&](std::size_t at, float to, int editId) {
     sys.SetF32(at, to);
     orv::FindControl<CNumericEdit>(this, editId)->SetValue(to, false);
   };
-  if (IsPressure(controlId)) {
-    const float kpa = Prefs().PressureIsPSI ? PsigToKpa(v) : v;
-    if (!std::isfinite(kpa)) return;
-    sys.SetF32(f->offset, kpa);
-  } else {
-    sys.SetF32(f->offset, v);
-  }
   // Each fan switches off below the temperature it switches on at.
   switch (controlId) {
     case kFan1OnId:
@@ -498,7 +478,7 @@ void B::OnCombo(int controlId) {
 void B::CreateRetardGrids() {
   for (int k = 0; k < 2; ++k) {
     auto& g = m_grids[static_cast<std::size_t>(k)];
-    delete g.data();
+    DropGrids(g);
     g = new CGridCtrlFixedAxis(this);
     g->CreateTable(this, PlaceholderRect(kGridPlaces[k]), 2, 16, kGridIds[k]);
     g->m_fClearValue = 0.0f;

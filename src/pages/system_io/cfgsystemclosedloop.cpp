@@ -79,24 +79,13 @@ const Check* CheckOf(int id) {
   return nullptr;
 }
 
-// The numeric fields.
-struct Field {
-  int id;
-  std::size_t offset;
-  float min, max;
-  const char* format;
+// The numeric fields, in whole steps.
+constexpr PageField kFields[] = {
+    {P::kRpmEnterValueId, 2404, 0, 15000, 1, "%.0f RPM"}, {P::kTpsEnterValueId, 2408, 0, 100, 1, "%.0f %%"},
+    {P::kTpsOpenValueId, 2412, 0, 100, 1, "%.0f %%"},     {P::kCoolantValueId, 2416, -40, 260, 1, "%.0f \xB0" "F"},
+    {P::kBaseGainId, 3552, 0, 100, 1, "%.0f %%"},         {P::kCoolantGainId, 3556, 0, 100, 1, "%.0f %%"},
+    {P::kRpmLearnValueId, 3560, 0, 15000, 1, "%.0f RPM"}, {P::kTpsLearnValueId, 3564, 0, 100, 1, "%.0f %%"},
 };
-constexpr Field kFields[] = {
-    {P::kRpmEnterValueId, 2404, 0, 15000, "%.0f RPM"}, {P::kTpsEnterValueId, 2408, 0, 100, "%.0f %%"},
-    {P::kTpsOpenValueId, 2412, 0, 100, "%.0f %%"},     {P::kCoolantValueId, 2416, -40, 260, "%.0f \xB0" "F"},
-    {P::kBaseGainId, 3552, 0, 100, "%.0f %%"},         {P::kCoolantGainId, 3556, 0, 100, "%.0f %%"},
-    {P::kRpmLearnValueId, 3560, 0, 15000, "%.0f RPM"}, {P::kTpsLearnValueId, 3564, 0, 100, "%.0f %%"},
-};
-const Field* FieldOf(int id) {
-  for (const Field& f : kFields)
-    if (f.id == id) return &f;
-  return nullptr;
-}
 
 // The controls of each view besides the shared ones.
 constexpr int kClosedLoopControls[] = {P::kEnableId,        P::kRpmEnterId,       P::kTpsEnterId,
@@ -121,8 +110,8 @@ constexpr int kEditX = 170, kEditW = 170;
 CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop.htm", kClosedLoopAnchors);
+  DeclareFields(IcfType::System, kFields);
   m_nViewId = kClosedLoopView;
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 520));
 
   const struct {
@@ -190,11 +179,7 @@ CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialog
   m_frame->lower();
 }
 
-CCfgSystemClosedLoop::~CCfgSystemClosedLoop() {
-  delete m_table.data();
-  delete m_rpm.data();
-  delete m_load.data();
-}
+CCfgSystemClosedLoop::~CCfgSystemClosedLoop() = default;
 
 orv::cfg::ImageRef CCfgSystemClosedLoop::Sys() const {
   CConfigDoc* doc = GetDocument();
@@ -204,8 +189,7 @@ orv::cfg::ImageRef CCfgSystemClosedLoop::Sys() const {
 bool CCfgSystemClosedLoop::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   m_bLoading = true;
-  for (const Field& f : kFields)
-    if (auto* e = orv::FindControl<CNumericEdit>(this, f.id)) SetupNumericEdit(*e, f.min, f.max, 1, f.format, "%.0f");
+  SetupDeclaredFields();
   for (int id : {kCoolantGainLabelId, kBaseGainLabelId, kAdvancedLabelId})
     if (auto* l = orv::FindControl<CGDIPGlowLabel>(this, id)) SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
   auto* advanced = orv::FindControl<QComboBox>(this, kAdvancedId);
@@ -224,9 +208,7 @@ bool CCfgSystemClosedLoop::OnInitDialog() {
 // ---- grids ----
 
 void CCfgSystemClosedLoop::CreateClosedLoopGrids() {
-  delete m_table.data();
-  delete m_rpm.data();
-  delete m_load.data();
+  DropGrids(m_table, m_rpm, m_load);
   m_table = new CGridCtrlCL(this);
   m_table->Create16x9(this, PlaceholderRect(kPlaceTable), kTableGridId);
   m_table->m_fClearValue = -kLimit;
@@ -375,9 +357,7 @@ int CCfgSystemClosedLoop::LoadPage() {
   auto setCheck = [this](int id, std::size_t at) {
     if (auto* b = orv::FindControl<CGDIPCheckbox>(this, id)) b->SetCheck(I32(at) != 0);
   };
-  auto setEdit = [this](int id) {
-    if (auto* e = orv::FindControl<CNumericEdit>(this, id)) e->SetValue(F32(FieldOf(id)->offset), false);
-  };
+  auto setEdit = [this](int id) { LoadDeclaredFields({id}); };
   setCheck(kEnableId, kEnable);
   UpdateClosedLoopControls();
   for (int k = 1; k < 5; ++k) {
@@ -433,7 +413,7 @@ int CCfgSystemClosedLoop::OnConfigNotify(int hint) {
       return 1;
     default: break;
   }
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 
@@ -486,10 +466,7 @@ void CCfgSystemClosedLoop::OnCheck(int controlId) {
 }
 
 void CCfgSystemClosedLoop::OnNumericChanged(int controlId, double value) {
-  const Field* f = FieldOf(controlId);
-  orv::cfg::ImageRef sys = Sys();
-  if (f && sys.Fits(f->offset, 4) && std::isfinite(value))
-    sys.SetF32(f->offset, system_io::ClampField(value, f->min, f->max));
+  StoreDeclaredField(controlId, value, true);
   OnChanged(kPageId);
 }
 

@@ -32,30 +32,22 @@ constexpr system_io::AnchorRange kRanges[] = {
 };
 constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
 
-// The eight terms in the order the page loads them: edit, offset, maximum,
-// and the caption on its left.
-struct Term {
-  int id;
-  std::size_t offset;
-  float max;
+// The eight terms in the order the page loads them, and the caption on the
+// left of each.
+constexpr PageField kTerms[] = {
+    {A::kBasePId, 2968, 0, 100, 0.1f, "%.1f"},     {A::kBaseIId, 2972, 0, 100, 0.1f, "%.1f"},
+    {A::kLeanOffsetId, 2976, 0, 10, 0.1f, "%.1f"}, {A::kLeanPId, 2980, 0, 100, 0.1f, "%.1f"},
+    {A::kLeanIId, 2984, 0, 100, 0.1f, "%.1f"},     {A::kRichOffsetId, 2988, 0, 10, 0.1f, "%.1f"},
+    {A::kRichPId, 2992, 0, 100, 0.1f, "%.1f"},     {A::kRichIId, 2996, 0, 100, 0.1f, "%.1f"},
+};
+struct Caption {
   int label;
-  const char* caption;
+  const char* text;
 };
-constexpr Term kTerms[] = {
-    {A::kBasePId, 2968, 100, 3440, "Base P"},
-    {A::kBaseIId, 2972, 100, 3441, "Base I"},
-    {A::kLeanOffsetId, 2976, 10, 3444, "Lean A/F Offset Above\nTarget to Enable"},
-    {A::kLeanPId, 2980, 100, 3442, "Lean P"},
-    {A::kLeanIId, 2984, 100, 3443, "Lean I"},
-    {A::kRichOffsetId, 2988, 10, 3445, "Rich A/F Offset Below\nTarget to Enable"},
-    {A::kRichPId, 2992, 100, 3446, "Rich P"},
-    {A::kRichIId, 2996, 100, 3447, "Rich I"},
+constexpr Caption kCaptions[] = {
+    {3440, "Base P"}, {3441, "Base I"}, {3444, "Lean A/F Offset Above\nTarget to Enable"}, {3442, "Lean P"},
+    {3443, "Lean I"}, {3445, "Rich A/F Offset Below\nTarget to Enable"}, {3446, "Rich P"}, {3447, "Rich I"},
 };
-const Term* TermOf(int id) {
-  for (const Term& t : kTerms)
-    if (t.id == id) return &t;
-  return nullptr;
-}
 
 constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
 
@@ -64,7 +56,7 @@ constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
 CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kAnchors);
-  resize(1024, 768);
+  DeclareFields(IcfType::System, kTerms);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, kGridRect.bottom() + 40));
   Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP CONTROL TERMS")), 3448, QRect(10, 10, 1004, 142));
   Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP RPM BASED GAIN MULTIPLIER")), 3449,
@@ -76,10 +68,11 @@ CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CC
   const int columnOf[8] = {0, 0, 1, 1, 1, 2, 2, 2};
   const int rowIn[8] = {0, 1, 0, 1, 2, 0, 1, 2};
   for (int k = 0; k < 8; ++k) {
-    const Term& t = kTerms[k];
+    const PageField& t = kTerms[k];
     const int x = columnX[columnOf[k]];
     const int y = 36 + 36 * rowIn[k];
-    Place(new CGDIPGlowLabel(this, QString::fromLatin1(t.caption)), t.label, QRect(x, y - 4, 150, 32));
+    Place(new CGDIPGlowLabel(this, QString::fromLatin1(kCaptions[k].text)), kCaptions[k].label,
+          QRect(x, y - 4, 150, 32));
     auto* e = Place(new CNumericEdit(this, t.id), t.id, QRect(x + 156, y, 150, 22));
     connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
   }
@@ -91,7 +84,7 @@ CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CC
   m_frame->lower();
 }
 
-CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() { delete m_grid.data(); }
+CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() = default;
 
 orv::cfg::ImageRef CCfgSystemClosedLoopAdvanced::Sys() const {
   CConfigDoc* doc = GetDocument();
@@ -100,16 +93,16 @@ orv::cfg::ImageRef CCfgSystemClosedLoopAdvanced::Sys() const {
 
 bool CCfgSystemClosedLoopAdvanced::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  for (const Term& t : kTerms) {
-    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, t.id), 0, t.max, 0.1f, "%.1f", "%.1f");
-    auto* l = orv::FindControl<CGDIPGlowLabel>(this, t.label);
+  SetupDeclaredFields();
+  for (const Caption& c : kCaptions) {
+    auto* l = orv::FindControl<CGDIPGlowLabel>(this, c.label);
     SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
   }
   m_yLabel->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)") : QStringLiteral("MAP (kPa)"));
   m_yLabel->m_fAngle = 90.0f;
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("Engine RPM"));
-  delete m_grid.data();
+  DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
   m_grid->Create9x17(this, PlaceholderRect(kPlaceGrid), kGridId);
   m_grid->m_fClearValue = 0.0f;
@@ -130,7 +123,7 @@ int CCfgSystemClosedLoopAdvanced::LoadPage() {
   const orv::cfg::ImageRef sys = Sys();
   if (!sys.Fits(kBlock, kBlockSize)) return 1;
   // Loading shows the stored terms; it is no edit (nothing marked or sent).
-  for (const Term& t : kTerms) orv::FindControl<CNumericEdit>(this, t.id)->SetValue(sys.F32(t.offset), false);
+  LoadDeclaredFields();
   FillGainGrid();
   return 1;
 }
@@ -187,7 +180,7 @@ int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
       return 1;
     default: break;
   }
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 
@@ -218,10 +211,7 @@ void CCfgSystemClosedLoopAdvanced::UndoLast(int) {
 // ---- handlers ----
 
 void CCfgSystemClosedLoopAdvanced::OnNumericChanged(int controlId, double value) {
-  const Term* t = TermOf(controlId);
-  orv::cfg::ImageRef sys = Sys();
-  if (t && sys.Fits(t->offset, 4) && std::isfinite(value))
-    sys.SetF32(t->offset, system_io::ClampField(value, 0.0f, t->max));
+  StoreDeclaredField(controlId, value, true);
   OnChanged(kPageId);
 }
 

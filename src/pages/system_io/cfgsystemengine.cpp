@@ -17,7 +17,6 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/injector_presets.h"
 #include "app/workspace/place.h"
-#include "pages/system_io/system_fields.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
@@ -124,8 +123,7 @@ constexpr system_io::AnchorRange kRanges[] = {
 };
 constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
 
-using Field = system_io::NumericField;
-constexpr Field kFields[] = {
+constexpr PageField kFields[] = {
     {1236, 4, 10, 900, 1, "%.0f CI"},
     {1253, 8, 20, 100, 0.1f, "%.1f%%"},
     {1238, 32, 0, 999, 0.1f, "%.1f sec"},
@@ -145,7 +143,6 @@ constexpr Field kFields[] = {
     {2243, 292, 0, 100, 0.1f, "%.1f %%"},
     {4488, 352, 0, 1000, 1, "%.0f%%"},
 };
-const Field* FieldOf(int id) { return system_io::FindField(kFields, id); }
 
 // Geometry: two columns of label + control inside each group.
 constexpr int kRowH = 28;
@@ -170,7 +167,7 @@ bool IsCamType(std::int32_t t) { return (t >= 3 && t <= 7) || (t >= 10 && t <= 1
 CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_engine.htm";
   SetDefinitionsHelp("definitions/system/system_engine.htm", kAnchors);
-  resize(1024, 768);
+  DeclareFields(IcfType::System, kFields);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 760));
 
   auto frame = [this](int id, const char* caption, const QRect& r) {
@@ -313,9 +310,7 @@ CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, pare
   connect(presets, &QComboBox::activated, this, [this] { OnPreset(false); });
 }
 
-CCfgSystemEngine::~CCfgSystemEngine() {
-  for (auto& g : m_grids) delete g.data();
-}
+CCfgSystemEngine::~CCfgSystemEngine() = default;
 
 orv::cfg::ImageRef CCfgSystemEngine::Sys() const {
   CConfigDoc* doc = GetDocument();
@@ -329,9 +324,7 @@ void CCfgSystemEngine::SetLabel(int id, const QString& text) {
 bool CCfgSystemEngine::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   m_bLoading = true;
-  for (const Field& f : kFields)
-    if (auto* e = orv::FindControl<CNumericEdit>(this, f.id))
-      SetupNumericEdit(*e, f.min, f.max, f.step, f.format, system_io::EditFormatFor(f.step));
+  SetupDeclaredFields();
   for (CGDIPGlowLabel* l : findChildren<CGDIPGlowLabel*>()) {
     const int id = orv::ControlId(l);
     const bool left = id == 3308 || id == 3309 || id == 3310 || (id >= 2278 && id <= 2280);
@@ -375,7 +368,7 @@ void CCfgSystemEngine::Correct(std::size_t at, std::int32_t value) {
 void CCfgSystemEngine::CreateVoltageOffsetGrids() {
   for (int k = 0; k < 3; ++k) {
     auto& g = m_grids[static_cast<std::size_t>(k)];
-    delete g.data();
+    DropGrids(g);
     g = new CGridCtrlFixedAxis(this);
     g->CreateTable(this, PlaceholderRect(kPlaceholders[k]), 2, 16, kGridIds[k]);
     g->m_fClearValue = 0.0f;
@@ -421,8 +414,7 @@ int CCfgSystemEngine::LoadPage() {
   const std::int32_t cylinders = I32(kCylinders);
   SelectCylinders(cylinders);
   if (cylinders != 4 && cylinders != 6 && cylinders != 8 && cylinders != 10) Correct(kCylinders, 4);
-  for (int id : {kDisplacementId, kClearFloodId, kPumpPrimeId, kSystemPressureId, kMinimumOpeningId, kPrimePercentId})
-    orv::FindControl<CNumericEdit>(this, id)->SetValue(F32(FieldOf(id)->offset), false);
+  LoadDeclaredFields({kDisplacementId, kClearFloodId, kPumpPrimeId, kSystemPressureId, kMinimumOpeningId, kPrimePercentId});
   SelectStoredIndex(orv::FindControl<QComboBox>(this, kFuelTypeId), I32(24));
   SelectStoredIndex(orv::FindControl<QComboBox>(this, kLoadSensingId), I32(kLoadSensing));
   SelectStoredIndex(orv::FindControl<QComboBox>(this, kSensorTypeId), I32(16));
@@ -456,7 +448,7 @@ int CCfgSystemEngine::LoadPage() {
 }
 
 int CCfgSystemEngine::OnConfigNotify(int hint) {
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 
@@ -521,8 +513,7 @@ void CCfgSystemEngine::LoadTbiControls() {
     dual->setEnabled(false);
   }
   dual->SetCheck(I32(kDual) != 0);
-  for (int id : {kTbiFlowId, kTbiPressureId, kSwitchId})
-    orv::FindControl<CNumericEdit>(this, id)->SetValue(F32(FieldOf(id)->offset), false);
+  LoadDeclaredFields({kTbiFlowId, kTbiPressureId, kSwitchId});
   const bool progressive = I32(kProgressive) != 0;
   orv::FindControl<CGDIPCheckbox>(this, kProgressiveId)->SetCheck(progressive);
   ShowSwitchPoint(progressive);
@@ -674,11 +665,9 @@ std::optional<int> CCfgSystemEngine::ChosenCount(int comboId, std::size_t stored
 }
 
 void CCfgSystemEngine::OnNumericChanged(int controlId, double value) {
-  const Field* f = FieldOf(controlId);
+  float v = 0.0f;
+  if (!StoreDeclaredField(controlId, value, true, &v)) return;
   orv::cfg::ImageRef sys = Sys();
-  if (!f || !sys.Fits(f->offset, 4) || !std::isfinite(value)) return;
-  const float v = system_io::ClampField(value, f->min, f->max);
-  sys.SetF32(f->offset, v);
   if (controlId == kDutyIds[0] && I32(kCylinders) == 6 && I32(kSets) == 3) {
     sys.SetF32(kDuty3, v);
     orv::FindControl<CNumericEdit>(this, kDutyIds[1])->SetValue(v, true);

@@ -172,7 +172,7 @@ orv::cfg::ImageRef CCfgSystemIgnitionBase::Sys() const {
 }
 
 int CCfgSystemIgnitionBase::OnConfigNotify(int hint) {
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 
@@ -224,7 +224,6 @@ QComboBox* CCfgSystemIgnitionBase::AddCombo(int id, const QRect& rect, std::init
 CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ignition.htm";
   SetDefinitionsHelp("definitions/system/system_ignition.htm", kIgnitionAnchors);
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 530));
 }
 
@@ -555,7 +554,6 @@ std::string CCfgSystemIgnitionCustom::ZeroVoltsText(const char* sensor) {
 CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ignition_custom.htm";
   SetDefinitionsHelp("definitions/system/system_ignition_custom.htm", kCustomAnchors);
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 330));
 }
 

@@ -37,7 +37,6 @@ constexpr int kTop = 70;
 CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ind_cyl.htm";
   SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kAnchors);
-  resize(1024, 768);
   const int height = kTop + kRows * kRowH + 70;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, height + 20));
   const struct {
@@ -138,7 +137,7 @@ int CCfgSystemIndividualCylinder::LoadPage() {
 }
 
 int CCfgSystemIndividualCylinder::OnConfigNotify(int hint) {
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 

@@ -70,7 +70,6 @@ CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
 CCfgSystemIO::CCfgSystemIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_IO.htm";
   SetDefinitionsHelp("definitions/system/system_IO.htm", kAnchors);
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 590));
   auto* inputs = Place(new CGDIPFrame(this, QStringLiteral("SYSTEM INPUTS")), kInputsGroupId,
                        QRect(10, 10, kGroupW, 64 + kInputRows * kRowH));
@@ -152,7 +151,7 @@ int CCfgSystemIO::LoadPage() {
 }
 
 int CCfgSystemIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 

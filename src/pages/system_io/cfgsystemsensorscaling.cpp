@@ -99,7 +99,6 @@ S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_sensor_scale.htm";
   SetDefinitionsHelp("definitions/system/system_sensor_scale.htm", kAnchors);
   m_nViewId = kTpsView;
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 440));
 
   for (std::size_t v = 0; v < std::size(kViews); ++v) {
@@ -144,11 +143,11 @@ S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_frame->lower();
 }
 
-S::~CCfgSystemSensorScaling() { delete m_grid.data(); }
+S::~CCfgSystemSensorScaling() = default;
 
 bool S::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  delete m_grid.data();
+  DropGrids(m_grid);
   m_grid = new CGridCtrl3D(this);
   m_grid->CreateRow(this, PlaceholderRect(kGridPlace), 16, kGridId, 14);
   m_gauge->resize(260, 254);
@@ -293,7 +292,7 @@ void S::ShowLimits() {
 }
 
 int S::OnConfigNotify(int hint) {
-  if (hint == static_cast<int>(IcfKind(IcfType::System).retrieve)) return LoadPage();
+  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
   return 0;
 }
 

@@ -416,8 +416,7 @@ bool CDlgPinMap::OnHelpInfo() {
 }
 
 unsigned CDlgPinMap::OnHelpHitTest(QPoint point) {
-  int id = 0;
-  for (QWidget* w = childAt(point); w && w != this && !id; w = w->parentWidget()) id = orv::ControlId(w);
+  const int id = HelpControlAt(this, point);
   orv::HtmlHelp(HelpTopicFor(id));
   return 1;
 }

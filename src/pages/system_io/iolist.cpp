@@ -65,7 +65,6 @@ constexpr int kConfigureX = 696, kConfigureW = 96;
 }  // namespace
 
 CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent) : CConfigDlg(spec.dialogId, parent), m_spec(spec) {
-  resize(1024, 768);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 810, kRowTop + kRows * kRowPitch + 20));
   for (std::size_t v = 0; v < 4; ++v) {
     auto* button = new CGDIPCfgButton(this, QString::fromLatin1(spec.viewCaptions[v]));
@@ -175,7 +174,7 @@ int CCfgIoList::LoadPage() {
 }
 
 int CCfgIoList::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || hint == static_cast<int>(IcfKind(IcfType::InputsOutputs).retrieve))
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::InputsOutputs))
     return LoadPage();
   return 0;
 }
