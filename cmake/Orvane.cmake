@@ -3,7 +3,9 @@
 # orvane_core_library(name sources...)  a library that may link Qt Core at most;
 #                                       the check at the end of configuration
 #                                       fails the build if it reaches Qt Gui or Widgets.
-# orvane_ui_library(name sources...)    a library that may use Qt Widgets.
+# orvane_ui_library(name sources...)    a library that may use Qt Widgets; it
+#                                       reuses the Qt headers orvane_ui_pch()
+#                                       precompiled.
 
 set_property(GLOBAL PROPERTY ORVANE_CORE_TARGETS "")
 
@@ -19,6 +21,35 @@ function(orvane_ui_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_precompile_headers(${name} REUSE_FROM orvane_ui_pch)
+endfunction()
+
+# orvane_pch(name headers... [LIBS libs...])  a target that only precompiles
+# `headers` (with the compile options `libs` bring), for other targets to
+# reuse with target_precompile_headers(REUSE_FROM name): one compile of the
+# headers for all of them. With ccache, set CCACHE_SLOPPINESS to
+# pch_defines,time_macros (scripts/deps.sh, orvane_ccache_env) or every
+# compile that reuses it misses the cache.
+function(orvane_pch name)
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
+  set(src ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Only the precompiled headers are wanted from this target.\n")
+  endif()
+  add_library(${name} OBJECT ${src})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_precompile_headers(${name} PRIVATE ${P_UNPARSED_ARGUMENTS})
+endfunction()
+
+# The Qt Widgets and standard headers most window code reads: precompiled once
+# for every window library.
+function(orvane_ui_pch)
+  orvane_pch(orvane_ui_pch
+    <QAction> <QApplication> <QComboBox> <QDialog> <QGridLayout> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel>
+    <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPainterPath> <QPointer> <QPushButton> <QString> <QTimer>
+    <QVBoxLayout> <QWidget> <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string>
+    <vector>
+    LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 endfunction()
 
 function(_orvane_collect_links target out_var)
