@@ -3,7 +3,9 @@
 # orvane_core_library(name sources...)  a library that may link Qt Core at most;
 #                                       the check at the end of configuration
 #                                       fails the build if it reaches Qt Gui or Widgets.
-# orvane_ui_library(name sources...)    a library that may use Qt Widgets.
+# orvane_ui_library(name sources...)    a library that may use Qt Widgets; it
+#                                       reuses the Qt headers orvane_ui_pch()
+#                                       precompiled.
 
 set_property(GLOBAL PROPERTY ORVANE_CORE_TARGETS "")
 
@@ -19,6 +21,35 @@ function(orvane_ui_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_precompile_headers(${name} REUSE_FROM orvane_ui_pch)
+endfunction()
+
+# orvane_pch(name headers... [LIBS libs...])  a target that only precompiles
+# `headers` (with the compile options `libs` bring), for other targets to
+# reuse with target_precompile_headers(REUSE_FROM name): one compile of the
+# headers for all of them. With ccache, set CCACHE_SLOPPINESS to
+# pch_defines,time_macros (scripts/deps.sh, orvane_ccache_env) or every
+# compile that reuses it misses the cache.
+function(orvane_pch name)
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
+  set(src ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Only the precompiled headers are wanted from this target.\n")
+  endif()
+  add_library(${name} OBJECT ${src})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_precompile_headers(${name} PRIVATE ${P_UNPARSED_ARGUMENTS})
+endfunction()
+
+# The Qt Widgets and standard headers most window code reads: precompiled once
+# for every window library.
+function(orvane_ui_pch)
+  orvane_pch(orvane_ui_pch
+    <QAction> <QApplication> <QComboBox> <QDialog> <QGridLayout> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel>
+    <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPainterPath> <QPointer> <QPushButton> <QString> <QTimer>
+    <QVBoxLayout> <QWidget> <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string>
+    <vector>
+    LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 endfunction()
 
 function(_orvane_collect_links target out_var)
@@ -75,4 +106,88 @@ function(orvane_add_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-bin)
+endfunction()
+
+# orvane_write_targets(file)  writes every target of this project as JSON: its
+# type, folder, sources, include directories and direct links (PRIVATE and
+# PUBLIC in "link", what dependents inherit in "interface"). The include check
+# (scripts/check_includes.py) and the table in docs/targets.md read it.
+function(_orvane_dir_targets dir out_var)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _orvane_dir_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_orvane_json_list out_var)
+  set(json "[]")
+  set(i 0)
+  foreach(item IN LISTS ARGN)
+    string(JSON json SET "${json}" ${i} "\"${item}\"")
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${out_var} "${json}" PARENT_SCOPE)
+endfunction()
+
+function(orvane_write_targets file)
+  _orvane_dir_targets(${PROJECT_SOURCE_DIR} targets)
+  set(json "{\"source_dir\": \"${PROJECT_SOURCE_DIR}\", \"binary_dir\": \"${PROJECT_BINARY_DIR}\", \"targets\": {}}")
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "UTILITY" OR type STREQUAL "GLOBAL_TARGET")
+      continue()
+    endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    set(sources "")
+    get_target_property(srcs ${t} SOURCES)
+    foreach(s IN LISTS srcs)
+      if(s MATCHES "^\\$<" OR NOT s)
+        continue()
+      endif()
+      get_filename_component(s ${s} ABSOLUTE BASE_DIR ${dir})
+      list(APPEND sources ${s})
+    endforeach()
+    set(includes "")
+    foreach(prop INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      if(type STREQUAL "INTERFACE_LIBRARY" AND prop STREQUAL "INCLUDE_DIRECTORIES")
+        continue()
+      endif()
+      get_target_property(dirs ${t} ${prop})
+      foreach(d IN LISTS dirs)
+        string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" d "${d}")
+        if(d AND NOT d MATCHES "^\\$<" AND NOT d IN_LIST includes)
+          list(APPEND includes ${d})
+        endif()
+      endforeach()
+    endforeach()
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${t} LINK_LIBRARIES)
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    # A private link of a static library reaches its dependents as
+    # $<LINK_ONLY:x>: linked, but without x's headers.
+    set(public "")
+    foreach(l IN LISTS iface)
+      if(NOT l MATCHES "^\\$<" AND l)
+        list(APPEND public ${l})
+      endif()
+    endforeach()
+    set(direct "")
+    foreach(l IN LISTS links)
+      if(NOT l MATCHES "^\\$<" AND l)
+        list(APPEND direct ${l})
+      endif()
+    endforeach()
+    _orvane_json_list(j_sources ${sources})
+    _orvane_json_list(j_includes ${includes})
+    _orvane_json_list(j_link ${direct})
+    _orvane_json_list(j_iface ${public})
+    string(JSON json SET "${json}" targets ${t}
+      "{\"type\": \"${type}\", \"dir\": \"${dir}\", \"sources\": ${j_sources}, \"includes\": ${j_includes}, \"link\": ${j_link}, \"interface\": ${j_iface}}")
+  endforeach()
+  file(WRITE ${file} "${json}\n")
 endfunction()

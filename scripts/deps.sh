@@ -7,7 +7,7 @@ ORVANE_RUNTIME_PACKAGES=(
   xvfb xauth fonts-liberation2
 )
 ORVANE_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3
 )
 
 orvane_install() {

@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "app/workspace/contexthelp.h"
 #include "app/workspace/pageids.h"
+#include "platform/framework/ui/contexthelp.h"
 #include "platform/framework/ui/frames.h"
 
 class CBGImage;

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "app/commandids.h"
-#include "app/workspace/contexthelp.h"
 #include "shared/settings/prefs.h"
 #include "app/dlgprefs.h"
 #include "app/orvaneapp.h"
@@ -31,6 +30,7 @@
 #include "platform/devices/devicemonitor.h"
 #include "platform/devices/serialdevices.h"
 #include "platform/framework/core/winapp.h"
+#include "platform/framework/ui/contexthelp.h"
 #include "platform/qt/controlid.h"
 
 using namespace orvcmd;

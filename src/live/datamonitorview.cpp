@@ -3,8 +3,8 @@
 #include <QResizeEvent>
 
 #include "shared/settings/prefs.h"
-#include "app/workspace/pageids.h"
 #include "configdoc/configdoc.h"
+#include "configdoc/view_hints.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
@@ -12,9 +12,9 @@
 #include "live/dlgdatamonitorsetup.h"
 #include "live/monitorrows.h"
 #include "platform/core/prompts.h"
+#include "platform/core/safe_name.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
-#include "platform/core/safe_name.h"
 
 namespace {
 

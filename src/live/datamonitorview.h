@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/contexthelp.h"
 #include "live/core/dmconfig.h"
+#include "platform/framework/ui/contexthelp.h"
 #include "platform/framework/ui/frames.h"
 
 class CBGFrame;

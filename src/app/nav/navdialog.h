@@ -11,10 +11,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "controls/widgets/theme_handle.h"
 #include "app/nav/navhost.h"
-#include "app/workspace/contexthelp.h"
+#include "controls/widgets/theme_handle.h"
 #include "platform/core/colors.h"
+#include "platform/framework/ui/contexthelp.h"
 #include "platform/framework/ui/wnd.h"
 #include "platform/qt/showntext.h"
 

@@ -21,7 +21,6 @@
 #include <span>
 #include <string>
 
-#include "app/workspace/contexthelp.h"
 #include "app/workspace/datalogsource.h"
 #include "app/workspace/pageids.h"
 #include "configdoc/icf_types.h"
@@ -29,6 +28,7 @@
 #include "controls/grid/model/gridowner.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/graph/model/graphowner.h"
+#include "platform/framework/ui/contexthelp.h"
 #include "platform/framework/ui/wnd.h"
 
 class CConfigDoc;

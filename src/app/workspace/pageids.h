@@ -1,10 +1,12 @@
 #pragma once
 // Ids shared by the Global Folder window, its navigation panes and its
-// pages: page ids (equal to the navigation buttons' command ids), the hints
-// of the document's view updates, and the value that travels with a page
-// request.
+// pages: page ids (equal to the navigation buttons' command ids) and the
+// value that travels with a page request; the hints of the document's view
+// updates come with them.
 
 #include <cstdint>
+
+#include "configdoc/view_hints.h"
 
 namespace cfgpage {
 
@@ -19,22 +21,6 @@ inline constexpr int kBlankPage = 3344;
 inline constexpr int kBaseFuelGraph = 1016;
 inline constexpr int kFirstInputPage = 3100;   // input n is 3100 + n, n = 0..79
 inline constexpr int kFirstOutputPage = 3200;  // output n is 3200 + n, n = 0..61
-
-// Hints of a Global Folder's view updates besides page ids (an edit on that
-// page) and ECU retrieve commands (that page data arrived).
-enum ConfigUpdateHint : int {
-  kHintLogging = 0,
-  kHintOverlay = 4,
-  kHintLogCursor = 5,
-  kHintReloadPage = 6,
-  kHintOnline = 7,
-  kHintOffline = 8,
-  kHintLiveFrame = 9,
-  kHintLiveFrameShown = 65,
-  kHintInputsChanged = 1040,   // the input pages changed an input
-  kHintOutputsChanged = 1041,  // the output pages changed an output
-  kHintPinMap = 1049,
-};
 
 // The base fuel graph's tuning region: the cells its graph shows, passed by
 // value inside the page argument (byte 0 first column, byte 1 first row

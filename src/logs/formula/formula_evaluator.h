@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "configdoc/channel_tables.h"
+#include "configdoc/channel_ids.h"
 
 class CompiledFormula;
 

@@ -10,8 +10,8 @@
 #include <QRect>
 #include <array>
 
-#include "app/workspace/contexthelp.h"
 #include "pages/system_io/pinmaplists.h"
+#include "platform/framework/ui/contexthelp.h"
 
 class CBGFrame;
 class CBGImage;
