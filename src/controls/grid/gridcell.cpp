@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPalette>
 #include <QStringList>
@@ -76,19 +77,30 @@ QFont CellFont(const CGridCellBase& cell) {
 // The font a cell draws `text` in within `area`: its own, or where the text
 // is wider than the cell, the largest smaller size that fits (by half points
 // down to 6, or by pixels down to 8), so that a number is never cut.
-QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect& area, std::uint32_t format) {
+// `fits` says whether the text fits whole in the font returned.
+QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect& area, std::uint32_t format,
+                     bool& fits) {
   QFont font = CellFont(cell);
+  fits = text.isEmpty();
   if (text.isEmpty() || area.width() <= 0) return font;
   const int flags = TextFlags(format);
   // Exact widths, as the ellipsis is decided: no fraction of a pixel over.
+  // A table shows the same few texts in the same font at every paint, so
+  // the single-line widths are kept (cells are painted on the GUI thread).
+  static QHash<QString, double> singleLineWidths;
   auto widthAt = [&](const QFont& f) {
     const QFontMetricsF fm(f);
     if (flags & Qt::TextWordWrap) return fm.boundingRect(QRectF(0, 0, area.width(), 1e6), flags, text).width();
+    const QString key = f.key() + QChar(0) + text;
+    if (auto it = singleLineWidths.constFind(key); it != singleLineWidths.cend()) return *it;
     double wide = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) wide = std::max(wide, fm.horizontalAdvance(line));
+    if (singleLineWidths.size() >= 8192) singleLineWidths.clear();
+    singleLineWidths.insert(key, wide);
     return wide;
   };
   const double room = area.width();
+  fits = true;
   if (widthAt(font) <= room) return font;
   QFont smaller = font;
   if (font.pointSizeF() > 0) {
@@ -102,6 +114,7 @@ QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect
       if (widthAt(smaller) <= room) return smaller;
     }
   }
+  fits = false;
   return smaller;
 }
 
@@ -217,9 +230,11 @@ bool CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, bool e
   const std::uint32_t format = GetFormat() | DT_NOPREFIX;
   QString shown = orv::FromAnsi(GetDisplayText());
   const QRect area = e.Area();
-  const QFont font = FittedCellFont(*this, shown, area, format);
+  bool fits = false;
+  const QFont font = FittedCellFont(*this, shown, area, format, fits);
   painter->setFont(font);
-  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
+  // Only a text that does not fit whole needs its ellipsis worked out.
+  if (!fits && (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
     shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, area.width());
   painter->setPen(textColor);
   painter->drawText(area, TextFlags(format), shown);
@@ -254,7 +269,9 @@ orv::ShownText CGridCellBase::TextShown(const QRect& rect) const {
   // cell's text counts as shown only when it fits whole.
   const std::uint32_t format = GetFormat() | DT_NOPREFIX;
   const QString text = orv::FromAnsi(GetDisplayText());
-  return {text, QRectF(e.Area()), FittedCellFont(*this, text, e.Area(), format), TextFlags(format), {}, {}};
+  bool fits = false;
+  const QFont font = FittedCellFont(*this, text, e.Area(), format, fits);
+  return {text, QRectF(e.Area()), font, TextFlags(format), {}, {}};
 }
 
 QSize CGridCellBase::MeasureText(const std::string& text) const {
