@@ -1,12 +1,14 @@
-// Painting: a cell's background, the numeric cell's marker and the overlay
-// copy of the finished picture.
+// Painting: a cell's background, the numeric cell's marker, the overlay
+// copy of the finished picture, and cell texts kept between paints.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 
 #include "controls/grid/gridcellnumeric.h"
+#include "controls/grid/gridcelltext.h"
 #include "controls/grid/gridctrl.h"
 #include "platform/qt/qtcolors.h"
 
@@ -78,6 +80,127 @@ TEST(GridPaint, EmptyGridPaintsOnlyItsBackground) {
   const QImage image = Paint(grid);
   EXPECT_EQ(image.pixelColor(10, 10), orv::FromColorRef(grid.GetGridBkColor()));
   EXPECT_EQ(image.pixelColor(150, 100), QColor(Qt::black));  // outside the client area
+}
+
+struct TextCase {
+  const char* what;
+  QString text;
+  QSize box;
+  int flags;
+  std::function<void(QFont&)> font = [](QFont&) {};
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
+// The kept layout draws what QPainter::drawText draws, pixel for pixel, at
+// any place it is drawn, including the texts it hands back to drawText.
+TEST(GridCellText, DrawsWhatDrawTextDraws) {
+  const int centre = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+  const int wrap = Qt::AlignTop | Qt::TextWordWrap;
+  const TextCase cases[] = {
+      {"centred number", QStringLiteral("12.5"), {40, 18}, centre},
+      {"right, bottom", QStringLiteral("-7.25"), {44, 22}, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine},
+      {"left, top", QStringLiteral("RPM"), {44, 22}, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine},
+      {"spaces kept", QStringLiteral("  5  "), {44, 18}, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine},
+      {"wider than its box", QStringLiteral("123456789.125"), {30, 12}, centre},
+      {"breaks and tabs on one line", QStringLiteral("a\tb\rc\nd"), {60, 18}, centre},
+      {"Windows-1252 signs", QString::fromUtf8("25 \u00b0C \u00b5s \u00bd"), {70, 18}, centre},
+      {"wrapped words", QStringLiteral("one two three four five six"), {40, 80}, wrap | Qt::AlignHCenter},
+      {"wrapped lines", QStringLiteral("first line\nsecond"), {70, 60}, wrap | Qt::AlignRight},
+      {"wrapped past the bottom", QStringLiteral("one two three four five six seven"), {30, 20}, wrap},
+      {"no room", QStringLiteral("9"), {0, 0}, centre},
+      {"empty", QString(), {40, 18}, centre},
+      {"point size", QStringLiteral("3.75"), {40, 18}, centre, [](QFont& f) { f.setPointSizeF(10.5); }},
+      {"bold", QStringLiteral("100"), {40, 18}, centre, [](QFont& f) { f.setBold(true); }},
+      {"underlined (drawn by drawText)", QStringLiteral("42"), {40, 18}, centre, [](QFont& f) { f.setUnderline(true); }},
+      {"right to left (drawn by drawText)", QStringLiteral("x  "), {40, 18}, Qt::AlignLeft | Qt::TextSingleLine,
+       [](QFont&) {}, Qt::RightToLeft},
+      {"justified (drawn by drawText)", QStringLiteral("a b c"), {60, 40}, wrap | Qt::AlignJustify},
+  };
+  for (const TextCase& c : cases) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    c.font(font);
+    auto paint = [&](bool kept) {
+      QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setLayoutDirection(c.direction);
+      painter.setFont(font);
+      painter.setPen(QColor(20, 30, 200));
+      GridCellText text;
+      for (const QPoint at : {QPoint(3, 5), QPoint(101, 47)}) {
+        const QRect box(at, c.box);
+        if (!kept) {
+          painter.drawText(box, c.flags, c.text);
+          continue;
+        }
+        if (!text.IsFor(painter, c.text, c.box, c.flags)) text.LayOut(painter, c.text, c.box, c.flags);
+        EXPECT_TRUE(text.IsFor(painter, c.text, c.box, c.flags)) << c.what;
+        text.Draw(&painter, box);
+      }
+      return image;
+    };
+    EXPECT_TRUE(paint(true) == paint(false)) << c.what;
+  }
+}
+
+TEST(GridCellText, LayoutHoldsOnlyForItsTextBoxFlagsFontAndDirection) {
+  QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+  GridCellText text;
+  EXPECT_FALSE(text.IsFor(painter, QString(), QSize(), 0));
+  text.LayOut(painter, QStringLiteral("1.5"), QSize(30, 14), flags);
+  EXPECT_TRUE(text.IsFor(painter, QStringLiteral("1.5"), QSize(30, 14), flags));
+  EXPECT_FALSE(text.IsFor(painter, QStringLiteral("1.6"), QSize(30, 14), flags));
+  EXPECT_FALSE(text.IsFor(painter, QStringLiteral("1.5"), QSize(31, 14), flags));
+  EXPECT_FALSE(text.IsFor(painter, QStringLiteral("1.5"), QSize(30, 14), flags | Qt::TextWordWrap));
+  QFont bigger = painter.font();
+  bigger.setPixelSize(bigger.pixelSize() > 0 ? bigger.pixelSize() + 2 : 20);
+  painter.setFont(bigger);
+  EXPECT_FALSE(text.IsFor(painter, QStringLiteral("1.5"), QSize(30, 14), flags));
+  text.LayOut(painter, QStringLiteral("1.5"), QSize(30, 14), flags);
+  painter.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_FALSE(text.IsFor(painter, QStringLiteral("1.5"), QSize(30, 14), flags));
+}
+
+// A repainted grid shows a cell's new text, format, font and size exactly as
+// a grid that had them from the start.
+TEST(GridPaint, RepaintShowsEveryChangeOfACellsText) {
+  auto build = [](CGridCtrl& grid) {
+    for (int i = 0; i < 3; ++i) {
+      grid.SetColumnSize(i, 50);
+      grid.SetRowSize(i, 30);
+    }
+    grid.resize(200 + 2 * grid.frameWidth(), 120 + 2 * grid.frameWidth());
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) grid.SetCellText(r, c, std::to_string(r * 10 + c) + ".5");
+  };
+  QFont bold(QStringLiteral("Arial"));
+  bold.setPixelSize(15);
+  bold.setBold(true);
+  const std::function<void(CGridCtrl&)> changes[] = {
+      [](CGridCtrl& g) { g.SetCellText(1, 1, "12345.678"); },  // now too wide: smaller and cut
+      [](CGridCtrl& g) { g.SetCellText(1, 1, ""); },
+      [](CGridCtrl& g) { g.SetCellFormat(1, 1, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE); },
+      [&](CGridCtrl& g) { g.GetCellObject(1, 1)->SetFont(&bold); },
+      [&](CGridCtrl& g) { g.GetDefaultCell(false, false)->SetFont(&bold); },
+      [](CGridCtrl& g) { g.SetColumnSize(1, 22); },
+      [](CGridCtrl& g) { g.SetRowSize(1, 12); },
+      [](CGridCtrl& g) { g.SetCellTextColor(1, 1, orv::RGB(200, 0, 0)); },
+  };
+  int n = 0;
+  for (const auto& change : changes) {
+    CGridCtrl repainted(3, 3);
+    build(repainted);
+    Paint(repainted);
+    change(repainted);
+    CGridCtrl fresh(3, 3);
+    build(fresh);
+    change(fresh);
+    EXPECT_TRUE(Paint(repainted) == Paint(fresh)) << "change " << n;
+    ++n;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "controls/grid/gridcelltext.h"
 #include "controls/grid/gridctrl.h"
 #include "platform/core/text.h"
 #include "platform/qt/qtcolors.h"
@@ -68,6 +69,15 @@ int TextFlags(std::uint32_t format) {
   return flags;
 }
 
+// A text in a font, as the key of the kept text widths.
+struct FontText {
+  QFont font;
+  QString text;
+  bool operator==(const FontText& other) const { return font == other.font && text == other.text; }
+};
+
+size_t qHash(const FontText& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+
 QFont CellFont(const CGridCellBase& cell) {
   if (const QFont* font = cell.GetFont()) return *font;
   if (CGridCtrl* grid = cell.GetGrid()) return grid->font();
@@ -87,16 +97,17 @@ QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect
   // Exact widths, as the ellipsis is decided: no fraction of a pixel over.
   // A table shows the same few texts in the same font at every paint, so
   // the single-line widths are kept (cells are painted on the GUI thread).
-  static QHash<QString, double> singleLineWidths;
+  static QHash<FontText, double> singleLineWidths;
   auto widthAt = [&](const QFont& f) {
-    const QFontMetricsF fm(f);
-    if (flags & Qt::TextWordWrap) return fm.boundingRect(QRectF(0, 0, area.width(), 1e6), flags, text).width();
-    const QString key = f.key() + QChar(0) + text;
+    if (flags & Qt::TextWordWrap)
+      return QFontMetricsF(f).boundingRect(QRectF(0, 0, area.width(), 1e6), flags, text).width();
+    FontText key{f, text};
     if (auto it = singleLineWidths.constFind(key); it != singleLineWidths.cend()) return *it;
+    const QFontMetricsF fm(f);
     double wide = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) wide = std::max(wide, fm.horizontalAdvance(line));
     if (singleLineWidths.size() >= 8192) singleLineWidths.clear();
-    singleLineWidths.insert(key, wide);
+    singleLineWidths.insert(std::move(key), wide);
     return wide;
   };
   const double room = area.width();
@@ -121,6 +132,21 @@ QFont FittedCellFont(const CGridCellBase& cell, const QString& text, const QRect
 }  // namespace
 
 // ---- CGridCellBase
+
+struct CGridCellBase::DrawnText {
+  bool fitted = false;
+  std::string text;  // as the cell gave it
+  std::uint32_t format = 0;
+  int width = 0;  // of the text box
+  QFont cellFont;
+  QFont font;     // the cell's font, made smaller where the text is too wide
+  QString shown;  // the text, cut with an ellipsis where it does not fit
+  GridCellText layout;
+};
+
+CGridCellBase::CGridCellBase() = default;
+
+CGridCellBase::~CGridCellBase() = default;
 
 const GridCellClass& CGridCellBase::Class() {
   static const GridCellClass c{"CGridCellBase", nullptr};
@@ -219,7 +245,6 @@ bool CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, bool e
     }
   }
 
-  painter->setFont(CellFont(*this));
   e.Inset(static_cast<int>(GetMargin()));
   e.Grow();
   QRect textRect(QPoint(e.left, e.top), QPoint(e.right, e.bottom));
@@ -227,17 +252,35 @@ bool CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, bool e
   e = Edges{textRect.left(), textRect.top(), textRect.right(), textRect.bottom()};
   e.Grow();
 
+  // The text is fitted, cut with an ellipsis and laid out again only when
+  // it, its format, its font or its box changed since the last paint.
   const std::uint32_t format = GetFormat() | DT_NOPREFIX;
-  QString shown = orv::FromAnsi(GetDisplayText());
   const QRect area = e.Area();
-  bool fits = false;
-  const QFont font = FittedCellFont(*this, shown, area, format, fits);
-  painter->setFont(font);
-  // Only a text that does not fit whole needs its ellipsis worked out.
-  if (!fits && (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
-    shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, area.width());
+  std::string displayed = GetDisplayText();
+  const QFont* own = GetFont();
+  const QFont& cellFont = own ? *own : grid->font();
+  if (!m_drawn) m_drawn = std::make_unique<DrawnText>();
+  DrawnText& drawn = *m_drawn;
+  if (!drawn.fitted || drawn.text != displayed || drawn.format != format || drawn.width != area.width() ||
+      !(drawn.cellFont == cellFont) || drawn.cellFont.resolveMask() != cellFont.resolveMask()) {
+    drawn.shown = orv::FromAnsi(displayed);
+    bool fits = false;
+    drawn.font = FittedCellFont(*this, drawn.shown, area, format, fits);
+    // Only a text that does not fit whole needs its ellipsis worked out.
+    if (!fits && (format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
+      drawn.shown = QFontMetrics(drawn.font).elidedText(drawn.shown, Qt::ElideRight, area.width());
+    drawn.text = std::move(displayed);
+    drawn.format = format;
+    drawn.width = area.width();
+    drawn.cellFont = cellFont;
+    drawn.fitted = true;
+  }
+  painter->setFont(drawn.font);
   painter->setPen(textColor);
-  painter->drawText(area, TextFlags(format), shown);
+  const int flags = TextFlags(format);
+  if (!drawn.layout.IsFor(*painter, drawn.shown, area.size(), flags))
+    drawn.layout.LayOut(*painter, drawn.shown, area.size(), flags);
+  drawn.layout.Draw(painter, area);
 
   DrawDecoration(painter, QPoint(e.left, e.top));
 

@@ -48,10 +48,10 @@ class IGridCellEditor {
 
 class CGridCellBase {
  public:
-  CGridCellBase() = default;
+  CGridCellBase();
   CGridCellBase(const CGridCellBase&) = delete;
   CGridCellBase& operator=(const CGridCellBase&) = delete;
-  virtual ~CGridCellBase() = default;
+  virtual ~CGridCellBase();
 
   static const GridCellClass& Class();
   virtual const GridCellClass& GetRuntimeClass() const { return Class(); }
@@ -148,6 +148,10 @@ class CGridCellBase {
 
  private:
   std::uint32_t m_state = 0;
+  // The text as Draw last drew it, fitted and laid out; drawn again as it
+  // is while the text, format, font and text box stay the same.
+  struct DrawnText;
+  std::unique_ptr<DrawnText> m_drawn;
 };
 
 class CGridCell : public CGridCellBase {
