@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 
 #include "controls/grid/gridclipboard.h"
@@ -824,13 +825,26 @@ void CGridCtrl::DrawGridLines(QPainter* painter, const GridCellRange& visible, c
   const int fixedWidth = GetFixedColumnsSize();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, false);
-  painter->setPen(QPen(orv::FromColorRef(m_gridLineColor), 0));
+  const QColor color = orv::FromColorRef(m_gridLineColor);
+  painter->setPen(QPen(color, 0));
+  // Where the painter maps pixels one to one, a hairline along a pixel row
+  // or column covers just the pixels of its rectangle, both ends included:
+  // filling that rectangle draws it at a fraction of the cost of stroking.
+  const QTransform& toDevice = painter->deviceTransform();
+  const bool onePixel = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
+                        toDevice.dy() == std::floor(toDevice.dy()) && color.alpha() == 255;
+  auto line = [&](int x1, int y1, int x2, int y2) {
+    if (onePixel)
+      painter->fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized(), color);
+    else
+      painter->drawLine(x1, y1, x2, y2);
+  };
   if (m_gridLines & GVL_VERT) {
     int x = fixedWidth;
     for (int c = visible.minCol; c <= visible.maxCol; ++c) {
       const int w = GetColumnSize(c);
       x += w;
-      if (w > 0) painter->drawLine(x - 1, fixedHeight, x - 1, visibleRect.height() - 1);
+      if (w > 0) line(x - 1, fixedHeight, x - 1, visibleRect.height() - 1);
     }
   }
   if (m_gridLines & GVL_HORZ) {
@@ -838,7 +852,7 @@ void CGridCtrl::DrawGridLines(QPainter* painter, const GridCellRange& visible, c
     for (int r = visible.minRow; r <= visible.maxRow; ++r) {
       const int h = GetRowSize(r);
       y += h;
-      if (h > 0) painter->drawLine(fixedWidth, y - 1, visibleRect.width() - 1, y - 1);
+      if (h > 0) line(fixedWidth, y - 1, visibleRect.width() - 1, y - 1);
     }
   }
   painter->restore();
