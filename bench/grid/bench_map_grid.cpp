@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
@@ -62,6 +63,16 @@ struct MapPage {
   QImage target;
 };
 
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
 struct TablePage {
   TablePage() : model(kN, kN) {
     for (int i = 0; i < kN; ++i) {
@@ -78,6 +89,7 @@ struct TablePage {
     view.resize(kPageSize);
     view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view.viewport()->installEventFilter(&cells);
     view.show();
     QApplication::processEvents();
     target = QImage(kPageSize, QImage::Format_ARGB32_Premultiplied);
@@ -85,6 +97,7 @@ struct TablePage {
   void Paint() { view.render(&target); }
   QStandardItemModel model;
   QTableView view;
+  PaintCounter cells;  // the paints of the view's cell area
   QImage target;
 };
 
@@ -101,7 +114,9 @@ void BM_MapGridPaint(benchmark::State& state) {
 
 void BM_QtTableViewPaint(benchmark::State& state) {
   static TablePage* page = new TablePage;
+  const int before = page->cells.paints;
   for (auto _ : state) page->Paint();
+  if (page->cells.paints - before != static_cast<int>(state.iterations())) state.SkipWithError("not painted");
 }
 
 BENCHMARK(BM_MapGridPaint)->Unit(benchmark::kMillisecond);
