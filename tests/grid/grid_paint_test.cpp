@@ -82,6 +82,33 @@ TEST(GridPaint, EmptyGridPaintsOnlyItsBackground) {
   EXPECT_EQ(image.pixelColor(150, 100), QColor(Qt::black));  // outside the client area
 }
 
+// Grid lines cover the last pixel column and row of the cells, ends
+// included and no further; on a scaled picture they stay one device pixel.
+TEST(GridPaint, GridLinesEndAtTheLastCellPixel) {
+  CGridCtrl grid(3, 3);
+  for (int i = 0; i < 3; ++i) {
+    grid.SetColumnSize(i, 40);
+    grid.SetRowSize(i, 30);
+  }
+  grid.resize(200 + 2 * grid.frameWidth(), 120 + 2 * grid.frameWidth());
+  const QColor line(192, 192, 192);
+  const QColor outside = orv::FromColorRef(grid.GetGridBkColor());
+  const QImage image = Paint(grid);
+  EXPECT_EQ(image.pixelColor(79, 0), line);
+  EXPECT_EQ(image.pixelColor(79, 89), line);
+  EXPECT_EQ(image.pixelColor(79, 90), outside);
+  EXPECT_EQ(image.pixelColor(0, 59), line);
+  EXPECT_EQ(image.pixelColor(119, 59), line);
+  EXPECT_EQ(image.pixelColor(120, 59), outside);
+
+  QImage scaled(400, 240, QImage::Format_ARGB32_Premultiplied);
+  scaled.fill(Qt::black);
+  QPainter painter(&scaled);
+  painter.scale(2, 2);
+  grid.DrawGrid(&painter);
+  EXPECT_EQ((scaled.pixelColor(158, 80) == line) + (scaled.pixelColor(159, 80) == line), 1);
+}
+
 struct TextCase {
   const char* what;
   QString text;
