@@ -281,12 +281,20 @@ class DeclaredView : public CConfigView {
   Log& m_log;
 };
 
-TEST_F(PageBase, DeclaredFieldsShowAndStoreTheirValuesInTheirUnits) {
+// The declared page, shown in a view of its own of the fixture's folder.
+class DeclaredFields : public PageBase {
+ protected:
+  DeclaredPage* ShowDeclared(DeclaredView& declared) {
+    doc.AddView(&declared);
+    declared.ShowPage(1014);
+    return dynamic_cast<DeclaredPage*>(declared.GetPage());
+  }
+};
+
+TEST_F(DeclaredFields, ShowAndStoreTheirValuesInTheirUnits) {
   Log log;
   DeclaredView declared(log);
-  doc.AddView(&declared);
-  declared.ShowPage(1014);
-  auto* page = dynamic_cast<DeclaredPage*>(declared.GetPage());
+  DeclaredPage* page = ShowDeclared(declared);
   ASSERT_NE(page, nullptr);
   orv::cfg::ImageRef sys = doc.Image(IcfType::System);
   sys.SetF32(972, 25.0f);
@@ -315,12 +323,10 @@ TEST_F(PageBase, DeclaredFieldsShowAndStoreTheirValuesInTheirUnits) {
   EXPECT_EQ(sys.F32(972), 1000.0f);
 }
 
-TEST_F(PageBase, AWholeFieldIsRoundedHeldToAWordAndLoadedInItsViewOnly) {
+TEST_F(DeclaredFields, AWholeFieldIsRoundedHeldToAWordAndLoadedInItsViewOnly) {
   Log log;
   DeclaredView declared(log);
-  doc.AddView(&declared);
-  declared.ShowPage(1014);
-  auto* page = dynamic_cast<DeclaredPage*>(declared.GetPage());
+  DeclaredPage* page = ShowDeclared(declared);
   ASSERT_NE(page, nullptr);
   orv::cfg::ImageRef sys = doc.Image(IcfType::System);
   sys.SetU32(728, 4000000000u);  // shown as stored, not as a float's bits
