@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
@@ -24,13 +25,13 @@ class FuelAlpha : public pagetest::PageTest {
   // Activation values and a table of cell [t][n] = 10 t + n; the axes as
   // the page would derive them unless `staleAxes`.
   void MakeBlock(float rpm, float tps, bool staleAxes = false) {
-    Fuel().SetF32(Page::kRpmActivation, rpm);
-    Fuel().SetF32(Page::kTpsActivation, tps);
+    Fuel().SetF32(fuel_icf::kRpmActivation, rpm);
+    Fuel().SetF32(fuel_icf::kTpsActivation, tps);
     for (int t = 0; t < 6; ++t)
-      for (int n = 0; n < 6; ++n) Fuel().SetF32(Page::Cell(t, n), 10.0f * t + n);
+      for (int n = 0; n < 6; ++n) Fuel().SetF32(fuel_icf::AlphaCell(t, n), 10.0f * t + n);
     for (int k = 0; k < 6; ++k) {
-      Fuel().SetF32(Page::kRpmAxis + 4 * k, staleAxes ? 111.0f : (k + 1) * rpm / 6);
-      Fuel().SetF32(Page::kTpsAxis + 4 * k, staleAxes ? 1.0f : k * tps / 5);
+      Fuel().SetF32(fuel_icf::kAlphaRpmAxis + 4 * k, staleAxes ? 111.0f : (k + 1) * rpm / 6);
+      Fuel().SetF32(fuel_icf::kAlphaTpsAxis + 4 * k, staleAxes ? 1.0f : k * tps / 5);
     }
   }
   Page* OpenPage() {
@@ -57,8 +58,8 @@ TEST_F(FuelAlpha, ActivationValuesGiveBothAxesInTheImageAndTheGrid) {
   SetOnline(true);
   ASSERT_NE(OpenPage(), nullptr);
   EXPECT_EQ(view.GetPageTitle(), "Alpha-N Idle Fuel");
-  EXPECT_EQ(Axis(Page::kRpmAxis), (std::vector<float>{500, 1000, 1500, 2000, 2500, 3000}));
-  EXPECT_EQ(Axis(Page::kTpsAxis), (std::vector<float>{0, 2, 4, 6, 8, 10}));
+  EXPECT_EQ(Axis(fuel_icf::kAlphaRpmAxis), (std::vector<float>{500, 1000, 1500, 2000, 2500, 3000}));
+  EXPECT_EQ(Axis(fuel_icf::kAlphaTpsAxis), (std::vector<float>{0, 2, 4, 6, 8, 10}));
   ASSERT_EQ(Grid().GetRowTotal(), 7);
   ASSERT_EQ(Grid().GetColumnTotal(), 7);
   EXPECT_EQ(Grid().GetCellText(0, 0), "10.0");  // highest TPS at the top
@@ -94,12 +95,12 @@ TEST_F(FuelAlpha, ActivationEditsRoundRpmAndRederiveTheAxes) {
   OpenPage();
   SetOnline(true);
   Edit(2260)->SetValue(2499.5, true);
-  EXPECT_EQ(Fuel().F32(Page::kRpmActivation), 2500.0f);
-  EXPECT_FLOAT_EQ(Fuel().F32(Page::kRpmAxis + 20), 2500.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::kRpmActivation), 2500.0f);
+  EXPECT_FLOAT_EQ(Fuel().F32(fuel_icf::kAlphaRpmAxis + 20), 2500.0f);
   EXPECT_EQ(Grid().GetCellText(6, 6), "2500");
   Edit(2261)->SetValue(55.5, true);
-  EXPECT_FLOAT_EQ(Fuel().F32(Page::kTpsActivation), 55.5f);
-  EXPECT_FLOAT_EQ(Fuel().F32(Page::kTpsAxis + 20), 55.5f);
+  EXPECT_FLOAT_EQ(Fuel().F32(fuel_icf::kTpsActivation), 55.5f);
+  EXPECT_FLOAT_EQ(Fuel().F32(fuel_icf::kAlphaTpsAxis + 20), 55.5f);
   EXPECT_EQ(Grid().GetCellText(0, 0), "55.5");
   EXPECT_EQ(other.Count(1019), 2);
   EXPECT_EQ(Queued(), (std::vector<Request>{Send(IcfType::Fuel, 11280, 232), Send(IcfType::Fuel, 11280, 232)}));
@@ -117,7 +118,7 @@ TEST_F(FuelAlpha, CellEditsAreClampedAndTheAxisRowAndLabelsRefuseTyping) {
   for (const Case& c : cases) {
     Type(1, 2, "1");
     Type(1, 2, c.text);
-    EXPECT_FLOAT_EQ(Fuel().F32(Page::Cell(4, 1)), c.stored) << c.text;
+    EXPECT_FLOAT_EQ(Fuel().F32(fuel_icf::AlphaCell(4, 1)), c.stored) << c.text;
     EXPECT_EQ(Grid().GetCellText(1, 2), c.shown) << c.text;
   }
   EXPECT_TRUE(doc.IsModified());
@@ -139,23 +140,23 @@ TEST_F(FuelAlpha, CellEditsAreClampedAndTheAxisRowAndLabelsRefuseTyping) {
 
 TEST_F(FuelAlpha, StoredCellsOutsideTheRangeShowLimitedAndStayStored) {
   MakeBlock(3000.0f, 10.0f);
-  Fuel().SetF32(Page::Cell(5, 0), 5000.0f);
-  Fuel().SetF32(Page::Cell(0, 0), NAN);
+  Fuel().SetF32(fuel_icf::AlphaCell(5, 0), 5000.0f);
+  Fuel().SetF32(fuel_icf::AlphaCell(0, 0), NAN);
   OpenPage();
   EXPECT_EQ(Grid().GetCellText(0, 1), "999.0");
   EXPECT_EQ(Grid().GetCellText(5, 1), "0.0");
-  EXPECT_EQ(Fuel().F32(Page::Cell(5, 0)), 5000.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::AlphaCell(5, 0)), 5000.0f);
 }
 
 TEST_F(FuelAlpha, HugeOrBrokenActivationValuesNeverStoreANonFiniteAxis) {
   MakeBlock(3000.0f, 10.0f);
-  Fuel().SetF32(Page::kRpmActivation, 3.0e38f);
-  Fuel().SetF32(Page::kTpsActivation, NAN);
+  Fuel().SetF32(fuel_icf::kRpmActivation, 3.0e38f);
+  Fuel().SetF32(fuel_icf::kTpsActivation, NAN);
   prompts.AnswerAnyWith(orv::IDNO);
   OpenPage();
-  for (float v : Axis(Page::kRpmAxis)) EXPECT_TRUE(std::isfinite(v));
-  EXPECT_FLOAT_EQ(Fuel().F32(Page::kRpmAxis + 20), 3.0e38f);
-  for (float v : Axis(Page::kTpsAxis)) EXPECT_TRUE(std::isfinite(v));
+  for (float v : Axis(fuel_icf::kAlphaRpmAxis)) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_FLOAT_EQ(Fuel().F32(fuel_icf::kAlphaRpmAxis + 20), 3.0e38f);
+  for (float v : Axis(fuel_icf::kAlphaTpsAxis)) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(FuelAlpha, LivePointFollowsRpmAndTpsWhateverTheLoadSensing) {
@@ -198,7 +199,7 @@ TEST_F(FuelAlpha, TransfersQueueTheBlockAndARetrieveReloads) {
   page->TransferPage(0);
   page->TransferPage(1);
   EXPECT_EQ(Queued(), (std::vector<Request>{Send(IcfType::Fuel, 11280, 232), {0x30004, 0, 11280, 232, &doc}}));
-  Fuel().SetF32(Page::Cell(5, 5), 77.0f);
+  Fuel().SetF32(fuel_icf::AlphaCell(5, 5), 77.0f);
   Notify(0x30004);
   EXPECT_EQ(Grid().GetCellText(0, 6), "77.0");
   EXPECT_EQ(page->OnConfigNotify(0x30007), 0);

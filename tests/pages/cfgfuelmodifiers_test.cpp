@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <cmath>
 
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
+#include "pages/system_io/core/systemicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"
@@ -38,22 +40,22 @@ class FuelModifiers : public pagetest::PageTest {
     sensor.SetF32(sensor_icf::kMapLast, 250.0f);
     orv::cfg::ImageRef sys = doc.Image(IcfType::System);
     for (int j = 0; j < 16; ++j) {
-      sys.SetF32(Page::kSystemCtsScale + 4 * j, -40.0f + 20.0f * j);
-      sys.SetF32(Page::kSystemMatScale + 4 * j, -20.0f + 15.0f * j);
-      Fuel().SetF32(Page::kAirEnrichment + 4 * j, 50.0f + j);
+      sys.SetF32(system_icf::kCtsScale + 4 * j, -40.0f + 20.0f * j);
+      sys.SetF32(system_icf::kMatScale + 4 * j, -20.0f + 15.0f * j);
+      Fuel().SetF32(fuel_icf::kAirEnrichment + 4 * j, 50.0f + j);
     }
     for (int k = 0; k < 8; ++k) {
-      Fuel().SetF32(Page::kMapPoints + 4 * k, 30.0f + 20.0f * k);
+      Fuel().SetF32(fuel_icf::kMapPoints + 4 * k, 30.0f + 20.0f * k);
       for (int c = 0; c < 16; ++c) {
-        Fuel().SetF32(Page::EnrichCell(k, c), 100.0f + k + c);
-        Fuel().SetF32(Page::OffsetCell(k, c), 0.1f * c);
+        Fuel().SetF32(fuel_icf::EnrichCell(k, c), 100.0f + k + c);
+        Fuel().SetF32(fuel_icf::OffsetCell(k, c), 0.1f * c);
       }
     }
-    Fuel().SetI32(Page::kDecelEnable, 1);
-    Fuel().SetF32(Page::kDecelWait, 2.5f);
-    Fuel().SetF32(Page::kRpmAdded, 300.0f);
-    Fuel().SetF32(Page::kTpsBlanking, 12.0f);
-    Fuel().SetF32(Page::kMapBlanking, 5.0f);
+    Fuel().SetI32(fuel_icf::kDecelEnable, 1);
+    Fuel().SetF32(fuel_icf::kDecelWait, 2.5f);
+    Fuel().SetF32(fuel_icf::kRpmAdded, 300.0f);
+    Fuel().SetF32(fuel_icf::kTpsBlanking, 12.0f);
+    Fuel().SetF32(fuel_icf::kMapBlanking, 5.0f);
   }
   Page* OpenPage(bool make = true) {
     if (make) MakeImages();
@@ -75,7 +77,7 @@ class FuelModifiers : public pagetest::PageTest {
   }
   std::vector<float> MapPoints() {
     std::vector<float> v;
-    for (int k = 0; k < 8; ++k) v.push_back(Fuel().F32(Page::kMapPoints + 4 * k));
+    for (int k = 0; k < 8; ++k) v.push_back(Fuel().F32(fuel_icf::kMapPoints + 4 * k));
     return v;
   }
 
@@ -111,12 +113,12 @@ TEST_F(FuelModifiers, OpensOnTheCoolantViewWithItsTablesAndLabels) {
 TEST_F(FuelModifiers, EnrichmentAndOffsetCellsClampAndAxisCellsRefuse) {
   OpenPage();
   Type(Enrich(), 7, 0, "250");
-  EXPECT_EQ(Fuel().F32(Page::EnrichCell(0, 0)), 200.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::EnrichCell(0, 0)), 200.0f);
   EXPECT_EQ(Enrich().GetCellText(7, 0), "200");
   Type(Enrich(), 7, 1, "10");
-  EXPECT_EQ(Fuel().F32(Page::EnrichCell(0, 1)), 70.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::EnrichCell(0, 1)), 70.0f);
   Type(Offset(), 0, 1, "7");
-  EXPECT_EQ(Fuel().F32(Page::OffsetCell(7, 0)), 5.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::OffsetCell(7, 0)), 5.0f);
   EXPECT_EQ(Offset().GetCellText(0, 1), "5.0");
 
   const Bytes before = ImageBytes(IcfType::Fuel);
@@ -134,14 +136,14 @@ TEST_F(FuelModifiers, ClearWritesSeventyIntoTheEnrichmentAsOneStep) {
   Enrich().SetSelectionRange(0, 0, 7, 15);
   Enrich().OnTablePopupCommand(ID_TABLE_CLEAR);
   for (int k = 0; k < 8; ++k)
-    for (int c = 0; c < 16; ++c) ASSERT_EQ(Fuel().F32(Page::EnrichCell(k, c)), 70.0f);
+    for (int c = 0; c < 16; ++c) ASSERT_EQ(Fuel().F32(fuel_icf::EnrichCell(k, c)), 70.0f);
   EXPECT_EQ(page->UndoCount(0), 1u);
   EXPECT_EQ(other.Count(1021), 1);
   Enrich().UndoCommand();
   EXPECT_EQ(ImageBytes(IcfType::Fuel), before);
   // Grid 901 clears to 0.
   Offset().OnTablePopupCommand(ID_TABLE_CLEAR);
-  EXPECT_EQ(Fuel().F32(Page::OffsetCell(3, 9)), 0.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::OffsetCell(3, 9)), 0.0f);
   EXPECT_EQ(page->UndoCount(1), 1u);
 }
 
@@ -167,7 +169,7 @@ TEST_F(FuelModifiers, MapBreakpointAboveTheSensorIsPulledDownAndLaterOnesRespace
 TEST_F(FuelModifiers, PsiShowsGaugeBreakpointsAndStoresOnlyMovedPointsInKpa) {
   prefs.PressureIsPSI = true;
   MakeImages();
-  Fuel().SetU32(Page::kMapPoints + 4 * 2, 0x428C0001u);  // 70 kPa and a bit: a psi round trip would not keep it
+  Fuel().SetU32(fuel_icf::kMapPoints + 4 * 2, 0x428C0001u);  // 70 kPa and a bit: a psi round trip would not keep it
   OpenPage(false);
   EXPECT_EQ(Control<CGDIPLabel>(1010)->GetText(), "MAP (PSIA)");
   EXPECT_EQ(Map().GetCellText(7, 0), orv::FormatC("%.1f", (30.0 - 100.0) * 0.14503774));
@@ -176,10 +178,10 @@ TEST_F(FuelModifiers, PsiShowsGaugeBreakpointsAndStoresOnlyMovedPointsInKpa) {
   // (110 kPa): only its own bytes change, stored in kPa.
   const Bytes before = ImageBytes(IcfType::Fuel);
   Type(Map(), 7 - 3, 0, "0.5");
-  EXPECT_NEAR(Fuel().F32(Page::kMapPoints + 12), PsigToKpa(0.5f), 1e-3);
+  EXPECT_NEAR(Fuel().F32(fuel_icf::kMapPoints + 12), PsigToKpa(0.5f), 1e-3);
   const Bytes after = ImageBytes(IcfType::Fuel);
   for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i < Page::kMapPoints + 12 || i >= Page::kMapPoints + 16) {
+    if (i < fuel_icf::kMapPoints + 12 || i >= fuel_icf::kMapPoints + 16) {
       ASSERT_EQ(after[i], before[i]) << "byte " << i;
     }
   }
@@ -188,10 +190,10 @@ TEST_F(FuelModifiers, PsiShowsGaugeBreakpointsAndStoresOnlyMovedPointsInKpa) {
   // Typed past breakpoint 4: that one is respaced and written in kPa too;
   // breakpoint 2 keeps its odd bytes.
   Type(Map(), 7 - 3, 0, "2.5");
-  EXPECT_NEAR(Fuel().F32(Page::kMapPoints + 12), PsigToKpa(2.5f), 1e-3);
-  EXPECT_GT(Fuel().F32(Page::kMapPoints + 16), PsigToKpa(2.5f));
-  EXPECT_EQ(Fuel().F32(Page::kMapPoints + 20), 130.0f);
-  EXPECT_EQ(Fuel().U32(Page::kMapPoints + 8), 0x428C0001u);
+  EXPECT_NEAR(Fuel().F32(fuel_icf::kMapPoints + 12), PsigToKpa(2.5f), 1e-3);
+  EXPECT_GT(Fuel().F32(fuel_icf::kMapPoints + 16), PsigToKpa(2.5f));
+  EXPECT_EQ(Fuel().F32(fuel_icf::kMapPoints + 20), 130.0f);
+  EXPECT_EQ(Fuel().U32(fuel_icf::kMapPoints + 8), 0x428C0001u);
 }
 
 TEST_F(FuelModifiers, UndoOfTheOffsetGridRestoresOnlyTheOffsets) {
@@ -202,8 +204,8 @@ TEST_F(FuelModifiers, UndoOfTheOffsetGridRestoresOnlyTheOffsets) {
   EXPECT_EQ(page->UndoCount(1), 1u);
   EXPECT_TRUE(Offset().UpdateUndoCommand());
   Offset().UndoCommand();
-  EXPECT_FLOAT_EQ(Fuel().F32(Page::OffsetCell(7, 0)), 0.0f);
-  EXPECT_EQ(Fuel().F32(Page::EnrichCell(7, 0)), 150.0f);
+  EXPECT_FLOAT_EQ(Fuel().F32(fuel_icf::OffsetCell(7, 0)), 0.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::EnrichCell(7, 0)), 150.0f);
   EXPECT_FALSE(Offset().UpdateUndoCommand());
   EXPECT_TRUE(Enrich().UpdateUndoCommand());
   // A switch of view empties both stacks.
@@ -236,17 +238,17 @@ TEST_F(FuelModifiers, AirViewShowsTheCurveAndRowAndEditsFromEitherSide) {
 
   SetOnline(true);
   Type(AirRow(), 0, 4, "400");
-  EXPECT_EQ(Fuel().F32(Page::kAirEnrichment + 16), 300.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::kAirEnrichment + 16), 300.0f);
   EXPECT_FLOAT_EQ(graph.Points[4].Y, 300.0f);
   EXPECT_EQ(Queued().back(), Send(IcfType::Fuel, 9892, 64));
 
   graph.SelectPoint(6, true);
   graph.ApplyOperation("=150");
-  EXPECT_EQ(Fuel().F32(Page::kAirEnrichment + 24), 150.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::kAirEnrichment + 24), 150.0f);
   EXPECT_EQ(AirRow().GetCellText(0, 6), "150.0");
   EXPECT_EQ(page->UndoCount(0), 2u);
   graph.UndoCommand();
-  EXPECT_EQ(Fuel().F32(Page::kAirEnrichment + 24), 56.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::kAirEnrichment + 24), 56.0f);
   EXPECT_FLOAT_EQ(graph.Points[6].Y, 56.0f);
   EXPECT_EQ(AirRow().GetCellText(0, 6), "56.0");
 }
@@ -286,14 +288,14 @@ TEST_F(FuelModifiers, LiveFrameMovesTheLensAndTheMatMarkerByView) {
 
 TEST_F(FuelModifiers, ZeroBlankingBecomesFifteenAndSevenAsAChangeSentOnline) {
   MakeImages();
-  Fuel().SetF32(Page::kTpsBlanking, 0.0f);
-  Fuel().SetF32(Page::kMapBlanking, 0.0f);
+  Fuel().SetF32(fuel_icf::kTpsBlanking, 0.0f);
+  Fuel().SetF32(fuel_icf::kMapBlanking, 0.0f);
   OpenPage(false);
   EXPECT_FALSE(doc.IsModified());
   SetOnline(true);
   Switch(Page::kControlView);
-  EXPECT_EQ(Fuel().F32(Page::kTpsBlanking), 15.0f);
-  EXPECT_EQ(Fuel().F32(Page::kMapBlanking), 7.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::kTpsBlanking), 15.0f);
+  EXPECT_EQ(Fuel().F32(fuel_icf::kMapBlanking), 7.0f);
   EXPECT_EQ(Control<CNumericEdit>(4500)->DisplayText(), "15.0");
   EXPECT_EQ(Control<CNumericEdit>(4501)->DisplayText(), "7.0");
   EXPECT_TRUE(doc.IsModified());
@@ -314,30 +316,30 @@ TEST_F(FuelModifiers, DecelEnableGreysItsFieldsAndEditsStoreTheirValues) {
   EXPECT_EQ(Control<CNumericEdit>(2819)->DisplayText(), "2.5 sec");
   EXPECT_EQ(Control<CNumericEdit>(2820)->DisplayText(), "300 RPM");
   enable->click();
-  EXPECT_EQ(Fuel().I32(Page::kDecelEnable), 0);
+  EXPECT_EQ(Fuel().I32(fuel_icf::kDecelEnable), 0);
   EXPECT_FALSE(Control<CGDIPGlowLabel>(2821)->m_bEnabledLook);
   EXPECT_FALSE(Control<CGDIPGlowLabel>(2822)->m_bEnabledLook);
   EXPECT_FALSE(Control<CNumericEdit>(2819)->isEnabled());
   EXPECT_FALSE(Control<CNumericEdit>(2820)->isEnabled());
   EXPECT_EQ(other.Count(1021), 1);
   enable->click();
-  EXPECT_EQ(Fuel().I32(Page::kDecelEnable), 1);
+  EXPECT_EQ(Fuel().I32(fuel_icf::kDecelEnable), 1);
   EXPECT_TRUE(Control<CNumericEdit>(2820)->isEnabled());
 
   struct Case {
     int id;
     double value;
     std::size_t offset;
-  } cases[] = {{2819, 4.2, Page::kDecelWait},
-               {2820, 650, Page::kRpmAdded},
-               {4500, 20.5, Page::kTpsBlanking},
-               {4501, 3.3, Page::kMapBlanking}};
+  } cases[] = {{2819, 4.2, fuel_icf::kDecelWait},
+               {2820, 650, fuel_icf::kRpmAdded},
+               {4500, 20.5, fuel_icf::kTpsBlanking},
+               {4501, 3.3, fuel_icf::kMapBlanking}};
   for (const Case& c : cases) {
     Control<CNumericEdit>(c.id)->SetValue(c.value, true);
     EXPECT_FLOAT_EQ(Fuel().F32(c.offset), static_cast<float>(c.value)) << c.id;
   }
   // A word other than 1 reads as off.
-  Fuel().SetI32(Page::kDecelEnable, 7);
+  Fuel().SetI32(fuel_icf::kDecelEnable, 7);
   Notify(cfgpage::kHintReloadPage);
   EXPECT_EQ(enable->GetCheck(), 0);
 }

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <cmath>
 
+#include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
+#include "pages/system_io/core/systemicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_labels.h"
@@ -29,13 +31,13 @@ class SparkEsc : public pagetest::PageTest {
   void MakeImages() {
     orv::cfg::ImageRef sys = doc.Image(IcfType::System);
     for (int j = 0; j < 16; ++j) {
-      sys.SetF32(Page::kSystemRpmScale + 4 * j, 500.0f * (j + 1));
-      sys.SetF32(Page::kSystemMapScale + 4 * j, 20.0f + 10.0f * j);
+      sys.SetF32(system_icf::kRpmScale + 4 * j, 500.0f * (j + 1));
+      sys.SetF32(system_icf::kMapScale + 4 * j, 20.0f + 10.0f * j);
     }
     for (int k = 0; k < 8; ++k)
-      for (int c = 0; c < 8; ++c) Spark().SetF32(Page::Cell(k, c), 2.0f * k + c);
-    Spark().SetU32(Page::kRetardPerRing, 4);
-    Spark().SetU32(Page::kRestoreRate, 10);
+      for (int c = 0; c < 8; ++c) Spark().SetF32(spark_icf::EscCell(k, c), 2.0f * k + c);
+    Spark().SetU32(spark_icf::kRetardPerRing, 4);
+    Spark().SetU32(spark_icf::kRestoreRate, 10);
   }
   Page* OpenPage() {
     MakeImages();
@@ -73,10 +75,10 @@ TEST_F(SparkEsc, CellsClampToFiftyAndTheAxesRefuseTyping) {
   const Bytes system = ImageBytes(IcfType::System);
   const Bytes before = ImageBytes(IcfType::Spark);
   Type(7, 1, "80");
-  EXPECT_EQ(Spark().F32(Page::Cell(0, 0)), 50.0f);
+  EXPECT_EQ(Spark().F32(spark_icf::EscCell(0, 0)), 50.0f);
   EXPECT_EQ(Grid().GetCellText(7, 1), "50");
   Type(7, 2, "-4");
-  EXPECT_EQ(Spark().F32(Page::Cell(0, 1)), 0.0f);
+  EXPECT_EQ(Spark().F32(spark_icf::EscCell(0, 1)), 0.0f);
   EXPECT_EQ(other.Count(1027), 2);
   page->UndoLast(900);
   page->UndoLast(900);
@@ -93,18 +95,18 @@ TEST_F(SparkEsc, CellsClampToFiftyAndTheAxesRefuseTyping) {
 
 TEST_F(SparkEsc, StoredValuesOutsideTheRangeShowClampedAndStayStored) {
   MakeImages();
-  Spark().SetF32(Page::Cell(7, 0), 75.0f);
-  Spark().SetF32(Page::Cell(7, 1), NAN);
+  Spark().SetF32(spark_icf::EscCell(7, 0), 75.0f);
+  Spark().SetF32(spark_icf::EscCell(7, 1), NAN);
   page = Open<Page>(Page::kPageId);
   EXPECT_EQ(Grid().GetCellText(0, 1), "50");
   EXPECT_EQ(Grid().GetCellText(0, 2), "0");
-  EXPECT_EQ(Spark().F32(Page::Cell(7, 0)), 75.0f);
+  EXPECT_EQ(Spark().F32(spark_icf::EscCell(7, 0)), 75.0f);
 }
 
 TEST_F(SparkEsc, ChangedSystemScaleShowsOnReloadWithTheTableUnmoved) {
   OpenPage();
   const Bytes before = ImageBytes(IcfType::Spark);
-  doc.Image(IcfType::System).SetF32(Page::kSystemRpmScale + 8 * 3, 4321.0f);
+  doc.Image(IcfType::System).SetF32(system_icf::kRpmScale + 8 * 3, 4321.0f);
   Notify(cfgpage::kHintReloadPage);
   EXPECT_EQ(Grid().GetCellText(8, 4), "4321");
   EXPECT_EQ(Grid().GetCellText(1, 4), "15");  // [6][3] where it was
@@ -121,7 +123,7 @@ TEST_F(SparkEsc, AReloadUnderTheLogCursorLensRepaintsTheChangedCells) {
   Notify(cfgpage::kHintLogCursor);
   ASSERT_TRUE(Grid().IsTracePointShown());
   const QImage before = Grid().grab().toImage();
-  Spark().SetF32(Page::Cell(7, 0), 42.0f);
+  Spark().SetF32(spark_icf::EscCell(7, 0), 42.0f);
   Notify(0x30007);
   ASSERT_EQ(Grid().GetCellText(0, 1), "42");
   QRect cell;
@@ -133,16 +135,16 @@ TEST_F(SparkEsc, WholeDegreeFieldsRoundHalvesAwayFromZero) {
   OpenPage();
   SetOnline(true);
   Edit(2253)->SetValue(2.5, true);
-  EXPECT_EQ(Spark().U32(Page::kRetardPerRing), 3u);
+  EXPECT_EQ(Spark().U32(spark_icf::kRetardPerRing), 3u);
   Edit(2254)->SetValue(7.4, true);
-  EXPECT_EQ(Spark().U32(Page::kRestoreRate), 7u);
+  EXPECT_EQ(Spark().U32(spark_icf::kRestoreRate), 7u);
   EXPECT_EQ(Queued(), (std::vector<Request>{Send(IcfType::Spark, 4096, 296), Send(IcfType::Spark, 4096, 296)}));
   // A stored word outside 1..25 is shown as stored by a reload, unasked and unwritten.
-  Spark().SetU32(Page::kRetardPerRing, 0);
+  Spark().SetU32(spark_icf::kRetardPerRing, 0);
   Notify(0x30007);
   EXPECT_TRUE(prompts.Messages().empty());
   EXPECT_EQ(Edit(2253)->GetValue(), 0.0);
-  EXPECT_EQ(Spark().U32(Page::kRetardPerRing), 0u);
+  EXPECT_EQ(Spark().U32(spark_icf::kRetardPerRing), 0u);
 }
 
 TEST_F(SparkEsc, PsiShowsGaugeHeadingsAndTheLensUsesConvertedMap) {

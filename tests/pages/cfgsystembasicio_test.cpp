@@ -4,6 +4,7 @@
 
 #include <QMenu>
 
+#include "pages/system_io/core/systemicf.h"
 #include "configdoc/io_records.h"
 #include "controls/widgets/numeric_edit.h"
 #include "pages/system_io/cfgsystembasicio.h"
@@ -36,12 +37,13 @@ TEST_F(BasicIo, FansSwitchOffBelowTheTemperatureTheySwitchOnAt) {
     float storedOn, storedOff;
     int otherEdit;
   };
+  using namespace system_icf;
   const Case cases[] = {
-      {B::kFan1OnId, 150, B::kFan1On, B::kFan1Off, 200, 160, 150, 149, B::kFan1OffId},
-      {B::kFan1OffId, 200, B::kFan1On, B::kFan1Off, 150, 100, 201, 200, B::kFan1OnId},
-      {B::kFan2OnId, 150, B::kFan2On, B::kFan2Off, 200, 160, 150, 149, B::kFan2OffId},
-      {B::kFan2OffId, 200, B::kFan2On, B::kFan2Off, 150, 100, 201, 200, B::kFan2OnId},
-      {B::kFan1OnId, 180, B::kFan1On, B::kFan1Off, 200, 170, 180, 170, B::kFan1OffId},  // already below: kept
+      {B::kFan1OnId, 150, kFan1On, kFan1Off, 200, 160, 150, 149, B::kFan1OffId},
+      {B::kFan1OffId, 200, kFan1On, kFan1Off, 150, 100, 201, 200, B::kFan1OnId},
+      {B::kFan2OnId, 150, kFan2On, kFan2Off, 200, 160, 150, 149, B::kFan2OffId},
+      {B::kFan2OffId, 200, kFan2On, kFan2Off, 150, 100, 201, 200, B::kFan2OnId},
+      {B::kFan1OnId, 180, kFan1On, kFan1Off, 200, 170, 180, 170, B::kFan1OffId},  // already below: kept
   };
   auto* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -75,7 +77,7 @@ TEST_F(BasicIo, ANewFoldersOutOfRangeFieldsOpenAsStoredWithoutAQuestion) {
   EXPECT_FALSE(doc.IsModified());
   // With the lockup on, a reload shows it as stored too; only the user's
   // own value meets the field's question.
-  Sys().SetI32(B::kTcc, 1);
+  Sys().SetI32(system_icf::kTcc, 1);
   Edit(B::kTccMinRpmId)->SetValue(800.0, false);  // shown as something else first
   Notify(0x3000A);
   EXPECT_TRUE(prompts.Messages().empty());
@@ -91,21 +93,21 @@ TEST_F(BasicIo, PressuresFollowTheMapSensorInKpaOrPsi) {
   orv::cfg::ImageRef sensor = doc.Image(IcfType::Sensor);
   sensor.SetF32(sensor_icf::kMapFirst, 10.0f);
   sensor.SetF32(sensor_icf::kMapLast, 300.0f);
-  Sys().SetF32(B::kPumpPressure, 150.0f);
-  Sys().SetF32(B::kWotPressure, 100.0f);
+  Sys().SetF32(system_icf::kPumpPressure, 150.0f);
+  Sys().SetF32(system_icf::kWotPressure, 100.0f);
   OpenPage();
   EXPECT_DOUBLE_EQ(Edit(B::kPumpPressureId)->GetMinimum(), 10.0);
   EXPECT_DOUBLE_EQ(Edit(B::kPumpPressureId)->GetMaximum(), 300.0);
   EXPECT_EQ(Edit(B::kPumpPressureId)->DisplayText(), "150 kPa");
   Edit(B::kWotPressureId)->SetValue(200.0, true);
-  EXPECT_FLOAT_EQ(Sys().F32(B::kWotPressure), 200.0f);
+  EXPECT_FLOAT_EQ(Sys().F32(system_icf::kWotPressure), 200.0f);
 
   prefs.PressureIsPSI = true;
   OpenPage();
   EXPECT_NEAR(Edit(B::kWotPressureId)->GetMinimum(), -13.05, 0.01);
   EXPECT_NEAR(Edit(B::kWotPressureId)->GetMaximum(), 29.01, 0.01);
   Edit(B::kPumpPressureId)->SetValue(5.0, true);
-  EXPECT_NEAR(Sys().F32(B::kPumpPressure), 134.47f, 0.01f);
+  EXPECT_NEAR(Sys().F32(system_icf::kPumpPressure), 134.47f, 0.01f);
   EXPECT_EQ(Edit(B::kPumpPressureId)->DisplayText(), "5.0 PSIA");
   // A new MAP calibration gives the next load its range.
   sensor.SetF32(sensor_icf::kMapLast, 400.0f);
@@ -139,7 +141,7 @@ TEST_F(BasicIo, EnableBoxesSwitchTheirItemsAndAnItemInUseStaysOn) {
   // The WOT unlock fields need both the TCC output and their own box.
   EXPECT_FALSE(Edit(B::kWotTimeValueId)->isEnabled());
   Box(B::kWotTimeId)->click();
-  EXPECT_EQ(Sys().I32(B::kWotTime), 1);
+  EXPECT_EQ(Sys().I32(system_icf::kWotTime), 1);
   EXPECT_TRUE(Edit(B::kWotTimeValueId)->isEnabled());
 
   // "Electric Fan #1" drives another output's trigger: unchecking is refused.
@@ -160,8 +162,8 @@ TEST_F(BasicIo, EnableBoxesSwitchTheirItemsAndAnItemInUseStaysOn) {
 }
 
 TEST_F(BasicIo, RetardTablesClampTheirCellsAndShowTheChosenAxis) {
-  Sys().SetI32(B::kRetardEnables[0], 1);
-  Sys().SetI32(B::kRetardEnables[1], 1);
+  Sys().SetI32(system_icf::kRetardEnables[0], 1);
+  Sys().SetI32(system_icf::kRetardEnables[1], 1);
   auto* page = OpenPage();
   page->SendCommand(B::kRetardView);
   CGridCtrlFixedAxis* retard1 = page->Grid(0);
@@ -203,8 +205,8 @@ TEST_F(BasicIo, RetardTablesClampTheirCellsAndShowTheChosenAxis) {
 }
 
 TEST_F(BasicIo, RetardUndoCommitsAndTheRetardViewStartsWithEmptyStacks) {
-  Sys().SetI32(B::kRetardEnables[0], 1);
-  Sys().SetI32(B::kRetardEnables[1], 1);
+  Sys().SetI32(system_icf::kRetardEnables[0], 1);
+  Sys().SetI32(system_icf::kRetardEnables[1], 1);
   auto* page = OpenPage();
   page->SendCommand(B::kRetardView);
   const Bytes before = ImageBytes(IcfType::System);
@@ -302,12 +304,12 @@ TEST_F(BasicIo, EveryViewOnImagesOfNonNumbersStoresOnlyFiniteValues) {
 }
 
 TEST_F(BasicIo, PicturesOfEachView) {
-  Sys().SetI32(B::kFan1, 1);
-  Sys().SetF32(B::kFan1On, 195.0f);
-  Sys().SetF32(B::kFan1Off, 185.0f);
-  Sys().SetI32(B::kTcc, 1);
-  Sys().SetI32(B::kRetardEnables[0], 1);
-  Sys().SetI32(B::kRetardAxes[1], 1);
+  Sys().SetI32(system_icf::kFan1, 1);
+  Sys().SetF32(system_icf::kFan1On, 195.0f);
+  Sys().SetF32(system_icf::kFan1Off, 185.0f);
+  Sys().SetI32(system_icf::kTcc, 1);
+  Sys().SetI32(system_icf::kRetardEnables[0], 1);
+  Sys().SetI32(system_icf::kRetardAxes[1], 1);
   ShowView();
   auto* page = OpenPage();
   const char* names[5] = {"system_basic_io_fans.png", "system_basic_io_tcc.png", "system_basic_io_retard.png",

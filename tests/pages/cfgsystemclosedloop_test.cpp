@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <cmath>
 
+#include "pages/system_io/core/systemicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlcl.h"
 #include "controls/grid/gridctrlfixedaxis.h"
@@ -167,15 +168,15 @@ TEST_F(ClosedLoop, ClearWritesMinus999AndUndoRestoresTheViewsTablesOnly) {
 }
 
 TEST_F(ClosedLoop, AdvancedControlCautionAndCustomButton) {
-  Sys().SetI32(P::kEnable, 1);
-  Sys().SetI32(P::kAdvanced, 7);  // no item of the list
+  Sys().SetI32(system_icf::kClosedLoopEnable, 1);
+  Sys().SetI32(system_icf::kClosedLoopAdvanced, 7);  // no item of the list
   OpenPage();
   auto* combo = Control<QComboBox>(P::kAdvancedId);
   EXPECT_EQ(combo->currentIndex(), -1);
   EXPECT_FALSE(Shown(P::kCustomId));
   prompts.Answer(orv::IDOK, "require knowledge");
   PickData(combo, 255);
-  EXPECT_EQ(Sys().I32(P::kAdvanced), 255);
+  EXPECT_EQ(Sys().I32(system_icf::kClosedLoopAdvanced), 255);
   ASSERT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(prompts.Messages()[0].text, P::kCautionText);
   EXPECT_EQ(prompts.Messages()[0].caption, "Caution");
@@ -187,14 +188,14 @@ TEST_F(ClosedLoop, AdvancedControlCautionAndCustomButton) {
   page->SendCommand(P::kClosedLoopView);
   EXPECT_TRUE(Shown(P::kCustomId));
   PickIndex(combo, 2);  // "3"
-  EXPECT_EQ(Sys().I32(P::kAdvanced), 2);
+  EXPECT_EQ(Sys().I32(system_icf::kClosedLoopAdvanced), 2);
   EXPECT_FALSE(Shown(P::kCustomId));
   EXPECT_EQ(prompts.Messages().size(), 1u);
   EXPECT_EQ(other.Count(P::kPageId), 2);
 }
 
 TEST_F(ClosedLoop, ClosedLoopOffDisablesTheEntryConditionsButNotTheLearnSettings) {
-  Sys().SetI32(P::kEnable, 0);
+  Sys().SetI32(system_icf::kClosedLoopEnable, 0);
   Sys().SetI32(2388, 1);
   Sys().SetI32(3536, 1);
   Sys().SetI32(3544, 0);
@@ -209,7 +210,7 @@ TEST_F(ClosedLoop, ClosedLoopOffDisablesTheEntryConditionsButNotTheLearnSettings
   EXPECT_DOUBLE_EQ(Control<CNumericEdit>(P::kRpmEnterValueId)->GetValue(), 1200.0);
 
   Click(P::kEnableId);
-  EXPECT_EQ(Sys().I32(P::kEnable), 1);
+  EXPECT_EQ(Sys().I32(system_icf::kClosedLoopEnable), 1);
   EXPECT_TRUE(Enabled(P::kRpmEnterId));
   EXPECT_TRUE(Enabled(P::kRpmEnterValueId));   // its enable is set
   EXPECT_FALSE(Enabled(P::kTpsEnterValueId));  // its enable is not

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "pages/system_io/core/systemicf.h"
 #include "configdoc/io_records.h"
 #include "configdoc/units.h"
 #include "controls/widgets/gdip_needle.h"
@@ -33,9 +34,9 @@ class SensorScaling : public pagetest::IoPageTest {
   void SetCtsLimits() {
     const std::size_t rec = 1544;
     const float limits[S::kLimitCount] = {-40, -20, 0, 20, 200, 220, 240, 260};
-    for (int k = 0; k < S::kLimitCount; ++k) Sys().SetF32(rec + S::kLimitOffsets[k], limits[k]);
+    for (int k = 0; k < S::kLimitCount; ++k) Sys().SetF32(rec + system_icf::scale_record::kLimits[k], limits[k]);
   }
-  float Limit(std::size_t rec, int k) { return Sys().F32(rec + S::kLimitOffsets[k]); }
+  float Limit(std::size_t rec, int k) { return Sys().F32(rec + system_icf::scale_record::kLimits[k]); }
   CNumericEdit* LimitEdit(int k) { return Control<CNumericEdit>(S::kLimitEditIds[k]); }
   std::string Cell(S* page, int i) { return page->Grid()->GetCellText(0, i); }
   bool Shown(int id) { return Control<QWidget>(id)->isVisibleTo(view.GetPage()); }
@@ -201,10 +202,10 @@ TEST_F(SensorScaling, LimitEditsPushTheirNeighboursAlongAndHoldTheDisplayRange) 
 
   // The timing offset touches no range.
   Control<CGDIPCheckbox>(S::kOffsetEnableId)->click();
-  EXPECT_EQ(Sys().I32(1544 + S::kOffsetEnable), 1);
+  EXPECT_EQ(Sys().I32(system_icf::kCtsScale + system_icf::scale_record::kOffsetEnable), 1);
   EXPECT_TRUE(Control<CNumericEdit>(S::kOffsetId)->isEnabled());
   Control<CNumericEdit>(S::kOffsetId)->SetValue(-12.0, true);
-  EXPECT_FLOAT_EQ(Sys().F32(1544 + S::kOffset), -12.0f);
+  EXPECT_FLOAT_EQ(Sys().F32(system_icf::kCtsScale + system_icf::scale_record::kOffset), -12.0f);
 }
 
 TEST_F(SensorScaling, DraggingAGaugeMarkChangesItsLimit) {
@@ -212,7 +213,7 @@ TEST_F(SensorScaling, DraggingAGaugeMarkChangesItsLimit) {
   auto* page = OpenOn(S::kOilView);
   const std::size_t oil = 2112;
   for (int k = 0; k < S::kLimitCount; ++k)
-    Sys().SetF32(oil + S::kLimitOffsets[k], std::vector<float>{0, 0, 20, 40, 160, 200, 250, 250}[k]);
+    Sys().SetF32(oil + system_icf::scale_record::kLimits[k], std::vector<float>{0, 0, 20, 40, 160, 200, 250, 250}[k]);
   Notify(0x3000A);
   SetOnline(true);
   CGDIPNeedleRange* gauge = page->Gauge();
@@ -243,8 +244,9 @@ TEST_F(SensorScaling, SwitchedOutputsFollowTheSensorsThatAskForThem) {
     std::size_t word;
     std::size_t item;
   };
-  for (const Case& c : {Case{S::kSwitchedWarningId, S::kSwitchedWarning, S::kWarningOutputItem},
-                        Case{S::kSwitchedCautionId, S::kSwitchedCaution, S::kCautionOutputItem}}) {
+  namespace rec = system_icf::scale_record;
+  for (const Case& c : {Case{S::kSwitchedWarningId, rec::kSwitchedWarning, system_icf::kWarningOutputItem},
+                        Case{S::kSwitchedCautionId, rec::kSwitchedCaution, system_icf::kCautionOutputItem}}) {
     IoItemHeader item = IoItemAt(Sys(), c.item);
     auto* page = OpenOn(S::kCtsView);
     Control<CGDIPCheckbox>(c.box)->click();  // the first: the output goes on
@@ -279,8 +281,8 @@ TEST_F(SensorScaling, SwitchedOutputsFollowTheSensorsThatAskForThem) {
   // The PC/LCD outputs are plain switches.
   Control<CGDIPCheckbox>(S::kPcWarningId)->click();
   Control<CGDIPCheckbox>(S::kPcCautionId)->click();
-  EXPECT_EQ(Sys().I32(1544 + S::kPcWarning), 1);
-  EXPECT_EQ(Sys().I32(1544 + S::kPcCaution), 1);
+  EXPECT_EQ(Sys().I32(system_icf::kCtsScale + system_icf::scale_record::kPcWarning), 1);
+  EXPECT_EQ(Sys().I32(system_icf::kCtsScale + system_icf::scale_record::kPcCaution), 1);
 }
 
 TEST_F(SensorScaling, UndoRestoresTheRecordAndAViewSwitchForgetsIt) {

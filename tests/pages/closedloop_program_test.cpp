@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QMenu>
 
+#include "pages/system_io/core/systemicf.h"
 #include "app/configframe.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
@@ -39,9 +40,10 @@ class ClosedLoopProgram : public pagetest::PageProgram {
     sys.SetI32(0, 6);
     sys.SetI32(28, injectionType);
     sys.SetI32(584, 4);
-    sys.SetI32(P::kEnable, 1);
-    sys.SetI32(P::kAdvanced, P::kCustom);
-    for (int k = 0; k < 64; ++k) sys.SetF32(P::kClosedLoopLimits + 4 * static_cast<std::size_t>(k), 10.0f + k % 8);
+    sys.SetI32(system_icf::kClosedLoopEnable, 1);
+    sys.SetI32(system_icf::kClosedLoopAdvanced, P::kCustom);
+    for (int k = 0; k < 64; ++k)
+      sys.SetF32(system_icf::kClosedLoopLimits + 4 * static_cast<std::size_t>(k), 10.0f + k % 8);
     orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
     fuel.SetI32(basetable::kSizeFlag, 0);
     for (int k = 0; k < 16; ++k) {

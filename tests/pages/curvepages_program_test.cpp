@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "app/configframe.h"
+#include "pages/system_io/core/systemicf.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
 #include "app/nav/navview.h"
@@ -30,8 +31,8 @@ TEST_F(CurvePagesProgram, PaneButtonsOpenTheCurvePagesWithTheLiveValueMarked) {
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
   for (int k = 0; k < 16; ++k) {
-    sys.SetF32(curvepage::kCoolantScale + 4 * k, -40.0f + 20.0f * k);
-    sys.SetF32(curvepage::kAirTempScale + 4 * k, -40.0f + 21.0f * k);
+    sys.SetF32(system_icf::kCtsScale + 4 * k, -40.0f + 20.0f * k);
+    sys.SetF32(system_icf::kMatScale + 4 * k, -40.0f + 21.0f * k);
     fuel.SetF32(7940 + 4 * k, k == 0 ? 0.0f : 4.0f * k + 0.5f * k * k);
     fuel.SetF32(10064 + 4 * k, 260.0f - 11.0f * k);
     spark.SetF32(4392 + 4 * k, 8.0f - 1.2f * k);

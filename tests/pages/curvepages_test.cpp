@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "controls/grid/gridctrl3d.h"
+#include "pages/system_io/core/systemicf.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/graph/gdip_graph.h"
@@ -29,9 +30,9 @@ class CurvePages : public pagetest::PageTest {
   CurvePages() {
     orv::cfg::ImageRef sys = doc.Image(IcfType::System);
     for (int k = 0; k < 16; ++k) {
-      sys.SetF32(curvepage::kTpsScale + 4 * k, 100.0f * k / 15.0f);
-      sys.SetF32(curvepage::kCoolantScale + 4 * k, -40.0f + 20.0f * k);
-      sys.SetF32(curvepage::kAirTempScale + 4 * k, -40.0f + 21.0f * k);
+      sys.SetF32(system_icf::kTpsScale + 4 * k, 100.0f * k / 15.0f);
+      sys.SetF32(system_icf::kCtsScale + 4 * k, -40.0f + 20.0f * k);
+      sys.SetF32(system_icf::kMatScale + 4 * k, -40.0f + 21.0f * k);
     }
     // Every curve rising from its lower limit (point 0 at it).
     FillCurves(IcfType::Fuel, 7940, 1, 0, 999);

@@ -8,6 +8,9 @@
 #include <QDir>
 
 #include "app/configframe.h"
+#include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
+#include "pages/system_io/core/systemicf.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
 #include "app/nav/navview.h"
@@ -45,33 +48,33 @@ class FuelModsProgram : public shelltest::Shell {
     sensor.SetF32(sensor_icf::kMapFirst, 10.0f);
     sensor.SetF32(sensor_icf::kMapLast, 250.0f);
     for (int j = 0; j < 16; ++j) {
-      sys.SetF32(CCfgSparkESC::kSystemRpmScale + 4 * j, 500.0f * (j + 1));
-      sys.SetF32(CCfgSparkESC::kSystemMapScale + 4 * j, 20.0f + 15.0f * j);
-      sys.SetF32(CCfgFuelModifiers::kSystemCtsScale + 4 * j, -40.0f + 20.0f * j);
-      sys.SetF32(CCfgFuelModifiers::kSystemMatScale + 4 * j, -40.0f + 20.0f * j);
+      sys.SetF32(system_icf::kRpmScale + 4 * j, 500.0f * (j + 1));
+      sys.SetF32(system_icf::kMapScale + 4 * j, 20.0f + 15.0f * j);
+      sys.SetF32(system_icf::kCtsScale + 4 * j, -40.0f + 20.0f * j);
+      sys.SetF32(system_icf::kMatScale + 4 * j, -40.0f + 20.0f * j);
     }
     orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
-    fuel.SetF32(CCfgFuelAlpha::kRpmActivation, 1800.0f);
-    fuel.SetF32(CCfgFuelAlpha::kTpsActivation, 6.0f);
+    fuel.SetF32(fuel_icf::kRpmActivation, 1800.0f);
+    fuel.SetF32(fuel_icf::kTpsActivation, 6.0f);
     for (int t = 0; t < 6; ++t)
-      for (int n = 0; n < 6; ++n) fuel.SetF32(CCfgFuelAlpha::Cell(t, n), 8.0f + 2.5f * t + 1.5f * n);
+      for (int n = 0; n < 6; ++n) fuel.SetF32(fuel_icf::AlphaCell(t, n), 8.0f + 2.5f * t + 1.5f * n);
     for (int k = 0; k < 8; ++k) {
-      fuel.SetF32(CCfgFuelModifiers::kMapPoints + 4 * k, 30.0f + 25.0f * k);
+      fuel.SetF32(fuel_icf::kMapPoints + 4 * k, 30.0f + 25.0f * k);
       for (int c = 0; c < 16; ++c) {
-        fuel.SetF32(CCfgFuelModifiers::EnrichCell(k, c), std::max(70.0f, 160.0f - 6.0f * c + k));
-        fuel.SetF32(CCfgFuelModifiers::OffsetCell(k, c), c < 6 ? 1.0f - 0.15f * c : 0.0f);
+        fuel.SetF32(fuel_icf::EnrichCell(k, c), std::max(70.0f, 160.0f - 6.0f * c + k));
+        fuel.SetF32(fuel_icf::OffsetCell(k, c), c < 6 ? 1.0f - 0.15f * c : 0.0f);
       }
     }
     for (int j = 0; j < 16; ++j)
-      fuel.SetF32(CCfgFuelModifiers::kAirEnrichment + 4 * j, 110.0f - 2.0f * j + (j > 10 ? -3.0f * (j - 10) : 0));
-    fuel.SetI32(CCfgFuelModifiers::kDecelEnable, 1);
-    fuel.SetF32(CCfgFuelModifiers::kDecelWait, 1.5f);
-    fuel.SetF32(CCfgFuelModifiers::kRpmAdded, 400.0f);
+      fuel.SetF32(fuel_icf::kAirEnrichment + 4 * j, 110.0f - 2.0f * j + (j > 10 ? -3.0f * (j - 10) : 0));
+    fuel.SetI32(fuel_icf::kDecelEnable, 1);
+    fuel.SetF32(fuel_icf::kDecelWait, 1.5f);
+    fuel.SetF32(fuel_icf::kRpmAdded, 400.0f);
     orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
-    spark.SetU32(CCfgSparkESC::kRetardPerRing, 3);
-    spark.SetU32(CCfgSparkESC::kRestoreRate, 8);
+    spark.SetU32(spark_icf::kRetardPerRing, 3);
+    spark.SetU32(spark_icf::kRestoreRate, 8);
     for (int k = 0; k < 8; ++k)
-      for (int c = 0; c < 8; ++c) spark.SetF32(CCfgSparkESC::Cell(k, c), 4.0f + k + c);
+      for (int c = 0; c < 8; ++c) spark.SetF32(spark_icf::EscCell(k, c), 4.0f + k + c);
     auto frames = app.ConfigTemplate()->GetFrames(doc);
     ASSERT_FALSE(frames.empty());
     folder = dynamic_cast<CConfigFrame*>(frames.front());
@@ -104,16 +107,16 @@ TEST_F(FuelModsProgram, NavigationOpensThePagesAndEditsReachTheFolder) {
   ASSERT_NE(alpha, nullptr);
   EXPECT_EQ(folder->windowTitle().left(19), "Alpha-N Idle Fuel::");
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
-  EXPECT_FLOAT_EQ(fuel.F32(CCfgFuelAlpha::kRpmAxis + 20), 1800.0f);
+  EXPECT_FLOAT_EQ(fuel.F32(fuel_icf::kAlphaRpmAxis + 20), 1800.0f);
   alpha->Grid()->FinishCellEdit(0, 1, "21.5");
-  EXPECT_FLOAT_EQ(fuel.F32(CCfgFuelAlpha::Cell(5, 0)), 21.5f);
+  EXPECT_FLOAT_EQ(fuel.F32(fuel_icf::AlphaCell(5, 0)), 21.5f);
   EXPECT_TRUE(doc->IsModified());
   Save("fuel_alpha.png");
 
   auto* mods = dynamic_cast<CCfgFuelModifiers*>(Click(32794, 103, 1021, "Fuel Modifiers"));
   ASSERT_NE(mods, nullptr);
   mods->EnrichGrid()->FinishCellEdit(0, 0, "175");
-  EXPECT_FLOAT_EQ(fuel.F32(CCfgFuelModifiers::EnrichCell(7, 0)), 175.0f);
+  EXPECT_FLOAT_EQ(fuel.F32(fuel_icf::EnrichCell(7, 0)), 175.0f);
   Save("fuel_modifiers_coolant.png");
   mods->SendCommand(CCfgFuelModifiers::kAirView);
   doc->UpdateAllViews(nullptr, cfgpage::kHintReloadPage);
@@ -125,7 +128,7 @@ TEST_F(FuelModsProgram, NavigationOpensThePagesAndEditsReachTheFolder) {
   ASSERT_NE(esc, nullptr);
   EXPECT_EQ(folder->GetConfigViewPane()->GetPageTitle(), "Spark ESC Parameters");
   esc->Grid()->FinishCellEdit(7, 1, "12");
-  EXPECT_FLOAT_EQ(doc->Image(IcfType::Spark).F32(CCfgSparkESC::Cell(0, 0)), 12.0f);
+  EXPECT_FLOAT_EQ(doc->Image(IcfType::Spark).F32(spark_icf::EscCell(0, 0)), 12.0f);
   Save("spark_esc.png");
 
   // The RPM row's pop-up opens the System sensor scaling page.

@@ -97,7 +97,8 @@ enum class Fill { Zeros, Ones, Random };
 // flags (the I/O manager names and binds them whenever the engine's
 // injection setup is shown): no float lives there.
 bool IsIoItemText(IcfType type, std::size_t at) {
-  return type == IcfType::System && at >= system_icf::kDriverItems && at < system_icf::kDriverItems + 12 * 68;
+  constexpr std::size_t kDrivers = system_icf::kDriverItems;
+  return type == IcfType::System && at >= kDrivers && at < kDrivers + 12 * io_item::kSize;
 }
 
 std::vector<std::uint8_t> Pattern(Fill fill, std::size_t size, std::mt19937& random) {

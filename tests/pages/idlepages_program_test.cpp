@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "app/configframe.h"
+#include "pages/system_io/core/systemicf.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
 #include "app/nav/navview.h"
@@ -17,6 +18,7 @@
 #include "controls/widgets/graph/gdip_graph.h"
 #include "page_fixture.h"
 #include "pages/fuel_spark_idle_sensors/idle_pages.h"
+#include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "program_fixture.h"
 
 namespace {
@@ -29,12 +31,12 @@ TEST_F(IdlePagesProgram, PaneButtonsAndAltIOpenTheIdlePages) {
   orv::cfg::ImageRef sys = doc->Image(IcfType::System);
   orv::cfg::ImageRef idle = doc->Image(IcfType::Idle);
   for (int k = 0; k < 16; ++k) {
-    sys.SetF32(curvepage::kCoolantScale + 4 * k, -40.0f + 20.0f * k);
-    idle.SetF32(CCfgIdleSettings::kSpeedCurve + 4 * k, 1300.0f - 35.0f * k);
-    idle.SetF32(CCfgIdleSettings::kParkedCurve + 4 * k, 55.0f - 2.5f * k);
+    sys.SetF32(system_icf::kCtsScale + 4 * k, -40.0f + 20.0f * k);
+    idle.SetF32(idle_icf::kSpeedCurve + 4 * k, 1300.0f - 35.0f * k);
+    idle.SetF32(idle_icf::kParkedCurve + 4 * k, 55.0f - 2.5f * k);
   }
-  idle.SetU32(CCfgIdleSettings::kIacType, 1);
-  IoItemAt(idle, CCfgIdleSettings::kIoBlock).SetEnable(1);
+  idle.SetU32(idle_icf::kIacType, 1);
+  IoItemAt(idle, idle_icf::kIoBlock).SetEnable(1);
   idle.SetU32(108, 35);
   doc->SetModifiedFlag(false);
   orvtest::RecordingLink live;
@@ -64,7 +66,7 @@ TEST_F(IdlePagesProgram, PaneButtonsAndAltIOpenTheIdlePages) {
 
   settings->SendCommand(CCfgIdleSettings::kParkedView);
   settings->Editor().Row()->FinishCellEdit(0, 5, "80");
-  EXPECT_FLOAT_EQ(idle.F32(CCfgIdleSettings::kParkedCurve + 20), 80.0f);
+  EXPECT_FLOAT_EQ(idle.F32(idle_icf::kParkedCurve + 20), 80.0f);
   EXPECT_TRUE(doc->IsModified());
   doc->UpdateAllViews(nullptr, cfgpage::kHintLiveFrameShown);
   EXPECT_TRUE(settings->Editor().Graph()->LiveShown);

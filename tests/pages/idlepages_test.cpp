@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "controls/grid/gridctrl3d.h"
+#include "pages/system_io/core/systemicf.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/graph/gdip_graph.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/idle_pages.h"
+#include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "system_io_fixture.h"
 
 namespace {
@@ -27,11 +29,11 @@ class IdlePages : public pagetest::IoPageTest {
  protected:
   IdlePages() {
     orv::cfg::ImageRef sys = doc.Image(IcfType::System);
-    for (int k = 0; k < 16; ++k) sys.SetF32(curvepage::kCoolantScale + 4 * k, -40.0f + 20.0f * k);
+    for (int k = 0; k < 16; ++k) sys.SetF32(system_icf::kCtsScale + 4 * k, -40.0f + 20.0f * k);
     orv::cfg::ImageRef idle = doc.Image(IcfType::Idle);
     for (int k = 0; k < 16; ++k) {
-      idle.SetF32(CCfgIdleSettings::kSpeedCurve + 4 * k, 1400.0f - 40.0f * k);
-      idle.SetF32(CCfgIdleSettings::kParkedCurve + 4 * k, 60.0f - 3.0f * k);
+      idle.SetF32(idle_icf::kSpeedCurve + 4 * k, 1400.0f - 40.0f * k);
+      idle.SetF32(idle_icf::kParkedCurve + 4 * k, 60.0f - 3.0f * k);
     }
   }
   orv::cfg::ImageRef Idle() { return doc.Image(IcfType::Idle); }
@@ -234,7 +236,7 @@ TEST_F(IdlePages, CurveViewsClampTypedValuesAndShowTheirAxes) {
   for (auto [typed, stored] : {std::pair{"100", 400.0f}, std::pair{"3000", 2500.0f}, std::pair{"abc", 400.0f},
                                std::pair{"812.4", 812.4f}}) {
     Type(4, typed);
-    EXPECT_FLOAT_EQ(Idle().F32(CCfgIdleSettings::kSpeedCurve + 16), stored) << typed;
+    EXPECT_FLOAT_EQ(Idle().F32(idle_icf::kSpeedCurve + 16), stored) << typed;
   }
   EXPECT_EQ(editor.Row()->GetCellText(0, 4), "812");
 
@@ -244,7 +246,7 @@ TEST_F(IdlePages, CurveViewsClampTypedValuesAndShowTheirAxes) {
   EXPECT_EQ(editor.Row()->m_fClearValue, 0.0f);
   for (auto [typed, stored] : {std::pair{"-5", 0.0f}, std::pair{"140", 100.0f}, std::pair{"42", 42.0f}}) {
     Type(9, typed);
-    EXPECT_FLOAT_EQ(Idle().F32(CCfgIdleSettings::kParkedCurve + 36), stored) << typed;
+    EXPECT_FLOAT_EQ(Idle().F32(idle_icf::kParkedCurve + 36), stored) << typed;
   }
   EXPECT_EQ(other.Count(CCfgIdleSettings::kPageId), 7);
 }

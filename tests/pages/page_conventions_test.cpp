@@ -4,6 +4,8 @@
 
 #include <QMenu>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "app/workspace/cfgblank.h"
@@ -238,16 +240,19 @@ TEST_F(PageBase, EveryPageOpensOnANewFolderWithoutAQuestionOrAWrite) {
   }
 }
 
-// A page written the declared way: two numeric fields of the System image
-// (one a pressure), two undo stacks, and a grid the page owns.
+// A page written the declared way: numeric fields of the System image (one
+// a pressure, one a whole word shown in view 2 only), two undo stacks, and a
+// grid the page owns.
 class DeclaredPage : public CConfigDlg {
  public:
   static constexpr PageField kFields[] = {
       {1200, 972, 1, 300, 1, "%.0f"},
       {1201, 1004, 0, 400, 1, "%.0f kPa", PageField::Units::Pressure},
+      {1203, 728, 0, 100, 1, "%.0f", PageField::Units::Plain, PageField::Type::U32, 2},
   };
+  static constexpr int kHint = 4321;
   explicit DeclaredPage(Log& log) : CConfigDlg(999), m_log(log) {
-    DeclareFields(IcfType::System, kFields);
+    DeclareFields(IcfType::System, kFields, kHint);
     DeclareUndoStack(0, {900});
     DeclareUndoStack(1, {901, 907});
     for (const PageField& f : kFields) orv::SetControlId(new CNumericEdit(this, f.id), f.id);
@@ -276,12 +281,20 @@ class DeclaredView : public CConfigView {
   Log& m_log;
 };
 
-TEST_F(PageBase, DeclaredFieldsShowAndStoreTheirValuesInTheirUnits) {
+// The declared page, shown in a view of its own of the fixture's folder.
+class DeclaredFields : public PageBase {
+ protected:
+  DeclaredPage* ShowDeclared(DeclaredView& declared) {
+    doc.AddView(&declared);
+    declared.ShowPage(1014);
+    return dynamic_cast<DeclaredPage*>(declared.GetPage());
+  }
+};
+
+TEST_F(DeclaredFields, ShowAndStoreTheirValuesInTheirUnits) {
   Log log;
   DeclaredView declared(log);
-  doc.AddView(&declared);
-  declared.ShowPage(1014);
-  auto* page = dynamic_cast<DeclaredPage*>(declared.GetPage());
+  DeclaredPage* page = ShowDeclared(declared);
   ASSERT_NE(page, nullptr);
   orv::cfg::ImageRef sys = doc.Image(IcfType::System);
   sys.SetF32(972, 25.0f);
@@ -308,6 +321,47 @@ TEST_F(PageBase, DeclaredFieldsShowAndStoreTheirValuesInTheirUnits) {
   EXPECT_FALSE(page->StoreDeclaredField(1200, std::nan("")));
   EXPECT_FALSE(page->StoreDeclaredField(1202, 5.0));
   EXPECT_EQ(sys.F32(972), 1000.0f);
+}
+
+TEST_F(DeclaredFields, AWholeFieldIsRoundedHeldToAWordAndLoadedInItsViewOnly) {
+  Log log;
+  DeclaredView declared(log);
+  DeclaredPage* page = ShowDeclared(declared);
+  ASSERT_NE(page, nullptr);
+  orv::cfg::ImageRef sys = doc.Image(IcfType::System);
+  sys.SetU32(728, 4000000000u);  // shown as stored, not as a float's bits
+  page->SetupDeclaredFields();
+  page->LoadDeclaredFields();
+  EXPECT_EQ(page->Shown(1203), 0.0);  // view 0: the field of view 2 is not loaded
+  page->m_nViewId = 2;
+  page->LoadDeclaredFields();
+  EXPECT_EQ(page->Shown(1203), 4000000000.0);
+
+  struct Case {
+    double typed;
+    bool clamp;
+    std::uint32_t stored;
+  };
+  for (const Case& c : {Case{41.5, false, 42u}, Case{-2.5, false, 0u}, Case{1e12, false, 4294967295u},
+                        Case{250.0, true, 100u}, Case{-7.0, true, 0u}}) {
+    float shown = -1.0f;
+    EXPECT_TRUE(page->StoreDeclaredField(1203, c.typed, c.clamp, &shown)) << c.typed;
+    EXPECT_EQ(sys.U32(728), c.stored) << c.typed;
+    EXPECT_EQ(shown, static_cast<float>(c.stored)) << c.typed;
+  }
+  EXPECT_FALSE(page->StoreDeclaredField(1203, std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(sys.U32(728), 0u);
+
+  // A commit stores and ends the edit with the declared hint; a refused
+  // value ends nothing.
+  other.hints.clear();
+  EXPECT_TRUE(page->CommitDeclaredField(1203, 12.0));
+  EXPECT_EQ(sys.U32(728), 12u);
+  EXPECT_EQ(other.Count(DeclaredPage::kHint), 1);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_FALSE(page->CommitDeclaredField(1203, std::nan("")));
+  EXPECT_FALSE(page->CommitDeclaredField(1202, 1.0));
+  EXPECT_EQ(other.Count(DeclaredPage::kHint), 1);
 }
 
 TEST_F(PageBase, DeclaredUndoStacksAnswerAndCaptureForTheirControlsOnly) {

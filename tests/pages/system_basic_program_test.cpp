@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include "pages/system_io/core/systemicf.h"
 #include "app/configframe.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
@@ -49,7 +50,7 @@ TEST_F(SystemBasicProgram, PaneButtonsEditsUndoAndTheAxisPopup) {
   ASSERT_NE(doc, nullptr);
   orv::cfg::ImageRef sys = doc->Image(IcfType::System);
   sys.SetF32(1100, 1500.0f);  // a lockup speed the TCC field can show
-  sys.SetI32(B::kRetardEnables[0], 1);
+  sys.SetI32(system_icf::kRetardEnables[0], 1);
   IoItemAt(sys, 4444).SetEnable(1);
   doc->SetModifiedFlag(false);
   folder = ShowFolder(doc);
@@ -60,7 +61,7 @@ TEST_F(SystemBasicProgram, PaneButtonsEditsUndoAndTheAxisPopup) {
   EXPECT_EQ(folder->GetConfigViewPane()->GetPageTitle(), "System Basic I/O");
   EXPECT_FALSE(doc->IsModified());
   orv::FindControl<CGDIPCheckbox>(basic, B::kFan1Id)->click();
-  EXPECT_EQ(sys.I32(B::kFan1), 1);
+  EXPECT_EQ(sys.I32(system_icf::kFan1), 1);
   Save("system_basic_io_program.png");
 
   // A retard cell, then Edit > Undo with the table focused.

@@ -225,17 +225,20 @@ void CConfigDlg::SetupDeclaredFields() {
       SetupNumericEdit(*edit, f.min, f.max, f.step, f.format, TypedFormatFor(f.step));
 }
 
-float CConfigDlg::DeclaredFieldShown(const PageField& field) const {
+double CConfigDlg::DeclaredFieldShown(const PageField& field) const {
   const CConfigDoc* doc = GetDocument();
-  if (!doc) return 0.0f;
-  const float stored = doc->Image(m_fieldIcf).F32(field.offset);
-  return ShownAsPsi(field) ? KpaToPsig(stored) : stored;
+  if (!doc) return 0.0;
+  const orv::cfg::ImageView image = doc->Image(m_fieldIcf);
+  if (field.type == PageField::Type::U32) return static_cast<double>(image.U32(field.offset));
+  const float stored = image.F32(field.offset);
+  return static_cast<double>(ShownAsPsi(field) ? KpaToPsig(stored) : stored);
 }
 
 void CConfigDlg::LoadDeclaredFields() {
   if (!GetDocument()) return;
   for (const PageField& f : m_fields)
-    if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id)) edit->SetValue(DeclaredFieldShown(f), false);
+    if (f.view == 0 || f.view == m_nViewId)
+      if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id)) edit->SetValue(DeclaredFieldShown(f), false);
 }
 
 void CConfigDlg::LoadDeclaredFields(std::initializer_list<int> ids) {
@@ -251,12 +254,24 @@ bool CConfigDlg::StoreDeclaredField(int id, double value, bool clamp, float* sto
   if (!doc || !f) return false;
   orv::cfg::ImageRef image = doc->Image(m_fieldIcf);
   if (!image.Fits(f->offset, 4) || !std::isfinite(value)) return false;
+  if (clamp) value = std::clamp(value, static_cast<double>(f->min), static_cast<double>(f->max));
+  if (f->type == PageField::Type::U32) {
+    const std::uint32_t word = static_cast<std::uint32_t>(std::llround(std::clamp(value, 0.0, 4294967295.0)));
+    image.SetU32(f->offset, word);
+    if (stored) *stored = static_cast<float>(word);
+    return true;
+  }
   float v = static_cast<float>(value);
-  if (clamp) v = static_cast<float>(std::clamp(value, static_cast<double>(f->min), static_cast<double>(f->max)));
   if (ShownAsPsi(*f)) v = PsigToKpa(v);
   if (!std::isfinite(v)) return false;
   image.SetF32(f->offset, v);
   if (stored) *stored = v;
+  return true;
+}
+
+bool CConfigDlg::CommitDeclaredField(int id, double value, bool clamp) {
+  if (!StoreDeclaredField(id, value, clamp)) return false;
+  OnChanged(m_fieldHint);
   return true;
 }
 

@@ -59,17 +59,24 @@ struct HelpAnchor {
 };
 
 // One numeric field of a page: the CNumericEdit of control id `id` edits
-// the float at `offset` of the page's declared image.
+// the word at `offset` of the page's declared image.
 struct PageField {
   enum class Units {
     Plain,
     Pressure,  // stored in kPa, shown in gauge psi while the PressureIsPSI preference is set
+  };
+  enum class Type {
+    F32,  // a float
+    U32,  // a whole word, typed values rounded half away from zero
   };
   int id;
   std::size_t offset;
   float min, max, step;
   const char* format;  // shown; typed with as many decimals as the step has
   Units units = Units::Plain;
+  Type type = Type::F32;
+  // The page view the field belongs to; 0 for a field of every view.
+  int view = 0;
 };
 
 // What a page asks of the Global Folder window that holds it: show an ICF's
@@ -190,26 +197,34 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // typed. What is special about a field (a range that follows another
   // value, a value that pushes its neighbour) stays in the page, beside the
   // declaration. `fields` is kept by reference: pass a constant table.
-  void DeclareFields(IcfType icf, std::span<const PageField> fields) {
+  // `changeHint` is what an edit of a field tells the other views (the
+  // page id).
+  void DeclareFields(IcfType icf, std::span<const PageField> fields, int changeHint = 0) {
     m_fieldIcf = icf;
     m_fields = fields;
+    m_fieldHint = changeHint;
   }
   std::span<const PageField> DeclaredFields() const { return m_fields; }
   // The declared field of edit `id`, or null.
   const PageField* DeclaredField(int id) const;
   // Each declared field's edit takes its range, step and formats.
   void SetupDeclaredFields();
-  // The edit of each declared field (`ids`: of those fields only) shows its
-  // stored value, without notifying.
+  // The edit of each declared field of the current view (`ids`: of those
+  // fields only, whatever their view) shows its stored value, without
+  // notifying.
   void LoadDeclaredFields();
   void LoadDeclaredFields(std::initializer_list<int> ids);
   // The stored value of `field` as its edit shows it (0 without a folder).
-  float DeclaredFieldShown(const PageField& field) const;
+  double DeclaredFieldShown(const PageField& field) const;
   // Stores `value` typed into the edit of field `id`, held to the field's
   // range when `clamp`: false (nothing stored) without a folder, for an
   // undeclared id, or for a value that (after its unit conversion) is not a
   // number or lies outside the image. Answers what was stored in `stored`.
+  // A whole field stores the value rounded, held to 0 and 2^32 - 1.
   bool StoreDeclaredField(int id, double value, bool clamp = false, float* stored = nullptr);
+  // The end of an edit of a declared field: stores it as above and, when
+  // stored, ends the edit (OnChanged with the declared hint).
+  bool CommitDeclaredField(int id, double value, bool clamp = false);
   // The typed format of a step: as many decimals as the step has.
   static std::string TypedFormatFor(float step) { return step < 0.05f ? "%.2f" : step < 0.5f ? "%.1f" : "%.0f"; }
 
@@ -327,6 +342,7 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   std::map<int, int> m_undoStackOfControl;
   IcfType m_fieldIcf = IcfType::System;
   std::span<const PageField> m_fields;
+  int m_fieldHint = 0;
 };
 
 // The Global Folder of the view that hosts `window` (a page, a pane, or a

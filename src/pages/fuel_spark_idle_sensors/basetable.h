@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "configdoc/image_fields.h"
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "configdoc/le_bytes.h"
 
 struct UndoSnapshot;
@@ -22,7 +23,7 @@ inline constexpr std::size_t kSizeFlag = fuel_icf::kTableSize;
 inline constexpr std::size_t kTable = fuel_icf::kBaseTable;
 inline constexpr std::size_t kLoadAxis = fuel_icf::kLoadAxis;
 inline constexpr std::size_t kRpmAxis = fuel_icf::kRpmAxis;
-inline constexpr std::uint32_t kBlockSize = 4096;
+inline constexpr std::uint32_t kBlockSize = fuel_icf::kBaseBlockSize;
 inline constexpr int kMaxPoints = 31;
 
 constexpr std::size_t Cell(int row, int column) {

@@ -1,5 +1,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelaccelenrich.h"
 
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
+#include "pages/system_io/core/systemicf.h"
+
 using namespace curvepage;
 
 namespace {
@@ -29,19 +32,20 @@ constexpr CurveView PercentCurve(int id, const char* caption, std::size_t offset
 }
 
 constexpr CurveView kViews[] = {
-    RateCurve(1132, "AE vs TPS Rate of Change", 7940, "TPS Rate of Change", "%/sec", 1000, "Acceleration Enrichment",
-              "Acceleration Enrichment (lb/hr)", 20),
-    PercentCurve(1133, "AE TPS vs Coolant Temp", 8004, "Coolant Temperature", kDegreesF, -40, 260, kCoolantScale,
-                 "Acceleration Enrichment TPS", "Acceleration Enrichment TPS (%)", 32),
-    PercentCurve(1134, "AE Correction vs TPS", 8068, "TPS Position", "%", 0, 100, kTpsScale,
-                 "Acceleration Enrichment Correction", "Acceleration Enrichment Correction (%)", 30),
-    RateCurve(1135, "AE vs MAP Rate of Change", 8132, "MAP Rate of Change", "kpa/sec x10", 100,
+    RateCurve(1132, "AE vs TPS Rate of Change", fuel_icf::kAeTpsRate, "TPS Rate of Change", "%/sec", 1000,
+              "Acceleration Enrichment", "Acceleration Enrichment (lb/hr)", 20),
+    PercentCurve(1133, "AE TPS vs Coolant Temp", fuel_icf::kAeTpsCoolant, "Coolant Temperature", kDegreesF, -40, 260,
+                 system_icf::kCtsScale, "Acceleration Enrichment TPS", "Acceleration Enrichment TPS (%)", 32),
+    PercentCurve(1134, "AE Correction vs TPS", fuel_icf::kAeTpsCorrection, "TPS Position", "%", 0, 100,
+                 system_icf::kTpsScale, "Acceleration Enrichment Correction", "Acceleration Enrichment Correction (%)",
+                 30),
+    RateCurve(1135, "AE vs MAP Rate of Change", fuel_icf::kAeMapRate, "MAP Rate of Change", "kpa/sec x10", 100,
               "Added MAP Acceleration Enrichment", "Added MAP Acceleration Enrichment (lb/hr)", 19),
-    {1136, "MAP AE Time vs Coolant", 8196, "Coolant Temperature", kDegreesF, -40, 260, kCoolantScale,
-     "MAP AE Decay Rate", "msec", "%.0f", "%.0f", 0, 999, false, 1, false, 0, 0, false, false, CellFormat::Whole, 0,
-     "MAP AE Decay Rate (msec)", false, 32, nullptr},
-    PercentCurve(1137, "MAP AE vs Coolant", 8260, "Coolant Temperature", kDegreesF, -40, 260, kCoolantScale,
-                 "MAP Acceleration Enrichment", "MAP Acceleration Enrichment (%)", 32),
+    {1136, "MAP AE Time vs Coolant", fuel_icf::kAeMapDecay, "Coolant Temperature", kDegreesF, -40, 260,
+     system_icf::kCtsScale, "MAP AE Decay Rate", "msec", "%.0f", "%.0f", 0, 999, false, 1, false, 0, 0, false, false,
+     CellFormat::Whole, 0, "MAP AE Decay Rate (msec)", false, 32, nullptr},
+    PercentCurve(1137, "MAP AE vs Coolant", fuel_icf::kAeMapCoolant, "Coolant Temperature", kDegreesF, -40, 260,
+                 system_icf::kCtsScale, "MAP Acceleration Enrichment", "MAP Acceleration Enrichment (%)", 32),
 };
 
 }  // namespace

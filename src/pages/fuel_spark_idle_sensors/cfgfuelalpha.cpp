@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
@@ -15,6 +16,11 @@ using pagevalues::ReadFloats;
 
 namespace {
 
+constexpr PageField kFields[] = {
+    {CCfgFuelAlpha::kTpsEditId, fuel_icf::kTpsActivation, 0, 100, 0.1f, "%.1f %%"},
+    {CCfgFuelAlpha::kRpmEditId, fuel_icf::kRpmActivation, 0, 15000, 1, "%.0f RPM"},
+};
+
 constexpr HelpAnchor kAnchors[] = {
     {900, "#Table"},          {1003, "#XAxis"},         {1005, "#YAxis"},
     {1520, "#PulseWidth"},    {2260, "#RPMActivation"}, {2262, "#RPMActivation"},
@@ -25,8 +31,8 @@ constexpr QRect kTablePlace(48, 160, 7 * 62, 7 * 28);
 
 // Fuel flow over throttle position (channel 30, whatever the load sensing).
 constexpr CCfgSquareTablePage::Table kAlphaTable{
-    CCfgFuelAlpha::kPageId, IcfType::Fuel, CCfgFuelAlpha::kBlock, CCfgFuelAlpha::kBlockSize, CCfgFuelAlpha::kTable,
-    CCfgFuelAlpha::kPoints, 999.0f, "%.1f", 30,
+    CCfgFuelAlpha::kPageId, IcfType::Fuel, fuel_icf::kAlphaBlock, fuel_icf::kAlphaBlockSize, fuel_icf::kAlphaTable,
+    fuel_icf::kAlphaPoints, 999.0f, "%.1f", 30,
 };
 
 }  // namespace
@@ -34,6 +40,7 @@ constexpr CCfgSquareTablePage::Table kAlphaTable{
 CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, kAlphaTable, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_alpha.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kAnchors);
+  DeclareFields(IcfType::Fuel, kFields, kPageId);
   resize(540, 420);
 
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
@@ -64,8 +71,7 @@ CCfgFuelAlpha::~CCfgFuelAlpha() = default;
 bool CCfgFuelAlpha::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
-  SetupNumericEdit(*m_tpsEdit, 0.0f, 100.0f, 0.1f, "%.1f %%", "%.1f");
-  SetupNumericEdit(*m_rpmEdit, 0.0f, 15000.0f, 1.0f, "%.0f RPM", "%.0f");
+  SetupDeclaredFields();
   SetupTextLabel(*m_tpsLabel, QStringLiteral("Max Alpha-N TPS"), orv::StringAlignmentFar);
   SetupTextLabel(*m_rpmLabel, QStringLiteral("Max Alpha-N RPM"), orv::StringAlignmentFar);
   SetupBoldLabel(*m_info, QStringLiteral("These values also determine Alpha-N map axis ranges"),
@@ -86,11 +92,9 @@ bool CCfgFuelAlpha::OnInitDialog() {
 int CCfgFuelAlpha::LoadPage() {
   m_bLoading = true;
   if (CConfigDoc* doc = Doc()) {
-    const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
     // A stored value outside a field's range meets the field's own question;
     // Yes stores the bound through OnActivationChanged.
-    m_tpsEdit->SetValue(fuel.F32(kTpsActivation), false);
-    m_rpmEdit->SetValue(fuel.F32(kRpmActivation), false);
+    LoadDeclaredFields();
     // Axes that disagreed with the activation values were rewritten: an
     // automatic change, sent while online like an edit.
     const bool changed = DeriveAxes();
@@ -107,14 +111,17 @@ bool CCfgFuelAlpha::DeriveAxes() {
   CConfigDoc* doc = Doc();
   if (!doc || !m_grid) return false;
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
-  const double rpmActivation = fuel.F32(kRpmActivation);
-  const double tpsActivation = fuel.F32(kTpsActivation);
+  const double rpmActivation = fuel.F32(fuel_icf::kRpmActivation);
+  const double tpsActivation = fuel.F32(fuel_icf::kTpsActivation);
   bool changed = false;
-  for (int n = 0; n < kPoints; ++n) {
+  for (int n = 0; n < fuel_icf::kAlphaPoints; ++n) {
     // In double, so that a huge activation value cannot overflow before the
     // division; a point that is still no finite float is not stored.
-    changed |= pagevalues::StoreIfChanged(fuel, kRpmAxis + 4 * n, static_cast<float>((n + 1) * rpmActivation / 6.0));
-    changed |= pagevalues::StoreIfChanged(fuel, kTpsAxis + 4 * n, static_cast<float>(n * tpsActivation / 5.0));
+    const std::size_t at = 4 * static_cast<std::size_t>(n);
+    const auto rpm = static_cast<float>((n + 1) * rpmActivation / 6.0);
+    const auto tps = static_cast<float>(n * tpsActivation / 5.0);
+    changed |= pagevalues::StoreIfChanged(fuel, fuel_icf::kAlphaRpmAxis + at, rpm);
+    changed |= pagevalues::StoreIfChanged(fuel, fuel_icf::kAlphaTpsAxis + at, tps);
   }
   return changed;
 }
@@ -128,21 +135,14 @@ bool CCfgFuelAlpha::ReadAxes(std::vector<float>& rpm, std::vector<float>& tps) c
   const CConfigDoc* doc = Doc();
   if (!doc) return false;
   const orv::cfg::ImageView fuel = doc->Image(IcfType::Fuel);
-  rpm = ReadFloats(fuel, kRpmAxis, kPoints);
-  tps = ReadFloats(fuel, kTpsAxis, kPoints);
+  rpm = ReadFloats(fuel, fuel_icf::kAlphaRpmAxis, fuel_icf::kAlphaPoints);
+  tps = ReadFloats(fuel, fuel_icf::kAlphaTpsAxis, fuel_icf::kAlphaPoints);
   return true;
 }
 
 void CCfgFuelAlpha::OnActivationChanged(int controlId, double value) {
-  CConfigDoc* doc = Doc();
-  if (!doc || !std::isfinite(value)) return;
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
-  if (controlId == kRpmEditId)
-    fuel.SetF32(kRpmActivation, static_cast<float>(std::round(value)));
-  else if (controlId == kTpsEditId)
-    fuel.SetF32(kTpsActivation, static_cast<float>(value));
-  else
-    return;
+  // The RPM is stored whole.
+  if (!StoreDeclaredField(controlId, controlId == kRpmEditId ? std::round(value) : value)) return;
   RefreshTable();
   OnChanged(kPageId);
 }

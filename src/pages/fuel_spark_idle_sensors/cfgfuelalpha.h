@@ -28,16 +28,6 @@ class CCfgFuelAlpha : public CCfgSquareTablePage {
   static constexpr int kYLabelId = 1005;
   static constexpr int kXLabelId = 1003;
 
-  // The Alpha-N block of the Fuel image.
-  static constexpr std::uint32_t kBlock = 11280;
-  static constexpr std::uint32_t kBlockSize = 232;
-  static constexpr std::size_t kTpsActivation = 11280;  // float, %
-  static constexpr std::size_t kRpmActivation = 11284;  // float, rpm (whole)
-  static constexpr std::size_t kTable = 11288;          // float[6][6], [tps][rpm]
-  static constexpr std::size_t kRpmAxis = 11432;        // float[6]
-  static constexpr std::size_t kTpsAxis = 11456;        // float[6]
-  static constexpr int kPoints = 6;
-  static constexpr std::size_t Cell(int t, int n) { return kTable + 4 * static_cast<std::size_t>(kPoints * t + n); }
 
   explicit CCfgFuelAlpha(QWidget* parent = nullptr);
   ~CCfgFuelAlpha() override;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "pages/system_io/core/systemicf.h"
+#include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "shared/settings/prefs.h"
 #include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
@@ -25,6 +27,17 @@ using page::Place;
 using pagevalues::ReadFloats;
 
 namespace {
+
+// The fields of the control view.
+using M = CCfgFuelModifiers;
+constexpr auto kPlain = PageField::Units::Plain;
+constexpr auto kFloat = PageField::Type::F32;
+constexpr PageField kFields[] = {
+    {M::kDecelWaitId, fuel_icf::kDecelWait, 0, 10, 0.1f, "%.1f sec", kPlain, kFloat, M::kControlView},
+    {M::kRpmAddedId, fuel_icf::kRpmAdded, 0, 2000, 1, "%.0f RPM", kPlain, kFloat, M::kControlView},
+    {M::kTpsBlankingId, fuel_icf::kTpsBlanking, 1, 25, 0.1f, "%.1f", kPlain, kFloat, M::kControlView},
+    {M::kMapBlankingId, fuel_icf::kMapBlanking, 1, 25, 0.1f, "%.1f", kPlain, kFloat, M::kControlView},
+};
 
 // Heading 1001 names the coolant table in view 1127 and the air
 // temperature enrichment elsewhere; the rest is the same in every view.
@@ -81,6 +94,10 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_mod.htm";
   SetDefinitionsHelp(kDefinitionsTopic, kCoolantAnchors);
+  DeclareFields(IcfType::Fuel, kFields, kPageId);
+  // The AFR offset table keeps its own stack.
+  DeclareUndoStack(0, {kEnrichGridId, kMapGridId, kAirRowGridId, kGraphId});
+  DeclareUndoStack(1, {kOffsetGridId});
   m_nViewId = kCoolantView;
   resize(760, 580);
 
@@ -150,10 +167,7 @@ bool CCfgFuelModifiers::OnInitDialog() {
   SetupTextLabel(*m_rpmAddedLabel, QStringLiteral("RPM Added to Idle for\nFuel Reactivation"), orv::StringAlignmentFar);
   SetupTextLabel(*m_tpsBlankingLabel, QStringLiteral("AE vs TPS\nRoC Blanking"), orv::StringAlignmentFar);
   SetupTextLabel(*m_mapBlankingLabel, QStringLiteral("AE vs MAP\nRoC Blanking"), orv::StringAlignmentFar);
-  SetupNumericEdit(*m_decelWait, 0.0f, 10.0f, 0.1f, "%.1f sec", "%.1f");
-  SetupNumericEdit(*m_rpmAdded, 0.0f, 2000.0f, 1.0f, "%.0f RPM", "%.0f");
-  SetupNumericEdit(*m_tpsBlanking, 1.0f, 25.0f, 0.1f, "%.1f", "%.1f");
-  SetupNumericEdit(*m_mapBlanking, 1.0f, 25.0f, 0.1f, "%.1f", "%.1f");
+  SetupDeclaredFields();
   m_graph->EnablePointTips();
   CreateGrids();
   OnViewButton(kCoolantView);
@@ -243,30 +257,27 @@ int CCfgFuelModifiers::LoadPage() {
     orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
     if (m_nViewId == kAirView) {
       const std::vector<float> mat = MatAxis();
-      const std::vector<float> air = ReadFloats(fuel, kAirEnrichment, 16);
+      const std::vector<float> air = ReadFloats(fuel, fuel_icf::kAirEnrichment, 16);
       m_graph->SetXValues(mat.data());
       m_graph->SetYValues(air.data(), true, false);
     } else if (m_nViewId == kControlView) {
-      const bool enabled = fuel.I32(kDecelEnable) == 1;
+      const bool enabled = fuel.I32(fuel_icf::kDecelEnable) == 1;
       m_decelEnable->SetCheck(enabled);
       UpdateDecelControls(enabled);
       // A blanking threshold of 0 is taken as its default: a correction
       // made while loading, written and sent like an edit.
       bool replaced = false;
-      if (fuel.F32(kTpsBlanking) == 0.0f) {
-        fuel.SetF32(kTpsBlanking, kTpsBlankingDefault);
+      if (fuel.F32(fuel_icf::kTpsBlanking) == 0.0f) {
+        fuel.SetF32(fuel_icf::kTpsBlanking, kTpsBlankingDefault);
         replaced = true;
       }
-      if (fuel.F32(kMapBlanking) == 0.0f) {
-        fuel.SetF32(kMapBlanking, kMapBlankingDefault);
+      if (fuel.F32(fuel_icf::kMapBlanking) == 0.0f) {
+        fuel.SetF32(fuel_icf::kMapBlanking, kMapBlankingDefault);
         replaced = true;
       }
       // A stored value outside a field's range meets the field's own
       // question; Yes stores the bound through OnEditChanged.
-      m_decelWait->SetValue(fuel.F32(kDecelWait), false);
-      m_rpmAdded->SetValue(fuel.F32(kRpmAdded), false);
-      m_tpsBlanking->SetValue(fuel.F32(kTpsBlanking), false);
-      m_mapBlanking->SetValue(fuel.F32(kMapBlanking), false);
+      LoadDeclaredFields();
       if (replaced) OnChanged(kPageId);
     }
     RefillGrids();
@@ -313,9 +324,11 @@ int CCfgFuelModifiers::OnConfigNotify(int hint) {
 
 int CCfgFuelModifiers::TransferPage(int retrieve) {
   switch (m_nViewId) {
-    case kCoolantView: QueueIcfRange(IcfType::Fuel, retrieve, kCoolantBlock, kCoolantBlockSize); break;
-    case kAirView: QueueIcfRange(IcfType::Fuel, retrieve, kAirBlock, kAirBlockSize); break;
-    default: QueueIcfRange(IcfType::Fuel, retrieve, kControlBlock, kControlBlockSize); break;
+    case kCoolantView:
+      QueueIcfRange(IcfType::Fuel, retrieve, fuel_icf::kCoolantBlock, fuel_icf::kCoolantBlockSize);
+      break;
+    case kAirView: QueueIcfRange(IcfType::Fuel, retrieve, fuel_icf::kAirBlock, fuel_icf::kAirBlockSize); break;
+    default: QueueIcfRange(IcfType::Fuel, retrieve, fuel_icf::kControlBlock, fuel_icf::kControlBlockSize); break;
   }
   return 1;
 }
@@ -332,37 +345,37 @@ void CCfgFuelModifiers::SaveUndoState(int controlId) {
   };
   if (m_nViewId == kCoolantView) {
     if (controlId == kOffsetGridId) {
-      copy(kAfrOffset, 128, 62);
+      copy(fuel_icf::kAfrOffset, 128, 62);
     } else {
-      copy(kMapPoints, 8, 31);
-      copy(kEnrichment, 128, 62);
+      copy(fuel_icf::kMapPoints, 8, 31);
+      copy(fuel_icf::kEnrichment, 128, 62);
     }
   } else if (m_nViewId == kAirView) {
-    copy(kAirEnrichment, 16, 62);
+    copy(fuel_icf::kAirEnrichment, 16, 62);
   } else {
     return;
   }
-  PushUndoSnapshot(StackOf(controlId), snapshot);
+  PushUndoSnapshot(UndoStackOf(controlId), snapshot);
 }
 
 void CCfgFuelModifiers::UndoLast(int controlId) {
   CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
-  if (!doc || m_nViewId == kControlView || !PopUndoSnapshot(StackOf(controlId), snapshot)) return;
+  if (!doc || m_nViewId == kControlView || !PopUndoSnapshot(UndoStackOf(controlId), snapshot)) return;
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   auto restore = [&](std::size_t offset, int count, std::size_t word) {
     pagevalues::RestoreWords(fuel, offset, count, snapshot, word);
   };
   if (m_nViewId == kCoolantView) {
     if (controlId == kOffsetGridId) {
-      restore(kAfrOffset, 128, 62);
+      restore(fuel_icf::kAfrOffset, 128, 62);
     } else {
-      restore(kMapPoints, 8, 31);
-      restore(kEnrichment, 128, 62);
+      restore(fuel_icf::kMapPoints, 8, 31);
+      restore(fuel_icf::kEnrichment, 128, 62);
     }
   } else {
-    restore(kAirEnrichment, 16, 62);
-    const std::vector<float> air = ReadFloats(fuel, kAirEnrichment, 16);
+    restore(fuel_icf::kAirEnrichment, 16, 62);
+    const std::vector<float> air = ReadFloats(fuel, fuel_icf::kAirEnrichment, 16);
     m_graph->SetYValues(air.data(), false, false);
   }
   RefillGrids();
@@ -370,40 +383,24 @@ void CCfgFuelModifiers::UndoLast(int controlId) {
   OnChanged(kPageId);
 }
 
-int CCfgFuelModifiers::CanUndo(int controlId) { return UndoCount(StackOf(controlId)) > 0 ? 1 : 0; }
-
-void CCfgFuelModifiers::EnableUndoCapture(int controlId) {
-  if (StackOf(controlId) == 1)
-    m_bCaptureOffset = true;
-  else
-    CConfigDlg::EnableUndoCapture(controlId);
-}
-
-void CCfgFuelModifiers::DisableUndoCapture(int controlId) {
-  if (StackOf(controlId) == 1)
-    m_bCaptureOffset = false;
-  else
-    CConfigDlg::DisableUndoCapture(controlId);
-}
-
 // ---- grids ----
 
 std::vector<float> CCfgFuelModifiers::CtsAxis() const {
   CConfigDoc* doc = Doc();
   if (!doc) return std::vector<float>(16, 0.0f);
-  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), kSystemCtsScale, 16);
+  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), system_icf::kCtsScale, 16);
 }
 
 std::vector<float> CCfgFuelModifiers::MatAxis() const {
   CConfigDoc* doc = Doc();
   if (!doc) return std::vector<float>(16, 0.0f);
-  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), kSystemMatScale, 16);
+  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), system_icf::kMatScale, 16);
 }
 
 std::vector<float> CCfgFuelModifiers::MapAxis() const {
   CConfigDoc* doc = Doc();
   if (!doc) return std::vector<float>(8, 0.0f);
-  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kMapPoints, 8);
+  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), fuel_icf::kMapPoints, 8);
 }
 
 std::string CCfgFuelModifiers::MapFormat() const { return Prefs().PressureIsPSI ? "%.1f" : "%.0f"; }
@@ -424,8 +421,8 @@ void CCfgFuelModifiers::RefillGrids() {
       m_map->FormatCellText(r, 0, mapFormat.c_str(), shown);
       m_offset->FormatCellText(r, 0, mapFormat.c_str(), shown);
       for (int c = 0; c < 16; ++c) {
-        m_enrich->FormatCellText(r, c, "%.0f", static_cast<double>(fuel.F32(EnrichCell(k, c))));
-        m_offset->FormatCellText(r, c + 1, "%.1f", static_cast<double>(fuel.F32(OffsetCell(k, c))));
+        m_enrich->FormatCellText(r, c, "%.0f", static_cast<double>(fuel.F32(fuel_icf::EnrichCell(k, c))));
+        m_offset->FormatCellText(r, c + 1, "%.1f", static_cast<double>(fuel.F32(fuel_icf::OffsetCell(k, c))));
       }
     }
     for (int c = 0; c < 16; ++c) {
@@ -437,7 +434,7 @@ void CCfgFuelModifiers::RefillGrids() {
     m_offset->InvalidateGrid();
   } else if (m_nViewId == kAirView) {
     for (int c = 0; c < 16; ++c)
-      m_airRow->FormatCellText(0, c, "%.1f", static_cast<double>(fuel.F32(kAirEnrichment + 4 * c)));
+      m_airRow->FormatCellText(0, c, "%.1f", static_cast<double>(fuel.F32(fuel_icf::kAirEnrichment + 4 * c)));
     m_airRow->InvalidateGrid();
   }
 }
@@ -475,27 +472,26 @@ long CCfgFuelModifiers::OnCellEdited(int controlId, int row, int column) {
     default: break;
   }
   if (!accepted) return -1;
-  const bool capture = StackOf(controlId) == 1 ? m_bCaptureOffset : IsUndoCapture(0);
-  if (capture) SaveUndoState(controlId);
+  if (IsCaptureOf(controlId)) SaveUndoState(controlId);
   orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
   switch (controlId) {
     case kEnrichGridId: {
       const float v = CellNumber(m_enrich->GetCellText(row, column), kEnrichMin, kEnrichMax);
       m_enrich->FormatCellText(row, column, "%.0f", static_cast<double>(v));
-      fuel.SetF32(EnrichCell(7 - row, column), v);
+      fuel.SetF32(fuel_icf::EnrichCell(7 - row, column), v);
       break;
     }
     case kOffsetGridId: {
       const float v = CellNumber(m_offset->GetCellText(row, column), 0.0f, kOffsetMax);
       m_offset->FormatCellText(row, column, "%.1f", static_cast<double>(v));
-      fuel.SetF32(OffsetCell(7 - row, column - 1), v);
+      fuel.SetF32(fuel_icf::OffsetCell(7 - row, column - 1), v);
       break;
     }
     case kAirRowGridId: {
       const float v = CellNumber(m_airRow->GetCellText(row, column), 0.0f, kAirMax);
-      fuel.SetF32(kAirEnrichment + 4 * static_cast<std::size_t>(column), v);
+      fuel.SetF32(fuel_icf::kAirEnrichment + 4 * static_cast<std::size_t>(column), v);
       m_airRow->FormatCellText(row, column, "%.1f", static_cast<double>(v));
-      const std::vector<float> air = ReadFloats(fuel, kAirEnrichment, 16);
+      const std::vector<float> air = ReadFloats(fuel, fuel_icf::kAirEnrichment, 16);
       m_graph->SetYValues(air.data(), false, false);
       break;
     }
@@ -528,7 +524,7 @@ void CCfgFuelModifiers::EditMapPoint(int row) {
   axis[static_cast<std::size_t>(index)] = value;
   for (std::size_t k = 0; k < axis.size(); ++k) {
     if (SameBits(axis[k], before[k])) continue;
-    pagevalues::StoreIfChanged(fuel, kMapPoints + 4 * k, psi ? PsigToKpa(axis[k]) : axis[k]);
+    pagevalues::StoreIfChanged(fuel, fuel_icf::kMapPoints + 4 * k, psi ? PsigToKpa(axis[k]) : axis[k]);
   }
   m_map->FormatCellText(row, 0, format.c_str(), static_cast<double>(value));
   for (int r = 0; r < 8; ++r)
@@ -551,25 +547,12 @@ void CCfgFuelModifiers::OnDecelEnable() {
   CConfigDoc* doc = Doc();
   if (!doc) return;
   const bool enabled = m_decelEnable->GetCheck() != 0;
-  doc->Image(IcfType::Fuel).SetI32(kDecelEnable, enabled ? 1 : 0);
+  doc->Image(IcfType::Fuel).SetI32(fuel_icf::kDecelEnable, enabled ? 1 : 0);
   UpdateDecelControls(enabled);
   OnChanged(kPageId);
 }
 
-void CCfgFuelModifiers::OnEditChanged(int controlId, double value) {
-  CConfigDoc* doc = Doc();
-  if (!doc || !std::isfinite(value)) return;
-  std::size_t offset = 0;
-  switch (controlId) {
-    case kDecelWaitId: offset = kDecelWait; break;
-    case kRpmAddedId: offset = kRpmAdded; break;
-    case kTpsBlankingId: offset = kTpsBlanking; break;
-    case kMapBlankingId: offset = kMapBlanking; break;
-    default: return;
-  }
-  doc->Image(IcfType::Fuel).SetF32(offset, static_cast<float>(value));
-  OnChanged(kPageId);
-}
+void CCfgFuelModifiers::OnEditChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgFuelModifiers::OnGraphChanged(int) {
   CConfigDoc* doc = Doc();
@@ -580,7 +563,7 @@ void CCfgFuelModifiers::OnGraphChanged(int) {
     m_graph->GetYValues(values);
     orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
     for (int c = 0; c < 16; ++c)
-      if (std::isfinite(values[c])) fuel.SetF32(kAirEnrichment + 4 * static_cast<std::size_t>(c), values[c]);
+      if (std::isfinite(values[c])) fuel.SetF32(fuel_icf::kAirEnrichment + 4 * static_cast<std::size_t>(c), values[c]);
     RefillGrids();
     m_airRow->update();
   }

@@ -65,28 +65,6 @@ class CCfgFuelModifiers : public CConfigDlg {
   static constexpr int kCtsScaleView = 2393;
   static constexpr const char* kCtsSourceText = "View X Axis Source [System - Sensor Scaling - CTS]";
 
-  // Blocks of the Fuel image.
-  static constexpr std::size_t kMapPoints = 8324;      // float[8], kPa, ascending
-  static constexpr std::size_t kEnrichment = 8356;     // float[8][16] %, [map][cts]
-  static constexpr std::size_t kAfrOffset = 8868;      // float[8][16]
-  static constexpr std::size_t kAirEnrichment = 9892;  // float[16] %
-  static constexpr std::size_t kDecelEnable = 9956;    // i32, 1 on
-  static constexpr std::size_t kDecelWait = 9960;      // float, s
-  static constexpr std::size_t kRpmAdded = 9964;       // float, rpm
-  static constexpr std::size_t kTpsBlanking = 9968;    // float
-  static constexpr std::size_t kMapBlanking = 9972;    // float
-  static constexpr std::uint32_t kCoolantBlock = 8324, kCoolantBlockSize = 1056;
-  static constexpr std::uint32_t kAirBlock = 9892, kAirBlockSize = 64;
-  static constexpr std::uint32_t kControlBlock = 9956, kControlBlockSize = 44;
-  static constexpr std::size_t EnrichCell(int k, int c) {
-    return kEnrichment + 4 * static_cast<std::size_t>(16 * k + c);
-  }
-  static constexpr std::size_t OffsetCell(int k, int c) {
-    return kAfrOffset + 4 * static_cast<std::size_t>(16 * k + c);
-  }
-  // The System image's sensor scales.
-  static constexpr std::size_t kSystemCtsScale = 1544;
-  static constexpr std::size_t kSystemMatScale = 1680;
 
   explicit CCfgFuelModifiers(QWidget* parent = nullptr);
   ~CCfgFuelModifiers() override;
@@ -96,9 +74,6 @@ class CCfgFuelModifiers : public CConfigDlg {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   // Handlers of the page's controls.
   void OnViewButton(int viewId);
@@ -121,7 +96,6 @@ class CCfgFuelModifiers : public CConfigDlg {
 
  private:
   CConfigDoc* Doc() const { return GetDocument(); }
-  static int StackOf(int controlId) { return controlId == kOffsetGridId ? 1 : 0; }
   void CreateGrids();
   void SetUpGraph();
   void ShowViewControls();
@@ -137,7 +111,6 @@ class CCfgFuelModifiers : public CConfigDlg {
   float MapShown(float kpa) const;
 
   bool m_bLoading = true;
-  bool m_bCaptureOffset = true;
   CBGFrame* m_frame = nullptr;
   std::array<CGDIPCfgButton*, 3> m_viewButtons{};
   CGDIPGlowLabel* m_heading1 = nullptr;

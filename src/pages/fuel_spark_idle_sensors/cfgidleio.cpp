@@ -7,6 +7,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/cfgidlesettings.h"
+#include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 
@@ -57,13 +58,13 @@ bool CCfgIdleIO::OnInitDialog() {
 IoItemHeader CCfgIdleIO::Output() const {
   CConfigDoc* doc = GetDocument();
   if (!doc) return IoItemHeader({});
-  return IoItemAt(doc->Image(IcfType::Idle), CCfgIdleSettings::kIoBlock);
+  return IoItemAt(doc->Image(IcfType::Idle), idle_icf::kIoBlock);
 }
 
 int CCfgIdleIO::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
-  const bool pwm = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Idle).U32(CCfgIdleSettings::kIacType) ==
+  const bool pwm = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Idle).U32(idle_icf::kIacType) ==
                    CCfgIdleSettings::kIacTypePwm;
   const ConstIoItemHeader item = Output();
   setupIO(pwm, *m_name, *m_pin, m_type, item);
@@ -77,7 +78,7 @@ int CCfgIdleIO::OnConfigNotify(int hint) {
 }
 
 int CCfgIdleIO::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Idle, retrieve, CCfgIdleSettings::kIoBlock, CCfgIdleSettings::kIoBlockBytes);
+  QueueIcfRange(IcfType::Idle, retrieve, idle_icf::kIoBlock, idle_icf::kIoBlockBytes);
   return 1;
 }
 

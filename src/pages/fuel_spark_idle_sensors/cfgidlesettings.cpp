@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pages/system_io/core/systemicf.h"
 #include "shared/settings/prefs.h"
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -14,6 +15,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
+#include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
@@ -55,41 +57,62 @@ QRect ControlRect(int group, int row) {
   return QRect(left, g.rect.top() + 32 + 32 * row, std::min(180, g.rect.right() - 12 - left), 22);
 }
 
-// The numeric fields of the parameter block. Whole fields are u32 words
-// written rounded half away from zero; the others are floats.
-struct Field {
-  int editId;
+// The numeric fields of the parameter block, all of the parameters view.
+// Whole fields are u32 words.
+constexpr int kParams = CCfgIdleSettings::kParamsView;
+constexpr auto kWhole = PageField::Type::U32;
+constexpr auto kFloat = PageField::Type::F32;
+constexpr auto kPlain = PageField::Units::Plain;
+constexpr PageField kFields[] = {
+    {1285, idle_icf::kSparkP, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {1287, idle_icf::kSparkD, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {CCfgIdleSettings::kFrequencyId, idle_icf::kPwmFrequency, 1, 1000, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3393, idle_icf::kMainP, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3394, idle_icf::kMainI, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3395, idle_icf::kMainD, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3399, idle_icf::kIacBlanking, 0, 400, 1, "%.0f", kPlain, kFloat, kParams},
+    {3450, idle_icf::kDBlanking, 0, 40, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3401, idle_icf::kLowSideRpm, 0, 700, 1, "%.0f RPM", kPlain, kWhole, kParams},
+    {3402, idle_icf::kLowSideP, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3403, idle_icf::kLowSideI, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3404, idle_icf::kLowSideD, 0, 100, 0.1f, "%.1f", kPlain, kFloat, kParams},
+    {3416, idle_icf::kHoldPosition, 0, 100, 1, "%.0f%%", kPlain, kWhole, kParams},
+    {3420, idle_icf::kRampStartRpm, 0, 2000, 1, "%.0f RPM", kPlain, kWhole, kParams},
+    {3421, idle_icf::kRampDecay, 0, 15, 0.1f, "%.1f sec", kPlain, kFloat, kParams},
+    {3422, idle_icf::kReenableRpm, 0, 500, 1, "%.0f RPM", kPlain, kWhole, kParams},
+    {3408, idle_icf::kStartupHold, 0, 9.9f, 0.1f, "%.1f sec", kPlain, kFloat, kParams},
+    {3409, idle_icf::kStartupDecay, 0, 9.9f, 0.1f, "%.1f sec", kPlain, kFloat, kParams},
+};
+
+// Where each field's edit stands (in the order of kFields): its label, and
+// its row in a group.
+struct FieldPlace {
   int labelId;
-  std::size_t offset;
-  bool whole;
-  float min, max, step;
-  const char* display;
-  const char* typed;
   const char* label;
   int group;
   int row;
 };
-constexpr Field kFields[] = {
-    {1285, 1341, 4, false, 0, 100, 0.1f, "%.1f", "%.1f", "P Term", 0, 1},
-    {1287, 1340, 8, false, 0, 100, 0.1f, "%.1f", "%.1f", "D Term", 0, 2},
-    {CCfgIdleSettings::kFrequencyId, CCfgIdleSettings::kFrequencyLabelId, 28, false, 1, 1000, 0.1f, "%.1f", "%.1f",
-     "Frequency", 1, 2},
-    {3393, 3396, 56, false, 0, 100, 0.1f, "%.1f", "%.1f", "Main P", 4, 0},
-    {3394, 3397, 60, false, 0, 100, 0.1f, "%.1f", "%.1f", "Main I", 4, 1},
-    {3395, 3398, 64, false, 0, 100, 0.1f, "%.1f", "%.1f", "Main D", 4, 2},
-    {3399, 3400, 68, false, 0, 400, 1, "%.0f", "%.0f", "IAC Blanking\nWindow", 4, 3},
-    {3450, 3451, 88, false, 0, 40, 0.1f, "%.1f", "%.1f", "D Blanking\nWindow", 4, 4},
-    {3401, 3427, 72, true, 0, 700, 1, "%.0f RPM", "%.0f", "Low Side\nEnabling RPM", 4, 5},
-    {3402, 3405, 76, false, 0, 100, 0.1f, "%.1f", "%.1f", "Low Side P", 4, 6},
-    {3403, 3406, 80, false, 0, 100, 0.1f, "%.1f", "%.1f", "Low Side I", 4, 7},
-    {3404, 3407, 84, false, 0, 100, 0.1f, "%.1f", "%.1f", "Low Side D", 4, 8},
-    {3416, 3417, 108, true, 0, 100, 1, "%.0f%%", "%.0f", "IAC Hold Position", 2, 0},
-    {3420, 3423, 116, true, 0, 2000, 1, "%.0f RPM", "%.0f", "RPM Above Idle to Start Ramp", 2, 1},
-    {3421, 3424, 120, false, 0, 15, 0.1f, "%.1f sec", "%.1f", "Ramp Decay Time", 2, 2},
-    {3422, 3425, 124, true, 0, 500, 1, "%.0f RPM", "%.0f", "RPM Above Idle to Re-enable Idle Control", 2, 3},
-    {3408, 3410, 144, false, 0, 9.9f, 0.1f, "%.1f sec", "%.1f", "Hold Time", 3, 0},
-    {3409, 3411, 148, false, 0, 9.9f, 0.1f, "%.1f sec", "%.1f", "Decay Time", 3, 1},
+constexpr FieldPlace kFieldPlaces[] = {
+    {1341, "P Term", 0, 1},
+    {1340, "D Term", 0, 2},
+    {CCfgIdleSettings::kFrequencyLabelId, "Frequency", 1, 2},
+    {3396, "Main P", 4, 0},
+    {3397, "Main I", 4, 1},
+    {3398, "Main D", 4, 2},
+    {3400, "IAC Blanking\nWindow", 4, 3},
+    {3451, "D Blanking\nWindow", 4, 4},
+    {3427, "Low Side\nEnabling RPM", 4, 5},
+    {3405, "Low Side P", 4, 6},
+    {3406, "Low Side I", 4, 7},
+    {3407, "Low Side D", 4, 8},
+    {3417, "IAC Hold Position", 2, 0},
+    {3423, "RPM Above Idle to Start Ramp", 2, 1},
+    {3424, "Ramp Decay Time", 2, 2},
+    {3425, "RPM Above Idle to Re-enable Idle Control", 2, 3},
+    {3410, "Hold Time", 3, 0},
+    {3411, "Decay Time", 3, 1},
 };
+static_assert(std::size(kFieldPlaces) == std::size(kFields));
 
 struct PresetItem {
   const char* text;
@@ -106,15 +129,15 @@ constexpr int kIacTypeCount = 4;
 constexpr CurveView CoolantCurve(int id, const char* caption, std::size_t offset, const char* yName,
                                  const char* yUnits, double yMax, double yMin, int divisor, const char* title,
                                  const char* anchor) {
-  return {id,     caption, offset, "Coolant Temperature", kDegreesF, -40,   260,   kCoolantScale, yName,
+  return {id,     caption, offset, "Coolant Temperature", kDegreesF, -40,   260,   system_icf::kCtsScale, yName,
           yUnits, "%.0f",  "%.0f", yMin,                  yMax,      false, divisor, false,       0,
           0,      false,   false,  CellFormat::Whole,     static_cast<float>(yMin), title, false, 32, anchor};
 }
 
 constexpr CurveView kViews[] = {
-    CoolantCurve(CCfgIdleSettings::kSpeedView, "Idle Speed", CCfgIdleSettings::kSpeedCurve, "Target Idle Speed",
+    CoolantCurve(CCfgIdleSettings::kSpeedView, "Idle Speed", idle_icf::kSpeedCurve, "Target Idle Speed",
                  "RPM", 2500, 400, 10, "Target Idle Speed (RPM)", "#Speed"),
-    CoolantCurve(CCfgIdleSettings::kParkedView, "IAC Parked", CCfgIdleSettings::kParkedCurve, "IAC Parked Position",
+    CoolantCurve(CCfgIdleSettings::kParkedView, "IAC Parked", idle_icf::kParkedCurve, "IAC Parked Position",
                  "%", 100, 0, 1, "IAC Parked Position (%)", "#Parked"),
 };
 
@@ -176,6 +199,7 @@ constexpr HelpAnchor kAnchors[] = {
 CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/idle/idle_settings.htm";
   SetDefinitionsHelp("definitions/idle/idle_settings.htm", kAnchors);
+  DeclareFields(IcfType::Idle, kFields, kPageId);
   resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
   m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
   m_editor = new CCurveEditor(*this, {IcfType::Idle, kPageId, kViews}, kPageArea);
@@ -220,13 +244,14 @@ CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, pare
   addControl(m_iacType, kIacTypeId, 1, 1);
   connect(m_iacType, &QComboBox::activated, this, [this] { OnIacTypeChanged(); });
 
-  for (const Field& f : kFields) {
-    CGDIPGlowLabel* label = addLabel(f.labelId, f.label, f.group, f.row);
-    auto* edit = new CNumericEdit(this, f.editId);
-    addControl(edit, f.editId, f.group, f.row);
-    connect(edit, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
-    m_edits.push_back(edit);
-    if (f.editId == kFrequencyId) {
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    const FieldPlace& at = kFieldPlaces[i];
+    const int id = kFields[i].id;
+    CGDIPGlowLabel* label = addLabel(at.labelId, at.label, at.group, at.row);
+    auto* edit = new CNumericEdit(this, id);
+    addControl(edit, id, at.group, at.row);
+    connect(edit, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
+    if (id == kFrequencyId) {
       m_frequency = edit;
       m_frequencyLabel = label;
     }
@@ -241,10 +266,7 @@ bool CCfgIdleSettings::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   m_editor->Init();
   for (CGDIPGlowLabel* label : m_labels) SetupTextLabel(*label, label->GetText(), orv::StringAlignmentNear);
-  for (std::size_t i = 0; i < std::size(kFields); ++i) {
-    const Field& f = kFields[i];
-    SetupNumericEdit(*m_edits[i], f.min, f.max, f.step, f.display, f.typed);
-  }
+  SetupDeclaredFields();
   m_preset->clear();
   for (const PresetItem& p : kPresets) m_preset->addItem(QString::fromLatin1(p.text), p.data);
   m_preset->setCurrentIndex(-1);
@@ -257,7 +279,7 @@ bool CCfgIdleSettings::OnInitDialog() {
 IoItemHeader CCfgIdleSettings::IacOutput() const {
   CConfigDoc* doc = GetDocument();
   if (!doc) return IoItemHeader({});
-  return IoItemAt(doc->Image(IcfType::Idle), kIoBlock);
+  return IoItemAt(doc->Image(IcfType::Idle), idle_icf::kIoBlock);
 }
 
 // ---- views ----
@@ -275,8 +297,8 @@ void CCfgIdleSettings::ShowView(int viewId) {
 void CCfgIdleSettings::ApplyView() {
   const CConfigDoc* doc = GetDocument();
   const bool params = m_nViewId == kParamsView;
-  const bool pwm = doc && doc->Image(IcfType::Idle).U32(kIacType) == kIacTypePwm;
-  const bool custom = doc && doc->Image(IcfType::Idle).U32(kPreset) == kCustomPreset;
+  const bool pwm = doc && doc->Image(IcfType::Idle).U32(idle_icf::kIacType) == kIacTypePwm;
+  const bool custom = doc && doc->Image(IcfType::Idle).U32(idle_icf::kPreset) == kCustomPreset;
   for (std::size_t g = 0; g < m_groups.size(); ++g) {
     const bool shown = params && (g != kCustomGroup || custom);
     m_groups[g].frame->setVisible(shown);
@@ -297,17 +319,13 @@ void CCfgIdleSettings::LoadParameters() {
   const CConfigDoc* doc = GetDocument();
   if (!doc) return;
   const orv::cfg::ImageView idle = doc->Image(IcfType::Idle);
-  m_sparkEnable->SetCheck(idle.U32(kSparkEnable) != 0);
+  m_sparkEnable->SetCheck(idle.U32(idle_icf::kSparkEnable) != 0);
   // Filling is no edit: nothing is stored back. A value outside its field's
   // range meets the edit's own question, whose Yes stores the bound.
-  for (std::size_t i = 0; i < std::size(kFields); ++i) {
-    const Field& f = kFields[i];
-    m_edits[i]->SetValue(f.whole ? static_cast<double>(idle.U32(f.offset)) : static_cast<double>(idle.F32(f.offset)),
-                         false);
-  }
-  if (SelectComboItemByData(m_preset, idle.I32(kPreset)) < 0) m_preset->setCurrentIndex(-1);
+  LoadDeclaredFields();
+  if (SelectComboItemByData(m_preset, idle.I32(idle_icf::kPreset)) < 0) m_preset->setCurrentIndex(-1);
   // A type the list does not hold selects nothing.
-  const std::uint32_t type = idle.U32(kIacType);
+  const std::uint32_t type = idle.U32(idle_icf::kIacType);
   m_iacType->setCurrentIndex(type < kIacTypeCount ? static_cast<int>(type) : -1);
 }
 
@@ -325,11 +343,11 @@ int CCfgIdleSettings::OnConfigNotify(int hint) { return m_editor->OnConfigNotify
 
 int CCfgIdleSettings::TransferPage(int retrieve) {
   if (m_nViewId == kParamsView)
-    QueueIcfRange(IcfType::Idle, retrieve, 0, kParamsBytes);
+    QueueIcfRange(IcfType::Idle, retrieve, 0, idle_icf::kParamsBytes);
   else
     m_editor->Transfer(retrieve);
   // The output's enable word follows the IAC type: the block goes too.
-  QueueIcfRange(IcfType::Idle, retrieve, kIoBlock, kIoBlockBytes);
+  QueueIcfRange(IcfType::Idle, retrieve, idle_icf::kIoBlock, idle_icf::kIoBlockBytes);
   return 1;
 }
 
@@ -365,28 +383,17 @@ unsigned CCfgIdleSettings::OnHelpHitTest(QPoint point) {
 void CCfgIdleSettings::OnSparkEnableClicked() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return;
-  doc->Image(IcfType::Idle).SetU32(kSparkEnable, m_sparkEnable->GetCheck() ? 1u : 0u);
+  doc->Image(IcfType::Idle).SetU32(idle_icf::kSparkEnable, m_sparkEnable->GetCheck() ? 1u : 0u);
   OnChanged(kPageId);
 }
 
-void CCfgIdleSettings::OnNumericChanged(int controlId, double value) {
-  CConfigDoc* doc = GetDocument();
-  const auto f = std::find_if(std::begin(kFields), std::end(kFields),
-                              [controlId](const Field& x) { return x.editId == controlId; });
-  if (!doc || f == std::end(kFields) || !std::isfinite(value)) return;
-  orv::cfg::ImageRef idle = doc->Image(IcfType::Idle);
-  if (f->whole)
-    idle.SetU32(f->offset, static_cast<std::uint32_t>(std::llround(std::clamp(value, 0.0, 4294967295.0))));
-  else
-    idle.SetF32(f->offset, static_cast<float>(value));
-  OnChanged(kPageId);
-}
+void CCfgIdleSettings::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgIdleSettings::OnPresetChanged() {
   CConfigDoc* doc = GetDocument();
   if (!doc || m_preset->currentIndex() < 0) return;
   const int preset = GetComboSelectedData(m_preset);
-  doc->Image(IcfType::Idle).SetI32(kPreset, preset);
+  doc->Image(IcfType::Idle).SetI32(idle_icf::kPreset, preset);
   if (preset == kCustomPreset) orv::MessageBox(kCautionText, kCautionCaption, orv::MB_OK);
   ApplyView();
   OnChanged(kPageId);
@@ -397,7 +404,7 @@ void CCfgIdleSettings::OnIacTypeChanged() {
   const int index = m_iacType->currentIndex();
   if (!doc || index < 0) return;
   orv::cfg::ImageRef idle = doc->Image(IcfType::Idle);
-  const std::uint32_t stored = idle.U32(kIacType);
+  const std::uint32_t stored = idle.U32(idle_icf::kIacType);
   if (stored == static_cast<std::uint32_t>(index)) return;
   const IoItemHeader output = IacOutput();
   // The output may not go while something still uses it (the check says why).
@@ -405,7 +412,7 @@ void CCfgIdleSettings::OnIacTypeChanged() {
     m_iacType->setCurrentIndex(kIacTypePwm);
     return;
   }
-  idle.SetU32(kIacType, static_cast<std::uint32_t>(index));
+  idle.SetU32(idle_icf::kIacType, static_cast<std::uint32_t>(index));
   output.SetEnable(index == kIacTypePwm ? 1 : 0);
   ApplyView();
   OnChanged(kPageId);

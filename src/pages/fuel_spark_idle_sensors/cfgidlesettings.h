@@ -43,16 +43,6 @@ class CCfgIdleSettings : public CConfigDlg {
   static constexpr int kCustomPreset = 255;
   static constexpr int kIacTypePwm = 1;
 
-  // Idle image layout.
-  static constexpr std::size_t kSparkEnable = 0;
-  static constexpr std::size_t kPreset = 20;
-  static constexpr std::size_t kIacType = 24;
-  static constexpr std::uint32_t kParamsBytes = 232;
-  static constexpr std::size_t kSpeedCurve = 232;
-  static constexpr std::size_t kParkedCurve = 296;
-  static constexpr std::uint32_t kIoBlock = 424;
-  static constexpr std::uint32_t kIoBlockBytes = 428;
-
   static constexpr const char* kCautionText =
       "The parameters you are now accessing, require knowledge and understanding to tune. Improper tuning can "
       "result in engine damage, poor system operation, or other adverse effects.";
@@ -103,7 +93,6 @@ class CCfgIdleSettings : public CConfigDlg {
   CGDIPCheckbox* m_sparkEnable = nullptr;
   QComboBox* m_preset = nullptr;
   QComboBox* m_iacType = nullptr;
-  std::vector<CNumericEdit*> m_edits;  // in the order of the field table
   std::vector<CGDIPGlowLabel*> m_labels;
   CNumericEdit* m_frequency = nullptr;
   CGDIPGlowLabel* m_frequencyLabel = nullptr;

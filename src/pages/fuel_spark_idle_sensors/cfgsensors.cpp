@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/fuel_spark_idle_sensors/model/sensoricf.h"
 #include "shared/settings/prefs.h"
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -22,20 +23,21 @@
 #include "platform/qt/controlid.h"
 
 using namespace sensorpage;
+using namespace sensor_icf;
 
 namespace sensorpage {
 
 namespace {
 
 constexpr SensorInfo kSensors[] = {
-    {1093, Sensor::Map, "MAP Sensor", 0, "MAP Sensor", 5, false, 0, 520, "tuning/sensors/sensors_MAP.htm"},
-    {1094, Sensor::Coolant, "CTS Sensor", 148, "Coolant Temperature (\xB0" "F)", 999999, true, -40, 260,
+    {1093, Sensor::Map, "MAP Sensor", kMapRecord, "MAP Sensor", 5, false, 0, 520, "tuning/sensors/sensors_MAP.htm"},
+    {1094, Sensor::Coolant, "CTS Sensor", kCoolantRecord, "Coolant Temperature (\xB0" "F)", 999999, true, -40, 260,
      "tuning/sensors/sensors_CTS.htm"},
-    {1095, Sensor::AirTemp, "MAT Sensor", 296, "MAT Sensor (\xB0" "F)", 999999, true, -40, 275,
+    {1095, Sensor::AirTemp, "MAT Sensor", kAirTempRecord, "MAT Sensor (\xB0" "F)", 999999, true, -40, 275,
      "tuning/sensors/sensors_MAT.htm"},
-    {1096, Sensor::FuelPressure, "Fuel Pressure Sensor", 592, "Fuel Pressure(psi)", 5, false, 0, 250,
+    {1096, Sensor::FuelPressure, "Fuel Pressure Sensor", kFuelPressureRecord, "Fuel Pressure(psi)", 5, false, 0, 250,
      "tuning/sensors/sensors_FuelPressure.htm"},
-    {1097, Sensor::OilPressure, "Oil Pressure Sensor", 444, "Oil Pressure(psi)", 5, false, 0, 250,
+    {1097, Sensor::OilPressure, "Oil Pressure Sensor", kOilRecord, "Oil Pressure(psi)", 5, false, 0, 250,
      "tuning/sensors/sensors_OilPressure.htm"},
 };
 
@@ -154,6 +156,8 @@ constexpr int kInnerWidth = 792;
 
 CCfgSensors::CCfgSensors(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
+  DeclareUndoStack(0, {kRawGridId});
+  DeclareUndoStack(1, {kValueGridId, kGraphId});
 }
 
 CCfgSensors::~CCfgSensors() = default;
@@ -366,14 +370,8 @@ int CCfgSensors::TransferPage(int retrieve) {
   return 1;
 }
 
-int CCfgSensors::StackOf(int controlId) {
-  if (controlId == kRawGridId) return 0;
-  if (controlId == kValueGridId || controlId == kGraphId) return 1;
-  return -1;
-}
-
 void CCfgSensors::SaveUndoState(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   const CConfigDoc* doc = Doc();
   if (stack < 0 || !doc) return;
   UndoSnapshot snapshot;
@@ -383,7 +381,7 @@ void CCfgSensors::SaveUndoState(int controlId) {
 }
 
 void CCfgSensors::UndoLast(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
   if (stack < 0 || !doc || !PopUndoSnapshot(stack, snapshot)) return;
@@ -391,19 +389,6 @@ void CCfgSensors::UndoLast(int controlId) {
   std::memcpy(doc->Image(IcfType::Sensor).data() + to, snapshot.Bytes() + 248, 4 * kPointCount);
   LoadPage();
   OnChanged(kChangeHint);
-}
-
-int CCfgSensors::CanUndo(int controlId) {
-  const int stack = StackOf(controlId);
-  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
-}
-
-void CCfgSensors::EnableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[static_cast<std::size_t>(stack)] = true;
-}
-
-void CCfgSensors::DisableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[static_cast<std::size_t>(stack)] = false;
 }
 
 // ---------------------------------------------------------------- edits
@@ -457,7 +442,7 @@ long CCfgSensors::OnGridEvent(const GridNotifyInfo& info) {
 void CCfgSensors::OnRawEdited(int column) {
   if (!Doc() || !m_raw) return;
   double v = CellNumber(m_raw->GetCellText(0, column));
-  if (m_capture[0]) SaveUndoState(kRawGridId);
+  if (IsUndoCapture(0)) SaveUndoState(kRawGridId);
   const float max = static_cast<float>(m_info->rawMax);
   v = std::clamp(v, 0.0, m_info->rawMax);
   std::array<float, kPointCount> raw = ReadFloats(kRawAt);
@@ -477,7 +462,7 @@ void CCfgSensors::OnRawEdited(int column) {
 void CCfgSensors::OnValueEdited(int column) {
   if (!Doc() || !m_values) return;
   double v = CellNumber(m_values->GetCellText(0, column));
-  if (m_capture[1]) SaveUndoState(kValueGridId);
+  if (IsUndoCapture(1)) SaveUndoState(kValueGridId);
   const bool map = m_info->sensor == Sensor::Map;
   if (IsPsiMap()) {
     const float max = ValueMax();
@@ -497,7 +482,7 @@ void CCfgSensors::OnValueEdited(int column) {
 
 void CCfgSensors::OnGraphChanged(int controlId) {
   if (controlId != kGraphId || !Doc() || !m_values) return;
-  if (m_capture[1]) SaveUndoState(kGraphId);
+  if (IsUndoCapture(1)) SaveUndoState(kGraphId);
   std::array<float, kPointCount> dragged{};
   m_graph->GetYValues(dragged.data());
   const std::array<float, kPointCount> before = ShownValues();

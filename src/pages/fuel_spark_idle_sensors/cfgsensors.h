@@ -25,12 +25,6 @@ class QComboBox;
 namespace sensorpage {
 
 inline constexpr int kPointCount = 16;
-inline constexpr std::size_t kRecordSize = 148;
-inline constexpr std::size_t kPresetAt = 0;
-inline constexpr std::size_t kRawAt = 4;
-inline constexpr std::size_t kValuesAt = 68;
-inline constexpr std::size_t kOffsetAt = 132;
-inline constexpr std::size_t kCheckAt = 136;
 
 enum class Sensor { Map, Coolant, AirTemp, FuelPressure, OilPressure };
 
@@ -89,9 +83,6 @@ class CCfgSensors : public CConfigDlg {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   // The custom (curve) layout is shown.
   bool IsCustom() const { return m_custom; }
@@ -110,8 +101,6 @@ class CCfgSensors : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  // The undo stack of a control: 900 → 0; 901, 907 → 1; others none (-1).
-  static int StackOf(int controlId);
   CConfigDoc* Doc() const { return GetDocument(); }
   std::size_t Record() const;
   std::array<float, sensorpage::kPointCount> ReadFloats(std::size_t at) const;
@@ -133,7 +122,6 @@ class CCfgSensors : public CConfigDlg {
 
   const sensorpage::SensorInfo* m_info = nullptr;
   bool m_custom = false;
-  std::array<bool, 2> m_capture{true, true};
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_typeFrame = nullptr;
   CGDIPGlowLabel* m_typeLabel = nullptr;

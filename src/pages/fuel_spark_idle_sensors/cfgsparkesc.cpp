@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <cmath>
 
+#include "pages/system_io/core/systemicf.h"
+#include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
 #include "shared/settings/prefs.h"
 #include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
@@ -25,10 +27,18 @@ constexpr HelpAnchor kAnchors[] = {
 
 constexpr QRect kTablePlace(48, 176, 9 * 58, 9 * 26);
 
+// The two fields are whole degrees: halves away from zero, held to the field.
+constexpr PageField kFields[] = {
+    {CCfgSparkESC::kRetardEditId, spark_icf::kRetardPerRing, 1, 25, 1, "%.0f\xB0", PageField::Units::Plain,
+     PageField::Type::U32},
+    {CCfgSparkESC::kRestoreEditId, spark_icf::kRestoreRate, 1, 25, 1, "%.0f\xB0", PageField::Units::Plain,
+     PageField::Type::U32},
+};
+
 // The largest retard over MAP (channel 29).
 constexpr CCfgSquareTablePage::Table kEscTable{
-    CCfgSparkESC::kPageId, IcfType::Spark, CCfgSparkESC::kBlock, CCfgSparkESC::kBlockSize, CCfgSparkESC::kTable,
-    CCfgSparkESC::kPoints, 50.0f, "%.0f", 29,
+    CCfgSparkESC::kPageId, IcfType::Spark, spark_icf::kEscBlock, spark_icf::kEscBlockSize, spark_icf::kEscTable,
+    spark_icf::kEscPoints, 50.0f, "%.0f", 29,
 };
 
 }  // namespace
@@ -36,6 +46,7 @@ constexpr CCfgSquareTablePage::Table kEscTable{
 CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEscTable, parent) {
   m_strHelpTopic = "tuning/spark/spark_ESC.htm";
   SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kAnchors);
+  DeclareFields(IcfType::Spark, kFields, kPageId);
   resize(600, 480);
 
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
@@ -67,8 +78,7 @@ bool CCfgSparkESC::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
   // The degree sign in the 8-bit display format.
-  SetupNumericEdit(*m_retard, 1.0f, 25.0f, 1.0f, "%.0f\xB0", "%.0f");
-  SetupNumericEdit(*m_restore, 1.0f, 25.0f, 1.0f, "%.0f\xB0", "%.0f");
+  SetupDeclaredFields();
   SetupTextLabel(*m_retardLabel, QStringLiteral("Retard Per Ring"), orv::StringAlignmentFar);
   SetupTextLabel(*m_restoreLabel, QStringLiteral("Timing Restore Rate\n(Degrees per Second)"), orv::StringAlignmentFar);
   m_yLabel->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP [PSIA]") : QStringLiteral("MAP [kPA]"));
@@ -87,9 +97,7 @@ bool CCfgSparkESC::OnInitDialog() {
 int CCfgSparkESC::LoadPage() {
   m_bLoading = true;
   if (CConfigDoc* doc = Doc()) {
-    const orv::cfg::ImageView spark = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark);
-    m_retard->SetValue(static_cast<double>(spark.U32(kRetardPerRing)), false);
-    m_restore->SetValue(static_cast<double>(spark.U32(kRestoreRate)), false);
+    LoadDeclaredFields();
     RefreshTable();
   }
   m_bLoading = false;
@@ -101,13 +109,13 @@ int CCfgSparkESC::LoadPage() {
 bool CCfgSparkESC::ReadAxes(std::vector<float>& rpm, std::vector<float>& map) const {
   CConfigDoc* doc = Doc();
   if (!doc) {
-    rpm.assign(kPoints, 0.0f);
-    map.assign(kPoints, 0.0f);
+    rpm.assign(spark_icf::kEscPoints, 0.0f);
+    map.assign(spark_icf::kEscPoints, 0.0f);
     return true;
   }
   const orv::cfg::ImageView system = static_cast<const CConfigDoc*>(doc)->Image(IcfType::System);
-  rpm = pagevalues::ReadFloats(system, kSystemRpmScale, kPoints, 8);
-  map = pagevalues::ReadFloats(system, kSystemMapScale, kPoints, 8);
+  rpm = pagevalues::ReadFloats(system, system_icf::kRpmScale, spark_icf::kEscPoints, 8);
+  map = pagevalues::ReadFloats(system, system_icf::kMapScale, spark_icf::kEscPoints, 8);
   return true;
 }
 
@@ -119,10 +127,10 @@ void CCfgSparkESC::OnRightClick(int row, int column) {
   if (!m_grid) return;
   int view = 0;
   const char* text = nullptr;
-  if (row == kPoints) {
+  if (row == spark_icf::kEscPoints) {
     view = kRpmScaleView;
     text = kRpmSourceText;
-  } else if (column == 0 && row >= 0 && row < kPoints) {
+  } else if (column == 0 && row >= 0 && row < spark_icf::kEscPoints) {
     view = kMapScaleView;
     text = kMapSourceText;
   } else {
@@ -132,17 +140,4 @@ void CCfgSparkESC::OnRightClick(int row, int column) {
     GoToPage(kSystemIcfCommand, kSensorScalingPage, static_cast<cfgpage::PageArgument>(view));
 }
 
-void CCfgSparkESC::OnEditChanged(int controlId, double value) {
-  CConfigDoc* doc = Doc();
-  if (!doc || !std::isfinite(value)) return;
-  // The fields are whole degrees: halves away from zero, within the field.
-  const auto stored = static_cast<std::uint32_t>(std::lround(std::clamp(value, 1.0, 25.0)));
-  orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
-  if (controlId == kRetardEditId)
-    spark.SetU32(kRetardPerRing, stored);
-  else if (controlId == kRestoreEditId)
-    spark.SetU32(kRestoreRate, stored);
-  else
-    return;
-  OnChanged(kPageId);
-}
+void CCfgSparkESC::OnEditChanged(int controlId, double value) { CommitDeclaredField(controlId, value, true); }

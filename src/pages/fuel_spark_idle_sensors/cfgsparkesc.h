@@ -35,17 +35,6 @@ class CCfgSparkESC : public CCfgSquareTablePage {
   static constexpr const char* kRpmSourceText = "View X Axis Source [System - Sensor Scaling - RPM]";
   static constexpr const char* kMapSourceText = "View Y Axis Source [System - Sensor Scaling - MAP]";
 
-  // The ESC block of the Spark image.
-  static constexpr std::uint32_t kBlock = 4096;
-  static constexpr std::uint32_t kBlockSize = 296;
-  static constexpr std::size_t kRetardPerRing = 4096;  // u32, degrees
-  static constexpr std::size_t kRestoreRate = 4100;    // u32, degrees per second
-  static constexpr std::size_t kTable = 4104;          // float[8][8], [map][rpm]
-  static constexpr int kPoints = 8;
-  static constexpr std::size_t Cell(int k, int c) { return kTable + 4 * static_cast<std::size_t>(kPoints * k + c); }
-  // The System image's sensor scales: every second breakpoint is an axis point.
-  static constexpr std::size_t kSystemMapScale = 1464;
-  static constexpr std::size_t kSystemRpmScale = 1896;
 
   explicit CCfgSparkESC(QWidget* parent = nullptr);
   ~CCfgSparkESC() override;

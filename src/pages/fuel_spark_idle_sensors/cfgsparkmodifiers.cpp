@@ -1,5 +1,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgsparkmodifiers.h"
 
+#include "pages/system_io/core/systemicf.h"
+#include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
+
 using namespace curvepage;
 
 namespace {
@@ -18,10 +21,10 @@ constexpr CurveView TimingCurve(int id, const char* caption, std::size_t offset,
 }
 
 constexpr CurveView kViews[] = {
-    TimingCurve(1138, "Timing vs Coolant Temperature", 4392, "Coolant Temperature", 260, kCoolantScale, 32,
-                "#TimingVsCoolant"),
-    TimingCurve(1139, "Timing vs Manifold Air Temperature", 4456, "Manifold Air Temperature", 275, kAirTempScale, 31,
-                "#TimingVsMAT"),
+    TimingCurve(1138, "Timing vs Coolant Temperature", spark_icf::kTimingVsCoolant, "Coolant Temperature", 260,
+                system_icf::kCtsScale, 32, "#TimingVsCoolant"),
+    TimingCurve(1139, "Timing vs Manifold Air Temperature", spark_icf::kTimingVsAirTemp, "Manifold Air Temperature",
+                275, system_icf::kMatScale, 31, "#TimingVsMAT"),
 };
 
 }  // namespace

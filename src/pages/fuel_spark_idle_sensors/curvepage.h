@@ -93,10 +93,6 @@ inline constexpr int kRowPlace = 1120;
 inline constexpr int kFrameId = 3500;
 inline constexpr int kPointCount = 16;
 inline constexpr std::size_t kCurveBytes = 4 * kPointCount;
-// The System image's sensor-scale breakpoints (16 floats each).
-inline constexpr std::size_t kTpsScale = 1384;
-inline constexpr std::size_t kCoolantScale = 1544;
-inline constexpr std::size_t kAirTempScale = 1680;
 // "\xB0F": degrees Fahrenheit in Windows-1252.
 inline constexpr const char* kDegreesF = "\xB0" "F";
 // Where an undo snapshot keeps the curve.

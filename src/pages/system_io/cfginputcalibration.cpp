@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "configdoc/configdoc.h"
+#include "pages/system_io/core/ioicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_labels.h"
@@ -24,13 +25,6 @@ namespace {
 
 // Where an undo snapshot keeps its sixteen floats.
 constexpr std::size_t kSnapshotAt = 124;
-
-// The undo stack of a control: 900 → 0; 901 and 907 → 1; none (-1) else.
-int StackOf(int controlId) {
-  if (controlId == CCfgInputConfig::kRawGridId) return 0;
-  if (controlId == CCfgInputConfig::kValueGridId || controlId == CCfgInputConfig::kGraphId) return 1;
-  return -1;
-}
 
 // The image offset of a calibration row: 0 raw points, 1 values.
 std::size_t RowAt(int row) { return row == 0 ? input_record::kTableRow0 : input_record::kTableRow1; }
@@ -93,7 +87,7 @@ void CCfgInputConfig::ShowCalibrationTable() {
   const bool offset = !custom && IsAnalogStyle(Style());
   m_offsetLabel->setVisible(offset);
   m_offset->setVisible(offset);
-  if (offset) m_offset->SetValue(Record().Bytes().F32(140), false);
+  if (offset) m_offset->SetValue(Record().Bytes().F32(io_icf::input_union::kOffset), false);
   FitFrameToControl(m_frame, custom ? static_cast<QWidget*>(m_calibrationGroup) : static_cast<QWidget*>(m_group));
 }
 
@@ -134,7 +128,7 @@ void CCfgInputConfig::OnRawEdited(int column) {
   InputRecord in = Record();
   if (!in.IsValid() || !m_raw) return;
   const double typed = CellNumber(m_raw->GetCellText(0, column));
-  if (m_capture[0]) SaveUndoState(kRawGridId);
+  if (IsUndoCapture(0)) SaveUndoState(kRawGridId);
   const std::int32_t style = in.Style();
   const float max = style == IO_STYLE_THERMISTOR ? 999999.0f : style == IO_STYLE_20VOLT ? 20.0f : 5.0f;
   const std::string format = RawFormat();
@@ -152,7 +146,7 @@ void CCfgInputConfig::OnValueEdited(int column) {
   InputRecord in = Record();
   if (!in.IsValid() || !m_values) return;
   const double typed = CellNumber(m_values->GetCellText(0, column));
-  if (m_capture[1]) SaveUndoState(kValueGridId);
+  if (IsUndoCapture(1)) SaveUndoState(kValueGridId);
   const float v = system_io::ClampField(typed, m_absMin, m_absMax);
   m_values->FormatCellText(0, column, "%s", FormatValue(ValueFormat(), v).c_str());
   in.SetTablePoint(1, column, v);
@@ -162,7 +156,7 @@ void CCfgInputConfig::OnValueEdited(int column) {
 void CCfgInputConfig::OnGraphChanged(int controlId) {
   InputRecord in = Record();
   if (controlId != kGraphId || !in.IsValid()) return;
-  if (m_capture[1]) SaveUndoState(kGraphId);
+  if (IsUndoCapture(1)) SaveUndoState(kGraphId);
   std::array<float, 16> y{};
   m_graph->GetYValues(y.data());
   for (int i = 0; i < 16; ++i)
@@ -174,7 +168,7 @@ void CCfgInputConfig::OnGraphChanged(int controlId) {
 // ---- undo ----
 
 void CCfgInputConfig::SaveUndoState(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   const ConstInputRecord in = Record();
   if (stack < 0 || !in.IsValid()) return;
   UndoSnapshot snapshot;
@@ -183,24 +177,11 @@ void CCfgInputConfig::SaveUndoState(int controlId) {
 }
 
 void CCfgInputConfig::UndoLast(int controlId) {
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   InputRecord in = Record();
   UndoSnapshot snapshot;
   if (stack < 0 || !in.IsValid() || !PopUndoSnapshot(stack, snapshot)) return;
   std::memcpy(in.Bytes().data() + RowAt(stack), snapshot.Bytes() + kSnapshotAt, 64);
   LoadPage();
   OnChanged(m_nViewId);
-}
-
-int CCfgInputConfig::CanUndo(int controlId) {
-  const int stack = StackOf(controlId);
-  return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
-}
-
-void CCfgInputConfig::EnableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[static_cast<std::size_t>(stack)] = true;
-}
-
-void CCfgInputConfig::DisableUndoCapture(int controlId) {
-  if (const int stack = StackOf(controlId); stack >= 0) m_capture[static_cast<std::size_t>(stack)] = false;
 }

@@ -18,6 +18,8 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/core/internal_parameters.h"
+#include "pages/system_io/core/ioicf.h"
+#include "pages/system_io/core/systemicf.h"
 #include "app/workspace/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/prompts.h"
@@ -30,23 +32,8 @@ using page::Place;
 
 namespace {
 
-// The union at +140 of an input record, by what the input is.
-namespace field {
-constexpr std::size_t kOffset = 140;          // float, standard analog preset
-constexpr std::size_t kOffsetCheck = 144;     // u32, ~bits of the offset
-constexpr std::size_t kPulses = 140;          // u32, speed styles
-constexpr std::size_t kAverage = 144;         // u32
-constexpr std::size_t kTyre = 148;            // float, inch
-constexpr std::size_t kRatio = 152;           // float
-constexpr std::size_t kFrequency = 156;       // float, whole Hz
-constexpr std::size_t kMinSignal = 160;       // float, V
-constexpr std::size_t kGearCount = 140;       // u32 1..8, gear indicator
-constexpr std::size_t kGearVoltages = 144;    // float[8]
-}  // namespace field
+namespace field = io_icf::input_union;
 
-// The two shared outputs in the System image.
-constexpr std::size_t kWarningOutput = 4988;
-constexpr std::size_t kCautionOutput = 5056;
 
 // Record order of the limits (+72 .. +100) to their place in the ordering.
 constexpr Limit kChainOf[8] = {kSensorMin, kSensorMax, kDisplayMin, kDisplayMax,
@@ -105,6 +92,8 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_input_config.htm";
   SetDefinitionsHelp("definitions/io/io_input_config.htm", kAnchors);
+  DeclareUndoStack(0, {kRawGridId});
+  DeclareUndoStack(1, {kValueGridId, kGraphId});
   BuildControls();
 }
 
@@ -708,13 +697,15 @@ void CCfgInputConfig::OnCheckClicked(int controlId) {
     case kWarningShownId: b.SetI32(input_record::kWarningShown, state); break;
     case kSwitchedCautionId: {
       std::int32_t flag = in.SwitchedCaution();
-      if (!ApplySharedIoEnableB(box, &flag, IoItemHeader(sys.Sub(kCautionOutput, io_item::kSize)))) return;
+      const IoItemHeader shared(sys.Sub(system_icf::kCautionOutputItem, io_item::kSize));
+      if (!ApplySharedIoEnableB(box, &flag, shared)) return;
       in.SetSwitchedCaution(flag);
       break;
     }
     case kSwitchedWarningId: {
       std::int32_t flag = in.SwitchedWarning();
-      if (!ApplySharedIoEnableA(box, &flag, IoItemHeader(sys.Sub(kWarningOutput, io_item::kSize)))) return;
+      const IoItemHeader shared(sys.Sub(system_icf::kWarningOutputItem, io_item::kSize));
+      if (!ApplySharedIoEnableA(box, &flag, shared)) return;
       in.SetSwitchedWarning(flag);
       break;
     }

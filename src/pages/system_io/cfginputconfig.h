@@ -107,9 +107,6 @@ class CCfgInputConfig : public CConfigDlg {
   // and 907 the values (stack 1).
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   // Range, units and format from the preset (or the internal parameter);
   // with `apply` the record's limits, units and format are reset to it.
@@ -183,7 +180,6 @@ class CCfgInputConfig : public CConfigDlg {
   float m_absMax = 2000.0f;
   bool m_bLoading = false;
   bool m_bAutoChanged = false;
-  std::array<bool, 2> m_capture{true, true};
 
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_group = nullptr;

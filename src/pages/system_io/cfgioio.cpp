@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "pages/system_io/core/systemicf.h"
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
@@ -13,10 +14,6 @@
 using page::Place;
 
 namespace {
-
-// The two shared outputs in the System image.
-constexpr std::size_t kWarningOutput = 4988;
-constexpr std::size_t kCautionOutput = 5056;
 
 constexpr HelpAnchor kAnchors[] = {
     {1526, "#Outputs"},
@@ -72,7 +69,8 @@ bool CCfgIOIO::OnInitDialog() {
 IoItemHeader CCfgIOIO::Output(int row) const {
   CConfigDoc* doc = GetDocument();
   if (!doc || row < 0 || row > 1) return IoItemHeader({});
-  return IoItemAt(doc->Image(IcfType::System), row == 0 ? kWarningOutput : kCautionOutput);
+  const std::size_t item = row == 0 ? system_icf::kWarningOutputItem : system_icf::kCautionOutputItem;
+  return IoItemAt(doc->Image(IcfType::System), item);
 }
 
 int CCfgIOIO::LoadPage() {

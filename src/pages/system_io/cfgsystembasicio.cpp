@@ -15,6 +15,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
+#include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
 #include "pages/system_io/typedcell.h"
@@ -23,12 +24,13 @@
 
 using page::Place;
 using B = CCfgSystemBasicIO;
+using namespace system_icf;
 
 namespace {
 
 constexpr int kViews[5] = {B::kFansView, B::kTccView, B::kRetardView, B::kDatalogView, B::kCanView};
 constexpr const char* kViewCaptions[5] = {"Fans/Pumps/AC", "TCC", "Timing Retard", "Datalog", "CAN Bus"};
-constexpr std::uint32_t kViewBlocks[5][2] = {{968, 76}, {1092, 72}, {1164, 184}, {1348, 36}, {1044, 48}};
+constexpr Block kViewBlocks[5] = {kFansBlock, kTccBlock, kRetardBlock, kDatalogBlock, kCanBlock};
 int ViewIndex(int viewId) {
   for (int v = 0; v < 5; ++v)
     if (kViews[v] == viewId) return v;
@@ -38,22 +40,22 @@ int ViewIndex(int viewId) {
 // The numeric fields; the two pressures take their range from the MAP sensor.
 constexpr auto kPressure = PageField::Units::Pressure;
 constexpr PageField kFields[] = {
-    {B::kFan1OnId, 972, 1, 300, 1, "%.0f\xB0" "F"},
-    {B::kFan1OffId, 976, 0, 299, 1, "%.0f\xB0" "F"},
-    {B::kFan2OnId, 984, 1, 300, 1, "%.0f\xB0" "F"},
-    {B::kFan2OffId, 988, 0, 299, 1, "%.0f\xB0" "F"},
-    {B::kPumpTpsId, 996, 0, 100, 0.1f, "%.1f %%"},
-    {B::kPumpRpmId, 1000, 0, 15000, 1, "%.0f RPM"},
-    {B::kPumpPressureId, 1004, 0, 0, 1, "%.0f kPa", kPressure},
-    {B::kAcTpsId, 1012, 0, 100, 1, "%.0f %%"},
-    {B::kAcCoolantId, 1016, 0, 300, 0.1f, "%.1f\xB0" "F"},
-    {B::kIacKickAmountId, 1024, 0, 100, 1, "%.0f %%"},
-    {B::kTccMinTpsId, 1096, 0, 100, 0.1f, "%.1f %%"},
-    {B::kTccMinRpmId, 1100, 500, 15000, 1, "%.0f RPM"},
-    {B::kWotTpsValueId, 1104, 0, 100, 0.1f, "%.1f %%"},
-    {B::kWotPressureId, 1108, 0, 0, 1, "%.0f kPa", kPressure},
-    {B::kWotTimeValueId, 1112, 0, 30, 0.1f, "%.1f sec"},
-    {B::kTccMinCoolantId, 1128, -40, 260, 1, "%.0f\xB0" "F"},
+    {B::kFan1OnId, kFan1On, 1, 300, 1, "%.0f\xB0" "F"},
+    {B::kFan1OffId, kFan1Off, 0, 299, 1, "%.0f\xB0" "F"},
+    {B::kFan2OnId, kFan2On, 1, 300, 1, "%.0f\xB0" "F"},
+    {B::kFan2OffId, kFan2Off, 0, 299, 1, "%.0f\xB0" "F"},
+    {B::kPumpTpsId, kPumpTps, 0, 100, 0.1f, "%.1f %%"},
+    {B::kPumpRpmId, kPumpRpm, 0, 15000, 1, "%.0f RPM"},
+    {B::kPumpPressureId, kPumpPressure, 0, 0, 1, "%.0f kPa", kPressure},
+    {B::kAcTpsId, kAcTps, 0, 100, 1, "%.0f %%"},
+    {B::kAcCoolantId, kAcCoolant, 0, 300, 0.1f, "%.1f\xB0" "F"},
+    {B::kIacKickAmountId, kIacKickAmount, 0, 100, 1, "%.0f %%"},
+    {B::kTccMinTpsId, kTccMinTps, 0, 100, 0.1f, "%.1f %%"},
+    {B::kTccMinRpmId, kTccMinRpm, 500, 15000, 1, "%.0f RPM"},
+    {B::kWotTpsValueId, kWotTpsValue, 0, 100, 0.1f, "%.1f %%"},
+    {B::kWotPressureId, kWotPressure, 0, 0, 1, "%.0f kPa", kPressure},
+    {B::kWotTimeValueId, kWotTimeValue, 0, 30, 0.1f, "%.1f sec"},
+    {B::kTccMinCoolantId, kTccMinCoolant, -40, 260, 1, "%.0f\xB0" "F"},
 };
 
 // Check boxes that switch a System I/O item with the page's enable word.
@@ -63,9 +65,15 @@ struct IoCheck {
   std::size_t item;
 };
 constexpr IoCheck kIoChecks[] = {
-    {B::kIacKickId, 1020, 4376}, {B::kRetard1Id, 1164, 4444}, {B::kRetard2Id, 1232, 4512},
-    {B::kDatalogInputId, 1348, 4580}, {B::kFan1Id, 968, 4648},  {B::kFan2Id, 980, 4716},
-    {B::kPumpId, 992, 4784},     {B::kAcId, 1008, 4852},       {B::kTccId, 1092, 4920},
+    {B::kIacKickId, kIacKick, kIacKickItem},
+    {B::kRetard1Id, kRetardEnables[0], kRetardItems[0]},
+    {B::kRetard2Id, kRetardEnables[1], kRetardItems[1]},
+    {B::kDatalogInputId, kDatalogInput, kDatalogItem},
+    {B::kFan1Id, kFan1, kFan1Item},
+    {B::kFan2Id, kFan2, kFan2Item},
+    {B::kPumpId, kPump, kPumpItem},
+    {B::kAcId, kAc, kAcItem},
+    {B::kTccId, kTcc, kTccItem},
 };
 const IoCheck* IoCheckOf(int id) {
   for (const IoCheck& c : kIoChecks)
@@ -140,6 +148,8 @@ B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_basic_io.htm";
   SetDefinitionsHelp("definitions/system/system_basic_io.htm", kAnchors);
   DeclareFields(IcfType::System, kFields);
+  DeclareUndoStack(0, {kGridIds[0]});
+  DeclareUndoStack(1, {kGridIds[1]});
   m_nViewId = kFansView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 450));
   for (int v = 0; v < 5; ++v) {
@@ -399,7 +409,8 @@ int B::OnConfigNotify(int hint) {
 
 int B::TransferPage(int retrieve) {
   const int v = ViewIndex(m_nViewId);
-  QueueIcfRange(IcfType::System, retrieve, v < 0 ? 0 : kViewBlocks[v][0], v < 0 ? 0 : kViewBlocks[v][1]);
+  const Block block = v < 0 ? Block{0, 0} : kViewBlocks[v];
+  QueueIcfRange(IcfType::System, retrieve, block.offset, block.size);
   return 1;
 }
 
@@ -519,7 +530,7 @@ void B::OnCellEdited(int controlId, int row, int column) {
   orv::cfg::ImageRef sys = Sys();
   // The axis row is read-only: only the values change.
   if (!g || row != 0 || column < 0 || column > 15 || !GetDocument()) return;
-  if (m_capture[static_cast<std::size_t>(k)]) SaveUndoState(controlId);
+  if (IsCaptureOf(controlId)) SaveUndoState(controlId);
   const float v = system_io::TypedCellValue(*g, row, column, 0.0f, kRetardMax, "%.1f");
   sys.SetF32(kRetardTables[k] + 4 * static_cast<std::size_t>(column), v);
 }
@@ -542,9 +553,3 @@ void B::UndoLast(int controlId) {
   // Marked and sent like every other edit, so that an undo is never lost.
   OnChanged(kPageId);
 }
-
-int B::CanUndo(int controlId) { return UndoCount(StackOf(controlId)) > 0 ? 1 : 0; }
-
-void B::EnableUndoCapture(int controlId) { m_capture[static_cast<std::size_t>(StackOf(controlId))] = true; }
-
-void B::DisableUndoCapture(int controlId) { m_capture[static_cast<std::size_t>(StackOf(controlId))] = false; }

@@ -54,18 +54,6 @@ class CCfgSystemBasicIO : public CConfigDlg {
   static constexpr int kRpmScaleView = 2396;
   static constexpr const char* kRpmSourceText = "View X Axis Source [System - Sensor Scaling - RPM]";
 
-  // Blocks of the System image.
-  static constexpr std::size_t kFan1 = 968, kFan1On = 972, kFan1Off = 976;
-  static constexpr std::size_t kFan2 = 980, kFan2On = 984, kFan2Off = 988;
-  static constexpr std::size_t kPump = 992, kPumpPressure = 1004, kAc = 1008, kIacKick = 1020;
-  static constexpr std::size_t kCanTypes[2] = {1044, 1048};
-  static constexpr std::size_t kTcc = 1092, kWotPressure = 1108;
-  static constexpr std::size_t kWotTps = 1116, kWotMap = 1120, kWotTime = 1124;
-  static constexpr std::size_t kRetardEnables[2] = {1164, 1232};
-  static constexpr std::size_t kRetardTables[2] = {1168, 1236};
-  static constexpr std::size_t kRetardAxes[2] = {1300, 1304};
-  static constexpr std::size_t kDatalogInput = 1348, kDiagnosticType = 1380;
-  static constexpr std::size_t kRpmScale = 1896;
   static constexpr float kRetardMax = 60.0f;
 
   explicit CCfgSystemBasicIO(QWidget* parent = nullptr);
@@ -76,9 +64,6 @@ class CCfgSystemBasicIO : public CConfigDlg {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   void OnViewButton(int viewId);
   void CreateRetardGrids();
@@ -114,5 +99,4 @@ class CCfgSystemBasicIO : public CConfigDlg {
   std::array<std::vector<QWidget*>, 5> m_viewControls;
   std::array<CGDIPFrame*, 5> m_lowestGroup{};
   std::array<QPointer<CGridCtrlFixedAxis>, 2> m_grids;
-  std::array<bool, 2> m_capture{true, true};
 };

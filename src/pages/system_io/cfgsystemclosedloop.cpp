@@ -28,6 +28,7 @@
 
 using page::Place;
 using P = CCfgSystemClosedLoop;
+using namespace system_icf;
 
 namespace {
 
@@ -59,17 +60,17 @@ struct Check {
   const char* caption;
 };
 constexpr Check kClosedLoopChecks[] = {
-    {P::kEnableId, 2384, 0, "Enable Closed Loop"},
-    {P::kRpmEnterId, 2388, P::kRpmEnterValueId, "Enable RPM to Enter Closed Loop"},
-    {P::kTpsEnterId, 2392, P::kTpsEnterValueId, "Enable TPS to Enter Closed Loop"},
-    {P::kTpsOpenId, 2396, P::kTpsOpenValueId, "Enable TPS to Enter Open Loop"},
-    {P::kCoolantId, 2400, P::kCoolantValueId, "Enable Minimum Coolant Temp for Closed Loop"},
+    {P::kEnableId, kClosedLoopEnable, 0, "Enable Closed Loop"},
+    {P::kRpmEnterId, kRpmEnter, P::kRpmEnterValueId, "Enable RPM to Enter Closed Loop"},
+    {P::kTpsEnterId, kTpsEnter, P::kTpsEnterValueId, "Enable TPS to Enter Closed Loop"},
+    {P::kTpsOpenId, kTpsOpen, P::kTpsOpenValueId, "Enable TPS to Enter Open Loop"},
+    {P::kCoolantId, kMinCoolant, P::kCoolantValueId, "Enable Minimum Coolant Temp for Closed Loop"},
 };
 constexpr Check kLearnChecks[] = {
-    {P::kBaseLearnId, 3536, P::kBaseGainId, "Base Fuel Learn Enabled"},
-    {P::kCoolantLearnId, 3540, P::kCoolantGainId, "Coolant Temp Learn Enabled"},
-    {P::kRpmLearnId, 3544, P::kRpmLearnValueId, "Enable RPM to Enter Learn"},
-    {P::kTpsLearnId, 3548, P::kTpsLearnValueId, "Enable TPS to Enter Learn"},
+    {P::kBaseLearnId, kBaseLearn, P::kBaseGainId, "Base Fuel Learn Enabled"},
+    {P::kCoolantLearnId, kCoolantLearn, P::kCoolantGainId, "Coolant Temp Learn Enabled"},
+    {P::kRpmLearnId, kRpmLearn, P::kRpmLearnValueId, "Enable RPM to Enter Learn"},
+    {P::kTpsLearnId, kTpsLearn, P::kTpsLearnValueId, "Enable TPS to Enter Learn"},
 };
 const Check* CheckOf(int id) {
   for (const Check& c : kClosedLoopChecks)
@@ -81,10 +82,14 @@ const Check* CheckOf(int id) {
 
 // The numeric fields, in whole steps.
 constexpr PageField kFields[] = {
-    {P::kRpmEnterValueId, 2404, 0, 15000, 1, "%.0f RPM"}, {P::kTpsEnterValueId, 2408, 0, 100, 1, "%.0f %%"},
-    {P::kTpsOpenValueId, 2412, 0, 100, 1, "%.0f %%"},     {P::kCoolantValueId, 2416, -40, 260, 1, "%.0f \xB0" "F"},
-    {P::kBaseGainId, 3552, 0, 100, 1, "%.0f %%"},         {P::kCoolantGainId, 3556, 0, 100, 1, "%.0f %%"},
-    {P::kRpmLearnValueId, 3560, 0, 15000, 1, "%.0f RPM"}, {P::kTpsLearnValueId, 3564, 0, 100, 1, "%.0f %%"},
+    {P::kRpmEnterValueId, kRpmEnterValue, 0, 15000, 1, "%.0f RPM"},
+    {P::kTpsEnterValueId, kTpsEnterValue, 0, 100, 1, "%.0f %%"},
+    {P::kTpsOpenValueId, kTpsOpenValue, 0, 100, 1, "%.0f %%"},
+    {P::kCoolantValueId, kMinCoolantValue, -40, 260, 1, "%.0f \xB0" "F"},
+    {P::kBaseGainId, kBaseGain, 0, 100, 1, "%.0f %%"},
+    {P::kCoolantGainId, kCoolantGain, 0, 100, 1, "%.0f %%"},
+    {P::kRpmLearnValueId, kRpmLearnValue, 0, 15000, 1, "%.0f RPM"},
+    {P::kTpsLearnValueId, kTpsLearnValue, 0, 100, 1, "%.0f %%"},
 };
 
 // The controls of each view besides the shared ones.
@@ -337,7 +342,8 @@ void CCfgSystemClosedLoop::ShowViewControls() {
     if (auto* w = orv::FindControl<QWidget>(this, id)) w->setVisible(closedLoop);
   for (int id : kLearnControls)
     if (auto* w = orv::FindControl<QWidget>(this, id)) w->setVisible(!closedLoop);
-  if (auto* w = orv::FindControl<QWidget>(this, kCustomId)) w->setVisible(closedLoop && I32(kAdvanced) == kCustom);
+  if (auto* w = orv::FindControl<QWidget>(this, kCustomId))
+    w->setVisible(closedLoop && I32(kClosedLoopAdvanced) == kCustom);
 }
 
 void CCfgSystemClosedLoop::SetLabelLook(int id, bool normal) {
@@ -358,14 +364,14 @@ int CCfgSystemClosedLoop::LoadPage() {
     if (auto* b = orv::FindControl<CGDIPCheckbox>(this, id)) b->SetCheck(I32(at) != 0);
   };
   auto setEdit = [this](int id) { LoadDeclaredFields({id}); };
-  setCheck(kEnableId, kEnable);
+  setCheck(kEnableId, kClosedLoopEnable);
   UpdateClosedLoopControls();
   for (int k = 1; k < 5; ++k) {
     setCheck(kClosedLoopChecks[k].id, kClosedLoopChecks[k].offset);
     setEdit(kClosedLoopChecks[k].edit);
   }
   auto* advanced = orv::FindControl<QComboBox>(this, kAdvancedId);
-  if (SelectComboItemByData(advanced, I32(kAdvanced)) < 0) advanced->setCurrentIndex(-1);
+  if (SelectComboItemByData(advanced, I32(kClosedLoopAdvanced)) < 0) advanced->setCurrentIndex(-1);
   for (const Check& c : kLearnChecks) {
     const bool on = I32(c.offset) == 1;
     setCheck(c.id, c.offset);
@@ -383,7 +389,7 @@ int CCfgSystemClosedLoop::LoadPage() {
 }
 
 void CCfgSystemClosedLoop::UpdateClosedLoopControls() {
-  const bool on = I32(kEnable) != 0;
+  const bool on = I32(kClosedLoopEnable) != 0;
   for (int k = 1; k < 5; ++k) {
     orv::FindControl<QWidget>(this, kClosedLoopChecks[k].id)->setEnabled(on);
     orv::FindControl<CNumericEdit>(this, kClosedLoopChecks[k].edit)
@@ -418,8 +424,10 @@ int CCfgSystemClosedLoop::OnConfigNotify(int hint) {
 }
 
 int CCfgSystemClosedLoop::TransferPage(int retrieve) {
-  if (m_nViewId == kClosedLoopView) QueueIcfRange(IcfType::System, retrieve, kClosedLoopBlock, kClosedLoopBlockSize);
-  else if (m_nViewId == kLearnView) QueueIcfRange(IcfType::System, retrieve, kLearnBlock, kLearnBlockSize);
+  if (m_nViewId == kClosedLoopView)
+    QueueIcfRange(IcfType::System, retrieve, kClosedLoopBlock.offset, kClosedLoopBlock.size);
+  else if (m_nViewId == kLearnView)
+    QueueIcfRange(IcfType::System, retrieve, kLearnBlock.offset, kLearnBlock.size);
   else QueueIcfRange(IcfType::System, retrieve, 0, 0);
   return 1;
 }
@@ -455,8 +463,8 @@ void CCfgSystemClosedLoop::OnCheck(int controlId) {
   sys.SetI32(c->offset, on ? 1 : 0);
   if (controlId == kEnableId) {
     UpdateClosedLoopControls();
-  } else if (c->offset < kLearnBlock) {
-    orv::FindControl<CNumericEdit>(this, c->edit)->Enable(on && I32(kEnable) != 0);
+  } else if (c->offset < kLearnBlock.offset) {
+    orv::FindControl<CNumericEdit>(this, c->edit)->Enable(on && I32(kClosedLoopEnable) != 0);
   } else {
     if (controlId == kBaseLearnId) SetLabelLook(kBaseGainLabelId, on);
     if (controlId == kCoolantLearnId) SetLabelLook(kCoolantGainLabelId, on);
@@ -474,7 +482,7 @@ void CCfgSystemClosedLoop::OnAdvanced() {
   auto* combo = orv::FindControl<QComboBox>(this, kAdvancedId);
   if (!combo || combo->currentIndex() < 0) return;
   const int setting = GetComboSelectedData(combo);
-  Sys().SetI32(kAdvanced, setting);
+  Sys().SetI32(kClosedLoopAdvanced, setting);
   if (setting == kCustom) orv::MessageBox(kCautionText, kCautionCaption, orv::MB_OK);
   orv::FindControl<QWidget>(this, kCustomId)->setVisible(setting == kCustom && m_nViewId == kClosedLoopView);
   OnChanged(kPageId);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pages/system_io/core/systemicf.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlcl.h"
@@ -70,16 +71,6 @@ class CCfgSystemClosedLoop : public CConfigDlg {
   static constexpr int kRpmLearnValueId = 2142;
   static constexpr int kTpsLearnValueId = 2143;
 
-  // The blocks and fields of the System image.
-  static constexpr std::size_t kClosedLoopBlock = 2384;
-  static constexpr std::uint32_t kClosedLoopBlockSize = 1152;
-  static constexpr std::size_t kLearnBlock = 3536;
-  static constexpr std::uint32_t kLearnBlockSize = 576;
-  static constexpr std::size_t kEnable = 2384;
-  static constexpr std::size_t kAdvanced = 2420;
-  static constexpr std::size_t kClosedLoopLimits = 2424;  // positive; the negative table follows
-  static constexpr std::size_t kLearnedLimits = 3568;     // positive; the negative table follows
-  static constexpr std::size_t kNegativeTable = 256;      // from the positive table
   static constexpr std::int32_t kCustom = 255;
   static constexpr float kLimit = 999.0f;
 
@@ -123,7 +114,9 @@ class CCfgSystemClosedLoop : public CConfigDlg {
   orv::cfg::ImageRef Sys() const;
   std::int32_t I32(std::size_t at) const { return Sys().I32(at); }
   float F32(std::size_t at) const { return Sys().F32(at); }
-  std::size_t LimitTables() const { return m_nViewId == kClosedLoopView ? kClosedLoopLimits : kLearnedLimits; }
+  std::size_t LimitTables() const {
+    return m_nViewId == kClosedLoopView ? system_icf::kClosedLoopLimits : system_icf::kLearnedLimits;
+  }
   void ShowViewControls();
   void SetLabelLook(int id, bool normal);
   // The marks of the grid: the data-log path (false when none was drawn),

@@ -13,6 +13,7 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 #include "app/workspace/place.h"
+#include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"
@@ -20,6 +21,7 @@
 
 using page::Place;
 using A = CCfgSystemClosedLoopAdvanced;
+using namespace system_icf;
 
 namespace {
 
@@ -35,10 +37,14 @@ constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRang
 // The eight terms in the order the page loads them, and the caption on the
 // left of each.
 constexpr PageField kTerms[] = {
-    {A::kBasePId, 2968, 0, 100, 0.1f, "%.1f"},     {A::kBaseIId, 2972, 0, 100, 0.1f, "%.1f"},
-    {A::kLeanOffsetId, 2976, 0, 10, 0.1f, "%.1f"}, {A::kLeanPId, 2980, 0, 100, 0.1f, "%.1f"},
-    {A::kLeanIId, 2984, 0, 100, 0.1f, "%.1f"},     {A::kRichOffsetId, 2988, 0, 10, 0.1f, "%.1f"},
-    {A::kRichPId, 2992, 0, 100, 0.1f, "%.1f"},     {A::kRichIId, 2996, 0, 100, 0.1f, "%.1f"},
+    {A::kBasePId, kBaseP, 0, 100, 0.1f, "%.1f"},
+    {A::kBaseIId, kBaseI, 0, 100, 0.1f, "%.1f"},
+    {A::kLeanOffsetId, kLeanOffset, 0, 10, 0.1f, "%.1f"},
+    {A::kLeanPId, kLeanP, 0, 100, 0.1f, "%.1f"},
+    {A::kLeanIId, kLeanI, 0, 100, 0.1f, "%.1f"},
+    {A::kRichOffsetId, kRichOffset, 0, 10, 0.1f, "%.1f"},
+    {A::kRichPId, kRichP, 0, 100, 0.1f, "%.1f"},
+    {A::kRichIId, kRichI, 0, 100, 0.1f, "%.1f"},
 };
 struct Caption {
   int label;
@@ -121,7 +127,7 @@ std::ptrdiff_t CCfgSystemClosedLoopAdvanced::GainOffset(int row, int column) {
 
 int CCfgSystemClosedLoopAdvanced::LoadPage() {
   const orv::cfg::ImageRef sys = Sys();
-  if (!sys.Fits(kBlock, kBlockSize)) return 1;
+  if (!sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.size)) return 1;
   // Loading shows the stored terms; it is no edit (nothing marked or sent).
   LoadDeclaredFields();
   FillGainGrid();
@@ -130,7 +136,7 @@ int CCfgSystemClosedLoopAdvanced::LoadPage() {
 
 void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
   const orv::cfg::ImageRef sys = Sys();
-  if (!m_grid || !sys.Fits(kBlock, kBlockSize)) return;
+  if (!m_grid || !sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.size)) return;
   const bool psi = Prefs().PressureIsPSI;
   for (int c = 0; c < 16; ++c)
     m_grid->FormatCellText(8, c + 1, "%.0f", static_cast<double>(kRpmAxis[static_cast<std::size_t>(c)]));
@@ -185,7 +191,7 @@ int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
 }
 
 int CCfgSystemClosedLoopAdvanced::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kBlock, kBlockSize);
+  QueueIcfRange(IcfType::System, retrieve, kAdvancedBlock.offset, kAdvancedBlock.size);
   return 1;
 }
 

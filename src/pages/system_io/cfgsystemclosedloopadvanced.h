@@ -38,9 +38,6 @@ class CCfgSystemClosedLoopAdvanced : public CConfigDlg {
   static constexpr int kRichPId = 3438;
   static constexpr int kRichOffsetId = 3439;
 
-  static constexpr std::size_t kBlock = 2968;
-  static constexpr std::uint32_t kBlockSize = 544;
-  static constexpr std::size_t kGains = 3000;  // float[8][16], [MAP row][RPM column]
   static constexpr float kGainMax = 99.99f;
   static constexpr std::array<float, 16> kRpmAxis = {500,  800,  1100, 1500, 2000,  2500,  3000,  4000,
                                                      5000, 6000, 7000, 8000, 9000, 10000, 11000, 12000};

@@ -17,6 +17,7 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/injector_presets.h"
 #include "app/workspace/place.h"
+#include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
@@ -25,38 +26,17 @@
 
 using page::Place;
 using system_io::SelectStoredIndex;
+using namespace system_icf;
 
 namespace {
 
-// The engine block.
-constexpr std::size_t kBlockSize = 584;
-constexpr std::size_t kIoBlock = 4240;
-constexpr std::size_t kIoBlockSize = 2780;
 // The two W/M solenoid items (136 bytes from 1432 of the W/M image), which
 // the driver assignment binds when they are of injector style.
 constexpr std::int32_t kWmSolenoid1Id = 30;
 constexpr std::size_t kWmSolenoidsSize = 2 * io_item::kSize;
-constexpr std::size_t kCylinders = 0;
-constexpr std::size_t kLoadSensing = 12;
-constexpr std::size_t kSensorCount = 20;
-constexpr std::size_t kInjectionType = 28;
-constexpr std::size_t kSystemPressure = 36;
-constexpr std::size_t kOffTime[3] = {44, 108, 172};
-constexpr std::size_t kPresetId = 236;
-constexpr std::size_t kSets = 240;  // also the TBI injector type
-constexpr std::size_t kPerUnit = 244;
-constexpr std::size_t kStrategy = 248;
-constexpr std::size_t kSetType[3] = {252, 256, 260};
-constexpr std::size_t kSetFlow[3] = {264, 268, 272};
-constexpr std::size_t kSetPressure[3] = {276, 280, 284};
-constexpr std::size_t kDuty2 = 288;
-constexpr std::size_t kDuty3 = 292;
-constexpr std::size_t kDual = 264;
-constexpr std::size_t kProgressive = 268;
-constexpr std::size_t kPrimeEnable = 348;
-constexpr std::size_t kIgnitionType = 584;
-constexpr std::size_t kCamType = 612;
-constexpr std::size_t kFiringOrder = 628;
+// The three injector sets' flow and rated pressure.
+constexpr std::size_t kSetFlows[3] = {kSetFlow, kSetFlow + 4, kSetFlow + 8};
+constexpr std::size_t kSetPressures[3] = {kSetRatedPressure, kSetRatedPressure + 4, kSetRatedPressure + 8};
 constexpr float kOffTimeMax = 9.99f;
 
 constexpr system_io::AnchorRange kRanges[] = {
@@ -124,24 +104,24 @@ constexpr system_io::AnchorRange kRanges[] = {
 constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
 
 constexpr PageField kFields[] = {
-    {1236, 4, 10, 900, 1, "%.0f CI"},
-    {1253, 8, 20, 100, 0.1f, "%.1f%%"},
-    {1238, 32, 0, 999, 0.1f, "%.1f sec"},
-    {1310, 36, 0, 150, 0.1f, "%.1f psi"},
-    {2803, 40, 0, 5, 0.01f, "%.2f msec"},
-    {1268, 248, 0, 700, 0.1f, "%.1f lb/hr"},
-    {1309, 252, 0, 150, 0.1f, "%.1f psi"},
-    {1260, 256, 0.1f, 90, 0.1f, "%.1f%%"},
-    {2205, 244, -180, 180, 0.1f, "%.1f \xB0"},
-    {2200, 264, 0, 700, 0.1f, "%.1f lb/hr"},
-    {2216, 268, 0, 700, 0.1f, "%.1f lb/hr"},
-    {2231, 272, 0, 700, 0.1f, "%.1f lb/hr"},
-    {2201, 276, 0, 150, 0.1f, "%.1f psi"},
-    {2220, 280, 0, 150, 0.1f, "%.1f psi"},
-    {2235, 284, 0, 150, 0.1f, "%.1f psi"},
-    {2242, 288, 0, 100, 0.1f, "%.1f %%"},
-    {2243, 292, 0, 100, 0.1f, "%.1f %%"},
-    {4488, 352, 0, 1000, 1, "%.0f%%"},
+    {1236, kDisplacement, 10, 900, 1, "%.0f CI"},
+    {1253, kClearFlood, 20, 100, 0.1f, "%.1f%%"},
+    {1238, kPumpPrime, 0, 999, 0.1f, "%.1f sec"},
+    {1310, kFuelPressure, 0, 150, 0.1f, "%.1f psi"},
+    {2803, kMinimumOpening, 0, 5, 0.01f, "%.2f msec"},
+    {1268, kTbiFlow, 0, 700, 0.1f, "%.1f lb/hr"},
+    {1309, kTbiRatedPressure, 0, 150, 0.1f, "%.1f psi"},
+    {1260, kTbiSwitch, 0.1f, 90, 0.1f, "%.1f%%"},
+    {2205, kEndAngle, -180, 180, 0.1f, "%.1f \xB0"},
+    {2200, kSetFlows[0], 0, 700, 0.1f, "%.1f lb/hr"},
+    {2216, kSetFlows[1], 0, 700, 0.1f, "%.1f lb/hr"},
+    {2231, kSetFlows[2], 0, 700, 0.1f, "%.1f lb/hr"},
+    {2201, kSetPressures[0], 0, 150, 0.1f, "%.1f psi"},
+    {2220, kSetPressures[1], 0, 150, 0.1f, "%.1f psi"},
+    {2235, kSetPressures[2], 0, 150, 0.1f, "%.1f psi"},
+    {2242, kSet2Duty, 0, 100, 0.1f, "%.1f %%"},
+    {2243, kSet3Duty, 0, 100, 0.1f, "%.1f %%"},
+    {4488, kPrimePercent, 0, 1000, 1, "%.0f%%"},
 };
 
 // Geometry: two columns of label + control inside each group.
@@ -168,6 +148,7 @@ CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, pare
   m_strHelpTopic = "tuning/system/system_engine.htm";
   SetDefinitionsHelp("definitions/system/system_engine.htm", kAnchors);
   DeclareFields(IcfType::System, kFields);
+  for (int k = 0; k < 3; ++k) DeclareUndoStack(k, {kGridIds[k]});
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 760));
 
   auto frame = [this](int id, const char* caption, const QRect& r) {
@@ -383,7 +364,7 @@ std::size_t CCfgSystemEngine::TableOffset(int grid) const { return kOffTime[Undo
 void CCfgSystemEngine::FillVoltageOffsetGrids() {
   const orv::cfg::ImageRef sys = Sys();
   const std::int32_t cylinders = sys.I32(kCylinders);
-  const std::int32_t sets = sys.I32(kSets);
+  const std::int32_t sets = sys.I32(kInjectorSets);
   const std::size_t shown[3] = {kOffTime[0], cylinders == 8 && sets == 3 ? kOffTime[0] : kOffTime[1],
                                 cylinders == 6 && sets == 3 ? kOffTime[1] : kOffTime[2]};
   for (int k = 0; k < 3; ++k) {
@@ -415,13 +396,14 @@ int CCfgSystemEngine::LoadPage() {
   SelectCylinders(cylinders);
   if (cylinders != 4 && cylinders != 6 && cylinders != 8 && cylinders != 10) Correct(kCylinders, 4);
   LoadDeclaredFields({kDisplacementId, kClearFloodId, kPumpPrimeId, kSystemPressureId, kMinimumOpeningId, kPrimePercentId});
-  SelectStoredIndex(orv::FindControl<QComboBox>(this, kFuelTypeId), I32(24));
-  SelectStoredIndex(orv::FindControl<QComboBox>(this, kLoadSensingId), I32(kLoadSensing));
-  SelectStoredIndex(orv::FindControl<QComboBox>(this, kSensorTypeId), I32(16));
-  SelectStoredIndex(orv::FindControl<QComboBox>(this, kSensorCountId), static_cast<std::int64_t>(I32(kSensorCount)) - 1);
-  SelectStoredIndex(orv::FindControl<QComboBox>(this, kAveragingId), I32(344));
+  SelectStoredIndex(orv::FindControl<QComboBox>(this, kFuelTypeId), I32(kFuelType));
+  SelectStoredIndex(orv::FindControl<QComboBox>(this, kLoadSensingId), I32(kLoadType));
+  SelectStoredIndex(orv::FindControl<QComboBox>(this, kSensorTypeId), I32(kWbo2Type));
+  SelectStoredIndex(orv::FindControl<QComboBox>(this, kSensorCountId),
+                    static_cast<std::int64_t>(I32(kO2SensorCount)) - 1);
+  SelectStoredIndex(orv::FindControl<QComboBox>(this, kAveragingId), I32(kWbo2Averaging));
   SelectStoredIndex(orv::FindControl<QComboBox>(this, kInjectionTypeId), I32(kInjectionType));
-  const bool two = I32(kSensorCount) == 2;
+  const bool two = I32(kO2SensorCount) == 2;
   orv::FindControl<QWidget>(this, kAveragingId)->setVisible(two);
   orv::FindControl<QWidget>(this, kAveragingLabelId)->setVisible(two);
   const bool prime = I32(kPrimeEnable) != 0;
@@ -435,8 +417,8 @@ int CCfgSystemEngine::LoadPage() {
     // automatic change, sent for the ranges whose bytes changed.
     doc->SetModifiedFlag(true);
     if (IsEcuOnline()) {
-      if (m_bAutoChanged) QueueIcfRange(IcfType::System, 0, 0, kBlockSize);
-      if (m_bDriversChanged) QueueIcfRange(IcfType::System, 0, kIoBlock, kIoBlockSize);
+      if (m_bAutoChanged) QueueIcfRange(IcfType::System, 0, 0, kEngineBlock.size);
+      if (m_bDriversChanged) QueueIcfRange(IcfType::System, 0, kIoBlock.offset, kIoBlock.size);
       if (m_bSolenoidsChanged)
         QueueIcfRange(IcfType::WaterMethanol, 0, FindFixedIoItem(kWmSolenoid1Id)->offset, kWmSolenoidsSize);
     }
@@ -453,8 +435,8 @@ int CCfgSystemEngine::OnConfigNotify(int hint) {
 }
 
 int CCfgSystemEngine::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, 0, kBlockSize);
-  QueueIcfRange(IcfType::System, retrieve, kIoBlock, kIoBlockSize);
+  QueueIcfRange(IcfType::System, retrieve, 0, kEngineBlock.size);
+  QueueIcfRange(IcfType::System, retrieve, kIoBlock.offset, kIoBlock.size);
   return 1;
 }
 
@@ -472,7 +454,7 @@ void CCfgSystemEngine::RefreshFuelSystem() {
   UpdateFlowLabels();
   FillVoltageOffsetGrids();
   QWidget* lowest = Grid(0);
-  if (type == 1) lowest = m_setBoxes[static_cast<std::size_t>(std::clamp(I32(kSets), 1, 3) - 1)];
+  if (type == 1) lowest = m_setBoxes[static_cast<std::size_t>(std::clamp(I32(kInjectorSets), 1, 3) - 1)];
   if (lowest) FitFrameToControl(m_injectorBox, lowest);
   m_injectorBox->update();
   FitFrameToControl(m_frame, m_injectorBox->geometry().bottom() > m_startupBox->geometry().bottom()
@@ -486,33 +468,33 @@ void CCfgSystemEngine::AssignDrivers() {
   const orv::cfg::ImageView sys = doc->Image(IcfType::System);
   const orv::cfg::ImageView wm = doc->Image(IcfType::WaterMethanol);
   const std::size_t solenoids = FindFixedIoItem(kWmSolenoid1Id)->offset;
-  if (!m_bLoading || !sys.Fits(kIoBlock, kIoBlockSize) || !wm.Fits(solenoids, kWmSolenoidsSize)) {
+  if (!m_bLoading || !sys.Fits(kIoBlock.offset, kIoBlock.size) || !wm.Fits(solenoids, kWmSolenoidsSize)) {
     doc->IoMgr().AssignInjectorDrivers();
     return;
   }
   // At load, only a rewrite that changes bytes counts.
-  const std::vector<std::uint8_t> ioBefore(sys.data() + kIoBlock, sys.data() + kIoBlock + kIoBlockSize);
+  const std::vector<std::uint8_t> ioBefore(sys.data() + kIoBlock.offset, sys.data() + kIoBlock.offset + kIoBlock.size);
   const std::vector<std::uint8_t> wmBefore(wm.data() + solenoids, wm.data() + solenoids + kWmSolenoidsSize);
   doc->IoMgr().AssignInjectorDrivers();
-  if (!std::equal(ioBefore.begin(), ioBefore.end(), sys.data() + kIoBlock)) m_bDriversChanged = true;
+  if (!std::equal(ioBefore.begin(), ioBefore.end(), sys.data() + kIoBlock.offset)) m_bDriversChanged = true;
   if (!std::equal(wmBefore.begin(), wmBefore.end(), wm.data() + solenoids)) m_bSolenoidsChanged = true;
 }
 
 void CCfgSystemEngine::LoadTbiControls() {
   auto* kits = orv::FindControl<QComboBox>(this, kTbiKitId);
-  if (SelectComboItemByData(kits, I32(kPresetId)) < 0) kits->setCurrentIndex(-1);
-  orv::FindControl<CNumericEdit>(this, kSystemPressureId)->SetValue(F32(kSystemPressure), false);
-  SelectStoredIndex(orv::FindControl<QComboBox>(this, kTbiTypeId), I32(240));
-  const std::int32_t perUnit = I32(kPerUnit);
+  if (SelectComboItemByData(kits, I32(kInjectorPreset)) < 0) kits->setCurrentIndex(-1);
+  orv::FindControl<CNumericEdit>(this, kSystemPressureId)->SetValue(F32(kFuelPressure), false);
+  SelectStoredIndex(orv::FindControl<QComboBox>(this, kTbiTypeId), I32(kTbiType));
+  const std::int32_t perUnit = I32(kInjectorsPerUnit);
   SelectStoredIndex(orv::FindControl<QComboBox>(this, kPerUnitId), static_cast<std::int64_t>(perUnit) - 1);
   auto* dual = orv::FindControl<CGDIPCheckbox>(this, kDualId);
   if (perUnit <= 6) {
     dual->setEnabled(true);
   } else {
-    Correct(kDual, 0);
+    Correct(kDualUnits, 0);
     dual->setEnabled(false);
   }
-  dual->SetCheck(I32(kDual) != 0);
+  dual->SetCheck(I32(kDualUnits) != 0);
   LoadDeclaredFields({kTbiFlowId, kTbiPressureId, kSwitchId});
   const bool progressive = I32(kProgressive) != 0;
   orv::FindControl<CGDIPCheckbox>(this, kProgressiveId)->SetCheck(progressive);
@@ -543,12 +525,12 @@ void CCfgSystemEngine::FillInjectionStrategyList() {
 
 void CCfgSystemEngine::UpdateInjectorSetWiring() {
   auto* presets = orv::FindControl<QComboBox>(this, kInjectorPresetId);
-  if (SelectComboItemByData(presets, I32(kPresetId)) < 0) presets->setCurrentIndex(-1);
-  orv::FindControl<CNumericEdit>(this, kSystemPressureId)->SetValue(F32(kSystemPressure), false);
-  std::int32_t sets = I32(kSets);
+  if (SelectComboItemByData(presets, I32(kInjectorPreset)) < 0) presets->setCurrentIndex(-1);
+  orv::FindControl<CNumericEdit>(this, kSystemPressureId)->SetValue(F32(kFuelPressure), false);
+  std::int32_t sets = I32(kInjectorSets);
   const std::int32_t cylinders = I32(kCylinders);
   SelectStoredIndex(orv::FindControl<QComboBox>(this, kSetsId), static_cast<std::int64_t>(sets) - 1);
-  orv::FindControl<CNumericEdit>(this, kEndAngleId)->SetValue(F32(244), false);
+  orv::FindControl<CNumericEdit>(this, kEndAngleId)->SetValue(F32(kEndAngle), false);
   FillInjectionStrategyList();
   SelectComboItemByData(orv::FindControl<QComboBox>(this, kStrategyId), I32(kStrategy));
   for (int s = 0; s < 3; ++s) {
@@ -556,12 +538,12 @@ void CCfgSystemEngine::UpdateInjectorSetWiring() {
     SelectStoredIndex(type, I32(kSetType[s]));
     type->setEnabled(true);
     if (Grid(s)) Grid(s)->setEnabled(true);
-    orv::FindControl<CNumericEdit>(this, kSetFlowIds[s])->SetValue(F32(kSetFlow[s]), false);
-    orv::FindControl<CNumericEdit>(this, kSetPressureIds[s])->SetValue(F32(kSetPressure[s]), false);
+    orv::FindControl<CNumericEdit>(this, kSetFlowIds[s])->SetValue(F32(kSetFlows[s]), false);
+    orv::FindControl<CNumericEdit>(this, kSetPressureIds[s])->SetValue(F32(kSetPressures[s]), false);
   }
-  orv::FindControl<CNumericEdit>(this, kDutyIds[0])->SetValue(F32(kDuty2), false);
+  orv::FindControl<CNumericEdit>(this, kDutyIds[0])->SetValue(F32(kSet2Duty), false);
   orv::FindControl<CNumericEdit>(this, kDutyIds[1])
-      ->SetValue(F32(cylinders == 6 && sets == 3 ? kDuty2 : kDuty3), false);
+      ->SetValue(F32(cylinders == 6 && sets == 3 ? kSet2Duty : kSet3Duty), false);
 
   // Wiring of each set.
   const char* wiring[3] = {nullptr, nullptr, nullptr};
@@ -602,7 +584,7 @@ void CCfgSystemEngine::UpdateInjectorSetWiring() {
   }
   if (sets == 3 && cylinders == 10) {
     orv::MessageBox(kTwoSetsText, kTwoSetsCaption, orv::MB_OK | orv::MB_ICONEXCLAMATION);
-    Correct(kSets, 2);
+    Correct(kInjectorSets, 2);
     orv::FindControl<QComboBox>(this, kSetsId)->setCurrentIndex(1);
   }
 }
@@ -614,7 +596,7 @@ void CCfgSystemEngine::ShowTbiControls(bool show) {
 }
 
 void CCfgSystemEngine::ShowMultiportControls(bool show) {
-  const std::int32_t sets = I32(kSets);
+  const std::int32_t sets = I32(kInjectorSets);
   const std::int32_t cylinders = I32(kCylinders);
   auto setVisible = [this](std::initializer_list<int> ids, bool visible) {
     for (int id : ids)
@@ -668,8 +650,8 @@ void CCfgSystemEngine::OnNumericChanged(int controlId, double value) {
   float v = 0.0f;
   if (!StoreDeclaredField(controlId, value, true, &v)) return;
   orv::cfg::ImageRef sys = Sys();
-  if (controlId == kDutyIds[0] && I32(kCylinders) == 6 && I32(kSets) == 3) {
-    sys.SetF32(kDuty3, v);
+  if (controlId == kDutyIds[0] && I32(kCylinders) == 6 && I32(kInjectorSets) == 3) {
+    sys.SetF32(kSet3Duty, v);
     orv::FindControl<CNumericEdit>(this, kDutyIds[1])->SetValue(v, true);
   }
   switch (controlId) {
@@ -687,7 +669,8 @@ void CCfgSystemEngine::OnCylinders() {
   const std::int32_t stored = I32(kCylinders);
   const int n = GetComboSelectedData(combo);
   const std::int32_t type = I32(kInjectionType);
-  if (n < 4 || !InjectorCountAllowed(type, n, type == 1 ? I32(kSets) : I32(kPerUnit), I32(kDual) != 0)) {
+  const std::int32_t perUnit = type == 1 ? I32(kInjectorSets) : I32(kInjectorsPerUnit);
+  if (n < 4 || !InjectorCountAllowed(type, n, perUnit, I32(kDualUnits) != 0)) {
     SelectCylinders(stored);
     return;
   }
@@ -703,7 +686,7 @@ void CCfgSystemEngine::OnLoadSensing() {
   CConfigDoc* doc = GetDocument();
   const int index = orv::FindControl<QComboBox>(this, kLoadSensingId)->currentIndex();
   if (!doc || index < 0) return;
-  Sys().SetI32(kLoadSensing, index);
+  Sys().SetI32(kLoadType, index);
   doc->CheckLoadAxesRange(true);
   orv::MessageBox(kLoadSensingText, kLoadSensingCaption, orv::MB_OK);
   OnChanged(kPageId);
@@ -721,11 +704,11 @@ void CCfgSystemEngine::OnSensorCount() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return;
   // One sensor leaves no right or average AFR for a source to use.
-  const std::optional<int> count = ChosenCount(kSensorCountId, kSensorCount, [doc](int n) {
+  const std::optional<int> count = ChosenCount(kSensorCountId, kO2SensorCount, [doc](int n) {
     return n != 1 || !(doc->IoMgr().IsSourceInUse(221, "Right AFR") || doc->IoMgr().IsSourceInUse(222, "Average AFR"));
   });
   if (!count) return;
-  Sys().SetI32(kSensorCount, *count);
+  Sys().SetI32(kO2SensorCount, *count);
   orv::FindControl<QWidget>(this, kAveragingId)->setVisible(*count == 2);
   orv::FindControl<QWidget>(this, kAveragingLabelId)->setVisible(*count == 2);
   OnChanged(kPageId);
@@ -750,12 +733,13 @@ void CCfgSystemEngine::OnPerUnit() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return;
   const std::optional<int> count = ChosenCount(
-      kPerUnitId, kPerUnit, [this](int n) { return InjectorCountAllowed(0, I32(kCylinders), n, I32(kDual) != 0); });
+      kPerUnitId, kInjectorsPerUnit,
+      [this](int n) { return InjectorCountAllowed(0, I32(kCylinders), n, I32(kDualUnits) != 0); });
   if (!count) return;
-  Sys().SetI32(kPerUnit, *count);
+  Sys().SetI32(kInjectorsPerUnit, *count);
   auto* dual = orv::FindControl<CGDIPCheckbox>(this, kDualId);
   if (*count > 6) {
-    Sys().SetI32(kDual, 0);
+    Sys().SetI32(kDualUnits, 0);
     dual->SetCheck(false);
     dual->setEnabled(false);
   } else {
@@ -770,11 +754,11 @@ void CCfgSystemEngine::OnDual() {
   CConfigDoc* doc = GetDocument();
   auto* box = orv::FindControl<CGDIPCheckbox>(this, kDualId);
   const bool on = box->GetCheck() != 0;
-  if (!doc || !InjectorCountAllowed(0, I32(kCylinders), I32(kPerUnit), on)) {
-    box->SetCheck(I32(kDual) != 0);
+  if (!doc || !InjectorCountAllowed(0, I32(kCylinders), I32(kInjectorsPerUnit), on)) {
+    box->SetCheck(I32(kDualUnits) != 0);
     return;
   }
-  Sys().SetI32(kDual, on ? 1 : 0);
+  Sys().SetI32(kDualUnits, on ? 1 : 0);
   doc->IoMgr().AssignInjectorDrivers();
   UpdateFlowLabels();
   OnChanged(kPageId);
@@ -791,30 +775,30 @@ void CCfgSystemEngine::OnInjectionType() {
   orv::cfg::ImageRef sys = Sys();
   sys.SetI32(kInjectionType, index);
   if (index == 0) {
-    sys.SetI32(kPresetId, injector_presets::kCustom);
-    sys.SetI32(240, 0);
-    sys.SetI32(kPerUnit, 1);
-    sys.SetF32(248, 0.0f);
-    sys.SetF32(252, 0.0f);
-    sys.SetF32(256, 90.0f);
-    sys.SetI32(260, 0);
-    sys.SetI32(kDual, 0);
+    sys.SetI32(kInjectorPreset, injector_presets::kCustom);
+    sys.SetI32(kTbiType, 0);
+    sys.SetI32(kInjectorsPerUnit, 1);
+    sys.SetF32(kTbiFlow, 0.0f);
+    sys.SetF32(kTbiRatedPressure, 0.0f);
+    sys.SetF32(kTbiSwitch, 90.0f);
+    sys.SetI32(kSetType[2], 0);
+    sys.SetI32(kDualUnits, 0);
     sys.SetI32(kProgressive, 0);
   } else {
-    sys.SetI32(kSets, 1);
-    sys.SetF32(244, 0.0f);
-    sys.SetI32(kPresetId, injector_presets::kCustom);
+    sys.SetI32(kInjectorSets, 1);
+    sys.SetF32(kEndAngle, 0.0f);
+    sys.SetI32(kInjectorPreset, injector_presets::kCustom);
     const std::int32_t t = I32(kIgnitionType);
     if (IsNoCamType(t)) sys.SetI32(kStrategy, 3);
     else if (t == 9) sys.SetI32(kStrategy, I32(kCamType) == 2 ? 3 : 0);
     else if (IsCamType(t)) sys.SetI32(kStrategy, 0);
     for (int s = 0; s < 3; ++s) {
       sys.SetI32(kSetType[s], 0);
-      sys.SetF32(kSetFlow[s], 0.0f);
-      sys.SetF32(kSetPressure[s], 0.0f);
+      sys.SetF32(kSetFlows[s], 0.0f);
+      sys.SetF32(kSetPressures[s], 0.0f);
     }
-    sys.SetF32(kDuty2, 0.0f);
-    sys.SetF32(kDuty3, 0.0f);
+    sys.SetF32(kSet2Duty, 0.0f);
+    sys.SetF32(kSet3Duty, 0.0f);
   }
   RefreshFuelSystem();
   OnChanged(kPageId);
@@ -822,9 +806,9 @@ void CCfgSystemEngine::OnInjectionType() {
 
 void CCfgSystemEngine::OnSets() {
   const std::optional<int> count =
-      ChosenCount(kSetsId, kSets, [this](int n) { return InjectorCountAllowed(1, I32(kCylinders), n, false); });
+      ChosenCount(kSetsId, kInjectorSets, [this](int n) { return InjectorCountAllowed(1, I32(kCylinders), n, false); });
   if (!count) return;
-  Sys().SetI32(kSets, *count);
+  Sys().SetI32(kInjectorSets, *count);
   RefreshFuelSystem();
   OnChanged(kPageId);
 }
@@ -841,7 +825,7 @@ void CCfgSystemEngine::OnSetType(int set) {
   if (index < 0) return;
   Sys().SetI32(kSetType[set], index);
   const std::int32_t cylinders = I32(kCylinders);
-  const bool three = I32(kSets) == 3;
+  const bool three = I32(kInjectorSets) == 3;
   int follower = -1;
   if (set == 0 && cylinders == 8 && three) follower = 1;
   if (set == 1 && cylinders == 6 && three) follower = 2;
@@ -877,13 +861,13 @@ void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
   const int k = controlId - kGridIds[0];
   CGridCtrlFixedAxis* grid = Grid(k);
   orv::cfg::ImageRef sys = Sys();
-  if (!grid || row != 0 || column < 0 || column > 15 || !sys.Fits(0, kBlockSize)) return;
+  if (!grid || row != 0 || column < 0 || column > 15 || !sys.Fits(0, kEngineBlock.size)) return;
   const std::string text = grid->GetCellText(row, column);
-  if (m_capture[static_cast<std::size_t>(k)]) SaveUndoState(controlId);
+  if (IsCaptureOf(controlId)) SaveUndoState(controlId);
   const float v = system_io::ClampField(orv::ParseDouble(text), 0.0f, kOffTimeMax);
   grid->FormatCellText(row, column, "%.2f", static_cast<double>(v));
   sys.SetF32(TableOffset(controlId) + 4 * static_cast<std::size_t>(column), v);
-  const bool three = I32(kSets) == 3;
+  const bool three = I32(kInjectorSets) == 3;
   int mirror = -1;
   if (k == 0 && three && I32(kCylinders) == 8) mirror = 1;
   if (k == 1 && three && I32(kCylinders) == 6) mirror = 2;
@@ -907,12 +891,4 @@ void CCfgSystemEngine::UndoLast(int controlId) {
 
 int CCfgSystemEngine::UndoIndex(int controlId) {
   return controlId >= kGridIds[0] && controlId <= kGridIds[2] ? controlId - kGridIds[0] : 0;
-}
-
-int CCfgSystemEngine::CanUndo(int controlId) { return UndoCount(UndoIndex(controlId)) > 0 ? 1 : 0; }
-
-void CCfgSystemEngine::EnableUndoCapture(int controlId) { m_capture[static_cast<std::size_t>(UndoIndex(controlId))] = true; }
-
-void CCfgSystemEngine::DisableUndoCapture(int controlId) {
-  m_capture[static_cast<std::size_t>(UndoIndex(controlId))] = false;
 }

@@ -91,9 +91,6 @@ class CCfgSystemEngine : public CConfigDlg {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   // Page operations.
   void CreateVoltageOffsetGrids();
@@ -157,7 +154,6 @@ class CCfgSystemEngine : public CConfigDlg {
   CGDIPFrame* m_startupBox = nullptr;
   std::array<CGDIPFrame*, 3> m_setBoxes{};
   std::array<QPointer<CGridCtrlFixedAxis>, 3> m_grids;
-  std::array<bool, 3> m_capture{true, true, true};
   bool m_bLoading = false;
   bool m_bAutoChanged = false;
   // A load whose driver assignment rewrote the I/O block, or the W/M

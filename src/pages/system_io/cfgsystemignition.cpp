@@ -12,6 +12,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
+#include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
@@ -19,41 +20,49 @@
 
 using page::Place;
 using system_io::SelectStoredIndex;
+using namespace system_icf;
 
 namespace {
 
-// Fields of the engine block both pages read.
-constexpr std::size_t kCylinders = 0;
-constexpr std::size_t kInjectionType = 28;
-constexpr std::size_t kStrategy = 248;
-// The ignition block.
-constexpr std::size_t kIgnitionType = 584;
-constexpr std::size_t kAngle = 588;
-constexpr std::size_t kDelay = 592;
-constexpr std::size_t kOffset = 596;
-constexpr std::size_t kCrankType = 600;
-constexpr std::size_t kCrankSignal = 604;
-constexpr std::size_t kTooth = 608;
-constexpr std::size_t kCamType = 612;
-constexpr std::size_t kCamSignal = 616;
-constexpr std::size_t kOutputType = 620;
-constexpr std::size_t kDwell = 624;
-constexpr std::size_t kFiringOrder = 628;
-constexpr std::size_t kMainType = 676;
-constexpr std::size_t kEnable[2] = {688, 704};
-constexpr std::size_t kKnockType = 720;
-constexpr std::size_t kKnockCount = 724;
-constexpr std::size_t kSensitivity = 728;
-constexpr std::size_t kCrankVolts = 736;
-constexpr std::size_t kCamVolts = 740;
-constexpr std::size_t kCrankFilter = 744;
-constexpr std::size_t kCamFilter = 748;
-// The rev limiters' System I/O items.
-constexpr std::size_t kRevLimiterItem[2] = {4240, 4308};
 constexpr int kFiringOrderMax = 10;
 
 constexpr float kAngleMin = 1, kAngleMax = 360;
 constexpr float kHeiAngleMin = 6, kHeiAngleMax = 16;
+constexpr float kRpmMax = 15000, kRpmLowMax = 14999;
+
+using G = CCfgSystemIgnition;
+using C = CCfgSystemIgnitionCustom;
+constexpr auto kPlain = PageField::Units::Plain;
+constexpr PageField kIgnitionFields[] = {
+    {G::kAngleId, kReferenceAngle, kAngleMin, kAngleMax, 0.1f, "%.1f\xB0"},
+    {G::kOffsetId, kTimingOffset, -180, 180, 1, "%.0f\xB0"},
+    {G::kDelayId, kInductiveDelay, 1, 2040, 0.1f, "%.1f usec"},
+    {G::kMainHighId, kMainRevHigh, 1, kRpmMax, 1, "%.0f RPM"},
+    {G::kMainLowId, kMainRevLow, 0, kRpmLowMax, 1, "%.0f RPM"},
+    {G::kOn1Id, kRevLimiters[0].on, 1, kRpmMax, 1, "%.0f RPM"},
+    {G::kOff1Id, kRevLimiters[0].off, 0, kRpmLowMax, 1, "%.0f RPM"},
+    {G::kOn2Id, kRevLimiters[1].on, 1, kRpmMax, 1, "%.0f RPM"},
+    {G::kOff2Id, kRevLimiters[1].off, 0, kRpmLowMax, 1, "%.0f RPM"},
+    {G::kSensitivityId, kKnockSensitivity, 0, 100, 1, "%.0f", kPlain, PageField::Type::U32},
+    {G::kFrequencyId, kKnockFrequency, 2, 20, 0.1f, "%.1f kHz"},
+    {G::kCrankTimingId, kCrankTiming, 0, 30, 0.1f, "%.1f\xB0"},
+    {G::kCrankToRunId, kCrankToRun, 0, 600, 1, "%.0f RPM"},
+};
+// The pairs of rev limits that keep their upper value above the lower one.
+struct RevPair {
+  int upperId, lowerId;
+};
+constexpr RevPair kRevPairs[] = {{G::kMainHighId, G::kMainLowId}, {G::kOn1Id, G::kOff1Id}, {G::kOn2Id, G::kOff2Id}};
+
+constexpr PageField kCustomFields[] = {
+    {C::kDelayId, kInductiveDelay, 1, 2040, 0.1f, "%.1f usec"},
+    {C::kOffsetId, kTimingOffset, -180, 180, 1, "%.0f\xB0"},
+    {C::kToothId, kCrankTooth, 1, 58, 1, "%.0f"},
+    {C::kAngleId, kReferenceAngle, 1, 360, 0.1f, "%.1f\xB0"},
+    {C::kCrankVoltsId, kCrankVolts, 0, 5, 0.01f, "%.2f V"},
+    {C::kCamVoltsId, kCamVolts, 0, 5, 0.01f, "%.2f V"},
+    {C::kDwellId, kDwell, 0, 10, 0.1f, "%.1f msec"},
+};
 
 QRect LabelAt(int x, int y, int w) { return QRect(x, y - 3, w, 28); }
 QRect ControlAt(int x, int y, int lw, int w) { return QRect(x + lw + 4, y, w, 22); }
@@ -177,7 +186,7 @@ int CCfgSystemIgnitionBase::OnConfigNotify(int hint) {
 }
 
 int CCfgSystemIgnitionBase::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kBlock, kBlockSize);
+  QueueIcfRange(IcfType::System, retrieve, kIgnitionBlock.offset, kIgnitionBlock.size);
   return 1;
 }
 
@@ -204,10 +213,8 @@ void CCfgSystemIgnitionBase::AddLabel(int id, const char* text, const QRect& rec
   SetupTextLabel(*l, QString::fromLatin1(text), orv::StringAlignmentFar);
 }
 
-CNumericEdit* CCfgSystemIgnitionBase::AddEdit(int id, const QRect& rect, float min, float max, float step,
-                                             const char* format) {
+CNumericEdit* CCfgSystemIgnitionBase::AddEdit(int id, const QRect& rect) {
   auto* e = Place(new CNumericEdit(this, id), id, rect);
-  SetupNumericEdit(*e, min, max, step, format, step < 0.05f ? "%.2f" : step < 0.5f ? "%.1f" : "%.0f");
   connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
   return e;
 }
@@ -224,6 +231,7 @@ QComboBox* CCfgSystemIgnitionBase::AddCombo(int id, const QRect& rect, std::init
 CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ignition.htm";
   SetDefinitionsHelp("definitions/system/system_ignition.htm", kIgnitionAnchors);
+  DeclareFields(IcfType::System, kIgnitionFields, kPageId);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 530));
 }
 
@@ -242,29 +250,28 @@ bool CCfgSystemIgnition::OnInitDialog() {
   auto revTypeCombo = [&](int id, const QRect& r) {
     return AddCombo(id, r, {revTypes[0], revTypes[1], revTypes[2], revTypes[3]});
   };
-  constexpr float kRpmMax = 15000, kRpmLowMax = 14999;
 
   frame(1321, "IGNITION TYPE", QRect(10, 10, 1004, 100));
   AddLabel(2742, "Ignition Type", LabelAt(16, 36, 110));
   auto* type = AddCombo(kTypeId, ControlAt(16, 36, 110, 520), {});
   AddLabel(1344, "Ignition\nReference Angle", LabelAt(16, 70, 110));
-  AddEdit(kAngleId, ControlAt(16, 70, 110, 160), kAngleMin, kAngleMax, 0.1f, "%.1f\xB0");
+  AddEdit(kAngleId, ControlAt(16, 70, 110, 160));
   AddLabel(2745, "Timing Offset", LabelAt(16, 70, 110));
-  AddEdit(kOffsetId, ControlAt(16, 70, 110, 160), -180, 180, 1, "%.0f\xB0");
+  AddEdit(kOffsetId, ControlAt(16, 70, 110, 160));
   auto* configure = Place(new CGDIPButton(this, QStringLiteral("Configure")), kConfigureId,
                           ControlAt(16, 70, 110, 160));
   configure->SetControlId(kConfigureId);
   AddLabel(1343, "Inductive Delay", LabelAt(300, 70, 110));
-  AddEdit(kDelayId, ControlAt(300, 70, 110, 160), 1, 2040, 0.1f, "%.1f usec");
+  AddEdit(kDelayId, ControlAt(300, 70, 110, 160));
 
   frame(1324, "REV LIMITER", QRect(10, 116, 500, 404));
   frame(2110, "MAIN OVER-REV", QRect(18, 140, 484, 104));
   AddLabel(3326, "Type", LabelAt(26, 166, 150));
   auto* mainType = revTypeCombo(kMainTypeId, ControlAt(26, 166, 150, 200));
   AddLabel(1335, "High RPM", LabelAt(26, 192, 150));
-  AddEdit(kMainHighId, ControlAt(26, 192, 150, 200), 1, kRpmMax, 1, "%.0f RPM");
+  AddEdit(kMainHighId, ControlAt(26, 192, 150, 200));
   AddLabel(1334, "Low RPM", LabelAt(26, 218, 150));
-  AddEdit(kMainLowId, ControlAt(26, 218, 150, 200), 0, kRpmLowMax, 1, "%.0f RPM");
+  AddEdit(kMainLowId, ControlAt(26, 218, 150, 200));
   const int frames[2] = {2111, 2113};
   const char* captions[2] = {"REV LIMITER #1", "REV LIMITER #2"};
   const int enables[2] = {kEnable1Id, kEnable2Id};
@@ -284,9 +291,9 @@ bool CCfgSystemIgnition::OnInitDialog() {
     auto* t = revTypeCombo(types[k], ControlAt(26, top + 50, 150, 200));
     connect(t, &QComboBox::activated, this, [this, id = types[k]] { OnIndexCombo(id); });
     AddLabel(onLabels[k], "On RPM", LabelAt(26, top + 76, 150));
-    AddEdit(ons[k], ControlAt(26, top + 76, 150, 200), 1, kRpmMax, 1, "%.0f RPM");
+    AddEdit(ons[k], ControlAt(26, top + 76, 150, 200));
     AddLabel(offLabels[k], "Off RPM", LabelAt(26, top + 102, 150));
-    AddEdit(offs[k], ControlAt(26, top + 102, 150, 200), 0, kRpmLowMax, 1, "%.0f RPM");
+    AddEdit(offs[k], ControlAt(26, top + 102, 150, 200));
   }
 
   frame(1753, "FIRING ORDER", QRect(520, 116, 240, 404));
@@ -303,16 +310,17 @@ bool CCfgSystemIgnition::OnInitDialog() {
   AddLabel(2250, "Number", LabelAt(776, 166, 70));
   auto* knockCount = AddCombo(kKnockCountId, ControlAt(776, 166, 70, 160), {"0", "1", "2"});
   AddLabel(3461, "Sensitivity", LabelAt(776, 192, 70));
-  AddEdit(kSensitivityId, ControlAt(776, 192, 70, 160), 0, 100, 1, "%.0f");
+  AddEdit(kSensitivityId, ControlAt(776, 192, 70, 160));
   AddLabel(3487, "Frequency", LabelAt(776, 218, 70));
-  AddEdit(kFrequencyId, ControlAt(776, 218, 70, 160), 2, 20, 0.1f, "%.1f kHz");
+  AddEdit(kFrequencyId, ControlAt(776, 218, 70, 160));
 
   frame(1323, "CRANKING PARAMETERS", QRect(770, 258, 244, 90));
   AddLabel(1339, "Timing", LabelAt(776, 284, 70));
-  AddEdit(kCrankTimingId, ControlAt(776, 284, 70, 160), 0, 30, 0.1f, "%.1f\xB0");
+  AddEdit(kCrankTimingId, ControlAt(776, 284, 70, 160));
   AddLabel(1338, "Crank to\nRun RPM", LabelAt(776, 314, 70));
-  AddEdit(kCrankToRunId, ControlAt(776, 314, 70, 160), 0, 600, 1, "%.0f RPM");
+  AddEdit(kCrankToRunId, ControlAt(776, 314, 70, 160));
   m_frame->lower();
+  SetupDeclaredFields();
 
   connect(type, &QComboBox::activated, this, [this] { OnIgnitionType(); });
   connect(mainType, &QComboBox::activated, this, [this] { OnIndexCombo(kMainTypeId); });
@@ -334,9 +342,7 @@ int CCfgSystemIgnition::LoadPage() {
   FillListed(Combo(kTypeId), kIgnitionTypes, I32(kIgnitionType));
   // The full range first: the type may narrow it.
   Edit(kAngleId)->SetRange(kAngleMin, kAngleMax);
-  Edit(kAngleId)->SetValue(F32(kAngle), false);
-  Edit(kDelayId)->SetValue(F32(kDelay), false);
-  Edit(kOffsetId)->SetValue(F32(kOffset), false);
+  LoadDeclaredFields({kAngleId, kDelayId, kOffsetId});
   UpdateIgnitionTypeControls();
 
   m_list->clear();
@@ -346,25 +352,21 @@ int CCfgSystemIgnition::LoadPage() {
     item->setData(Qt::UserRole, cylinder);
   }
 
-  Edit(kCrankTimingId)->SetValue(F32(668), false);
-  Edit(kCrankToRunId)->SetValue(F32(672), false);
-  SelectStoredIndex(Combo(kMainTypeId), I32(kMainType));
-  Edit(kMainHighId)->SetValue(F32(680), false);
-  Edit(kMainLowId)->SetValue(F32(684), false);
+  LoadDeclaredFields({kCrankTimingId, kCrankToRunId});
+  SelectStoredIndex(Combo(kMainTypeId), I32(kMainRevType));
+  LoadDeclaredFields({kMainHighId, kMainLowId});
   for (int k = 0; k < 2; ++k) {
-    const std::size_t base = kEnable[k];
-    orv::FindControl<CGDIPCheckbox>(this, k == 0 ? kEnable1Id : kEnable2Id)->SetCheck(I32(base) != 0);
-    SelectStoredIndex(Combo(k == 0 ? kType1Id : kType2Id), I32(base + 4));
-    Edit(k == 0 ? kOn1Id : kOn2Id)->SetValue(F32(base + 8), false);
-    Edit(k == 0 ? kOff1Id : kOff2Id)->SetValue(F32(base + 12), false);
+    const RevLimiter& r = kRevLimiters[k];
+    orv::FindControl<CGDIPCheckbox>(this, k == 0 ? kEnable1Id : kEnable2Id)->SetCheck(I32(r.enable) != 0);
+    SelectStoredIndex(Combo(k == 0 ? kType1Id : kType2Id), I32(r.type));
+    LoadDeclaredFields({k == 0 ? kOn1Id : kOn2Id, k == 0 ? kOff1Id : kOff2Id});
     UpdateRevLimiterControls(k);
   }
   SelectStoredIndex(Combo(kKnockTypeId), I32(kKnockType));
   SelectStoredIndex(Combo(kKnockCountId), I32(kKnockCount));
   Combo(kKnockTypeId)->setEnabled(I32(kKnockCount) != 0);
-  Edit(kSensitivityId)->SetValue(static_cast<double>(Sys().U32(kSensitivity)), false);
   // Loading is not editing: the frequency is shown like every other field.
-  Edit(kFrequencyId)->SetValue(F32(732), false);
+  LoadDeclaredFields({kSensitivityId, kFrequencyId});
   return 1;
 }
 
@@ -387,13 +389,13 @@ void CCfgSystemIgnition::UpdateIgnitionTypeControls() {
   CNumericEdit* edit = Edit(kAngleId);
   if (t == 2 || t == 3) {
     orv::cfg::ImageRef sys = Sys();
-    const float stored = sys.F32(kAngle);
+    const float stored = sys.F32(kReferenceAngle);
     const float clamped = system_io::ClampField(stored, kHeiAngleMin, kHeiAngleMax);
     if (std::memcmp(&stored, &clamped, 4) != 0) {
       // A correction made while showing the page: an automatic change.
-      sys.SetF32(kAngle, clamped);
+      sys.SetF32(kReferenceAngle, clamped);
       if (CConfigDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
-      if (IsEcuOnline()) QueueIcfRange(IcfType::System, 0, kAngle, 4);
+      if (IsEcuOnline()) QueueIcfRange(IcfType::System, 0, kReferenceAngle, 4);
     }
     edit->SetRange(kHeiAngleMin, kHeiAngleMax);
     edit->SetValue(clamped, false);
@@ -410,7 +412,7 @@ void CCfgSystemIgnition::UpdateRevLimiter1Controls() { UpdateRevLimiterControls(
 void CCfgSystemIgnition::UpdateRevLimiter2Controls() { UpdateRevLimiterControls(1); }
 
 void CCfgSystemIgnition::UpdateRevLimiterControls(int limiter) {
-  const bool on = I32(kEnable[limiter]) == 1;
+  const bool on = I32(kRevLimiters[limiter].enable) == 1;
   const int captions[2][3] = {{3328, 1347, 1351}, {3329, 1352, 1353}};
   for (int id : captions[limiter]) {
     CGDIPGlowLabel* l = Label(id);
@@ -440,12 +442,12 @@ void CCfgSystemIgnition::OnIgnitionType() {
   sys.SetI32(kIgnitionType, t);
   if (t == 2 || t == 3) {
     Edit(kAngleId)->SetRange(kAngleMin, kAngleMax);
-    sys.SetF32(kAngle, 10.0f);
+    sys.SetF32(kReferenceAngle, 10.0f);
     Edit(kAngleId)->SetValue(10.0, true);
-    sys.SetF32(kDelay, 1.0f);
+    sys.SetF32(kInductiveDelay, 1.0f);
     Edit(kDelayId)->SetValue(1.0, true);
   } else if (t == 7 || t == 8) {
-    sys.SetF32(kOffset, 0.0f);
+    sys.SetF32(kTimingOffset, 0.0f);
     Edit(kOffsetId)->SetValue(0.0, true);
   }
   UpdateIgnitionTypeControls();
@@ -453,40 +455,20 @@ void CCfgSystemIgnition::OnIgnitionType() {
 }
 
 void CCfgSystemIgnition::OnNumericChanged(int controlId, double value) {
+  // The sensitivity is held to its range; the other fields store what came.
+  if (!StoreDeclaredField(controlId, value, controlId == kSensitivityId)) return;
   orv::cfg::ImageRef sys = Sys();
-  if (!GetDocument() || !std::isfinite(value)) return;
   const float v = static_cast<float>(value);
   // The pairs keep their upper value above the lower one.
-  auto pair = [&](std::size_t upper, std::size_t lower, int upperId, int lowerId, bool upperEdited) {
-    if (upperEdited) {
-      sys.SetF32(upper, v);
-      if (sys.F32(lower) >= v) {
-        sys.SetF32(lower, v - 1);
-        Edit(lowerId)->SetValue(v - 1, true);
-      }
-    } else {
-      sys.SetF32(lower, v);
-      if (v >= sys.F32(upper)) {
-        sys.SetF32(upper, v + 1);
-        Edit(upperId)->SetValue(v + 1, true);
-      }
+  for (const RevPair& p : kRevPairs) {
+    const std::size_t upper = DeclaredField(p.upperId)->offset, lower = DeclaredField(p.lowerId)->offset;
+    if (controlId == p.upperId && sys.F32(lower) >= v) {
+      sys.SetF32(lower, v - 1);
+      Edit(p.lowerId)->SetValue(v - 1, true);
+    } else if (controlId == p.lowerId && v >= sys.F32(upper)) {
+      sys.SetF32(upper, v + 1);
+      Edit(p.upperId)->SetValue(v + 1, true);
     }
-  };
-  switch (controlId) {
-    case kAngleId: sys.SetF32(kAngle, v); break;
-    case kDelayId: sys.SetF32(kDelay, v); break;
-    case kOffsetId: sys.SetF32(kOffset, v); break;
-    case kCrankTimingId: sys.SetF32(668, v); break;
-    case kCrankToRunId: sys.SetF32(672, v); break;
-    case kFrequencyId: sys.SetF32(732, v); break;
-    case kSensitivityId: sys.SetU32(kSensitivity, static_cast<std::uint32_t>(std::clamp(std::round(value), 0.0, 100.0))); break;
-    case kMainHighId: pair(680, 684, kMainHighId, kMainLowId, true); break;
-    case kMainLowId: pair(680, 684, kMainHighId, kMainLowId, false); break;
-    case kOn1Id: pair(696, 700, kOn1Id, kOff1Id, true); break;
-    case kOff1Id: pair(696, 700, kOn1Id, kOff1Id, false); break;
-    case kOn2Id: pair(712, 716, kOn2Id, kOff2Id, true); break;
-    case kOff2Id: pair(712, 716, kOn2Id, kOff2Id, false); break;
-    default: return;
   }
   OnChanged(kPageId);
 }
@@ -494,9 +476,9 @@ void CCfgSystemIgnition::OnNumericChanged(int controlId, double value) {
 void CCfgSystemIgnition::OnIndexCombo(int controlId) {
   const int index = Combo(controlId)->currentIndex();
   if (index < 0 || !GetDocument()) return;
-  const std::size_t at = controlId == kMainTypeId ? kMainType
-                         : controlId == kType1Id  ? 692
-                         : controlId == kType2Id  ? 708
+  const std::size_t at = controlId == kMainTypeId ? kMainRevType
+                         : controlId == kType1Id  ? kRevLimiters[0].type
+                         : controlId == kType2Id  ? kRevLimiters[1].type
                                                   : kKnockType;
   Sys().SetI32(at, index);
   OnChanged(kPageId);
@@ -514,9 +496,10 @@ void CCfgSystemIgnition::OnRevEnable(int limiter) {
   CConfigDoc* doc = GetDocument();
   if (!doc) return;
   auto* box = orv::FindControl<CGDIPCheckbox>(this, limiter == 0 ? kEnable1Id : kEnable2Id);
-  std::int32_t enable = I32(kEnable[limiter]);
-  const bool stored = ApplyIoEnableCheck(*box, &enable, IoItemAt(doc->Image(IcfType::System), kRevLimiterItem[limiter]));
-  if (stored) Sys().SetI32(kEnable[limiter], enable);
+  std::int32_t enable = I32(kRevLimiters[limiter].enable);
+  const IoItemHeader item = IoItemAt(doc->Image(IcfType::System), kRevLimiterItems[limiter]);
+  const bool stored = ApplyIoEnableCheck(*box, &enable, item);
+  if (stored) Sys().SetI32(kRevLimiters[limiter].enable, enable);
   UpdateRevLimiterControls(limiter);
   if (stored) OnChanged(kPageId);
 }
@@ -554,6 +537,7 @@ std::string CCfgSystemIgnitionCustom::ZeroVoltsText(const char* sensor) {
 CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ignition_custom.htm";
   SetDefinitionsHelp("definitions/system/system_ignition_custom.htm", kCustomAnchors);
+  DeclareFields(IcfType::System, kCustomFields, kPageId);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 330));
 }
 
@@ -576,15 +560,15 @@ bool CCfgSystemIgnitionCustom::OnInitDialog() {
   AddLabel(2095, "Sensor Type", LabelAt(16, 66, lw));
   auto* crankSignal = AddCombo(kCrankSignalId, ControlAt(16, 66, lw, cw), {signals_[0], signals_[1], signals_[2]});
   AddLabel(1343, "Inductive Delay", LabelAt(16, 96, lw));
-  AddEdit(kDelayId, ControlAt(16, 96, lw, cw), 1, 2040, 0.1f, "%.1f usec");
+  AddEdit(kDelayId, ControlAt(16, 96, lw, cw));
   AddLabel(2745, "Timing Offset", LabelAt(16, 126, lw));
-  AddEdit(kOffsetId, ControlAt(16, 126, lw, cw), -180, 180, 1, "%.0f\xB0");
+  AddEdit(kOffsetId, ControlAt(16, 126, lw, cw));
   AddLabel(2099, "TDC Tooth Number", LabelAt(16, 156, lw));
-  AddEdit(kToothId, ControlAt(16, 156, lw, cw), 1, 58, 1, "%.0f");
+  AddEdit(kToothId, ControlAt(16, 156, lw, cw));
   AddLabel(1344, "Ignition\nReference Angle", LabelAt(16, 186, lw));
-  AddEdit(kAngleId, ControlAt(16, 186, lw, cw), 1, 360, 0.1f, "%.1f\xB0");
+  AddEdit(kAngleId, ControlAt(16, 186, lw, cw));
   AddLabel(4147, "Minimum Signal\nVoltage", LabelAt(16, 216, lw));
-  AddEdit(kCrankVoltsId, ControlAt(16, 216, lw, cw), 0, 5, 0.01f, "%.2f V");
+  AddEdit(kCrankVoltsId, ControlAt(16, 216, lw, cw));
   AddLabel(1282, "Filtering", LabelAt(16, 246, lw));
   auto* crankFilter = filterCombo(kCrankFilterId, ControlAt(16, 246, lw, cw));
   auto* crankWarning = Place(new CGDIPGlowLabel(this), 4155, QRect(16, 280, 488, 24));
@@ -597,7 +581,7 @@ bool CCfgSystemIgnitionCustom::OnInitDialog() {
   AddLabel(2106, "Sensor Type", LabelAt(526, 66, lw));
   auto* camSignal = AddCombo(kCamSignalId, ControlAt(526, 66, lw, cw), {signals_[0], signals_[1], signals_[2]});
   AddLabel(4148, "Minimum\nSignal Voltage", LabelAt(526, 96, lw));
-  AddEdit(kCamVoltsId, ControlAt(526, 96, lw, cw), 0, 5, 0.01f, "%.2f V");
+  AddEdit(kCamVoltsId, ControlAt(526, 96, lw, cw));
   AddLabel(4153, "Filtering", LabelAt(526, 126, lw));
   auto* camFilter = filterCombo(kCamFilterId, ControlAt(526, 126, lw, cw));
   auto* camWarning = Place(new CGDIPGlowLabel(this), 4154, QRect(526, 160, 482, 24));
@@ -608,8 +592,9 @@ bool CCfgSystemIgnitionCustom::OnInitDialog() {
   AddLabel(2752, "Type", LabelAt(526, 232, lw));
   auto* output = AddCombo(kOutputTypeId, ControlAt(526, 232, lw, cw), {});
   AddLabel(2754, "Dwell Time", LabelAt(526, 262, lw));
-  AddEdit(kDwellId, ControlAt(526, 262, lw, cw), 0, 10, 0.1f, "%.1f msec");
+  AddEdit(kDwellId, ControlAt(526, 262, lw, cw));
   m_frame->lower();
+  SetupDeclaredFields();
 
   connect(crank, &QComboBox::activated, this, [this] { OnCrankType(); });
   connect(crankSignal, &QComboBox::activated, this, [this] { OnCrankSignal(); });
@@ -626,16 +611,12 @@ int CCfgSystemIgnitionCustom::LoadPage() {
   if (!GetDocument()) return 1;
   FillListed(Combo(kCrankTypeId), kCrankTypes, I32(kCrankType));
   SelectStoredIndex(Combo(kCrankSignalId), I32(kCrankSignal));
-  Edit(kAngleId)->SetValue(F32(kAngle), false);
-  Edit(kOffsetId)->SetValue(F32(kOffset), false);
-  Edit(kToothId)->SetValue(F32(kTooth), false);
-  Edit(kCrankVoltsId)->SetValue(F32(kCrankVolts), false);
-  Edit(kDelayId)->SetValue(F32(kDelay), false);
+  LoadDeclaredFields({kAngleId, kOffsetId, kToothId, kCrankVoltsId, kDelayId});
   SelectStoredIndex(Combo(kCrankFilterId), I32(kCrankFilter));
   UpdateCrankControls();
   FillListed(Combo(kCamTypeId), kCamTypes, I32(kCamType));
   SelectStoredIndex(Combo(kCamSignalId), I32(kCamSignal));
-  Edit(kCamVoltsId)->SetValue(F32(kCamVolts), false);
+  LoadDeclaredFields({kCamVoltsId});
   SelectStoredIndex(Combo(kCamFilterId), I32(kCamFilter));
   UpdateCamControls();
   FillListed(Combo(kOutputTypeId), kOutputTypes, I32(kOutputType));
@@ -713,13 +694,13 @@ void CCfgSystemIgnitionCustom::OnCrankType() {
     Combo(kCrankSignalId)->setCurrentIndex(1);
   };
   if (stored == 0 || stored == 1 || stored == 6) {
-    set(kOffset, 0.0f, kOffsetId);
+    set(kTimingOffset, 0.0f, kOffsetId);
   } else if (stored == 2 || stored == 4 || stored == 5 || stored == 7) {
-    set(kTooth, 10.0f, kToothId);
-    set(kOffset, 0.0f, kOffsetId);
+    set(kCrankTooth, 10.0f, kToothId);
+    set(kTimingOffset, 0.0f, kOffsetId);
     rising();
   } else if (stored == 3) {
-    set(kAngle, 60.0f, kAngleId);
+    set(kReferenceAngle, 60.0f, kAngleId);
     rising();
   } else if (InRange(stored, 253, 255)) {
     rising();
@@ -784,19 +765,4 @@ void CCfgSystemIgnitionCustom::OnFilter(int controlId) {
   OnChanged(kPageId);
 }
 
-void CCfgSystemIgnitionCustom::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument() || !std::isfinite(value)) return;
-  std::size_t at = 0;
-  switch (controlId) {
-    case kAngleId: at = kAngle; break;
-    case kDelayId: at = kDelay; break;
-    case kOffsetId: at = kOffset; break;
-    case kToothId: at = kTooth; break;
-    case kCrankVoltsId: at = kCrankVolts; break;
-    case kCamVoltsId: at = kCamVolts; break;
-    case kDwellId: at = kDwell; break;
-    default: return;
-  }
-  Sys().SetF32(at, static_cast<float>(value));
-  OnChanged(kPageId);
-}
+void CCfgSystemIgnitionCustom::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }

@@ -22,8 +22,6 @@ class QComboBox;
 class CCfgSystemIgnitionBase : public CConfigDlg {
   Q_OBJECT
  public:
-  static constexpr std::size_t kBlock = 584;
-  static constexpr std::size_t kBlockSize = 384;
   static constexpr const char* kStrategyCaption = "Fuel Injection Strategy";
   static constexpr const char* kToBankText =
       "This ignition does not support sequential fuel injection, fuel strategy being changed to bank to bank.";
@@ -49,9 +47,10 @@ class CCfgSystemIgnitionBase : public CConfigDlg {
   QComboBox* Combo(int id) const;
   CGDIPGlowLabel* Label(int id) const;
   void Show(std::initializer_list<int> ids, bool visible);
-  // Page building: the control of `id` on `rect`.
+  // Page building: the control of `id` on `rect` (an edit takes its range
+  // and formats from the page's declared fields).
   void AddLabel(int id, const char* text, const QRect& rect);
-  CNumericEdit* AddEdit(int id, const QRect& rect, float min, float max, float step, const char* format);
+  CNumericEdit* AddEdit(int id, const QRect& rect);
   QComboBox* AddCombo(int id, const QRect& rect, std::initializer_list<const char*> items);
   // The numeric edits report here.
   virtual void OnNumericChanged(int controlId, double value) = 0;

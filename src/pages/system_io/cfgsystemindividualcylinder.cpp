@@ -1,6 +1,7 @@
 #include "pages/system_io/cfgsystemindividualcylinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "configdoc/configdoc.h"
@@ -8,12 +9,14 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
+#include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
 using page::Place;
 using C = CCfgSystemIndividualCylinder;
+using namespace system_icf;
 
 namespace {
 
@@ -29,6 +32,19 @@ constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRang
 
 constexpr float kFuelLimit = 50.0f;
 constexpr float kTimingLimit = 45.0f;
+
+// A fuel and a timing trim per cylinder row, each held to its limits.
+constexpr auto kFields = [] {
+  std::array<PageField, 2 * C::kRows> fields{};
+  for (int r = 0; r < C::kRows; ++r) {
+    const std::size_t at = 4 * static_cast<std::size_t>(r);
+    fields[static_cast<std::size_t>(r)] = {C::kFirstFuelId + r, kCylinderFuel + at, -kFuelLimit, kFuelLimit, 0.1f,
+                                           "%.1f%%"};
+    fields[static_cast<std::size_t>(C::kRows + r)] = {C::kFirstTimingId + r, kCylinderTiming + at, -kTimingLimit,
+                                                      kTimingLimit, 0.1f, "%.1f\xB0"};
+  }
+  return fields;
+}();
 constexpr int kRowH = 30;
 constexpr int kTop = 70;
 
@@ -37,6 +53,7 @@ constexpr int kTop = 70;
 CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ind_cyl.htm";
   SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kAnchors);
+  DeclareFields(IcfType::System, kFields, kPageId);
   const int height = kTop + kRows * kRowH + 70;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, height + 20));
   const struct {
@@ -77,15 +94,12 @@ orv::cfg::ImageRef CCfgSystemIndividualCylinder::Sys() const {
 
 bool CCfgSystemIndividualCylinder::OnInitDialog() {
   CConfigDlg::OnInitDialog();
+  SetupDeclaredFields();
   for (int id : {kFuelHeadingId, kTimingHeadingId}) {
     auto* l = orv::FindControl<CGDIPGlowLabel>(this, id);
     SetupHeadingLabel(*l, l->GetText(), orv::StringAlignmentCenter);
   }
   for (int r = 0; r < kRows; ++r) {
-    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, kFirstFuelId + r), -kFuelLimit, kFuelLimit, 0.1f,
-                     "%.1f%%", "%.1f");
-    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, kFirstTimingId + r), -kTimingLimit, kTimingLimit, 0.1f,
-                     "%.1f\xB0", "%.1f");
     for (int id : {kFirstFuelLabelId + r, kFirstTimingLabelId + r}) {
       auto* l = orv::FindControl<CGDIPGlowLabel>(this, id);
       SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
@@ -114,17 +128,14 @@ bool CCfgSystemIndividualCylinder::TimingAvailable(std::int32_t ignitionType, st
 
 int CCfgSystemIndividualCylinder::LoadPage() {
   const orv::cfg::ImageRef sys = Sys();
-  if (!sys.Fits(kBlock, kBlockSize)) return 1;
+  if (!sys.Fits(kCylinderBlock.offset, kCylinderBlock.size)) return 1;
   const int n = RowCount(sys.I32(kCylinders));
   for (int r = 0; r < kRows; ++r) {
     const bool shown = r < n;
     for (int id : {kFirstFuelId + r, kFirstTimingId + r, kFirstFuelLabelId + r, kFirstTimingLabelId + r})
       orv::FindControl<QWidget>(this, id)->setVisible(shown);
     if (!shown) continue;
-    orv::FindControl<CNumericEdit>(this, kFirstFuelId + r)
-        ->SetValue(sys.F32(kBlock + 4 * static_cast<std::size_t>(r)), false);
-    orv::FindControl<CNumericEdit>(this, kFirstTimingId + r)
-        ->SetValue(sys.F32(kBlock + 40 + 4 * static_cast<std::size_t>(r)), false);
+    LoadDeclaredFields({kFirstFuelId + r, kFirstTimingId + r});
   }
   const bool timing = TimingAvailable(sys.I32(kIgnitionType), sys.I32(kOutputType));
   for (int r = -1; r < kRows; ++r) {
@@ -142,17 +153,11 @@ int CCfgSystemIndividualCylinder::OnConfigNotify(int hint) {
 }
 
 int CCfgSystemIndividualCylinder::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kBlock, kBlockSize);
+  QueueIcfRange(IcfType::System, retrieve, kCylinderBlock.offset, kCylinderBlock.size);
   return 1;
 }
 
 void CCfgSystemIndividualCylinder::OnNumericChanged(int controlId, double value) {
-  orv::cfg::ImageRef sys = Sys();
-  const int k = controlId - kFirstFuelId;  // fuel 0 to 9, timing 10 to 19
-  const std::size_t at = kBlock + 4 * static_cast<std::size_t>(k);
-  if (k >= 0 && k < 2 * kRows && sys.Fits(at, 4) && std::isfinite(value)) {
-    const float limit = k < kRows ? kFuelLimit : kTimingLimit;
-    sys.SetF32(at, system_io::ClampField(value, -limit, limit));
-  }
+  StoreDeclaredField(controlId, value, true);
   OnChanged(kPageId);
 }

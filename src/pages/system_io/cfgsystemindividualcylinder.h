@@ -30,11 +30,6 @@ class CCfgSystemIndividualCylinder : public CConfigDlg {
   static constexpr int kFirstTimingLabelId = 2792;  // to 2801
   static constexpr int kRows = 10;
 
-  static constexpr std::size_t kBlock = 4112;
-  static constexpr std::uint32_t kBlockSize = 128;
-  static constexpr std::size_t kCylinders = 0;
-  static constexpr std::size_t kIgnitionType = 584;
-  static constexpr std::size_t kOutputType = 620;
 
   explicit CCfgSystemIndividualCylinder(QWidget* parent = nullptr);
   ~CCfgSystemIndividualCylinder() override;

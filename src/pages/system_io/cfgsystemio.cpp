@@ -8,6 +8,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
+#include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/qt/controlid.h"
 
@@ -15,13 +16,17 @@ using page::Place;
 
 namespace {
 
-// Rows 0 to 12: item k at 4240 + 68 k, its function, pin and type controls.
+// Rows 0 to 12: item k (system_icf::IoItem), its function, pin and type controls.
 constexpr int kControls[CCfgSystemIO::kSwitchedRows][3] = {
     {1807, 1808, 1809}, {1816, 1817, 1818}, {2153, 2154, 2152}, {2830, 2828, 2826}, {2831, 2829, 2827},
     {2981, 2982, 2978}, {2155, 2156, 2157}, {2158, 2159, 2160}, {2161, 2162, 2163}, {2164, 2165, 2166},
     {2167, 2168, 2169}, {2117, 2116, 2115}, {2118, 2119, 2120}};
 // The enable word of the page that switches items 0 to 10 on.
-constexpr std::size_t kSwitchWords[11] = {688, 704, 1020, 1164, 1232, 1348, 968, 980, 992, 1008, 1092};
+constexpr std::size_t kSwitchWords[11] = {
+    system_icf::kRevLimiters[0].enable, system_icf::kRevLimiters[1].enable, system_icf::kIacKick,
+    system_icf::kRetardEnables[0],      system_icf::kRetardEnables[1],      system_icf::kDatalogInput,
+    system_icf::kFan1,                  system_icf::kFan2,                  system_icf::kPump,
+    system_icf::kAc,                    system_icf::kTcc};
 constexpr int kWarningRow = 11, kCautionRow = 12;
 
 constexpr system_io::AnchorRange kRanges[] = {
@@ -61,7 +66,7 @@ constexpr int kNameW = 176, kPinW = 120, kTypeW = 160;
 }  // namespace
 
 CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
-  const std::size_t item = kBlock + 68 * static_cast<std::size_t>(k);
+  const std::size_t item = system_icf::IoItem(k);
   if (k < kSwitchedRows) return {item, kControls[k][0], kControls[k][1], kControls[k][2]};
   const int n = k - kSwitchedRows;
   return {item, 2636 + n, 2648 + n, 2660 + n};
@@ -156,7 +161,7 @@ int CCfgSystemIO::OnConfigNotify(int hint) {
 }
 
 int CCfgSystemIO::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kBlock, kBlockSize);
+  QueueIcfRange(IcfType::System, retrieve, system_icf::kIoBlock.offset, system_icf::kIoBlock.size);
   return 1;
 }
 

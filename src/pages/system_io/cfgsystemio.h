@@ -22,8 +22,6 @@ class CCfgSystemIO : public CConfigDlg {
   static constexpr int kFrameId = 3500;
   static constexpr int kInputsGroupId = 1525;
   static constexpr int kOutputsGroupId = 1526;
-  static constexpr std::uint32_t kBlock = 4240;
-  static constexpr std::uint32_t kBlockSize = 2780;
   static constexpr int kRowCount = 25;
   static constexpr int kInputRows = 6;
   static constexpr int kSwitchedRows = 13;  // rows with a type to choose

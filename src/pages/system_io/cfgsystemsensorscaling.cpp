@@ -21,19 +21,23 @@
 
 using page::Place;
 using S = CCfgSystemSensorScaling;
+using namespace system_icf;
+using namespace system_icf::scale_record;
 
 namespace {
 
 constexpr S::View kViews[] = {
-    {S::kTpsView, "TPS", "TPS SCALE", 1384, 80, 0, 100, "%.0f", false, "", ""},
-    {S::kMapView, "MAP", "MAP SCALE", 1464, 80, 0, 0, "%.0f", false, "", ""},
-    {S::kCtsView, "CTS", "CTS SCALE", 1544, 136, -40, 260, "%.0f", true, "CTS", "\xB0" "F"},
-    {S::kMatView, "MAT", "MAT SCALE", 1680, 136, -40, 275, "%.0f", true, "MAT", "\xB0" "F"},
-    {S::kSpeedView, "Speed", "SPEED SCALE", 1816, 80, 0, 300, "%.0f", false, "", ""},
-    {S::kRpmView, "RPM", "RPM SCALE", 1896, 80, 0, 15000, "%.0f", false, "", ""},
-    {S::kBatteryView, "Battery", "BATTERY SCALE", 1976, 136, 0, 20, "%.1f", true, "Battery", "Volts"},
-    {S::kOilView, "Oil", "OIL PRESSURE SCALE", 2112, 136, 0, 250, "%.0f", true, "Oil Pressure", "psi"},
-    {S::kFuelView, "Fuel", "FUEL PRESSURE SCALE", 2248, 136, 0, 250, "%.0f", true, "Fuel Pressure", "psi"},
+    {S::kTpsView, "TPS", "TPS SCALE", kTpsScale, kPlain, 0, 100, "%.0f", false, "", ""},
+    {S::kMapView, "MAP", "MAP SCALE", kMapScale, kPlain, 0, 0, "%.0f", false, "", ""},
+    {S::kCtsView, "CTS", "CTS SCALE", kCtsScale, kWithWarnings, -40, 260, "%.0f", true, "CTS", "\xB0" "F"},
+    {S::kMatView, "MAT", "MAT SCALE", kMatScale, kWithWarnings, -40, 275, "%.0f", true, "MAT", "\xB0" "F"},
+    {S::kSpeedView, "Speed", "SPEED SCALE", kSpeedScale, kPlain, 0, 300, "%.0f", false, "", ""},
+    {S::kRpmView, "RPM", "RPM SCALE", kRpmScale, kPlain, 0, 15000, "%.0f", false, "", ""},
+    {S::kBatteryView, "Battery", "BATTERY SCALE", kBatteryScale, kWithWarnings, 0, 20, "%.1f", true, "Battery",
+     "Volts"},
+    {S::kOilView, "Oil", "OIL PRESSURE SCALE", kOilScale, kWithWarnings, 0, 250, "%.0f", true, "Oil Pressure", "psi"},
+    {S::kFuelView, "Fuel", "FUEL PRESSURE SCALE", kFuelScale, kWithWarnings, 0, 250, "%.0f", true, "Fuel Pressure",
+     "psi"},
 };
 
 constexpr int kLabelIds[S::kLimitCount] = {2055, 2058, 2066, 2062, 2064, 2068, 2060, 2056};
@@ -98,6 +102,7 @@ const S::View* S::FindView(int viewId) {
 S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_sensor_scale.htm";
   SetDefinitionsHelp("definitions/system/system_sensor_scale.htm", kAnchors);
+  DeclareUndoStack(0, {kGridId});
   m_nViewId = kTpsView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 440));
 
@@ -323,10 +328,10 @@ void S::OnLimitChanged(int controlId, double value) {
   orv::cfg::ImageRef rec = Record();
   if (it == std::end(kLimitEditIds) || !Current().warnings || !rec.Fits(0, 120) || !std::isfinite(value)) return;
   const int edited = static_cast<int>(it - std::begin(kLimitEditIds));
-  rec.SetF32(kLimitOffsets[edited], static_cast<float>(value));
+  rec.SetF32(kLimits[edited], static_cast<float>(value));
   // A limit now on the wrong side of its neighbour takes the neighbour's
   // value; each walk stops at the first limit already in order.
-  auto set = [&](int k, int from) { rec.SetF32(kLimitOffsets[k], LimitValue(from)); };
+  auto set = [&](int k, int from) { rec.SetF32(kLimits[k], LimitValue(from)); };
   auto walkUp = [&] {
     for (int k = edited + 1; k < kLimitCount && LimitValue(k) < LimitValue(k - 1); ++k) set(k, k - 1);
   };
@@ -359,7 +364,7 @@ void S::OnGaugeChanged() {
   m_gauge->GetValues(values[0], values[1], values[2], values[3], values[4], values[5]);
   const int limits[6] = {kDisplayMin, kCautionMin, kNormalMin, kNormalMax, kCautionMax, kDisplayMax};
   for (int i = 0; i < 6; ++i)
-    if (std::isfinite(values[i])) rec.SetF32(kLimitOffsets[limits[i]], static_cast<float>(values[i]));
+    if (std::isfinite(values[i])) rec.SetF32(kLimits[limits[i]], static_cast<float>(values[i]));
   ShowLimits();
   OnChanged(kPageId);
 }
@@ -439,4 +444,3 @@ void S::UndoLast(int) {
   OnChanged(kPageId);
 }
 
-int S::CanUndo(int controlId) { return UndoCount(controlId - kGridId) > 0 ? 1 : 0; }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pages/system_io/core/systemicf.h"
 #include "app/workspace/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrl3d.h"
@@ -55,19 +56,8 @@ class CCfgSystemSensorScaling : public CConfigDlg {
   // max.
   enum Limit { kSensorMin, kDisplayMin, kCautionMin, kNormalMin, kNormalMax, kCautionMax, kDisplayMax, kSensorMax };
   static constexpr int kLimitCount = 8;
-  // Edits and their places in a warning record, in limit order.
+  // The limit edits, in limit order (their places: system_icf::scale_record).
   static constexpr int kLimitEditIds[kLimitCount] = {2054, 2059, 2067, 2063, 2065, 2069, 2061, 2057};
-  static constexpr std::size_t kLimitOffsets[kLimitCount] = {64, 72, 88, 80, 84, 92, 76, 68};
-  // The rest of a warning record.
-  static constexpr std::size_t kPcCaution = 96;
-  static constexpr std::size_t kSwitchedCaution = 100;
-  static constexpr std::size_t kPcWarning = 104;
-  static constexpr std::size_t kSwitchedWarning = 108;
-  static constexpr std::size_t kOffsetEnable = 112;
-  static constexpr std::size_t kOffset = 116;
-  // The System image's shared outputs.
-  static constexpr std::size_t kWarningOutputItem = 4988;
-  static constexpr std::size_t kCautionOutputItem = 5056;
 
   // One sensor's view.
   struct View {
@@ -92,7 +82,6 @@ class CCfgSystemSensorScaling : public CConfigDlg {
   int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
 
   void OnViewButton(int viewId);
   // The limit ranges held to the display range, the gauge refreshed.
@@ -113,7 +102,7 @@ class CCfgSystemSensorScaling : public CConfigDlg {
   const View& Current() const;
   // The record of the current view, empty without a folder.
   orv::cfg::ImageRef Record() const;
-  float LimitValue(int limit) const { return Record().F32(kLimitOffsets[limit]); }
+  float LimitValue(int limit) const { return Record().F32(system_icf::scale_record::kLimits[limit]); }
   // The breakpoint range as shown (MAP in kPa or psi; never reversed).
   void ShownRange(float& lo, float& hi) const;
   bool ShowsPsi() const;

@@ -1,28 +1,11 @@
 #include "pages/system_io/injector_presets.h"
 
 #include "configdoc/configdoc.h"
+#include "pages/system_io/core/systemicf.h"
 
 namespace injector_presets {
 
 namespace {
-
-// Fields of the engine block the presets write.
-constexpr std::size_t kSystemPressure = 36;
-constexpr std::size_t kMinimumOpening = 40;
-constexpr std::size_t kOffTime = 44;
-constexpr std::size_t kPresetId = 236;
-// Multiport form.
-constexpr std::size_t kSets = 240;
-constexpr std::size_t kSet1Type = 252;
-constexpr std::size_t kSet1Flow = 264;
-constexpr std::size_t kSet1Pressure = 276;
-// TBI form.
-constexpr std::size_t kTbiType = 240;
-constexpr std::size_t kTbiPerUnit = 244;
-constexpr std::size_t kTbiFlow = 248;
-constexpr std::size_t kTbiPressure = 252;
-constexpr std::size_t kTbiSwitch = 256;
-constexpr std::size_t kTbiProgressive = 268;
 
 constexpr std::array<float, 16> kMpfi36 = {1.59f, 1.34f, 1.12f, 0.93f, 0.79f, 0.67f, 0.57f, 0.48f,
                                            0.41f, 0.35f, 0.31f, 0.27f, 0.23f, 0.19f, 0.15f, 0.11f};
@@ -87,7 +70,7 @@ const Row* Find(std::span<const Row> rows, std::int32_t itemData) {
 }
 
 void WriteOffTime(orv::cfg::ImageRef system, const std::array<float, 16>& table) {
-  for (std::size_t i = 0; i < table.size(); ++i) system.SetF32(kOffTime + 4 * i, table[i]);
+  for (std::size_t i = 0; i < table.size(); ++i) system.SetF32(system_icf::kOffTime[0] + 4 * i, table[i]);
 }
 
 }  // namespace
@@ -96,31 +79,31 @@ std::span<const InjectorPreset> InjectorPresetTable() { return kInjectors; }
 std::span<const TbiKitPreset> TbiKitPresetTable() { return kKits; }
 
 void ApplyInjectorPreset(orv::cfg::ImageRef system, std::int32_t itemData) {
-  system.SetI32(kPresetId, itemData);
+  system.SetI32(system_icf::kInjectorPreset, itemData);
   const InjectorPreset* row = Find(InjectorPresetTable(), itemData);
   if (!row) return;
-  system.SetI32(kSets, 1);
-  system.SetF32(kMinimumOpening, 1.0f);
-  system.SetI32(kSet1Type, row->impedance);
-  system.SetF32(kSystemPressure, row->pressure);
-  system.SetF32(kSet1Pressure, row->pressure);
-  system.SetF32(kSet1Flow, row->flow);
+  system.SetI32(system_icf::kInjectorSets, 1);
+  system.SetF32(system_icf::kMinimumOpening, 1.0f);
+  system.SetI32(system_icf::kSetType[0], row->impedance);
+  system.SetF32(system_icf::kFuelPressure, row->pressure);
+  system.SetF32(system_icf::kSetRatedPressure, row->pressure);
+  system.SetF32(system_icf::kSetFlow, row->flow);
   WriteOffTime(system, row->offTime);
 }
 
 void ApplyTbiKitPreset(orv::cfg::ImageRef system, std::int32_t itemData) {
-  system.SetI32(kPresetId, itemData);
+  system.SetI32(system_icf::kInjectorPreset, itemData);
   const TbiKitPreset* row = Find(TbiKitPresetTable(), itemData);
   if (!row) return;
-  system.SetF32(kSystemPressure, row->pressure);
-  system.SetF32(kTbiPressure, row->pressure);
-  system.SetI32(kTbiType, row->impedance);
-  system.SetI32(kTbiPerUnit, row->injectorsPerUnit);
-  system.SetF32(kMinimumOpening, row->minimumOpening);
-  system.SetI32(kTbiProgressive, row->progressive);
-  system.SetF32(kTbiFlow, row->flow);
+  system.SetF32(system_icf::kFuelPressure, row->pressure);
+  system.SetF32(system_icf::kTbiRatedPressure, row->pressure);
+  system.SetI32(system_icf::kTbiType, row->impedance);
+  system.SetI32(system_icf::kInjectorsPerUnit, row->injectorsPerUnit);
+  system.SetF32(system_icf::kMinimumOpening, row->minimumOpening);
+  system.SetI32(system_icf::kProgressive, row->progressive);
+  system.SetF32(system_icf::kTbiFlow, row->flow);
   WriteOffTime(system, row->offTime);
-  if (row->setsSwitch) system.SetF32(kTbiSwitch, row->switchPoint);
+  if (row->setsSwitch) system.SetF32(system_icf::kTbiSwitch, row->switchPoint);
 }
 
 void ApplyInjectorPreset(CConfigDoc& doc, std::int32_t itemData) {
