@@ -38,10 +38,11 @@ QString OpenFailureText(const QString& device, QSerialPort::SerialPortError e, c
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// A hold ends this long before the bytes waited for can be complete, so
-// that a late timer or a busy thread does not make the reader late too; the
-// last stretch is watched arrival by arrival.
-constexpr qint64 kWakeEarlyUs = 1000;
+// A hold ends this long before the bytes waited for can be complete (the
+// timer counts whole milliseconds and may come up to one late), so that the
+// reader is not late for the last byte; the last stretch is watched arrival
+// by arrival.
+constexpr qint64 kWakeEarlyUs = 2000;
 // Holds shorter than this are not worth a timer.
 constexpr qint64 kShortestHoldUs = 2000;
 // A hold ends before the device's input queue holds this many bytes
