@@ -90,8 +90,8 @@ bool SerialPort::Open(const QString& device, qint32 baud, SerialFlow flow) {
     Close();
     return false;
   }
-  readable_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
-  connect(readable_.get(), &QSocketNotifier::activated, this, [this] { OnReadable(); });
+  readable_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
+  connect(readable_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
   Purge();
   return true;
 }
@@ -180,7 +180,7 @@ bool SerialPort::Drain(bool report) {
 void SerialPort::OnReadable() {
   if (!readable_) return;
   if (!Drain(true) && inbox_.empty()) return;
-  if (!readable_ || !readable_->isEnabled()) return;  // failed
+  if (!readable_ || !readable_->isEnabled()) return;  // the device failed: nothing more is said
   if (qint64(inbox_.size()) >= wanted_) {
     emit ReadyRead();
     return;
@@ -189,6 +189,7 @@ void SerialPort::OnReadable() {
 }
 
 void SerialPort::Hold() {
+  EndHold();
   const qint64 missing = std::min(wanted_, kMaxHeldBytes) - qint64(inbox_.size());
   const qint64 baud = port_->baudRate();
   if (missing <= 0 || baud <= 0 || !readable_) return;
@@ -244,7 +245,13 @@ void SerialPort::Purge() {
 
 void SerialPort::Close() {
   hold_.stop();
-  readable_.reset();
+  if (readable_) {
+    // Closing may come from inside the notifier's own signal (the reader
+    // closes the link): it goes once that has returned.
+    readable_->setEnabled(false);
+    readable_->deleteLater();
+    readable_ = nullptr;
+  }
   if (readFd_ >= 0) ::close(readFd_);
   readFd_ = -1;
   inbox_.clear();

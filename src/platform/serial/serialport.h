@@ -81,7 +81,7 @@ class SerialPort : public QObject {
 
   std::unique_ptr<QSerialPort> port_;  // the line's settings, and writing
   int readFd_ = -1;                    // reading, on a descriptor of its own
-  std::unique_ptr<QSocketNotifier> readable_;
+  QSocketNotifier* readable_ = nullptr;  // a child of the port while open
   QTimer hold_;
   std::vector<char> inbox_;  // read from the device, not yet by the reader
   qint64 wanted_ = 1;        // bytes the reader waits for
