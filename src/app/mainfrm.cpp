@@ -548,7 +548,13 @@ void CMainFrame::OnTimer(int id) {
 }
 
 int CMainFrame::OnSerialEvent(unsigned eventBits) {
-  if (eventBits & 1u) m_link.ReadPort();
+  if (!(eventBits & 1u)) return 0;
+  // The system's serial port is told what the decoder waits for, so that it
+  // wakes this thread once a reply can be whole.
+  if (m_systemPorts && m_ports == m_systemPorts.get())
+    m_systemPorts->ReadSerial(m_link);
+  else
+    m_link.ReadPort();
   return 0;
 }
 

@@ -1,9 +1,14 @@
 // The simulated ECU on a pseudo-terminal, reached through the serial layer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <functional>
+#include <numeric>
 
 #include "ecusim/ecusim.h"
 #include "ecusim/qtrunner.h"
@@ -247,6 +252,54 @@ TEST_F(SimOnSerial, BootLoaderEchoesAtTheBootLineOnly) {
   EXPECT_EQ(sim_.Model().GreetingIndex(), 16u);
   const ecusim::LineSettings boot{19200, 8, 'N', 1, false};
   EXPECT_EQ(sim_.Line(), boot);
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that waits for the rest of a frame is signalled once, when all of
+// it is in, however the bytes fell (here faster than the line would carry
+// them); reading ends the wait; a device that goes away while the port
+// sleeps is still reported.
+TEST(SerialWait, SignalsOnceTheBytesWaitedForAreInAndReportsAFailureWhileWaiting) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  orv::SerialPort port;
+  ASSERT_TRUE(port.Open(QString::fromLocal8Bit(::ptsname(master)), 921600, orv::SerialFlow::kNone))
+      << port.LastError().toStdString();
+  int wakes = 0;
+  QObject::connect(&port, &orv::SerialPort::ReadyRead, [&] { ++wakes; });
+  QString failure;
+  QObject::connect(&port, &orv::SerialPort::Failed, [&](const QString& why) { failure = why; });
+
+  Bytes sent(1280);
+  std::iota(sent.begin(), sent.end(), uint8_t{0});
+  port.WaitFor(qint64(sent.size()));
+  for (size_t at = 0; at < sent.size(); at += 64) {
+    ASSERT_EQ(::write(master, sent.data() + at, 64), 64);
+    orvtest::Settle(1);
+  }
+  ASSERT_TRUE(WaitFor([&] { return wakes > 0; }, 1000));
+  orvtest::Settle(20);
+  EXPECT_EQ(wakes, 1);
+  Bytes got(4096);
+  got.resize(size_t(port.Read(reinterpret_cast<char*>(got.data()), qint64(got.size()))));
+  EXPECT_EQ(got, sent);
+
+  // After a read every arrival counts again.
+  ASSERT_EQ(::write(master, sent.data(), 3), 3);
+  ASSERT_TRUE(WaitFor([&] { return wakes == 2; }, 1000));
+
+  char rest[8];
+  EXPECT_EQ(port.Read(rest, sizeof rest), 3);
+  port.WaitFor(100'000);  // about a second of the line
+  ::close(master);
+  ASSERT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 3000));
+  EXPECT_EQ(wakes, 2);
+  EXPECT_TRUE(WaitFor([&] { return !port.IsOpen(); }, 1000));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "comms/transport/link_ports.h"
 
+#include <algorithm>
+
 #include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "platform/core/numbers.h"
@@ -61,7 +63,18 @@ CLinkPorts::~CLinkPorts() {
 
 void CLinkPorts::Attach(CCommController& link) {
   link.SetPorts(this);
-  QObject::connect(&m_serial, &orv::SerialPort::ReadyRead, &m_serial, [&link] { link.ReadPort(); });
+  QObject::connect(&m_serial, &orv::SerialPort::ReadyRead, &m_serial, [this, &link] { ReadSerial(link); });
+}
+
+void CLinkPorts::ReadSerial(CCommController& link) {
+  link.ReadPort();
+  if (m_bridgeMode || !m_serial.IsOpen()) return;
+  const CCircularBuffer& ring = link.Ring();
+  const std::uint32_t needed = static_cast<std::uint32_t>(std::max(ring.GetNeeded(), 1));
+  const std::uint32_t have = ring.GetCount();
+  // Never more than the ring can take; with the ring full, every byte counts.
+  const std::uint32_t missing = needed > have ? std::min(needed - have, ring.GetFree()) : 1;
+  m_serial.WaitFor(static_cast<qint64>(std::max<std::uint32_t>(missing, 1)));
 }
 
 void CLinkPorts::StopPolling() {

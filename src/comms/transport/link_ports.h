@@ -6,7 +6,7 @@
 // The main frame wires it up:
 //   QtPollTimer timer122([&] { link.ReadPort(); });
 //   CLinkPorts ports(serialDevices, &timer122);
-//   ports.Attach(link);            // the link's transport; serial ready-read runs link.ReadPort()
+//   ports.Attach(link);            // the link's transport; serial ready-read runs ports.ReadSerial(link)
 //   link.ChooseTransport();        // after the main frame is shown
 //   on device arrival or removal:  if (!link.ChooseTransport()) link.ClosePort();
 
@@ -69,8 +69,13 @@ class CLinkPorts final : public ILinkPorts {
   CLinkPorts& operator=(const CLinkPorts&) = delete;
 
   // Becomes the link's transport; the serial port's ready-read then runs
-  // CCommController::ReadPort.
+  // ReadSerial.
   void Attach(CCommController& link);
+  // The serial port has bytes: the link reads and decodes them, and the
+  // port is told how many more the decoder needs before it can go on (the
+  // rest of a frame whose header came), so that it wakes the link once they
+  // can all be in rather than for every packet of the bridge.
+  void ReadSerial(CCommController& link);
 
   // ILinkTransport
   bool IsOpen() const override;

@@ -1,9 +1,15 @@
 #include "platform/serial/serialport.h"
 
+#include <QFile>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace orv {
@@ -30,11 +36,29 @@ QString OpenFailureText(const QString& device, QSerialPort::SerialPortError e, c
   }
 }
 
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A hold ends this long before the bytes waited for can be complete (the
+// timer counts whole milliseconds and may come up to one late), so that the
+// reader is not late for the last byte; the last stretch is watched arrival
+// by arrival.
+constexpr qint64 kWakeEarlyUs = 2000;
+// Holds shorter than this are not worth a timer.
+constexpr qint64 kShortestHoldUs = 2000;
+// A hold ends before the device's input queue holds this many bytes
+// (the kernel keeps 4 KiB for a terminal and throttles the line near it).
+constexpr qint64 kMaxHeldBytes = 3072;
+
 }  // namespace
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(std::make_unique<QSerialPort>()) {
-  connect(port_.get(), &QSerialPort::readyRead, this, &SerialPort::ReadyRead);
   connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnError(int(e)); });
+  hold_.setSingleShot(true);
+  hold_.setTimerType(Qt::PreciseTimer);
+  connect(&hold_, &QTimer::timeout, this, [this] {
+    if (readable_) readable_->setEnabled(true);
+    OnReadable();
+  });
 }
 
 SerialPort::~SerialPort() { Close(); }
@@ -43,16 +67,31 @@ bool SerialPort::Open(const QString& device, qint32 baud, SerialFlow flow) {
   Close();
   error_.clear();
   device_ = device;
+  // Bytes are read through a descriptor of this port's own, opened first
+  // (the serial port may then take the device for itself), so that only
+  // arrivals the reader can use wake the thread. The serial port sets the
+  // line and writes; why it cannot open the device is what the user is told.
+  const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int openError = errno;
   port_->setPortName(device);
-  if (!port_->open(QIODevice::ReadWrite)) {
+  if (!port_->open(QIODevice::WriteOnly)) {
+    if (fd >= 0) ::close(fd);
     error_ = OpenFailureText(device, port_->error(), port_->errorString());
     port_->clearError();
     return false;
   }
-  if (!Apply(baud, flow)) {
+  if (fd < 0) {
     port_->close();
+    error_ = QStringLiteral("%1 could not be opened: %2").arg(device, ErrnoText(openError));
     return false;
   }
+  readFd_ = fd;
+  if (!Apply(baud, flow)) {
+    Close();
+    return false;
+  }
+  readable_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
+  connect(readable_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
   Purge();
   return true;
 }
@@ -87,8 +126,84 @@ SerialFlow SerialPort::Flow() const { return flow_; }
 
 qint64 SerialPort::Read(char* buffer, qint64 max) {
   if (!IsOpen() || max <= 0) return 0;
-  const qint64 n = port_->read(buffer, max);
-  return n < 0 ? 0 : n;
+  Drain(false);  // what came since the last signal too; a failure is the notifier's to report
+  const qint64 n = std::min(max, qint64(inbox_.size()));
+  if (n > 0) {
+    std::memcpy(buffer, inbox_.data(), size_t(n));
+    inbox_.erase(inbox_.begin(), inbox_.begin() + n);
+  }
+  EndHold();
+  wanted_ = 1;
+  return n;
+}
+
+void SerialPort::WaitFor(qint64 count) {
+  if (!IsOpen() || !readable_) return;
+  wanted_ = std::max<qint64>(1, count);
+  if (qint64(inbox_.size()) >= wanted_) {
+    // Already here (taken in while the reader was busy): said at once.
+    QTimer::singleShot(0, this, [this] {
+      if (readable_ && qint64(inbox_.size()) >= wanted_) emit ReadyRead();
+    });
+    return;
+  }
+  Hold();
+}
+
+bool SerialPort::Drain(bool report) {
+  if (readFd_ < 0) return false;
+  bool got = false;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(readFd_, chunk, sizeof chunk);
+    if (n > 0) {
+      inbox_.insert(inbox_.end(), chunk, chunk + n);
+      got = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      if (report) Fail(QStringLiteral("%1: %2").arg(device_, ErrnoText(errno)));
+      return got;
+    }
+    // Nothing (more) to read. A device that hung up reads as empty for
+    // ever and is readable all the same: it is gone.
+    if (!got && n == 0 && report) {
+      pollfd p{readFd_, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        Fail(QStringLiteral("%1: %2").arg(device_, ErrnoText(EIO)));
+    }
+    return got;
+  }
+}
+
+void SerialPort::OnReadable() {
+  if (!readable_) return;
+  if (!Drain(true) && inbox_.empty()) return;
+  if (!readable_ || !readable_->isEnabled()) return;  // the device failed: nothing more is said
+  if (qint64(inbox_.size()) >= wanted_) {
+    emit ReadyRead();
+    return;
+  }
+  Hold();
+}
+
+void SerialPort::Hold() {
+  EndHold();
+  const qint64 missing = std::min(wanted_, kMaxHeldBytes) - qint64(inbox_.size());
+  const qint64 baud = port_->baudRate();
+  if (missing <= 0 || baud <= 0 || !readable_) return;
+  // 10 bits a byte on the line: no sooner can they all be here.
+  const qint64 sleepUs = missing * 10'000'000 / baud - kWakeEarlyUs;
+  if (sleepUs < kShortestHoldUs) return;
+  readable_->setEnabled(false);
+  hold_.start(int(sleepUs / 1000));
+}
+
+void SerialPort::EndHold() {
+  if (!hold_.isActive()) return;
+  hold_.stop();
+  if (readable_) readable_->setEnabled(true);
 }
 
 qint64 SerialPort::Write(const char* data, qint64 n) {
@@ -122,10 +237,25 @@ qint64 SerialPort::Pending() const { return IsOpen() ? port_->bytesToWrite() : 0
 void SerialPort::Purge() {
   if (!IsOpen()) return;
   port_->clear(QSerialPort::AllDirections);
-  port_->readAll();
+  if (readFd_ >= 0) ::tcflush(readFd_, TCIFLUSH);
+  inbox_.clear();
+  EndHold();
+  wanted_ = 1;
 }
 
 void SerialPort::Close() {
+  hold_.stop();
+  if (readable_) {
+    // Closing may come from inside the notifier's own signal (the reader
+    // closes the link): it goes once that has returned.
+    readable_->setEnabled(false);
+    readable_->deleteLater();
+    readable_ = nullptr;
+  }
+  if (readFd_ >= 0) ::close(readFd_);
+  readFd_ = -1;
+  inbox_.clear();
+  wanted_ = 1;
   if (port_ && port_->isOpen()) port_->close();
 }
 
@@ -133,9 +263,16 @@ void SerialPort::OnError(int error) {
   const auto e = QSerialPort::SerialPortError(error);
   if (e == QSerialPort::NoError || !IsOpen()) return;
   if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError) return;
-  error_ = QStringLiteral("%1: %2").arg(device_, port_->errorString());
+  const QString reason = QStringLiteral("%1: %2").arg(device_, port_->errorString());
   port_->clearError();
-  // Closing from inside the port's own signal is left to the event loop.
+  Fail(reason);
+}
+
+void SerialPort::Fail(const QString& reason) {
+  error_ = reason;
+  // Nothing more is read; closing from inside the port's own signal is left to the event loop.
+  hold_.stop();
+  if (readable_) readable_->setEnabled(false);
   QTimer::singleShot(0, this, [this] { Close(); });
   emit Failed(error_);
 }
