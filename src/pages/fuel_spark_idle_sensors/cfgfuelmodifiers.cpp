@@ -557,7 +557,7 @@ void CCfgFuelModifiers::OnEditChanged(int controlId, double value) { CommitDecla
 void CCfgFuelModifiers::OnGraphChanged(int) {
   CConfigDoc* doc = Doc();
   if (!doc) return;
-  if (IsUndoCapture(0)) SaveUndoState(kGraphId);
+  if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   if (m_nViewId == kAirView) {
     float values[16];
     m_graph->GetYValues(values);

@@ -442,7 +442,7 @@ long CCfgSensors::OnGridEvent(const GridNotifyInfo& info) {
 void CCfgSensors::OnRawEdited(int column) {
   if (!Doc() || !m_raw) return;
   double v = CellNumber(m_raw->GetCellText(0, column));
-  if (IsUndoCapture(0)) SaveUndoState(kRawGridId);
+  if (IsCaptureOf(kRawGridId)) SaveUndoState(kRawGridId);
   const float max = static_cast<float>(m_info->rawMax);
   v = std::clamp(v, 0.0, m_info->rawMax);
   std::array<float, kPointCount> raw = ReadFloats(kRawAt);
@@ -462,7 +462,7 @@ void CCfgSensors::OnRawEdited(int column) {
 void CCfgSensors::OnValueEdited(int column) {
   if (!Doc() || !m_values) return;
   double v = CellNumber(m_values->GetCellText(0, column));
-  if (IsUndoCapture(1)) SaveUndoState(kValueGridId);
+  if (IsCaptureOf(kValueGridId)) SaveUndoState(kValueGridId);
   const bool map = m_info->sensor == Sensor::Map;
   if (IsPsiMap()) {
     const float max = ValueMax();
@@ -482,7 +482,7 @@ void CCfgSensors::OnValueEdited(int column) {
 
 void CCfgSensors::OnGraphChanged(int controlId) {
   if (controlId != kGraphId || !Doc() || !m_values) return;
-  if (IsUndoCapture(1)) SaveUndoState(kGraphId);
+  if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   std::array<float, kPointCount> dragged{};
   m_graph->GetYValues(dragged.data());
   const std::array<float, kPointCount> before = ShownValues();

@@ -50,6 +50,8 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, kSetupPageRanges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
+  // One stack for the table, both axes and both graphs.
+  DeclareUndoStack(0, {kTableId, kColumnAxisId, kRowAxisId, kRowGraphId, kColumnGraphId});
   auto* background = page::Place(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
 
   // Controller group.
@@ -247,7 +249,7 @@ void CCfgBoostControlTable::RefreshGraphs() {
 
 void CCfgBoostControlTable::OnGraphChanged(int controlId) {
   if ((controlId != kRowGraphId && controlId != kColumnGraphId) || !GetDocument()) return;
-  if (IsUndoCapture(0)) SaveUndoState(kTableId);
+  if (IsCaptureOf(kTableId)) SaveUndoState(kTableId);
   const std::optional<std::pair<int, int>> focus = FocusCell();
   if (!focus) {
     // Without a cell the graphs edit nothing: they show row 0 and column 0
@@ -300,13 +302,13 @@ long CCfgBoostControlTable::OnGridEvent(const GridNotifyInfo& info) {
     case GVN_CELLEDITED: {
       const bool inTable = info.row >= 0 && info.row < kPoints && info.column >= 0 && info.column < kPoints;
       if (info.controlId == kTableId && inTable) {
-        if (IsUndoCapture(0)) SaveUndoState(kTableId);
+        if (IsCaptureOf(kTableId)) SaveUndoState(kTableId);
         EditTableCell(info.row, info.column);
       } else if (info.controlId == kColumnAxisId && info.row == 0 && info.column >= 0 && info.column < kPoints) {
-        if (IsUndoCapture(0)) SaveUndoState(kColumnAxisId);
+        if (IsCaptureOf(kColumnAxisId)) SaveUndoState(kColumnAxisId);
         EditAxis(false, info.column);
       } else if (info.controlId == kRowAxisId && info.column == 0 && info.row >= 0 && info.row < kPoints) {
-        if (IsUndoCapture(0)) SaveUndoState(kRowAxisId);
+        if (IsCaptureOf(kRowAxisId)) SaveUndoState(kRowAxisId);
         EditAxis(true, 15 - info.row);
       } else {
         break;
@@ -322,9 +324,7 @@ long CCfgBoostControlTable::OnGridEvent(const GridNotifyInfo& info) {
 // ---- undo ----
 
 void CCfgBoostControlTable::SaveUndoState(int controlId) {
-  const bool ours = (controlId >= kTableId && controlId <= kRowAxisId) || controlId == kRowGraphId ||
-                    controlId == kColumnGraphId;
-  if (!ours || !GetDocument()) return;
+  if (UndoStackOf(controlId) < 0 || !GetDocument()) return;
   const orv::cfg::ImageView boost = ConstImage();
   UndoSnapshot snapshot;
   for (int i = 0; i < kPoints; ++i) {
@@ -337,10 +337,8 @@ void CCfgBoostControlTable::SaveUndoState(int controlId) {
 }
 
 void CCfgBoostControlTable::UndoLast(int controlId) {
-  const bool ours = (controlId >= kTableId && controlId <= kRowAxisId) || controlId == kRowGraphId ||
-                    controlId == kColumnGraphId;
   UndoSnapshot snapshot;
-  if (!ours || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  if (UndoStackOf(controlId) < 0 || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   orv::cfg::ImageRef boost = Image();
   for (int i = 0; i < kPoints; ++i) {
     boost.SetU32(RowAxisAt(i), snapshot.words[kSnapRowAxis + std::size_t(i)]);

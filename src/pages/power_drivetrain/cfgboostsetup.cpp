@@ -97,6 +97,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kSetupPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_setup.htm";
   SetDefinitionsHelp("definitions/boost/boost_setup.htm", kAnchors);
+  DeclareUndoStack(0, {kDeadTimeGridId});
 
   CBGFrame* background = MakeBackground();
   // Two columns of settings, then the safety rules and the custom
@@ -502,7 +503,7 @@ void CCfgBoostSetup::OnNumericChanged(int controlId, double value) {
 long CCfgBoostSetup::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kDeadTimeGridId || !m_grid || !GetDocument()) return 0;
   OnValueRowEvent(info, kDeadTimePoints, [this](int column) {
-    if (IsUndoCapture(0)) SaveUndoState(kDeadTimeGridId);
+    if (IsCaptureOf(kDeadTimeGridId)) SaveUndoState(kDeadTimeGridId);
     const float v = typedvalue::ReadClamped(m_grid->GetCellText(0, column), 0.0, kDeadTimeMax);
     m_grid->FormatCellText(0, column, "%.2f", static_cast<double>(v));
     Image().SetF32(kDeadTime + 4 * static_cast<std::size_t>(column), v);
@@ -511,7 +512,7 @@ long CCfgBoostSetup::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 void CCfgBoostSetup::SaveUndoState(int controlId) {
-  if (controlId != kDeadTimeGridId || !GetDocument()) return;
+  if (UndoStackOf(controlId) < 0 || !GetDocument()) return;
   const orv::cfg::ImageView boost = ConstImage();
   UndoSnapshot snapshot;
   for (int i = 0; i < kDeadTimePoints; ++i)
@@ -521,7 +522,7 @@ void CCfgBoostSetup::SaveUndoState(int controlId) {
 
 void CCfgBoostSetup::UndoLast(int controlId) {
   UndoSnapshot snapshot;
-  if (controlId != kDeadTimeGridId || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  if (UndoStackOf(controlId) < 0 || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   orv::cfg::ImageRef boost = Image();
   for (int i = 0; i < kDeadTimePoints; ++i)
     boost.SetU32(kDeadTime + 4 * static_cast<std::size_t>(i), snapshot.words[static_cast<std::size_t>(i)]);

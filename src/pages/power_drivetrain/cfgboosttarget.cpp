@@ -36,6 +36,10 @@ CCfgBoostTargetCurve::CCfgBoostTargetCurve(const Def& def, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, def.ranges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
+  // The targets and the graph share a stack: 0 on the speed page, 1 on the
+  // time page, whose breakpoints have stack 0.
+  if (HasTimeAxis()) DeclareUndoStack(0, {kAxisGrid});
+  DeclareUndoStack(HasTimeAxis() ? 1 : 0, {def.targetGridId, kGraphId});
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(0, 0, 1024, 768);
@@ -241,12 +245,6 @@ void CCfgBoostTargetCurve::OnGraphChanged(int controlId) {
 }
 
 // ---- undo ----
-
-int CCfgBoostTargetCurve::UndoStackOf(int controlId) const {
-  if (!HasTimeAxis()) return controlId == kTargetGrid || controlId == kGraphId ? 0 : -1;
-  if (controlId == kAxisGrid) return 0;
-  return controlId == kTimeTargetGrid || controlId == kGraphId ? 1 : -1;
-}
 
 void CCfgBoostTargetCurve::SaveUndoState(int controlId) {
   const int stack = UndoStackOf(controlId);

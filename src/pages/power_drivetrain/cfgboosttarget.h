@@ -61,9 +61,6 @@ class CCfgBoostTargetCurve : public CCfgIcfPage {
 
  private:
   bool HasTimeAxis() const { return m_def.timeAxis != 0; }
-  // The undo stack of a control: 0 for the targets on the speed page and
-  // for the time axis, 1 for the time page's targets; -1 for none.
-  int UndoStackOf(int controlId) const override;
   void SetupXAxis();
   void SetupYAxis();
   void WriteTargets();

@@ -27,6 +27,8 @@ CCfgNitrousStageRetard::CCfgNitrousStageRetard(QWidget* parent)
     : CNitrousStageBase(kDialogId, kFirstPageId, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_stage_retard.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_stage_retard.htm", kAnchors);
+  DeclareUndoStack(0, {kValueRowId, kGraphId});
+  DeclareUndoStack(1, {kAxisRowId});
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(0, 0, 1024, 768);
@@ -178,8 +180,8 @@ void CCfgNitrousStageRetard::OnGraphChanged(int controlId) {
 // ---- undo ----
 
 void CCfgNitrousStageRetard::SaveUndoState(int controlId) {
-  if (!GetDocument()) return;
   const int stack = UndoStackOf(controlId);
+  if (stack < 0 || !GetDocument()) return;
   UndoSnapshot snapshot;
   if (stack == 1)
     SnapFloats(snapshot, 1, StageOffset() + stage::kRetardTimeAxis);

@@ -2,7 +2,8 @@
 // "Nitrous Stage #n Retard" (1085-1088): one stage's timing retard curve as
 // a graph to drag, with its value row (900) and, for units TIME, the row of
 // its time breakpoints (901). Units RPM draw the curve over the Nitrous RPM
-// Scale and mark the live or logged RPM. Opened by the stage page's "View
+// Scale and mark the live or logged RPM. Undo stacks: 0 for the curve (900,
+// 907), 1 for the time breakpoints (901). Opened by the stage page's "View
 // Graph"; it has no navigation button.
 
 #include <QPointer>
@@ -43,8 +44,6 @@ class CCfgNitrousStageRetard : public CNitrousStageBase {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  // 901 has its own stack (1) and flag; 900, 907 and any other id stack 0.
-  int UndoStackOf(int controlId) const override { return controlId == kAxisRowId ? 1 : 0; }
   void SetupAxes();
   void ShowMarks(std::optional<float> rpm);
   void HideMarks();

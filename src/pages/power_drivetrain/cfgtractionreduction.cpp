@@ -58,6 +58,8 @@ CCfgTractionReduction::CCfgTractionReduction(const traction_icf::Member& member,
       m_member(member) {
   m_strHelpTopic = member.helpTopic;
   SetDefinitionsHelp(member.definitionsTopic, AnchorsOf(member.pageId));
+  DeclareUndoStack(0, {kLevelId, kAxisId, kGraphId});
+  DeclareUndoStack(1, {kRatesId});
   const bool nitrous = member.pageId == kNitrousPage;
   auto* frame = page::Named(new CBGFrame(this), 3500);
   frame->setGeometry(2, 2, 1010, nitrous ? 700 : 620);
@@ -215,7 +217,7 @@ long CCfgTractionReduction::OnGridEvent(const GridNotifyInfo& info) {
 
 void CCfgTractionReduction::OnLevelEdited(int r, int i) {
   const double typed = typedvalue::Read(m_levels->GetCellText(r, i));
-  if (m_capture[0]) SaveUndoState(kLevelId);
+  if (IsCaptureOf(kLevelId)) SaveUndoState(kLevelId);
   const float v = typedvalue::ClampF(typed, 0.0, m_member.levelMax);
   m_levels->FormatCellText(r, i, m_member.levelFormat, static_cast<double>(v));
   Image().SetF32(At(LevelRow(r), i), v);
@@ -226,7 +228,7 @@ void CCfgTractionReduction::OnLevelEdited(int r, int i) {
 
 void CCfgTractionReduction::OnAxisEdited(int i) {
   const double typed = typedvalue::Read(m_axis->GetCellText(0, i));
-  if (m_capture[0]) SaveUndoState(kAxisId);
+  if (IsCaptureOf(kAxisId)) SaveUndoState(kAxisId);
   // Garbage breakpoints are held to the axis range before the editor
   // respaces around them.
   std::array<float, kPoints> axis = Row(kAxisRow);
@@ -249,7 +251,7 @@ void CCfgTractionReduction::OnAxisEdited(int i) {
 
 void CCfgTractionReduction::OnRateEdited(int r, int i) {
   const double typed = typedvalue::Read(m_rates->GetCellText(r, i));
-  if (m_capture[1]) SaveUndoState(kRatesId);
+  if (IsCaptureOf(kRatesId)) SaveUndoState(kRatesId);
   const float v = typedvalue::ClampF(typed, 0.0, m_member.rateMax);
   m_rates->FormatCellText(r, i, "%.1f", static_cast<double>(v));
   Image().SetF32(At(r == 0 ? kRemovalRow : kRestoreRow, i), v);
@@ -257,7 +259,7 @@ void CCfgTractionReduction::OnRateEdited(int r, int i) {
 
 void CCfgTractionReduction::OnGraphChanged(int controlId) {
   if (controlId != kGraphId || !GetDocument()) return;
-  if (m_capture[0]) SaveUndoState(kGraphId);
+  if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   orv::cfg::ImageRef trac = Image();
   for (int r = 0; r < kLevels; ++r) {
     std::array<float, kPoints> values{};
@@ -281,10 +283,10 @@ void CCfgTractionReduction::OnStage(int k) {
 // ---- undo ----
 
 void CCfgTractionReduction::SaveUndoState(int controlId) {
-  if (!GetDocument()) return;
+  const int stack = UndoStackOf(controlId);
+  if (stack < 0 || !GetDocument()) return;
   const orv::cfg::ImageView trac = ConstImage();
   UndoSnapshot snapshot;
-  const int stack = StackOf(controlId);
   if (stack == 0) {
     std::memcpy(snapshot.Bytes() + kSnapAxis, trac.data() + At(kAxisRow, 0), kRowBytes);
     for (int r = 0; r < kLevels; ++r) std::memcpy(snapshot.Bytes() + SnapRow(r), trac.data() + At(LevelRow(r), 0), kRowBytes);
@@ -297,7 +299,7 @@ void CCfgTractionReduction::SaveUndoState(int controlId) {
 
 void CCfgTractionReduction::UndoLast(int controlId) {
   UndoSnapshot snapshot;
-  const int stack = StackOf(controlId);
+  const int stack = UndoStackOf(controlId);
   if (!GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
   orv::cfg::ImageRef trac = Image();
   if (stack == 0) {
@@ -312,12 +314,4 @@ void CCfgTractionReduction::UndoLast(int controlId) {
   }
   FillTables();
   Commit();
-}
-
-int CCfgTractionReduction::CanUndo(int controlId) { return UndoCount(StackOf(controlId)) > 0 ? 1 : 0; }
-
-void CCfgTractionReduction::EnableUndoCapture(int controlId) { m_capture[static_cast<std::size_t>(StackOf(controlId))] = true; }
-
-void CCfgTractionReduction::DisableUndoCapture(int controlId) {
-  m_capture[static_cast<std::size_t>(StackOf(controlId))] = false;
 }

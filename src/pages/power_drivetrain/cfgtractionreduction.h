@@ -33,9 +33,6 @@ class CCfgTractionReduction : public CCfgIcfPage {
   int OnConfigNotify(int hint) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
-  int CanUndo(int controlId) override;
-  void EnableUndoCapture(int controlId) override;
-  void DisableUndoCapture(int controlId) override;
 
   const traction_icf::Member& Member() const { return m_member; }
   CGridCtrl3D* LevelGrid() const { return m_levels.data(); }
@@ -49,7 +46,6 @@ class CCfgTractionReduction : public CCfgIcfPage {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  static int StackOf(int controlId) { return controlId == kRatesId ? 1 : 0; }
   std::size_t At(std::size_t row, int i) const { return m_member.block.offset + traction_icf::Cell(row, i); }
   std::array<float, traction_icf::kPoints> Row(std::size_t row) const;
   void FillTables();
@@ -62,7 +58,6 @@ class CCfgTractionReduction : public CCfgIcfPage {
   void OnStage(int k);
 
   const traction_icf::Member& m_member;
-  std::array<bool, 2> m_capture{true, true};
   CGDIPGlowLabel* m_xLabel = nullptr;
   CGDIPGlowLabel* m_ratesXLabel = nullptr;
   CGDIPGraphMulti* m_graph = nullptr;

@@ -43,6 +43,8 @@ CCfgWMSettings::CCfgWMSettings(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kSettingsPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_settings.htm";
   SetDefinitionsHelp("definitions/wm/wm_settings.htm", kAnchors);
+  // One stack for the table and both axes.
+  DeclareUndoStack(0, {kTableId, kRpmAxisId, kMapAxisId});
   auto* background = page::Place(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
   m_heading = page::Place(new CGDIPGlowLabel(this), kHeadingId, QRect(kGridLeft, 20, 16 * kCellWidth, 30));
   m_methodLabel = page::Place(new CGDIPLabel(this), kMethodLabelId, QRect(kGridLeft, 64, 16 * kCellWidth, 24));
@@ -225,14 +227,14 @@ long CCfgWMSettings::OnGridEvent(const GridNotifyInfo& info) {
   if (info.code != GVN_CELLEDITED) return 0;
   const bool row = info.row >= 0 && info.row < kPoints, column = info.column >= 0 && info.column < kPoints;
   if (info.controlId == kTableId && row && column) {
-    if (IsUndoCapture(0)) SaveUndoState(kTableId);
+    if (IsCaptureOf(kTableId)) SaveUndoState(kTableId);
     EditCell(info.row, info.column);
   } else if (info.controlId == kRpmAxisId && info.row == 0 && column && m_rpmAxis) {
-    if (IsUndoCapture(0)) SaveUndoState(kRpmAxisId);
+    if (IsCaptureOf(kRpmAxisId)) SaveUndoState(kRpmAxisId);
     EditAxisCell(*m_rpmAxis, false, info.column, kRpmAxis, kPoints, 0, kRpmMax, "%.0f");
     DrawOverlay();
   } else if (info.controlId == kMapAxisId && info.column == 0 && row && m_mapAxis) {
-    if (IsUndoCapture(0)) SaveUndoState(kMapAxisId);
+    if (IsCaptureOf(kMapAxisId)) SaveUndoState(kMapAxisId);
     EditMapCell(info.row);
     DrawOverlay();
   }
@@ -242,7 +244,7 @@ long CCfgWMSettings::OnGridEvent(const GridNotifyInfo& info) {
 // ---- undo ----
 
 void CCfgWMSettings::SaveUndoState(int controlId) {
-  if (controlId < kTableId || controlId > kMapAxisId || !GetDocument()) return;
+  if (UndoStackOf(controlId) < 0 || !GetDocument()) return;
   const orv::cfg::ImageView wm = ConstImage();
   UndoSnapshot snapshot;
   for (int i = 0; i < kPoints; ++i) {
@@ -255,7 +257,7 @@ void CCfgWMSettings::SaveUndoState(int controlId) {
 
 void CCfgWMSettings::UndoLast(int controlId) {
   UndoSnapshot snapshot;
-  if (controlId < kTableId || controlId > kMapAxisId || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  if (UndoStackOf(controlId) < 0 || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   orv::cfg::ImageRef wm = Image();
   for (int i = 0; i < kPoints; ++i) {
     wm.SetU32(MapAt(i), snapshot.words[kSnapMap + std::size_t(i)]);

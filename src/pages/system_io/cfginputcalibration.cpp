@@ -128,7 +128,7 @@ void CCfgInputConfig::OnRawEdited(int column) {
   InputRecord in = Record();
   if (!in.IsValid() || !m_raw) return;
   const double typed = CellNumber(m_raw->GetCellText(0, column));
-  if (IsUndoCapture(0)) SaveUndoState(kRawGridId);
+  if (IsCaptureOf(kRawGridId)) SaveUndoState(kRawGridId);
   const std::int32_t style = in.Style();
   const float max = style == IO_STYLE_THERMISTOR ? 999999.0f : style == IO_STYLE_20VOLT ? 20.0f : 5.0f;
   const std::string format = RawFormat();
@@ -146,7 +146,7 @@ void CCfgInputConfig::OnValueEdited(int column) {
   InputRecord in = Record();
   if (!in.IsValid() || !m_values) return;
   const double typed = CellNumber(m_values->GetCellText(0, column));
-  if (IsUndoCapture(1)) SaveUndoState(kValueGridId);
+  if (IsCaptureOf(kValueGridId)) SaveUndoState(kValueGridId);
   const float v = system_io::ClampField(typed, m_absMin, m_absMax);
   m_values->FormatCellText(0, column, "%s", FormatValue(ValueFormat(), v).c_str());
   in.SetTablePoint(1, column, v);
@@ -156,7 +156,7 @@ void CCfgInputConfig::OnValueEdited(int column) {
 void CCfgInputConfig::OnGraphChanged(int controlId) {
   InputRecord in = Record();
   if (controlId != kGraphId || !in.IsValid()) return;
-  if (IsUndoCapture(1)) SaveUndoState(kGraphId);
+  if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   std::array<float, 16> y{};
   m_graph->GetYValues(y.data());
   for (int i = 0; i < 16; ++i)

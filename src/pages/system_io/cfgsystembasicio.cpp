@@ -525,7 +525,8 @@ long B::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 void B::OnCellEdited(int controlId, int row, int column) {
-  const int k = StackOf(controlId);
+  // Each table is its own undo stack: the stack is the table's index.
+  const int k = UndoStackOf(controlId);
   CGridCtrlFixedAxis* g = Grid(k);
   orv::cfg::ImageRef sys = Sys();
   // The axis row is read-only: only the values change.
@@ -536,7 +537,7 @@ void B::OnCellEdited(int controlId, int row, int column) {
 }
 
 void B::OnRightClick(int controlId) {
-  CGridCtrlFixedAxis* g = Grid(StackOf(controlId));
+  CGridCtrlFixedAxis* g = Grid(UndoStackOf(controlId));
   if (g && ShowFixedAxisPopup(*g, QCursor::pos(), QString::fromLatin1(kRpmSourceText)) == ID_EDIT_AXIS_SCALE)
     GoToPage(kSystemIcfCommand, kSensorScalingPage, kRpmScaleView);
 }
@@ -544,11 +545,13 @@ void B::OnRightClick(int controlId) {
 // ---- undo: one stack per table, a snapshot holds its 16 values ----
 
 void B::SaveUndoState(int controlId) {
-  system_io::PushTableUndo(*this, StackOf(controlId), Sys(), kRetardTables[StackOf(controlId)]);
+  const int k = UndoStackOf(controlId);
+  if (k >= 0) system_io::PushTableUndo(*this, k, Sys(), kRetardTables[k]);
 }
 
 void B::UndoLast(int controlId) {
-  if (!system_io::PopTableUndo(*this, StackOf(controlId), Sys(), kRetardTables[StackOf(controlId)])) return;
+  const int k = UndoStackOf(controlId);
+  if (k < 0 || !system_io::PopTableUndo(*this, k, Sys(), kRetardTables[k])) return;
   FillRetardGrids();
   // Marked and sent like every other edit, so that an undo is never lost.
   OnChanged(kPageId);

@@ -79,8 +79,6 @@ class CCfgSystemBasicIO : public CConfigDlg {
 
  private:
   orv::cfg::ImageRef Sys() const;
-  // Stack and capture flag of a grid: 901 gives 1, any other id 0.
-  static int StackOf(int controlId) { return controlId == kGridIds[1] ? 1 : 0; }
   // The two pressure fields over the MAP sensor's range, in kPa or psi.
   void SetUpPressureEdits();
   // The enabled look of labels and the enabling of controls after `on`.

@@ -359,8 +359,6 @@ void CCfgSystemEngine::CreateVoltageOffsetGrids() {
   }
 }
 
-std::size_t CCfgSystemEngine::TableOffset(int grid) const { return kOffTime[UndoIndex(grid)]; }
-
 void CCfgSystemEngine::FillVoltageOffsetGrids() {
   const orv::cfg::ImageRef sys = Sys();
   const std::int32_t cylinders = sys.I32(kCylinders);
@@ -866,7 +864,7 @@ void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
   if (IsCaptureOf(controlId)) SaveUndoState(controlId);
   const float v = system_io::ClampField(orv::ParseDouble(text), 0.0f, kOffTimeMax);
   grid->FormatCellText(row, column, "%.2f", static_cast<double>(v));
-  sys.SetF32(TableOffset(controlId) + 4 * static_cast<std::size_t>(column), v);
+  sys.SetF32(kOffTime[k] + 4 * static_cast<std::size_t>(column), v);
   const bool three = I32(kInjectorSets) == 3;
   int mirror = -1;
   if (k == 0 && three && I32(kCylinders) == 8) mirror = 1;
@@ -880,15 +878,13 @@ void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
 // ---- undo: one stack per grid, a snapshot holds its 16 values ----
 
 void CCfgSystemEngine::SaveUndoState(int controlId) {
-  system_io::PushTableUndo(*this, UndoIndex(controlId), Sys(), TableOffset(controlId));
+  const int k = UndoStackOf(controlId);
+  if (k >= 0) system_io::PushTableUndo(*this, k, Sys(), kOffTime[k]);
 }
 
 void CCfgSystemEngine::UndoLast(int controlId) {
-  if (!system_io::PopTableUndo(*this, UndoIndex(controlId), Sys(), TableOffset(controlId))) return;
+  const int k = UndoStackOf(controlId);
+  if (k < 0 || !system_io::PopTableUndo(*this, k, Sys(), kOffTime[k])) return;
   FillVoltageOffsetGrids();
   OnChanged(kPageId);
-}
-
-int CCfgSystemEngine::UndoIndex(int controlId) {
-  return controlId >= kGridIds[0] && controlId <= kGridIds[2] ? controlId - kGridIds[0] : 0;
 }

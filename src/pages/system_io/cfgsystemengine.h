@@ -126,10 +126,6 @@ class CCfgSystemEngine : public CConfigDlg {
   // nothing is chosen, or when `allowed` refuses the count: then the combo
   // shows the count stored at `stored` again.
   std::optional<int> ChosenCount(int comboId, std::size_t stored, const std::function<bool(int)>& allowed);
-  // The table, undo stack and capture flag of a grid: 900 to 902 give 0 to
-  // 2, any other id counts as 900.
-  static int UndoIndex(int controlId);
-  std::size_t TableOffset(int grid) const;
   void ShowSwitchPoint(bool enabled);
 
   // Handlers.

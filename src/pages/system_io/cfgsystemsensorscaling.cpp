@@ -410,7 +410,7 @@ long S::OnGridEvent(const GridNotifyInfo& info) {
 void S::OnCellEdited(int row, int column) {
   orv::cfg::ImageRef rec = Record();
   if (!m_grid || row != 0 || column < 0 || column > 15 || !rec.Fits(0, 64)) return;
-  if (IsUndoCapture(0)) SaveUndoState(kGridId);
+  if (IsCaptureOf(kGridId)) SaveUndoState(kGridId);
   const bool psi = ShowsPsi();
   const std::string format = psi ? "%.1f" : Current().format;
   float lo, hi;
