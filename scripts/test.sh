@@ -16,7 +16,7 @@ TEST="$ORVANE_ROOT/build-test"
 cmake -S "$ORVANE_ROOT" -B "$FUZZ" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON >/dev/null
-cmake --build "$FUZZ" -j "$JOBS"
+cmake --build "$FUZZ" -j "$JOBS" --target fuzzers
 
 # Line tables (-g1) are all the sanitizers' reports need, and build much
 # faster than full debug information.
