@@ -101,8 +101,13 @@ endfunction()
 
 # orvane_add_fuzzer(name source libs...)  a libFuzzer target (fuzz build only).
 # The binary lands in <fuzz build>/fuzz-bin/<name>; seeds go in fuzz/seeds/<name>/.
+# Every fuzzer joins the target `fuzzers`, which builds them and what they link only.
 function(orvane_add_fuzzer name source)
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
   add_executable(${name} ${source})
+  add_dependencies(fuzzers ${name})
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-bin)

@@ -12,9 +12,11 @@ JOBS="${JOBS:-$(nproc)}"
 FUZZ="$ORVANE_ROOT/build-fuzz"
 TEST="$ORVANE_ROOT/build-test"
 
+# The fuzz targets' reports need line tables only (-g1), as the tests' do.
 cmake -S "$ORVANE_ROOT" -B "$FUZZ" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON >/dev/null
-cmake --build "$FUZZ" -j "$JOBS"
+cmake --build "$FUZZ" -j "$JOBS" --target fuzzers
 
 # Line tables (-g1) are all the sanitizers' reports need, and build much
 # faster than full debug information.

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr unsigned HELP_CONTEXT = 1;
+constexpr unsigned APP_HELP_CONTEXT = 1;
 constexpr unsigned HELP_FINDER = 11;
 
 // Document strings of the four templates.
@@ -255,7 +255,7 @@ int COrvaneApp::ExitInstance() {
 }
 
 void COrvaneApp::WinHelp(unsigned data, unsigned command) {
-  if (command == HELP_CONTEXT)
+  if (command == APP_HELP_CONTEXT)
     orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::HelpContext, data);
   else if (command == HELP_FINDER)
     orv::HtmlHelp(CPrefs::GetHelpFilePath(), orv::HelpCommand::DisplayTopic);

@@ -16,34 +16,34 @@ const char* const kCaptionReloadConfig = "Reload Last ECU Config";
 
 namespace {
 
-std::uint32_t Word(const std::uint8_t* record, std::size_t offset) {
+std::uint32_t ReadWord(const std::uint8_t* record, std::size_t offset) {
   std::uint32_t v;
   std::memcpy(&v, record + offset, 4);
   return v;
 }
 
 void ReadBase(EcuControllerInfo& i, const std::uint8_t* r) {
-  i.ecuId = Word(r, 0);
-  i.dateCode = Word(r, 4);
-  i.firmware = Word(r, 8);
-  i.profile = static_cast<std::int32_t>(Word(r, 12));
-  i.tpsCalibrated = Word(r, 16);
-  i.clock = Word(r, 20);
-  i.ecuType = Word(r, 24);
+  i.ecuId = ReadWord(r, 0);
+  i.dateCode = ReadWord(r, 4);
+  i.firmware = ReadWord(r, 8);
+  i.profile = static_cast<std::int32_t>(ReadWord(r, 12));
+  i.tpsCalibrated = ReadWord(r, 16);
+  i.clock = ReadWord(r, 20);
+  i.ecuType = ReadWord(r, 24);
 }
 
 }  // namespace
 
 EcuIdentity EcuIdentity::FromRecord(const std::uint8_t* r) {
-  return {Word(r, 0), Word(r, 4), Word(r, 8), static_cast<std::int32_t>(Word(r, 12))};
+  return {ReadWord(r, 0), ReadWord(r, 4), ReadWord(r, 8), static_cast<std::int32_t>(ReadWord(r, 12))};
 }
 
 EcuControllerInfo EcuControllerInfo::FromRecord(const std::uint8_t* r) {
   EcuControllerInfo i;
   ReadBase(i, r);
-  i.minMajor = Word(r, 28);
-  i.minMinor = Word(r, 32);
-  i.minBuild = Word(r, 36);
+  i.minMajor = ReadWord(r, 28);
+  i.minMinor = ReadWord(r, 32);
+  i.minBuild = ReadWord(r, 36);
   return i;
 }
 
@@ -51,9 +51,9 @@ EcuExtendedInfo EcuExtendedInfo::FromRecord(const std::uint8_t* r) {
   EcuExtendedInfo e;
   ReadBase(e.base, r);
   e.globalFolderName = orv::ReadFixedString(r + 28, 260);
-  e.powerOnSeconds = Word(r, 288);
-  e.engineRunSeconds = Word(r, 292);
-  e.tractionLoadedAt = Word(r, 296);
+  e.powerOnSeconds = ReadWord(r, 288);
+  e.engineRunSeconds = ReadWord(r, 292);
+  e.tractionLoadedAt = ReadWord(r, 296);
   return e;
 }
 

@@ -80,7 +80,7 @@ bool SplitLines(std::string_view text, LegacyLines& lines, LegacyImportResult& f
 }
 
 // Stores a converted value; a value a float cannot hold stops the import.
-class Writer {
+class ValueWriter {
  public:
   bool Put(ImageRef image, std::size_t offset, double v, int line) {
     if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
@@ -118,7 +118,7 @@ LegacyImportResult ImportLegacyConfigText(CConfigDoc& doc, std::string_view text
   fuel.SetI32(fuel_icf::kTableSize, 0);
   spark.SetI32(kSparkTableSize, 0);
 
-  Writer w;
+  ValueWriter w;
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 16; ++c) {
       const int line = 1 + 16 * r + c;

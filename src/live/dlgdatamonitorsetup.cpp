@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int kViewsPerRow = 6;
+constexpr int kMonitorViewsPerRow = 6;
 
 CChannelSetupDialog::Shape DataMonitorShape() {
   using D = CDlgDataMonitorSetup;
   return CChannelSetupDialog::MakeShape<CListBoxChannel, CListBoxDMView>(
       {D::kCaption, "DataMonitorSetup", "DM File", D::ID_DM_OPEN, D::ID_DM_SAVE, D::ID_DM_SAVE_AS,
-       D::IDC_FIRST_VIEW, DataMonitorConfig::kViewCount, DataMonitorConfig::kSlotCount, kViewsPerRow,
+       D::IDC_FIRST_VIEW, DataMonitorConfig::kViewCount, DataMonitorConfig::kSlotCount, kMonitorViewsPerRow,
        static_cast<int>(DataMonitorConfig::kNameSize), {}, {}});
 }
 

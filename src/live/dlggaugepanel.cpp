@@ -32,7 +32,7 @@ constexpr int kPanelLeft = 8;
 constexpr int kPanelPitch = 254;
 constexpr int kPanelWidth = 246;
 constexpr int kFormWidth = 220;
-constexpr int kRowTop = 30, kRowHeight = 19;
+constexpr int kPanelRowTop = 30, kPanelRowHeight = 19;
 
 QRect PanelRect(int k, QRect logical) {
   const double sx = static_cast<double>(kPanelWidth) / kFormWidth;
@@ -107,10 +107,10 @@ void CDlgGaugePanel::MakeSidePanel(int k) {
   for (int r = 0; r < kRowCount; ++r) {
     auto* name = new CGDIPGlowLabel(this);
     name->SetControlId(IDC_FIRST_NAME + 10 * k + r);
-    name->setGeometry(PanelRect(k, QRect(8, kRowTop + kRowHeight * r, 104, kRowHeight)));
+    name->setGeometry(PanelRect(k, QRect(8, kPanelRowTop + kPanelRowHeight * r, 104, kPanelRowHeight)));
     auto* value = new CGDIPDataMonitorValue(this);
     value->SetControlId(IDC_FIRST_VALUE + 10 * k + r);
-    value->setGeometry(PanelRect(k, QRect(112, kRowTop + kRowHeight * r, 100, kRowHeight)));
+    value->setGeometry(PanelRect(k, QRect(112, kPanelRowTop + kPanelRowHeight * r, 100, kPanelRowHeight)));
     monitorrows::StyleRow(r, name, value);
     s.names[static_cast<std::size_t>(r)] = name;
     s.values[static_cast<std::size_t>(r)] = value;

@@ -57,9 +57,9 @@ class GraphPage : public CConfigDlg {
   Log& m_log;
 };
 
-class GraphView : public CConfigView {
+class UndoGraphView : public CConfigView {
  public:
-  explicit GraphView(Log& log) : m_log(log) {}
+  explicit UndoGraphView(Log& log) : m_log(log) {}
   GraphPage* Page() const { return dynamic_cast<GraphPage*>(GetPage()); }
 
  protected:
@@ -78,7 +78,7 @@ TEST(GraphOnPage, CtrlZOnTheFocusedGraphUndoesThroughThePage) {
   Log log;
   OfflineLink link;
   CConfigDoc doc{link};
-  GraphView view{log};
+  UndoGraphView view{log};
   doc.SetAutoDelete(false);
   doc.OnNewDocument();
   doc.AddView(&view);

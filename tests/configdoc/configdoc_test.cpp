@@ -184,7 +184,7 @@ TEST(ConfigDoc, NameOrNumbered) {
 
 // A link that records what the document asks of it and keeps a queue of
 // requests by target document.
-struct RecordingLink : IEcuLink {
+struct QueueRecordingLink : IEcuLink {
   bool IsOpen() const override { return open; }
   bool IsOnline() const override { return online; }
   void GoOffline() override {
@@ -209,7 +209,7 @@ TEST(ConfigDoc, ClosingTakesTheLinkOfflineThenDropsOnlyItsOwnRequests) {
       {false, true, {"drop"}},  // a link that is not open is not switched
   };
   for (const Case& c : cases) {
-    RecordingLink link;
+    QueueRecordingLink link;
     link.open = c.open;
     link.online = c.online;
     auto* closing = new CConfigDoc(link);  // deletes itself on close
@@ -223,7 +223,7 @@ TEST(ConfigDoc, ClosingTakesTheLinkOfflineThenDropsOnlyItsOwnRequests) {
 }
 
 TEST(ConfigDoc, NewDocumentsTakeTheCurrentLink) {
-  RecordingLink link;
+  QueueRecordingLink link;
   SetCurrentEcuLink(&link);
   CConfigDoc doc;
   SetCurrentEcuLink(nullptr);

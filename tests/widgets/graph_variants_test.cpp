@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kGraphId = 908;
+constexpr int kVariantsGraphId = 908;
 
 using wt::Mouse;
 
@@ -44,11 +44,11 @@ class VariantFixture : public ::testing::Test {
   void SetUp() override {
     m_page.resize(620, 360);
     m_graph = new Graph(&m_page);
-    m_graph->SetControlId(kGraphId);
+    m_graph->SetControlId(kVariantsGraphId);
     m_graph->setGeometry(0, 0, 600, 300);
     m_graph->SmoothWhenDragging = false;
     QObject::connect(m_graph, &CGDIPGraph::graphChanged, [this](int id) {
-      EXPECT_EQ(id, kGraphId);
+      EXPECT_EQ(id, kVariantsGraphId);
       ++m_changes;
     });
     m_graph->SetPopupChooser([this](QMenu&, const QPoint&) { return m_choice; });
@@ -103,7 +103,7 @@ class MultiGraph : public VariantFixture<CGDIPGraphMulti> {
     }
     m_graph->Rebuild();
     QObject::connect(m_graph, &CGDIPGraphMulti::curveSelected, [this](int id, int curve) {
-      EXPECT_EQ(id, kGraphId);
+      EXPECT_EQ(id, kVariantsGraphId);
       m_selected.push_back(curve);
       m_draggingWhenSelected = m_graph->Dragging;
       m_valueWhenSelected = m_graph->Curve(curve)[static_cast<std::size_t>(m_graph->DragIndex)].Y;

@@ -44,7 +44,7 @@ constexpr const char* kColumnTitles[8] = {"Min", "Max", "Avg", "StDv", "Start", 
 
 QString Qs(const std::string& text) { return orv::FromAnsi(text); }
 
-bool IsChannel(ChannelId id) { return id >= 1 && id <= channel_id::kLast; }
+bool IsValueChannel(ChannelId id) { return id >= 1 && id <= channel_id::kLast; }
 
 template <class W>
 W* Place(W* w, int id, const QRect& r) {
@@ -112,7 +112,7 @@ DataLogViewSettings::Slot* CDlgDataLogValue::SlotEntry() const {
 
 DataLogViewSettings::Axis* CDlgDataLogValue::Axis() const {
   CDataLogDoc* doc = Doc();
-  if (!doc || !IsChannel(m_channel)) return nullptr;
+  if (!doc || !IsValueChannel(m_channel)) return nullptr;
   return &doc->Settings().axes[static_cast<std::size_t>(m_channel - 1)];
 }
 
@@ -121,7 +121,7 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
   m_visible = true;
   m_available = available;
   const DataLogViewSettings::Slot* entry = SlotEntry();
-  m_channel = entry && IsChannel(entry->channel) ? entry->channel : 0;
+  m_channel = entry && IsValueChannel(entry->channel) ? entry->channel : 0;
   CDataLogDoc* doc = Doc();
   const DataLogViewSettings::Axis* axis = Axis();
   const bool filtered = entry && datalog::FilterHalfWidth(entry->filter) > 0;
@@ -253,7 +253,7 @@ void CDlgDataLogValue::OnAxisLimit(int controlId, double value) {
 
 void CDlgDataLogValue::OnNameClicked() {
   CDataLogDoc* doc = Doc();
-  if (!doc || !IsChannel(m_channel)) return;
+  if (!doc || !IsValueChannel(m_channel)) return;
   CDlgDataLogAxisSetup dlg(this);
   if (dlg.DoModalForSlot(doc, m_slot) != orv::IDOK) return;
   Changed(kDataLogHintData);
@@ -394,7 +394,7 @@ void CDataLogValues::OnUpdate(CViewBase* sender, std::intptr_t hint, CObject*) {
 
 std::optional<std::uint32_t> CDataLogValues::ColourOfChannel(ChannelId id) const {
   CDataLogDoc* doc = GetDoc();
-  if (!doc || !IsChannel(id)) return std::nullopt;
+  if (!doc || !IsValueChannel(id)) return std::nullopt;
   std::array<int, kSlots> order{};
   const int n = doc->GetPanelOrder(order);
   const int view = std::clamp(doc->GetCurrentView(), 0, DataLogViewSettings::kViewCount - 1);
@@ -412,14 +412,14 @@ void CDataLogValues::ShowView() {
   // The panels' statistics, all at once.
   std::vector<ChannelId> shown;
   for (const auto& entry : view.entries)
-    if (IsChannel(entry.channel)) shown.push_back(entry.channel);
+    if (IsValueChannel(entry.channel)) shown.push_back(entry.channel);
   doc->PrepareStats(0, shown);
   if (doc->IsComparisonLoaded()) doc->PrepareStats(1, shown);
   for (int s = 0; s < kSlots; ++s) {
     CDlgDataLogValue* panel = m_panels[static_cast<std::size_t>(s)];
     const ChannelId id = view.entries[static_cast<std::size_t>(s)].channel;
     // An empty slot, or a channel outside the table, has no panel.
-    if (!IsChannel(id)) {
+    if (!IsValueChannel(id)) {
       panel->SetPanelVisible(false);
       continue;
     }
@@ -517,7 +517,7 @@ void CDataLogValues::ShowValues() {
   };
   for (int s = 0; s < kSlots; ++s) {
     const ChannelId id = entries[static_cast<std::size_t>(s)].channel;
-    if (!IsChannel(id)) continue;
+    if (!IsValueChannel(id)) continue;
     float logValue = datalog::kMissing, cmpValue = datalog::kMissing;
     std::int32_t logStatus = 0, cmpStatus = 0;
     if (onComparison) {

@@ -21,21 +21,21 @@ using orv::chart::CChartWnd;
 namespace {
 
 // Settings of the chart without a telling name; stored as given.
-constexpr std::pair<int, int> kFixedSettings[] = {
+constexpr std::pair<int, int> kSLogFixedSettings[] = {
     {2240, 0},  {2632, 0},  {2155, 1},  {2574, 1},  {3090, 0},  {3100, 2},  {3032, 2},  {3282, 1},  {3154, 1},
     {3652, 1},  {3280, 0},  {2938, 1},  {2974, 1},  {2973, 0},  {3149, 1},  {3082, 0},  {2975, 1},  {2666, 1},
     {2703, 1},  {2672, 4},  {3178, 8},  {2122, 1},  {2450, 1},  {2490, 1},  {2530, 1},  {3177, 0},  {2435, 1},
     {2425, 1},  {2622, 1},  {3084, 1},  {3083, 1},  {3122, 1},  {3232, 1},  {3210, 1},  {2621, 0},  {2620, 0},
     {3081, 2},  {2617, 2},  {2148, 600}, {2149, 600}, {2154, 1}, {2153, 2},  {2156, 1}};
-constexpr std::uint32_t kReadoutColour = 0xFF0000C6u;
+constexpr std::uint32_t kSLogReadoutColour = 0xFF0000C6u;
 constexpr std::uint32_t kZoomColour = 0xFF0000FFu;
 constexpr int kReadoutRows = 6;
-constexpr int kShowAxis = 0;
-constexpr int kHideAxis = 3;
+constexpr int kSLogShowAxis = 0;
+constexpr int kSLogHideAxis = 3;
 
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+struct SLogWaitCursor {
+  SLogWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~SLogWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 std::string Printed(int channel, float value) {
@@ -96,7 +96,7 @@ void CSLogView::CreateChart() {
     c.SetElement(prop::kSubsetColors, s, static_cast<double>(kSubsetColours[static_cast<std::size_t>(s)]));
     c.SetElement(prop::kSubsetsPerAxis, s, 1);
   }
-  for (const auto& [id, value] : kFixedSettings) c.SetInteger(id, value);
+  for (const auto& [id, value] : kSLogFixedSettings) c.SetInteger(id, value);
   c.SetElement(prop::kAxisPerPanel, 0, kSubsets);
   c.SetInteger(prop::kWorkingAxis, 0);
 
@@ -109,7 +109,7 @@ void CSLogView::CreateChart() {
   c.SetCell(prop::kTableText, 1, 0, " ");
   for (int k = 1; k < kReadoutRows; ++k) {
     c.SetCell(prop::kTableText, 1, k, "- ");
-    c.SetCell(prop::kTableTextColor, 1, k, static_cast<double>(kReadoutColour));
+    c.SetCell(prop::kTableTextColor, 1, k, static_cast<double>(kSLogReadoutColour));
     c.SetCell(2969, 0, k, 1);
     c.SetCell(2969, 1, k, 1);
   }
@@ -139,7 +139,7 @@ void CSLogView::CreateChart() {
 void CSLogView::Rebuild(bool reload) {
   CSLogDoc* doc = GetDoc();
   if (!m_chart || !doc || doc->SampleCount() <= 0) return;
-  WaitCursor wait;
+  SLogWaitCursor wait;
   CChartWnd& c = *m_chart;
   const int n = doc->SampleCount();
   if (reload) {
@@ -157,7 +157,7 @@ void CSLogView::Rebuild(bool reload) {
     c.SetInteger(prop::kWorkingAxis, s);
     const std::string label = CSLogDoc::GetChannelLabel(s + 1);
     c.SetText(prop::kAxisTitle, label);
-    c.SetInteger(prop::kAxisHidden, e.graph && e.axis ? kShowAxis : kHideAxis);
+    c.SetInteger(prop::kAxisHidden, e.graph && e.axis ? kSLogShowAxis : kSLogHideAxis);
     if (e.autoscale) {
       c.SetInteger(prop::kAxisScaleMode, 0);
     } else {

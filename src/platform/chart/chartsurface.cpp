@@ -20,8 +20,8 @@ namespace {
 constexpr int kDefaultRotation = 176;
 constexpr double kElevation = 25.0 * std::numbers::pi / 180.0;
 constexpr double kHeight = 1.0;  // the height of the box; its floor is 2 x 2
-constexpr int kHitRadius = 8;
-constexpr int kDragThreshold = 3;
+constexpr int kPointHitRadius = 8;
+constexpr int kRotateDragThreshold = 3;
 constexpr int kMarginX = 100;  // room for the scales around the box
 constexpr int kMarginY = 48;
 constexpr std::uint32_t kDefaultPointColor = 0xFF0000FF;
@@ -302,7 +302,7 @@ HotSpot ChartModel::SurfaceHitTest(int x, int y) const {
   HotSpot h;
   h.rect = {x, y, x + 1, y + 1};
   const SurfaceView v = ComputeSurfaceView();
-  double best = double(kHitRadius) * kHitRadius + 0.5, bestDepth = INFINITY;
+  double best = double(kPointHitRadius) * kPointHitRadius + 0.5, bestDepth = INFINITY;
   int bestRow = -1, bestColumn = -1;
   for (int r = 0; r < m_subsets; ++r)
     for (int c = 0; c < m_points; ++c) {
@@ -318,7 +318,7 @@ HotSpot ChartModel::SurfaceHitTest(int x, int y) const {
         bestDepth = d;
         bestRow = r;
         bestColumn = c;
-        h.rect = {int(px) - kHitRadius, int(py) - kHitRadius, int(px) + kHitRadius + 1, int(py) + kHitRadius + 1};
+        h.rect = {int(px) - kPointHitRadius, int(py) - kPointHitRadius, int(px) + kPointHitRadius + 1, int(py) + kPointHitRadius + 1};
       }
     }
   if (bestRow >= 0) {
@@ -334,7 +334,7 @@ HotSpot ChartModel::SurfaceHitTest(int x, int y) const {
 std::vector<int> ChartModel::SurfaceMouseMove(int x, int y) {
   m_mouse = {x, y};
   if (m_pressed && !m_rotating &&
-      (std::abs(x - m_press.x) > kDragThreshold || std::abs(y - m_press.y) > kDragThreshold))
+      (std::abs(x - m_press.x) > kRotateDragThreshold || std::abs(y - m_press.y) > kRotateDragThreshold))
     m_rotating = true;
   if (m_rotating) {
     // Half a degree per pixel; dragging right turns the surface to the right.

@@ -15,7 +15,7 @@ using namespace curvegraph;
 
 namespace {
 
-constexpr Qt::Alignment kCentredTop = Qt::AlignHCenter | Qt::AlignTop;
+constexpr Qt::Alignment kSegmentLabelAlignment = Qt::AlignHCenter | Qt::AlignTop;
 constexpr orv::ARGB kLiveBar = 0x64FF00FFu;
 
 // Axis ends as the X values are spread between them: finite, in any order.
@@ -132,7 +132,7 @@ std::vector<orv::ShownText> CGDIPBoostGraph::XTitleTexts(const QFont& font) cons
   std::vector<orv::ShownText> texts;
   for (int s = 0; s < SegmentCount; ++s)
     texts.push_back({orv::FromAnsi(SegmentLabel(s)), QRectF(PlotRect.X + s * w, rect().bottom() + 1 - 20, w, 20), font,
-                     static_cast<int>(kCentredTop), QStringLiteral("segment label %1").arg(s), {}});
+                     static_cast<int>(kSegmentLabelAlignment), QStringLiteral("segment label %1").arg(s), {}});
   return texts;
 }
 
