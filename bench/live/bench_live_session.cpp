@@ -20,16 +20,25 @@
 //   --windows=N       windows of each kind (default 4)
 //   --window_ms=MS    length of one window (default 2000)
 //   --only=all|none   windows of that kind only (to profile one of them)
+//   --sim_nice=N      the simulator runs at this nice value (negative: ahead
+//                     of the program when both want a core, as an ECU on its
+//                     own hardware would be; lowering it takes root)
+//   --paints          per widget class: paint events and pixels of their
+//                     bounding rectangles per live frame, over the windows
+//                     with all three shown
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMap>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -56,6 +65,8 @@ extern char** environ;
 
 namespace {
 
+int g_simNice = 0;
+
 // ecu-sim in a process of its own; its device path is read from its first line.
 class SimProcess {
  public:
@@ -77,7 +88,14 @@ class SimProcess {
     std::string program = ORVANE_ECU_SIM;
     std::string pace = "--pace", quiet = "--quiet";
     char* argv[] = {program.data(), pace.data(), quiet.data(), nullptr};
+    // The child takes the nice value of this thread as it starts, every
+    // thread of it: this thread holds the simulator's value meanwhile.
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    if (g_simNice != 0 && ::setpriority(PRIO_PROCESS, 0, g_simNice) != 0)
+      std::fprintf(stderr, "the simulator keeps the program's nice value: %s\n", std::strerror(errno));
     const int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ);
+    if (g_simNice != 0) ::setpriority(PRIO_PROCESS, 0, own);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     m_out = out[0];
@@ -139,6 +157,29 @@ struct Totals {
   double Cpu() const { return seconds > 0 ? cpu / seconds : 0; }
 };
 
+// Paint events per widget class while counting is on.
+class PaintTally : public QObject {
+ public:
+  bool counting = false;
+  struct Count {
+    double paints = 0, pixels = 0, boundingPixels = 0;
+  };
+  QMap<QString, Count> counts;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (counting && event->type() == QEvent::Paint && object->isWidgetType()) {
+      const auto* paint = static_cast<QPaintEvent*>(event);
+      Count& c = counts[QString::fromLatin1(object->metaObject()->className())];
+      c.paints += 1;
+      for (const QRect& r : paint->region()) c.pixels += double(r.width()) * r.height();
+      c.boundingPixels += double(paint->rect().width()) * paint->rect().height();
+    }
+    return false;
+  }
+};
+
+PaintTally* g_tally = nullptr;
 int g_windows = 4;
 int g_windowMs = 2000;
 int g_only = -1;  // -1: both kinds alternate; 1: all three shown only; 0: none only
@@ -203,7 +244,9 @@ void BM_LiveSession(benchmark::State& state) {
       const double cpu = ProcessCpuSeconds();
       QElapsedTimer wall;
       wall.start();
+      if (g_tally) g_tally->counting = shown;
       RunFor(g_windowMs);
+      if (g_tally) g_tally->counting = false;
       Totals& t = shown ? g_all : g_none;
       t.frames += frame.Link().GetLiveFrameCount() - frames;
       if (shown && w == 0) SaveShots(frame);
@@ -234,7 +277,11 @@ BENCHMARK(BM_LiveSession)->Iterations(1)->Unit(benchmark::kSecond);
 int main(int argc, char** argv) {
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--windows=", 10) == 0)
+    if (std::strcmp(argv[i], "--paints") == 0)
+      g_tally = new PaintTally;
+    else if (std::strncmp(argv[i], "--sim_nice=", 11) == 0)
+      g_simNice = std::atoi(argv[i] + 11);
+    else if (std::strncmp(argv[i], "--windows=", 10) == 0)
       g_windows = std::max(1, std::atoi(argv[i] + 10));
     else if (std::strcmp(argv[i], "--only=all") == 0 || std::strcmp(argv[i], "--only=none") == 0)
       g_only = argv[i][7] == 'a' ? 1 : 0;
@@ -250,6 +297,7 @@ int main(int argc, char** argv) {
   static CPrefs prefs;
   CPrefs* previous = InstallPrefs(&prefs);
   QApplication qapp(count, args.data());
+  if (g_tally) qapp.installEventFilter(g_tally);
   benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -266,6 +314,12 @@ int main(int argc, char** argv) {
   std::printf("process CPU per second online (all threads): all three displays %.3f, none %.3f (goal at most 0.15 "
               "and 0.05)\n",
               g_all.Cpu(), g_none.Cpu());
+  if (g_tally && g_all.frames > 0) {
+    std::printf("paints per live frame with all three shown (events, region pixels, bounding-box pixels):\n");
+    for (auto it = g_tally->counts.cbegin(); it != g_tally->counts.cend(); ++it)
+      std::printf("  %-28s %8.2f %10.0f %10.0f\n", qPrintable(it.key()), it->paints / g_all.frames,
+                  it->pixels / g_all.frames, it->boundingPixels / g_all.frames);
+  }
   if (g_traceBuilds >= 0)
     std::printf("strip chart: %d of %.0f samples drew the traces whole (new axis ranges, sizes or settings)\n",
                 g_traceBuilds, g_samples);

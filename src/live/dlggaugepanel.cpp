@@ -253,9 +253,11 @@ void CDlgGaugePanel::RefreshGaugePanel() {
     now.drawn = doc && doc->FormatChannelValue(g.channelId, now.text, now.status, gauge::Format(g));
     Shown& shown = m_shown[static_cast<std::size_t>(i)];
     if (now.drawn == shown.drawn && (!now.drawn || (now.text == shown.text && now.status == shown.status))) continue;
+    // What the gauge showed goes, what it shows now comes: only those
+    // pixels change (the needle where it was and where it is, not its sweep).
     const gauge::Layout layout = gauge::PanelLayout(i);
-    if (shown.drawn) dirty += gaugeart::ValueBounds(layout, shown.text);
-    if (now.drawn) dirty += gaugeart::ValueBounds(layout, now.text);
+    if (shown.drawn) dirty += gaugeart::DrawnRegion(layout, g, shown.text, shown.status);
+    if (now.drawn) dirty += gaugeart::DrawnRegion(layout, g, now.text, now.status);
     shown = std::move(now);
   }
   const int lamp = doc ? gauge::SensorLampCell(doc->GetChannelValue(kSensorWarning), doc->GetChannelValue(kSensorCaution))
@@ -302,13 +304,14 @@ void CDlgGaugePanel::DropSource(ILinkDocument* document) {
 
 void CDlgGaugePanel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  const QRect clip = event->rect();
   if (m_static.isNull()) BuildStaticLayer();
   // The band holds the background already: it is drawn around the band only.
-  const QRect band = clip.intersected(QRect(0, 0, m_work.width(), m_work.height()));
+  // A frame's region is the few rectangles of what changed, copied one by
+  // one rather than the box around them all.
+  const QRegion band(QRect(0, 0, m_work.width(), m_work.height()));
   const QImage& background = gaugeart::Image(gaugeart::Art::Background);
-  for (const QRect& r : QRegion(clip).subtracted(QRegion(band))) p.drawImage(r.topLeft(), background, r);
-  if (!band.isEmpty()) p.drawImage(band.topLeft(), m_work, band);
+  for (const QRect& r : event->region().subtracted(band)) p.drawImage(r.topLeft(), background, r);
+  for (const QRect& r : event->region().intersected(band)) p.drawImage(r.topLeft(), m_work, r);
 }
 
 void CDlgGaugePanel::mouseDoubleClickEvent(QMouseEvent* event) {

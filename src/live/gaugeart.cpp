@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -256,6 +258,22 @@ void DrawStatic(QPainter& p, const gauge::Layout& l, const GaugeConfig& g) {
   p.restore();
 }
 
+namespace {
+
+// From the needle picture's coordinates to the panel's, for the needle showing `text`.
+QTransform NeedleTransform(const gauge::Layout& l, const GaugeConfig& g, const std::string& text) {
+  const gauge::Range range = gauge::DrawRange(g);
+  const double angle = gauge::NeedleAngle(l.big, gauge::NeedleValue(text, range), range);
+  const gauge::NeedleArt& art = l.big ? gauge::kBigNeedle : gauge::kSmallNeedle;
+  QTransform t;
+  t.translate(l.pivot.x, l.pivot.y);
+  t.rotate(angle);
+  t.translate(-art.pivot.x - 0.5, -art.pivot.y);
+  return t;
+}
+
+}  // namespace
+
 void DrawValue(QPainter& p, const gauge::Layout& l, const GaugeConfig& g, const std::string& text,
                std::int32_t status) {
   const orv::DataMonitorStatusRow* row = orv::FindStatusRow(status);
@@ -273,16 +291,11 @@ void DrawValue(QPainter& p, const gauge::Layout& l, const GaugeConfig& g, const 
     p.restore();
     return;
   }
-  const gauge::Range range = gauge::DrawRange(g);
-  const double angle = gauge::NeedleAngle(l.big, gauge::NeedleValue(text, range), range);
-  const gauge::NeedleArt& art = l.big ? gauge::kBigNeedle : gauge::kSmallNeedle;
   // The needle picture's own outline, turned about the pivot: drawn as a
   // shape it keeps smooth edges at every angle without resampling a picture.
   p.save();
-  p.translate(l.pivot.x, l.pivot.y);
-  p.rotate(angle);
-  p.translate(-art.pivot.x - 0.5, -art.pivot.y);
-  PaintNeedle(p, art);
+  p.setTransform(NeedleTransform(l, g, text), true);
+  PaintNeedle(p, l.big ? gauge::kBigNeedle : gauge::kSmallNeedle);
   p.restore();
   DrawCell(p, lamps, gauge::LampCell(colour), gauge::kLampCell, QPoint(l.needleLamp.x, l.needleLamp.y));
   const QImage& digits = Image(l.big ? Art::BigDigits : Art::SmallDigits);
@@ -304,6 +317,30 @@ QRect ValueBounds(const gauge::Layout& l, const std::string& text) {
   const gauge::DigitArt& digits = gauge::Digits(l.big);
   for (const gauge::DigitPlace& d : gauge::DigitStrip(text, l.digitAnchor, l.big))
     r |= QRect(d.at.x, d.at.y, digits.cellWidth, digits.cellHeight);
+  return r;
+}
+
+QRegion DrawnRegion(const gauge::Layout& l, const GaugeConfig& g, const std::string& text, std::int32_t status) {
+  const orv::DataMonitorStatusRow* row = orv::FindStatusRow(status);
+  if (row && row->textFlag)
+    return QRegion(QRect(l.flaggedLamp.x, l.flaggedLamp.y, gauge::kLampCell, gauge::kLampHeight)) +
+           ToQ(l.statusText).adjusted(-40, -4, 40, 4);
+  const gauge::NeedleArt& art = l.big ? gauge::kBigNeedle : gauge::kSmallNeedle;
+  // The needle picture turned, in pieces along its length so that a needle
+  // at a slant is not the box of its whole length, each with the smoothed
+  // edge beside it.
+  const QTransform needle = NeedleTransform(l, g, text);
+  constexpr int kPieces = 6;
+  QRegion r;
+  for (int k = 0; k < kPieces; ++k) {
+    const double top = -1 + (art.height + 2) * k / double(kPieces);
+    const QRectF piece(-1, top, art.width + 2, (art.height + 2) / double(kPieces));
+    r += needle.mapRect(piece).toAlignedRect().adjusted(-2, -2, 2, 2);
+  }
+  r += QRect(l.needleLamp.x, l.needleLamp.y, gauge::kLampCell, gauge::kLampHeight);
+  const gauge::DigitArt& digits = gauge::Digits(l.big);
+  for (const gauge::DigitPlace& d : gauge::DigitStrip(text, l.digitAnchor, l.big))
+    r += QRect(d.at.x, d.at.y, digits.cellWidth, digits.cellHeight);
   return r;
 }
 

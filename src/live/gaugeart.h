@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <string>
 
 #include "shared/settings/prefs.h"
@@ -31,6 +32,11 @@ void DrawValue(QPainter& p, const gauge::Layout& layout, const GaugeConfig& g, c
 // Where DrawValue may draw for `text`: the needle's sweep, the lamps, the
 // status text and the digits.
 QRect ValueBounds(const gauge::Layout& layout, const std::string& text);
+// What DrawValue draws for `text` and `status`, closer than ValueBounds: the
+// needle where this text puts it (not its whole sweep), its lamp and the
+// digits, or the flagged lamp and the status text.
+QRegion DrawnRegion(const gauge::Layout& layout, const GaugeConfig& g, const std::string& text,
+                    std::int32_t status);
 // The sensor lamp and the gear glyph of the panel.
 void DrawSensorLamp(QPainter& p, double warning, double caution);
 void DrawGear(QPainter& p, double gear);

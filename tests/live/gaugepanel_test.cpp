@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
 #include <cmath>
@@ -110,6 +111,57 @@ TEST_F(GaugePanelTest, LiveValuesDrawNeedlesDigitsAndSidePanels) {
   panel->RefreshGaugePanel();
   EXPECT_NE(panel->WorkLayer(), before);
   EXPECT_EQ(panel->ValueBox(0, 1)->DisplayText(), "6200");
+}
+
+TEST_F(GaugePanelTest, AMovedNeedleRepaintsWhereItWasAndIsNotItsSweep) {
+  link.SetChannel(2, 3500);
+  link.SetChannel(7, 14.7f);
+  Open();
+  panel->RefreshGaugePanel();
+  QCoreApplication::processEvents();
+  // The window's paints: their pixels, and where they fall.
+  struct PaintRegion : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } paints;
+  panel->installEventFilter(&paints);
+  const auto area = [](const QRegion& r) {
+    long long a = 0;
+    for (const QRect& rect : r) a += static_cast<long long>(rect.width()) * rect.height();
+    return a;
+  };
+  int rpmGauge = -1;
+  for (int g = 0; g < gauge::kGaugeCount; ++g)
+    if (panel->Gauge(g).channelId == 2) rpmGauge = g;
+  ASSERT_GE(rpmGauge, 0);
+  const QRect sweep = gaugeart::ValueBounds(gauge::PanelLayout(rpmGauge), "3600");
+  float previous = 3500;
+  for (const float rpm : {3600.0f, 3600.0f, 900.0f}) {
+    paints.painted = QRegion();
+    link.SetChannel(2, rpm);
+    panel->RefreshGaugePanel();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    if (rpm == previous) {
+      EXPECT_TRUE(paints.painted.isEmpty()) << rpm;
+    } else {
+      // Only the RPM gauge changed: the needle at both angles and the
+      // digits, far less than the square of its sweep.
+      EXPECT_TRUE(sweep.contains(paints.painted.boundingRect())) << rpm;
+      EXPECT_GT(area(paints.painted), 0) << rpm;
+      EXPECT_LT(area(paints.painted), static_cast<long long>(sweep.width()) * sweep.height() / 3) << rpm;
+    }
+    previous = rpm;
+    // Drawn from nothing, the band is the same.
+    const QImage kept = panel->WorkLayer().copy();
+    panel->DropLayers();
+    panel->repaint();
+    panel->RefreshGaugePanel();
+    EXPECT_EQ(panel->WorkLayer(), kept) << rpm;
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(GaugePanelTest, PagingSkipsEmptyViewsAndStopsAtViewZero) {

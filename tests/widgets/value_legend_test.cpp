@@ -96,11 +96,46 @@ TEST(CGDIPDataMonitorValue, RepeatedValueKeepsItsPicture) {
   box.SetStatus(5, QStringLiteral("12.5"));
   EXPECT_EQ(box.DisplayText(), QStringLiteral("12.5"));
 
+  // A new value is drawn over the kept fill and light.
   box.SetStatus(5, QStringLiteral("99.9"));
-  EXPECT_FALSE(box.HasCachedLayers());
+  EXPECT_TRUE(box.HasCachedLayers());
   EXPECT_NE(wt::Render(&box), first);
   box.SetStatus(5, QStringLiteral("12.5"));
   EXPECT_EQ(wt::Render(&box), first);
+}
+
+TEST(CGDIPDataMonitorValue, PaintsOnlyWhenWhatItShowsChanges) {
+  // Paint events the shown box gets for one frame's value and status.
+  struct Step { int status; const char* value; int paints; bool layersKept; };
+  const Step steps[] = {
+      {5, "12.5", 0, true},   // the same again
+      {5, "12.6", 1, true},   // a new value over the same light
+      {6, "12.6", 0, true},   // another code of the same light, the same text
+      {7, "12.6", 1, false},  // another light (and its status word)
+      {7, "13.0", 0, true},   // the status word still shown
+      {0, "13.0", 1, false},  // no light: the value again
+  };
+  QWidget top;
+  top.resize(120, 40);
+  auto* box = new CGDIPDataMonitorValue(&top);
+  box->setGeometry(5, 5, 90, 20);
+  box->SetStatus(5, QStringLiteral("12.5"));
+  top.show();
+  wt::ProcessEvents();
+  ASSERT_TRUE(box->HasCachedLayers());
+  wt::PaintCounter paints(box);
+  for (const Step& s : steps) {
+    paints.count = 0;
+    box->SetStatus(s.status, QString::fromLatin1(s.value));
+    EXPECT_EQ(box->HasCachedLayers(), s.layersKept) << s.status << " " << s.value;
+    wt::ProcessEvents();
+    EXPECT_EQ(paints.count, s.paints) << s.status << " " << s.value;
+    // What a box drawn from nothing shows.
+    CGDIPDataMonitorValue fresh;
+    fresh.resize(box->size());
+    fresh.SetStatus(s.status, QString::fromLatin1(s.value));
+    EXPECT_EQ(wt::Render(box), wt::Render(&fresh)) << s.status << " " << s.value;
+  }
 }
 
 TEST(CGDIPDataMonitorValue, PaintsTheLightInTheRowsColour) {

@@ -25,6 +25,24 @@ inline QWidget* MakeBlackHost(int w, int h) {
   return host;
 }
 
+// Paint events a widget gets while it lives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// Runs what is posted, the widgets' paints among it.
+inline void ProcessEvents() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
 inline QImage Render(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 inline int CountPixels(const QImage& img, const QRect& area, const std::function<bool(QRgb)>& pred) {

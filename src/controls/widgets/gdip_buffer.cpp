@@ -154,7 +154,6 @@ void CGDIPBuffer::paintEvent(QPaintEvent*) {
   if (m_rcClient.width() < 1 || m_rcClient.height() < 1) return;
   const QSize size = m_rcClient.size();
 
-  if (m_foreground.size() != size) m_foreground = QImage(size, QImage::Format_ARGB32_Premultiplied);
   if (!m_layersValid || m_background.size() != size) {
     if (m_background.size() != size) m_background = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_background.fill(Qt::transparent);
@@ -163,6 +162,13 @@ void CGDIPBuffer::paintEvent(QPaintEvent*) {
     m_layersValid = true;
   }
 
+  if (ForegroundOnWindow()) {
+    QPainter p(this);
+    p.drawImage(0, 0, m_background);
+    DrawForeground(p);
+    return;
+  }
+  if (m_foreground.size() != size) m_foreground = QImage(size, QImage::Format_ARGB32_Premultiplied);
   {
     // Each paint starts from a copy of the background layer, so what the
     // foreground draws is never doubled by an earlier paint.

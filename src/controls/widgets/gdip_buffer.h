@@ -5,7 +5,8 @@
 //
 // A painted widget keeps two cached layers: a background layer drawn once into
 // an image and a foreground layer drawn on every paint over a copy of the
-// background. Every setter drops the layers (ResetBuffers) and repaints.
+// background (or, for a widget that says so, straight onto the window over
+// the background). Every setter drops the layers (ResetBuffers) and repaints.
 
 #include <QFont>
 #include <QImage>
@@ -82,6 +83,10 @@ class CGDIPBuffer : public QWidget {
  protected:
   virtual void DrawBackground(QPainter& g) = 0;
   virtual void DrawForeground(QPainter& g) = 0;
+  // True where the widget is opaque and its foreground is drawn straight
+  // onto the window over the kept background layer, with no foreground
+  // layer in between.
+  virtual bool ForegroundOnWindow() const { return false; }
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

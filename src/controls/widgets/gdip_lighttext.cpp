@@ -93,12 +93,18 @@ void CGDIPLightText::DrawBackground(QPainter& g) {
   g.setRenderHint(QPainter::TextAntialiasing);
   g.setRenderHint(QPainter::SmoothPixmapTransform);
   g.fillRect(rect(), orv::FromArgb(m_crBackground));
-  const QRectF layout = TextBox();
   if (const int light = LightIndex(); light != 0) {
     g.setPen(Qt::NoPen);
     g.setBrush(orv::FromArgb(orv::StatusLightColor(light)));
     g.drawEllipse(QRectF(1, 1, 15, 15));
   }
+}
+
+void CGDIPLightText::DrawForeground(QPainter& g) {
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setRenderHint(QPainter::TextAntialiasing);
+  g.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF layout = TextBox();
   // Boxes that were never given a font get the default one.
   if (!m_font) m_font = orv::ArialBlackFont(m_nFontSize, m_bBold);
   const orv::ShownText text = ShownTexts().front();
@@ -109,9 +115,7 @@ void CGDIPLightText::DrawBackground(QPainter& g) {
 }
 
 void CGDIPLightText::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && SwitchText()) {
-    ResetBuffers();
-    update();
-  }
+  // Only the text switches: the fill and the light stay.
+  if (event->button() == Qt::LeftButton && SwitchText()) update();
   CGDIPBuffer::mousePressEvent(event);
 }

@@ -29,16 +29,19 @@ class CGDIPLightText : public CGDIPBuffer, public orv::IShownTexts {
  protected:
   // The light's colour (see orv::StatusLightColor); 0 draws no light.
   virtual int LightIndex() const = 0;
-  // A left click: switches what the text shows and answers true, or answers
-  // false where nothing is switched.
+  // A left click: switches what the text shows (never the light) and answers
+  // true, or answers false where nothing is switched.
   virtual bool SwitchText() = 0;
   // The font set, or the default one for a box that was never given one.
   QFont CurrentFont() const;
   // Where the text goes: right of the light when there is one.
   QRectF TextBox() const;
 
+  // The fill and the light: kept while only the text changes.
   void DrawBackground(QPainter& g) override;
-  void DrawForeground(QPainter&) override {}
+  // The text, over the kept background.
+  void DrawForeground(QPainter& g) override;
+  bool ForegroundOnWindow() const override { return true; }
   void mousePressEvent(QMouseEvent* event) override;
 
  private:

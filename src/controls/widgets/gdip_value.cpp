@@ -27,16 +27,19 @@ void CGDIPDataMonitorValue::SetStatus(int statusIndex, const QString& valueText)
   const int index = orv::IsValidStatusCode(statusIndex) ? statusIndex : 0;
   const orv::DataMonitorStatusRow& row = RowOf(index);
   const bool showStatusText = row.textFlag != 0;
-  // The live values arrive with every frame: what is already shown is not
-  // drawn again.
-  if (HasCachedLayers() && index == m_nStatusIndex && valueText == m_strValue && m_nColorIndex == row.colorIndex &&
-      m_bShowStatusText == showStatusText)
-    return;
+  const QString shown = DisplayText();
+  const bool sameLight = m_nColorIndex == row.colorIndex;
   m_strValue = valueText;
   m_nStatusIndex = index;
   m_nColorIndex = row.colorIndex;
   m_bShowStatusText = showStatusText;
-  ResetBuffers();
+  // The live values arrive with every frame: what is already shown is not
+  // drawn again, and a new text alone is drawn over the kept fill and light.
+  if (!sameLight) {
+    ResetBuffers();
+  } else if (HasCachedLayers() && DisplayText() == shown) {
+    return;
+  }
   update();
 }
 
