@@ -20,6 +20,8 @@
 #include "platform/qt/controlid.h"
 #include "program_fixture.h"
 
+namespace boost_program_test_unit {
+
 namespace {
 
 using namespace boost_icf;
@@ -226,3 +228,5 @@ TEST_F(BoostProgram, TargetCurvePagesOpenInTheirOperatingMode) {
 }
 
 }  // namespace
+
+}  // namespace boost_program_test_unit

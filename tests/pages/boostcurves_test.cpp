@@ -13,6 +13,8 @@
 #include "configdoc/units.h"
 #include "pages/power_drivetrain/model/boostcurves.h"
 
+namespace boostcurves_test_unit {
+
 namespace {
 
 using namespace boost_curves;
@@ -78,3 +80,5 @@ TEST(BoostCurves, InputListsOfferEnabledFiveVoltInputsOfTheirKind) {
 }
 
 }  // namespace
+
+}  // namespace boostcurves_test_unit

@@ -13,6 +13,8 @@
 #include "pages/power_drivetrain/model/boosticf.h"
 #include "pages/power_drivetrain/model/typedvalue.h"
 
+namespace boosticf_test_unit {
+
 namespace {
 
 using namespace boost_icf;
@@ -156,3 +158,5 @@ TEST(TypedValue, ReadsLocaleFreeAndNeverAnswersANonFiniteValue) {
 }
 
 }  // namespace
+
+}  // namespace boosticf_test_unit

@@ -18,6 +18,8 @@
 #include "pages/power_drivetrain/model/boosticf.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgboost_test_unit {
+
 namespace {
 
 using namespace boost_icf;
@@ -409,3 +411,5 @@ TEST_F(BoostPage, PicturesOfTheThreePages) {
 }
 
 }  // namespace
+
+}  // namespace cfgboost_test_unit

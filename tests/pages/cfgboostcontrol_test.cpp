@@ -13,6 +13,8 @@
 #include "pages/power_drivetrain/cfgboostcontrol.h"
 #include "pages/power_drivetrain/model/boosticf.h"
 
+namespace cfgboostcontrol_test_unit {
+
 namespace {
 
 using namespace boost_icf;
@@ -244,3 +246,5 @@ TEST_F(BoostControl, PicturesOfBothPages) {
 }
 
 }  // namespace
+
+}  // namespace cfgboostcontrol_test_unit

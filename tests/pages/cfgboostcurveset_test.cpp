@@ -15,6 +15,8 @@
 #include "pages/power_drivetrain/model/boostcurves.h"
 #include "pages/power_drivetrain/model/boosticf.h"
 
+namespace cfgboostcurveset_test_unit {
+
 namespace {
 
 using namespace boost_icf;
@@ -392,3 +394,5 @@ TEST_F(BoostCurveSet, EachPageNamesItsHelpTopicsAndAnchors) {
 }
 
 }  // namespace
+
+}  // namespace cfgboostcurveset_test_unit

@@ -10,6 +10,8 @@
 #include "pages/power_drivetrain/model/boostcurves.h"
 #include "pages/power_drivetrain/model/boosticf.h"
 
+namespace cfgboosttarget_test_unit {
+
 namespace {
 
 using namespace boost_icf;
@@ -182,3 +184,5 @@ TEST_F(BoostTarget, PicturesOfBothPages) {
 }
 
 }  // namespace
+
+}  // namespace cfgboosttarget_test_unit

@@ -22,6 +22,8 @@
 #include "pages/power_drivetrain/model/dbwicf.h"
 #include "support/scripted_drag.h"
 
+namespace cfgdbw_test_unit {
+
 namespace {
 
 using namespace dbw_icf;
@@ -313,3 +315,5 @@ TEST_F(DbwPage, PicturesOfEachPage) {
 }
 
 }  // namespace
+
+}  // namespace cfgdbw_test_unit

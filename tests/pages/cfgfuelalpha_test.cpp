@@ -13,6 +13,8 @@
 #include "page_fixture.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgfuelalpha_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -217,3 +219,5 @@ TEST_F(FuelAlpha, WhatsThisUsesThePagesAnchors) {
 }
 
 }  // namespace
+
+}  // namespace cfgfuelalpha_test_unit

@@ -15,6 +15,8 @@
 #include "configdoc/units.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgfuelbase_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -557,3 +559,5 @@ TEST_F(FuelBase, WhatsThisOpensTheDefinitionsTopicWithTheControlsAnchor) {
 }
 
 }  // namespace
+
+}  // namespace cfgfuelbase_test_unit

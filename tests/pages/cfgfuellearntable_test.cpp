@@ -13,6 +13,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuellearntable.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgfuellearntable_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -228,3 +230,5 @@ TEST_F(FuelLearn, LiveFrameMovesTheLensThroughTheLabelsInPsi) {
 }
 
 }  // namespace
+
+}  // namespace cfgfuellearntable_test_unit

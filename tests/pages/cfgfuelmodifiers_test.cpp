@@ -21,6 +21,8 @@
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgfuelmodifiers_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -429,3 +431,5 @@ TEST_F(FuelModifiers, EveryViewOnImagesOfNonNumbersStoresOnlyFiniteValues) {
 }
 
 }  // namespace
+
+}  // namespace cfgfuelmodifiers_test_unit

@@ -12,6 +12,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgfueltafr.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgfueltafr_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -246,3 +248,5 @@ TEST_F(FuelTafr, RightClickOnTheAxesOffersTheBaseFuelPageAndLiveFramesMoveTheLen
 }
 
 }  // namespace
+
+}  // namespace cfgfueltafr_test_unit

@@ -22,6 +22,8 @@
 #include "platform/core/numbers.h"
 #include "system_io_fixture.h"
 
+namespace cfginputconfig_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -655,3 +657,5 @@ TEST_F(InputConfig, Screenshots) {
 }
 
 }  // namespace
+
+}  // namespace cfginputconfig_test_unit

@@ -4,6 +4,8 @@
 #include "pages/system_io/cfgioio.h"
 #include "system_io_fixture.h"
 
+namespace cfgioio_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -87,3 +89,5 @@ TEST_F(SwitchedOutputs, APinThatRefusesTheTypeKeepsTheStoredOne) {
 }
 
 }  // namespace
+
+}  // namespace cfgioio_test_unit

@@ -19,6 +19,8 @@
 #include "pages/power_drivetrain/model/nitrousicf.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgnitrous_test_unit {
+
 namespace {
 
 using namespace nitrous_icf;
@@ -325,3 +327,5 @@ TEST_F(NitrousPage, PicturesOfEveryPageAndView) {
 }
 
 }  // namespace
+
+}  // namespace cfgnitrous_test_unit

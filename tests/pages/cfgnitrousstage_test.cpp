@@ -19,6 +19,8 @@
 #include "pages/power_drivetrain/model/nitrousicf.h"
 #include "pages/power_drivetrain/model/nitrousstage.h"
 
+namespace cfgnitrousstage_test_unit {
+
 namespace {
 
 using namespace nitrous_icf;
@@ -523,3 +525,5 @@ TEST_F(NitrousStage, PicturesOfEachTypeAndOfARetardPage) {
 }
 
 }  // namespace
+
+}  // namespace cfgnitrousstage_test_unit

@@ -11,6 +11,8 @@
 #include "pages/system_io/cfgoutputconfig.h"
 #include "system_io_fixture.h"
 
+namespace cfgoutputconfig_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -391,3 +393,5 @@ TEST_F(OutputConfig, HelpAnchors) {
 }
 
 }  // namespace
+
+}  // namespace cfgoutputconfig_test_unit

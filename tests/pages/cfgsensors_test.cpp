@@ -17,6 +17,8 @@
 #include "platform/core/numbers.h"
 #include "pages/fuel_spark_idle_sensors/cfgsensors.h"
 
+namespace cfgsensors_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -326,3 +328,5 @@ TEST_F(Sensors, WhatsThisAnswersTheSensorsDefinitionsTopic) {
 }
 
 }  // namespace
+
+}  // namespace cfgsensors_test_unit

@@ -13,6 +13,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgsparkbase.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgsparkbase_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -217,3 +219,5 @@ TEST_F(SparkBase, LiveHintDuringAReloadStillMovesTheLens) {
 }
 
 }  // namespace
+
+}  // namespace cfgsparkbase_test_unit

@@ -17,6 +17,8 @@
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgsparkesc_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -202,3 +204,5 @@ TEST_F(SparkEsc, TransfersTraceAndHelp) {
 }
 
 }  // namespace
+
+}  // namespace cfgsparkesc_test_unit

@@ -11,6 +11,8 @@
 #include "system_hostile.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystembasicio_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -323,3 +325,5 @@ TEST_F(BasicIo, PicturesOfEachView) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystembasicio_test_unit

@@ -19,6 +19,8 @@
 #include "pages/system_io/cfgsystemclosedloopadvanced.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystemclosedloop_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -460,3 +462,5 @@ TEST_F(ClosedLoopAdvanced, LiveMarkFollowsMapEvenUnderAlphaN) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystemclosedloop_test_unit

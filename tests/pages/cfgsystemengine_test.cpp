@@ -12,6 +12,8 @@
 #include "pages/system_io/injector_presets.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystemengine_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -416,3 +418,5 @@ TEST_F(Presets, KitsSetProgressiveLinkageAndTheSwitchPoint) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystemengine_test_unit

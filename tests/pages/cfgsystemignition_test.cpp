@@ -12,6 +12,8 @@
 #include "pages/system_io/cfgsystemignition.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystemignition_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -332,3 +334,5 @@ TEST_F(Ignition, OutputTypeResetsTheDwell) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystemignition_test_unit

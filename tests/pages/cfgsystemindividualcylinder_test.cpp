@@ -7,6 +7,8 @@
 #include "pages/system_io/cfgsystemindividualcylinder.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystemindividualcylinder_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -108,3 +110,5 @@ TEST_F(IndividualCylinder, EditsStorePerCylinderAndSendTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystemindividualcylinder_test_unit

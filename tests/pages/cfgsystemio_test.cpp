@@ -6,6 +6,8 @@
 #include "pages/system_io/cfgsystemio.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystemio_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -135,3 +137,5 @@ TEST_F(SystemIo, Picture) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystemio_test_unit

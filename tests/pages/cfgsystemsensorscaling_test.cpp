@@ -16,6 +16,8 @@
 #include "system_hostile.h"
 #include "system_io_fixture.h"
 
+namespace cfgsystemsensorscaling_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -347,3 +349,5 @@ TEST_F(SensorScaling, PicturesOfAWarningViewAndAPlainOne) {
 }
 
 }  // namespace
+
+}  // namespace cfgsystemsensorscaling_test_unit

@@ -24,6 +24,8 @@
 #include "pages/power_drivetrain/model/tractionicf.h"
 #include "support/scripted_drag.h"
 
+namespace cfgtraction_test_unit {
+
 namespace {
 
 using namespace traction_icf;
@@ -421,3 +423,5 @@ TEST_F(Reduction, PicturesOfEachPage) {
 }
 
 }  // namespace
+
+}  // namespace cfgtraction_test_unit

@@ -22,6 +22,8 @@
 #include "pages/power_drivetrain/cfgtransmission.h"
 #include "pages/power_drivetrain/model/transmissionicf.h"
 
+namespace cfgtransmission_test_unit {
+
 namespace {
 
 using namespace transmission_icf;
@@ -557,3 +559,5 @@ TEST_F(LinePressure, PicturesOfEachPageAndView) {
 }
 
 }  // namespace
+
+}  // namespace cfgtransmission_test_unit

@@ -25,6 +25,8 @@
 #include "pages/power_drivetrain/cfgwmsettings.h"
 #include "pages/power_drivetrain/model/wmicf.h"
 
+namespace cfgwm_test_unit {
+
 namespace {
 
 using namespace wm_icf;
@@ -500,3 +502,5 @@ TEST_F(WmPage, PicturesOfEveryPage) {
 }
 
 }  // namespace
+
+}  // namespace cfgwm_test_unit

@@ -26,6 +26,8 @@
 #include "platform/qt/controlid.h"
 #include "program_fixture.h"
 
+namespace closedloop_program_test_unit {
+
 namespace {
 
 using P = CCfgSystemClosedLoop;
@@ -125,3 +127,5 @@ TEST_F(ClosedLoopProgram, IndividualCylinderButtonIsForMultiportOnly) {
 }
 
 }  // namespace
+
+}  // namespace closedloop_program_test_unit

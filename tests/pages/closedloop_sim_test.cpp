@@ -15,6 +15,8 @@
 #include "platform/qt/controlid.h"
 #include "sync/sync_fixture.h"
 
+namespace closedloop_sim_test_unit {
+
 namespace {
 
 using namespace synctest;
@@ -103,3 +105,5 @@ TEST_F(ClosedLoopSim, OnlineEditsAndUndoReachTheEcusSystemImage) {
 }
 
 }  // namespace
+
+}  // namespace closedloop_sim_test_unit

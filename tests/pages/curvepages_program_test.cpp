@@ -20,6 +20,8 @@
 #include "program_fixture.h"
 #include "pages/fuel_spark_idle_sensors/curvepage.h"
 
+namespace curvepages_program_test_unit {
+
 namespace {
 
 class CurvePagesProgram : public pagetest::PageProgram {};
@@ -90,3 +92,5 @@ TEST_F(CurvePagesProgram, PaneButtonsOpenTheCurvePagesWithTheLiveValueMarked) {
 }
 
 }  // namespace
+
+}  // namespace curvepages_program_test_unit

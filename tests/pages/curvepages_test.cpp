@@ -20,6 +20,8 @@
 #include "platform/qt/controlid.h"
 #include "graph_drag.h"
 
+namespace curvepages_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -401,3 +403,5 @@ TEST_F(CurvePages, EditsOnCurvesOfNonNumbersStoreOnlyFiniteValues) {
 }
 
 }  // namespace
+
+}  // namespace curvepages_test_unit

@@ -24,6 +24,8 @@
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
 
+namespace dbw_traction_program_test_unit {
+
 namespace {
 
 using Request = orvtest::RecordingLink::Request;
@@ -157,3 +159,5 @@ TEST_F(DbwTractionProgram, PaneButtonsOpenThePagesAndEditsReachTheImageTheEcuAnd
 }
 
 }  // namespace
+
+}  // namespace dbw_traction_program_test_unit

@@ -18,6 +18,8 @@
 #include "page_fixture.h"
 #include "program_fixture.h"
 
+namespace fuelbase_program_test_unit {
+
 namespace {
 
 class FuelBaseProgram : public pagetest::PageProgram {};
@@ -75,3 +77,5 @@ TEST_F(FuelBaseProgram, FuelPaneButtonOpensThePageAndEditsReachTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace fuelbase_program_test_unit

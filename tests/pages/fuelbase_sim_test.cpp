@@ -10,6 +10,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuellearntable.h"
 #include "sync/sync_fixture.h"
 
+namespace fuelbase_sim_test_unit {
+
 namespace {
 
 using namespace synctest;
@@ -82,3 +84,5 @@ TEST_F(FuelBaseSim, LearnPagePollsTheEcusTableAndClearTableEmptiesIt) {
 }
 
 }  // namespace
+
+}  // namespace fuelbase_sim_test_unit

@@ -23,6 +23,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelmodifiers.h"
 #include "pages/fuel_spark_idle_sensors/cfgsparkesc.h"
 
+namespace fuelmods_program_test_unit {
+
 namespace {
 
 class FuelModsProgram : public shelltest::Shell {
@@ -140,3 +142,5 @@ TEST_F(FuelModsProgram, NavigationOpensThePagesAndEditsReachTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace fuelmods_program_test_unit

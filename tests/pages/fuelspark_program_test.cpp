@@ -23,6 +23,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgsparkbase.h"
 #include "program_fixture.h"
 
+namespace fuelspark_program_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -111,3 +113,5 @@ TEST_F(FuelSparkProgram, NavigationButtonsOpenThePagesAndEditsReachTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace fuelspark_program_test_unit

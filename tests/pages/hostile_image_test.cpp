@@ -11,6 +11,8 @@
 
 #include "page_fixture.h"
 
+namespace hostile_image_test_unit {
+
 namespace {
 
 struct HostilePage {
@@ -186,3 +188,5 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostileImage,
                          Name);
 
 }  // namespace
+
+}  // namespace hostile_image_test_unit

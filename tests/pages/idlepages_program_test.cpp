@@ -21,6 +21,8 @@
 #include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "program_fixture.h"
 
+namespace idlepages_program_test_unit {
+
 namespace {
 
 class IdlePagesProgram : public pagetest::PageProgram {};
@@ -99,3 +101,5 @@ TEST_F(IdlePagesProgram, PaneButtonsAndAltIOpenTheIdlePages) {
 }
 
 }  // namespace
+
+}  // namespace idlepages_program_test_unit

@@ -17,6 +17,8 @@
 #include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "system_io_fixture.h"
 
+namespace idlepages_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -425,3 +427,5 @@ TEST_F(IdleIoPage, APinMapChangeShowsTheNewPinAndTypeChangesAreCheckedAgainstIt)
 }
 
 }  // namespace
+
+}  // namespace idlepages_test_unit

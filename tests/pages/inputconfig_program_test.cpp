@@ -19,6 +19,8 @@
 #include "platform/qt/controlid.h"
 #include "sync/sync_fixture.h"
 
+namespace inputconfig_program_test_unit {
+
 namespace {
 
 // Input 1: an enabled "Custom 3bar" 5 V sensor with a rising calibration.
@@ -121,3 +123,5 @@ TEST_F(InputConfigSim, SendPageCarriesTheEditedInputToTheEcu) {
 }
 
 }  // namespace
+
+}  // namespace inputconfig_program_test_unit

@@ -13,6 +13,8 @@
 #include "pages/system_io/core/inputconfig_rules.h"
 #include "pages/system_io/core/internal_parameters.h"
 
+namespace inputconfig_rules_test_unit {
+
 namespace {
 
 using namespace inputconfig;
@@ -139,3 +141,5 @@ TEST(CalibrationRespace, OnlyAnEndOutsideTheRangeRespacesAllSixteen) {
 }
 
 }  // namespace
+
+}  // namespace inputconfig_rules_test_unit

@@ -9,6 +9,8 @@
 #include "pages/system_io/iolist.h"
 #include "system_io_fixture.h"
 
+namespace iolist_test_unit {
+
 namespace {
 
 using pagetest::Bytes;
@@ -380,3 +382,5 @@ TEST_F(IoList, AnOutsideNameIsShownWithItsControlsReplacedAndStoredAsSent) {
 }
 
 }  // namespace
+
+}  // namespace iolist_test_unit

@@ -24,6 +24,8 @@
 #include "platform/qt/controlid.h"
 #include "program_fixture.h"
 
+namespace nitrous_program_test_unit {
+
 namespace {
 
 using namespace nitrous_icf;
@@ -195,3 +197,5 @@ TEST_F(NitrousProgram, StagePagesReachTheirRetardAndParameterPages) {
 }
 
 }  // namespace
+
+}  // namespace nitrous_program_test_unit

@@ -11,6 +11,8 @@
 #include "configdoc/recording_link.h"
 #include "pages/power_drivetrain/model/nitrousicf.h"
 
+namespace nitrousicf_test_unit {
+
 namespace {
 
 using namespace nitrous_icf;
@@ -124,3 +126,5 @@ TEST_F(NewImage, EachStageCurveTakesTheAxisItsSettingsName) {
 }
 
 }  // namespace
+
+}  // namespace nitrousicf_test_unit

@@ -15,6 +15,8 @@
 #include "page_fixture.h"
 #include "platform/qt/controlid.h"
 
+namespace page_conventions_test_unit {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -424,3 +426,5 @@ TEST_F(PageBase, AGridThatOutlivesItsPageObjectNeverReachesIt) {
 }
 
 }  // namespace
+
+}  // namespace page_conventions_test_unit

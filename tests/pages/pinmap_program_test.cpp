@@ -16,6 +16,8 @@
 #include "program_fixture.h"
 #include "support/scripted_drag.h"
 
+namespace pinmap_program_test_unit {
+
 namespace {
 
 using orvcmd::ID_PIN_MAP;
@@ -89,3 +91,5 @@ TEST_F(PinMapProgram, ToolbarButtonMapsAPinThatTheInputsPageShowsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace pinmap_program_test_unit

@@ -13,6 +13,8 @@
 #include "support/scripted_drag.h"
 #include "system_io_fixture.h"
 
+namespace pinmap_test_unit {
+
 namespace {
 
 constexpr int kSharedRow = 16;    // J2 "Input #5": shareable, 5 V to GROUND
@@ -484,3 +486,5 @@ TEST_F(PinMap, ScreenshotsOfTheFiveViews) {
 }
 
 }  // namespace
+
+}  // namespace pinmap_test_unit

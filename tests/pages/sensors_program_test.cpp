@@ -14,6 +14,8 @@
 #include "program_fixture.h"
 #include "pages/fuel_spark_idle_sensors/cfgsensors.h"
 
+namespace sensors_program_test_unit {
+
 namespace {
 
 class SensorsProgram : public pagetest::PageProgram {};
@@ -79,3 +81,5 @@ TEST_F(SensorsProgram, PaneButtonsOpenEachSensor) {
 }
 
 }  // namespace
+
+}  // namespace sensors_program_test_unit

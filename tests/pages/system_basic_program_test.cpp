@@ -21,6 +21,8 @@
 #include "platform/qt/controlid.h"
 #include "program_fixture.h"
 
+namespace system_basic_program_test_unit {
+
 namespace {
 
 using B = CCfgSystemBasicIO;
@@ -109,3 +111,5 @@ TEST_F(SystemBasicProgram, PaneButtonsEditsUndoAndTheAxisPopup) {
 }
 
 }  // namespace
+
+}  // namespace system_basic_program_test_unit

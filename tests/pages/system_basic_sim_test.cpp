@@ -11,6 +11,8 @@
 #include "platform/qt/controlid.h"
 #include "sync/sync_fixture.h"
 
+namespace system_basic_sim_test_unit {
+
 namespace {
 
 using namespace synctest;
@@ -58,3 +60,5 @@ TEST_F(SystemBasicSim, SendPageCarriesEachViewsBlock) {
 }
 
 }  // namespace
+
+}  // namespace system_basic_sim_test_unit

@@ -21,6 +21,8 @@
 #include "pages/system_io/injector_presets.h"
 #include "platform/qt/controlid.h"
 
+namespace system_engine_program_test_unit {
+
 namespace {
 
 class SystemEngineProgram : public shelltest::Shell {
@@ -144,3 +146,5 @@ TEST_F(SystemEngineProgram, PaneButtonsConfigureUndoAndPictures) {
 }
 
 }  // namespace
+
+}  // namespace system_engine_program_test_unit

@@ -9,6 +9,8 @@
 #include "platform/qt/controlid.h"
 #include "sync/sync_fixture.h"
 
+namespace system_engine_sim_test_unit {
+
 namespace {
 
 using namespace synctest;
@@ -49,3 +51,5 @@ TEST_F(SystemEngineSim, SendPageCarriesTheEngineAndIgnitionBlocks) {
 }
 
 }  // namespace
+
+}  // namespace system_engine_sim_test_unit

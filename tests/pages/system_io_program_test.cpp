@@ -22,6 +22,8 @@
 #include "pages/system_io/iolist.h"
 #include "platform/qt/controlid.h"
 
+namespace system_io_program_test_unit {
+
 namespace {
 
 class SystemIoProgram : public shelltest::Shell {
@@ -172,3 +174,5 @@ TEST_F(SystemIoProgram, PaneButtonsConfigureAndEditsReachTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace system_io_program_test_unit

@@ -8,6 +8,8 @@
 #include "pages/system_io/iolist.h"
 #include "sync/sync_fixture.h"
 
+namespace system_io_sim_test_unit {
+
 namespace {
 
 using namespace synctest;
@@ -52,3 +54,5 @@ TEST_F(SystemIoSim, SendPageCarriesTheEditedOutputToTheEcu) {
 }
 
 }  // namespace
+
+}  // namespace system_io_sim_test_unit

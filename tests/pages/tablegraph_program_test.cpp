@@ -19,6 +19,8 @@
 #include "pages/fuel_spark_idle_sensors/cfgsparkgraph.h"
 #include "program_fixture.h"
 
+namespace tablegraph_program_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -73,3 +75,5 @@ TEST_F(TableGraphProgram, PaneButtonsAndTheGraphButtonOpenTheGraphs) {
 }
 
 }  // namespace
+
+}  // namespace tablegraph_program_test_unit

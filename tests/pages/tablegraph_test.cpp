@@ -21,6 +21,8 @@
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
+namespace tablegraph_test_unit {
+
 namespace {
 
 using basetable::Cell;
@@ -409,3 +411,5 @@ TEST_F(TableGraph, ShrinkingTheSparkTableMovesTheSelectionInside) {
 }
 
 }  // namespace
+
+}  // namespace tablegraph_test_unit

@@ -14,6 +14,8 @@
 #include "support/text_fit.h"
 #include "system_io_fixture.h"
 
+namespace text_fit_test_unit {
+
 namespace {
 
 constexpr IcfType kEveryIcf[] = {IcfType::Fuel,          IcfType::Spark,   IcfType::Idle,   IcfType::InputsOutputs,
@@ -95,3 +97,5 @@ TEST_F(TextFit, EveryPinMapViewShowsItsNamesWhole) {
 }
 
 }  // namespace
+
+}  // namespace text_fit_test_unit

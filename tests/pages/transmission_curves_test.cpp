@@ -24,6 +24,8 @@
 #include "pages/power_drivetrain/model/transmissionicf.h"
 #include "platform/core/numbers.h"
 
+namespace transmission_curves_test_unit {
+
 namespace {
 
 using namespace transmission_icf;
@@ -626,3 +628,5 @@ TEST_F(TransCurves, PicturesOfEachPageAndView) {
 }
 
 }  // namespace
+
+}  // namespace transmission_curves_test_unit

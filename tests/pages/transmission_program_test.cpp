@@ -21,6 +21,8 @@
 #include "pages/power_drivetrain/pdpages.h"
 #include "platform/qt/controlid.h"
 
+namespace transmission_program_test_unit {
+
 namespace {
 
 using namespace transmission_icf;
@@ -176,3 +178,5 @@ TEST_F(TransmissionProgram, CurvePagesStoreTypedCellsQueueTheirViewAndUndo) {
 }
 
 }  // namespace
+
+}  // namespace transmission_program_test_unit

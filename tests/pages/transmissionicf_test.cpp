@@ -13,6 +13,8 @@
 #include "configdoc/recording_link.h"
 #include "pages/power_drivetrain/model/transmissionicf.h"
 
+namespace transmissionicf_test_unit {
+
 namespace {
 
 using namespace transmission_icf;
@@ -164,3 +166,5 @@ TEST(TransmissionIcf, WholeFieldsRoundHalvesAwayFromZeroWithinTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace transmissionicf_test_unit

@@ -19,6 +19,8 @@
 #include "platform/qt/controlid.h"
 #include "program_fixture.h"
 
+namespace wm_program_test_unit {
+
 namespace {
 
 using namespace wm_icf;
@@ -101,3 +103,5 @@ TEST_F(WmProgram, PaneButtonsOpenThePagesAndEditsReachTheImageAndTheEcu) {
 }
 
 }  // namespace
+
+}  // namespace wm_program_test_unit

@@ -7,7 +7,7 @@ using namespace curvepage;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgfuelaccelenrichAnchors[] = {
     {900, "#YAxis"},          {1005, "#YAxis"},           {907, "#Graph"},
     {1132, "#AEvsTPSRoC"},    {1133, "#AETPSvsCoolant"},  {1134, "#AECorrectionvsTPS"},
     {1135, "#AEvsMAPRoC"},    {1136, "#MapAETimevsCoolant"}, {1137, "#MapAEvsCoolant"},
@@ -31,7 +31,7 @@ constexpr CurveView PercentCurve(int id, const char* caption, std::size_t offset
           0,      title,   false,  channel, nullptr};
 }
 
-constexpr CurveView kViews[] = {
+constexpr CurveView kCfgfuelaccelenrichViews[] = {
     RateCurve(1132, "AE vs TPS Rate of Change", fuel_icf::kAeTpsRate, "TPS Rate of Change", "%/sec", 1000,
               "Acceleration Enrichment", "Acceleration Enrichment (lb/hr)", 20),
     PercentCurve(1133, "AE TPS vs Coolant Temp", fuel_icf::kAeTpsCoolant, "Coolant Temperature", kDegreesF, -40, 260,
@@ -51,5 +51,5 @@ constexpr CurveView kViews[] = {
 }  // namespace
 
 CCfgFuelAccelEnrich::CCfgFuelAccelEnrich(QWidget* parent)
-    : CCfgCurvePage(kDialogId, {IcfType::Fuel, kPageId, kViews},
-                    {"tuning/fuel/fuel_accel.htm", "definitions/fuel/fuel_accel.htm", kAnchors}, parent) {}
+    : CCfgCurvePage(kDialogId, {IcfType::Fuel, kPageId, kCfgfuelaccelenrichViews},
+                    {"tuning/fuel/fuel_accel.htm", "definitions/fuel/fuel_accel.htm", kCfgfuelaccelenrichAnchors}, parent) {}

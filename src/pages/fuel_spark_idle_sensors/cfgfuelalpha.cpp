@@ -16,18 +16,18 @@ using pagevalues::ReadFloats;
 
 namespace {
 
-constexpr PageField kFields[] = {
+constexpr PageField kCfgfuelalphaFields[] = {
     {CCfgFuelAlpha::kTpsEditId, fuel_icf::kTpsActivation, 0, 100, 0.1f, "%.1f %%"},
     {CCfgFuelAlpha::kRpmEditId, fuel_icf::kRpmActivation, 0, 15000, 1, "%.0f RPM"},
 };
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgfuelalphaAnchors[] = {
     {900, "#Table"},          {1003, "#XAxis"},         {1005, "#YAxis"},
     {1520, "#PulseWidth"},    {2260, "#RPMActivation"}, {2262, "#RPMActivation"},
     {2261, "#TPSActivation"}, {2263, "#TPSActivation"}, {2264, "#Activation"},
 };
 
-constexpr QRect kTablePlace(48, 160, 7 * 62, 7 * 28);
+constexpr QRect kCfgfuelalphaTablePlace(48, 160, 7 * 62, 7 * 28);
 
 // Fuel flow over throttle position (channel 30, whatever the load sensing).
 constexpr CCfgSquareTablePage::Table kAlphaTable{
@@ -39,8 +39,8 @@ constexpr CCfgSquareTablePage::Table kAlphaTable{
 
 CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, kAlphaTable, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_alpha.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kAnchors);
-  DeclareFields(IcfType::Fuel, kFields, kPageId);
+  SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kCfgfuelalphaAnchors);
+  DeclareFields(IcfType::Fuel, kCfgfuelalphaFields, kPageId);
   resize(540, 420);
 
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
@@ -60,7 +60,7 @@ CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, k
   m_tableFrame->lower();
   m_activationFrame->lower();
   m_frame->lower();
-  SetPlaceholderRect(kPlaceTable, kTablePlace);
+  SetPlaceholderRect(kPlaceTable, kCfgfuelalphaTablePlace);
 
   connect(m_tpsEdit, &CNumericEdit::nenChanged, this, &CCfgFuelAlpha::OnActivationChanged);
   connect(m_rpmEdit, &CNumericEdit::nenChanged, this, &CCfgFuelAlpha::OnActivationChanged);

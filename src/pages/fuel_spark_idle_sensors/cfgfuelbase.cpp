@@ -26,7 +26,7 @@ using namespace basetable;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgfuelbaseAnchors[] = {
     {900, "#Table"},          {901, "#XAxis"},  {1003, "#XAxis"},  {902, "#YAxis"},  {1005, "#YAxis"},
     {1622, "#EnlargeTable"},  {1623, "#ViewGraph"}, {2974, "#Value"}, {3390, "#Smooth"}, {3391, "#Smooth"},
     {3392, "#Smooth"},        {4181, "#Conversion"},
@@ -48,7 +48,7 @@ void SetReadOnly(CGridCtrl* grid, int row, int column, bool readOnly) {
 
 CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_base.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_base.htm", kAnchors);
+  SetDefinitionsHelp("definitions/fuel/fuel_base.htm", kCfgfuelbaseAnchors);
 
   m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
   m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));

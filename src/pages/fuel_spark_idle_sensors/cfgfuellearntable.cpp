@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgfuellearntableAnchors[] = {
     {900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}, {2252, "#TransferTable"}, {3039, "#ClearTable"},
 };
 
 // The learn table, float[31][31] with the base table's indexing.
 constexpr std::size_t kLearn = fuel_icf::kLearnTable;
 constexpr std::uint32_t kLearnBytes = 4 * basetable::kMaxPoints * basetable::kMaxPoints;
-constexpr std::size_t kRowStride = 4 * basetable::kMaxPoints;
+constexpr std::size_t kCfgfuellearntableRowStride = 4 * basetable::kMaxPoints;
 
 constexpr std::size_t LearnCell(int r, int c) {
   return kLearn + 4 * static_cast<std::size_t>(basetable::kMaxPoints * r + c);
@@ -35,8 +35,8 @@ constexpr std::size_t LearnCell(int r, int c) {
 
 // The table with its label column and axis row (the 31 x 31 one fits the
 // 1024 x 768 page with its labels).
-constexpr QRect kTable16(30, 66, 17 * 40, 17 * 24);
-constexpr QRect kTable31(28, 66, 32 * 31, 32 * 19);
+constexpr QRect kCfgfuellearntableTable16(30, 66, 17 * 40, 17 * 24);
+constexpr QRect kCfgfuellearntableTable31(28, 66, 32 * 31, 32 * 19);
 
 // "%.1f" below 100, else "%.0f" (so every negative value shows a decimal).
 const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
@@ -45,7 +45,7 @@ const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
 
 CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_learn.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kAnchors);
+  SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kCfgfuellearntableAnchors);
 
   m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
   m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 6, 640, 26));
@@ -57,8 +57,8 @@ CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent) : CConfigDlg(kDialogId, 
   m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 408));
   m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(30, 476, 680, 20));
   m_frame->lower();
-  SetPlaceholderRect(kPlaceTable16, kTable16);
-  SetPlaceholderRect(kPlaceTable31, kTable31);
+  SetPlaceholderRect(kPlaceTable16, kCfgfuellearntableTable16);
+  SetPlaceholderRect(kPlaceTable31, kCfgfuellearntableTable31);
 
   m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -116,7 +116,7 @@ void CCfgFuelLearnTable::SaveUndoState(int) {
   CConfigDoc* doc = Doc();
   if (!doc) return;
   UndoSnapshot snapshot;
-  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kLearn, kRowStride,
+  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kLearn, kCfgfuellearntableRowStride,
                       basetable::kMaxPoints, m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
@@ -125,7 +125,7 @@ void CCfgFuelLearnTable::UndoLast(int) {
   CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
   if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(doc->Image(IcfType::Fuel), kLearn, kRowStride, basetable::kMaxPoints, m_n, snapshot);
+  basetable::RestoreRows(doc->Image(IcfType::Fuel), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
   RefreshTable();
   OnChanged(kPageId);
 }

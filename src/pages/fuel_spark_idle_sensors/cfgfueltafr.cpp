@@ -20,13 +20,13 @@ using tafr::kPoints;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {{900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}};
+constexpr HelpAnchor kCfgfueltafrAnchors[] = {{900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}};
 
 constexpr std::size_t kTargets = fuel_icf::kTargetAfr;
 constexpr std::uint32_t kTargetBytes = 4 * kPoints * kPoints;
-constexpr std::size_t kRowStride = 4 * kPoints;
+constexpr std::size_t kCfgfueltafrRowStride = 4 * kPoints;
 constexpr float kBaseMax = 9999.0f;
-constexpr QRect kTable(30, 66, 17 * 40, 17 * 24);
+constexpr QRect kCfgfueltafrTable(30, 66, 17 * 40, 17 * 24);
 
 constexpr std::size_t TargetCell(int r, int c) { return kTargets + 4 * static_cast<std::size_t>(kPoints * r + c); }
 
@@ -74,14 +74,14 @@ bool tafr::RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const T
 
 CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_tafr.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", kAnchors);
-  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, kTable.right() + 5, kTable.bottom() + 40));
+  SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", kCfgfueltafrAnchors);
+  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, kCfgfueltafrTable.right() + 5, kCfgfueltafrTable.bottom() + 40));
   m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 20, 680, 26));
-  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, kTable.height()));
+  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, kCfgfueltafrTable.height()));
   m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
-                     QRect(kTable.left(), kTable.bottom() + 3, kTable.width(), 20));
+                     QRect(kCfgfueltafrTable.left(), kCfgfueltafrTable.bottom() + 3, kCfgfueltafrTable.width(), 20));
   m_frame->lower();
-  SetPlaceholderRect(kPlaceTable, kTable);
+  SetPlaceholderRect(kPlaceTable, kCfgfueltafrTable);
 }
 
 CCfgFuelTAFR::~CCfgFuelTAFR() = default;
@@ -136,7 +136,7 @@ void CCfgFuelTAFR::SaveUndoState(int) {
   CConfigDoc* doc = Doc();
   if (!doc) return;
   UndoSnapshot snapshot;
-  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kTargets, kRowStride, kPoints,
+  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kTargets, kCfgfueltafrRowStride, kPoints,
                       kPoints, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
@@ -145,7 +145,7 @@ void CCfgFuelTAFR::UndoLast(int) {
   CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
   if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(doc->Image(IcfType::Fuel), kTargets, kRowStride, kPoints, kPoints, snapshot);
+  basetable::RestoreRows(doc->Image(IcfType::Fuel), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
   RefreshTable();
   OnChanged(kPageId);
 }

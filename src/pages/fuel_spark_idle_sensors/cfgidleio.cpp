@@ -15,7 +15,7 @@ using page::Place;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgidleioAnchors[] = {
     {1526, "#Outputs"},
     {1529, "#OutputsFunction"},
     {1530, "#OutputsECUPin"},
@@ -29,7 +29,7 @@ constexpr HelpAnchor kAnchors[] = {
 
 CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/idle/idle_IO.htm";
-  SetDefinitionsHelp("definitions/idle/idle_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/idle/idle_IO.htm", kCfgidleioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
   m_group = Place(new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS")), kGroupId, QRect(10, 10, 604, 100));
   m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));

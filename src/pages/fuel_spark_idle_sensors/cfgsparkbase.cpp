@@ -17,7 +17,7 @@ using namespace basetable;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgsparkbaseAnchors[] = {
     {900, "#Table"},         {901, "#XAxis"},         {1003, "#XAxis"}, {902, "#YAxis"},
     {1005, "#YAxis"},        {1315, "#CopyFuelAxes"}, {1622, "#EnlargeTable"},
 };
@@ -43,7 +43,7 @@ void CopyAxis(orv::cfg::ImageView fuel, orv::cfg::ImageRef spark, std::size_t of
 
 CCfgSparkBase::CCfgSparkBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/spark/spark_base.htm";
-  SetDefinitionsHelp("definitions/spark/spark_base.htm", kAnchors);
+  SetDefinitionsHelp("definitions/spark/spark_base.htm", kCfgsparkbaseAnchors);
 
   m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
   m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));

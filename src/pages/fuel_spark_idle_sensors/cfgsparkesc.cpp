@@ -19,16 +19,16 @@ using page::Place;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgsparkescAnchors[] = {
     {900, "#MaxTimingRetard"},       {1003, "#MaxTimingRetard"},      {1005, "#MaxTimingRetard"},
     {2255, "#MaxTimingRetard"},      {2253, "#ESCRetardPerRing"},     {2256, "#ESCRetardPerRing"},
     {2254, "#ESCTimingRestoreRate"}, {2258, "#ESCTimingRestoreRate"}, {2257, "#ESC"},
 };
 
-constexpr QRect kTablePlace(48, 176, 9 * 58, 9 * 26);
+constexpr QRect kCfgsparkescTablePlace(48, 176, 9 * 58, 9 * 26);
 
 // The two fields are whole degrees: halves away from zero, held to the field.
-constexpr PageField kFields[] = {
+constexpr PageField kCfgsparkescFields[] = {
     {CCfgSparkESC::kRetardEditId, spark_icf::kRetardPerRing, 1, 25, 1, "%.0f\xB0", PageField::Units::Plain,
      PageField::Type::U32},
     {CCfgSparkESC::kRestoreEditId, spark_icf::kRestoreRate, 1, 25, 1, "%.0f\xB0", PageField::Units::Plain,
@@ -45,8 +45,8 @@ constexpr CCfgSquareTablePage::Table kEscTable{
 
 CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEscTable, parent) {
   m_strHelpTopic = "tuning/spark/spark_ESC.htm";
-  SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kAnchors);
-  DeclareFields(IcfType::Spark, kFields, kPageId);
+  SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kCfgsparkescAnchors);
+  DeclareFields(IcfType::Spark, kCfgsparkescFields, kPageId);
   resize(600, 480);
 
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
@@ -66,7 +66,7 @@ CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEs
   m_tableFrame->lower();
   m_escFrame->lower();
   m_frame->lower();
-  SetPlaceholderRect(kPlaceTable, kTablePlace);
+  SetPlaceholderRect(kPlaceTable, kCfgsparkescTablePlace);
 
   connect(m_retard, &CNumericEdit::nenChanged, this, &CCfgSparkESC::OnEditChanged);
   connect(m_restore, &CNumericEdit::nenChanged, this, &CCfgSparkESC::OnEditChanged);

@@ -8,7 +8,7 @@ using namespace curvepage;
 namespace {
 
 // Every other control takes the anchor of the view shown.
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgsparkmodifiersAnchors[] = {
     {1138, "#TimingVsCoolant"},
     {1139, "#TimingVsMAT"},
 };
@@ -20,7 +20,7 @@ constexpr CurveView TimingCurve(int id, const char* caption, std::size_t offset,
           "Timing (degrees)", false, channel, anchor};
 }
 
-constexpr CurveView kViews[] = {
+constexpr CurveView kCfgsparkmodifiersViews[] = {
     TimingCurve(1138, "Timing vs Coolant Temperature", spark_icf::kTimingVsCoolant, "Coolant Temperature", 260,
                 system_icf::kCtsScale, 32, "#TimingVsCoolant"),
     TimingCurve(1139, "Timing vs Manifold Air Temperature", spark_icf::kTimingVsAirTemp, "Manifold Air Temperature",
@@ -30,5 +30,5 @@ constexpr CurveView kViews[] = {
 }  // namespace
 
 CCfgSparkModifiers::CCfgSparkModifiers(QWidget* parent)
-    : CCfgCurvePage(kDialogId, {IcfType::Spark, kPageId, kViews},
-                    {"tuning/spark/spark_modifiers.htm", "definitions/spark/spark_modifiers.htm", kAnchors}, parent) {}
+    : CCfgCurvePage(kDialogId, {IcfType::Spark, kPageId, kCfgsparkmodifiersViews},
+                    {"tuning/spark/spark_modifiers.htm", "definitions/spark/spark_modifiers.htm", kCfgsparkmodifiersAnchors}, parent) {}

@@ -29,11 +29,11 @@ std::string FormatCell(CellFormat format, float value) {
 
 namespace {
 
-constexpr int kButtonHeight = 34;  // room for a caption on two lines
-constexpr int kHeadingHeight = 24;
-constexpr int kRowHeight = 24;
-constexpr int kMargin = 10;
-constexpr int kGap = 4;
+constexpr int kCurvepageButtonHeight = 34;  // room for a caption on two lines
+constexpr int kCurvepageHeadingHeight = 24;
+constexpr int kCurvepageRowHeight = 24;
+constexpr int kCurvepageMargin = 10;
+constexpr int kCurvepageGap = 4;
 
 }  // namespace
 
@@ -41,31 +41,31 @@ constexpr int kGap = 4;
 
 CCurveEditor::CCurveEditor(CConfigDlg& page, CurveSet curves, const QRect& area)
     : QObject(&page), m_page(page), m_curves(curves) {
-  const int left = area.left() + kMargin;
-  const int width = area.width() - 2 * kMargin;
+  const int left = area.left() + kCurvepageMargin;
+  const int width = area.width() - 2 * kCurvepageMargin;
   const int n = static_cast<int>(m_curves.views.size());
-  const int buttonWidth = n > 0 ? (width - (n - 1) * kGap) / n : width;
+  const int buttonWidth = n > 0 ? (width - (n - 1) * kCurvepageGap) / n : width;
   int top = area.top() + 8;
   for (int i = 0; i < n; ++i) {
     const CurveView& view = m_curves.views[static_cast<std::size_t>(i)];
     auto* button = new CGDIPCfgButton(&page, QString::fromLatin1(view.caption));
     button->SetControlId(view.viewId);
     orv::SetControlId(button, view.viewId);
-    button->setGeometry(left + i * (buttonWidth + kGap), top, buttonWidth, kButtonHeight);
+    button->setGeometry(left + i * (buttonWidth + kCurvepageGap), top, buttonWidth, kCurvepageButtonHeight);
     connect(button, &CGDIPCfgButton::command, this, [this](int id) { SelectView(id); });
     m_buttons.push_back(button);
   }
-  top += kButtonHeight + 8;
+  top += kCurvepageButtonHeight + 8;
   m_heading = new CGDIPGlowLabel(&page, QStringLiteral("Y Axis"));
   orv::SetControlId(m_heading, kHeadingId);
-  m_heading->setGeometry(left, top, width, kHeadingHeight);
-  top += kHeadingHeight + kGap;
+  m_heading->setGeometry(left, top, width, kCurvepageHeadingHeight);
+  top += kCurvepageHeadingHeight + kCurvepageGap;
   m_graph = new CGDIPGraph(&page);
   m_graph->SetControlId(kGraphId);
   orv::SetControlId(m_graph, kGraphId);
-  const int graphHeight = std::max(100, area.bottom() - top - kRowHeight - 2 * kGap - kMargin);
+  const int graphHeight = std::max(100, area.bottom() - top - kCurvepageRowHeight - 2 * kCurvepageGap - kCurvepageMargin);
   m_graph->setGeometry(left, top, width, graphHeight);
-  m_page.SetPlaceholderRect(kRowPlace, QRect(left, top + graphHeight + kGap, width, kRowHeight));
+  m_page.SetPlaceholderRect(kRowPlace, QRect(left, top + graphHeight + kCurvepageGap, width, kCurvepageRowHeight));
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
 }
 
@@ -336,18 +336,18 @@ void CCurveEditor::SetCurveControlsVisible(bool visible) {
 // ---------------------------------------------------------------- the page
 
 namespace {
-constexpr QRect kPageArea(2, 2, 856, 556);
+constexpr QRect kCurvepagePageArea(2, 2, 856, 556);
 }  // namespace
 
 CCfgCurvePage::CCfgCurvePage(int dialogId, CurveSet curves, Help help, QWidget* parent)
     : CConfigDlg(dialogId, parent), m_anchors(help.anchors) {
   m_strHelpTopic = help.tuningTopic;
   SetDefinitionsHelp(help.definitionsTopic, help.anchors);
-  resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
+  resize(kCurvepagePageArea.right() + 4, kCurvepagePageArea.bottom() + 4);
   m_frame = new CBGFrame(this);
   orv::SetControlId(m_frame, kFrameId);
-  m_frame->setGeometry(kPageArea);
-  m_editor = new CCurveEditor(*this, curves, kPageArea);
+  m_frame->setGeometry(kCurvepagePageArea);
+  m_editor = new CCurveEditor(*this, curves, kCurvepagePageArea);
   m_frame->lower();
   m_nViewId = curves.views.empty() ? 0 : curves.views.front().viewId;
 }

@@ -25,15 +25,15 @@ constexpr double kGainMax = 100.0;
 // The table group across the top of the page, the controller group (with
 // the dome page's source group under it) and the two graphs in the band
 // below it.
-constexpr int kCellWidth = 50;
-constexpr int kCellHeight = 22;
-constexpr int kAxisWidth = 56;
+constexpr int kCfgboostcontrolCellWidth = 50;
+constexpr int kCfgboostcontrolCellHeight = 22;
+constexpr int kCfgboostcontrolAxisWidth = 56;
 constexpr int kGroupWidth = 310;
 constexpr int kTableLeft = 10;
 constexpr int kTableTop = 10;
-constexpr int kGridLeft = (1024 - 16 * kCellWidth + 28 + kAxisWidth + 4) / 2;
-constexpr int kGridTop = kTableTop + 60;
-constexpr int kBandTop = kGridTop + 18 * kCellHeight + 20;
+constexpr int kCfgboostcontrolGridLeft = (1024 - 16 * kCfgboostcontrolCellWidth + 28 + kCfgboostcontrolAxisWidth + 4) / 2;
+constexpr int kCfgboostcontrolGridTop = kTableTop + 60;
+constexpr int kBandTop = kCfgboostcontrolGridTop + 18 * kCfgboostcontrolCellHeight + 20;
 constexpr int kGraphLeft = 2 * 10 + kGroupWidth;
 
 constexpr std::size_t kGainOffsets[3] = {control_table::kGainP, control_table::kGainI, control_table::kGainD};
@@ -68,15 +68,15 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
   // Table group: title, row axis left of the table, column axis under it.
   m_tableFrame = page::Place(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
                         QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kBandTop - kTableTop - 8));
-  m_title = page::Place(new CGDIPGlowLabel(this), def.titleId, QRect(kGridLeft, kTableTop + 30, 16 * kCellWidth, 24));
+  m_title = page::Place(new CGDIPGlowLabel(this), def.titleId, QRect(kCfgboostcontrolGridLeft, kTableTop + 30, 16 * kCfgboostcontrolCellWidth, 24));
   m_rowCaption = page::Place(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
-                        QRect(kGridLeft - kAxisWidth - 30, kGridTop, 22, 16 * kCellHeight));
+                        QRect(kCfgboostcontrolGridLeft - kCfgboostcontrolAxisWidth - 30, kCfgboostcontrolGridTop, 22, 16 * kCfgboostcontrolCellHeight));
   m_rowCaption->m_fAngle = 90.0f;
   m_columnCaption = page::Place(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
-                           QRect(kGridLeft, kGridTop + 17 * kCellHeight + 4, 16 * kCellWidth, 22));
-  SetPlaceholderRect(kTablePlace, QRect(kGridLeft, kGridTop, 16 * kCellWidth, 16 * kCellHeight));
-  SetPlaceholderRect(kRowAxisPlace, QRect(kGridLeft - kAxisWidth - 2, kGridTop, kAxisWidth, 16 * kCellHeight));
-  SetPlaceholderRect(kColumnAxisPlace, QRect(kGridLeft, kGridTop + 16 * kCellHeight + 2, 16 * kCellWidth, kCellHeight));
+                           QRect(kCfgboostcontrolGridLeft, kCfgboostcontrolGridTop + 17 * kCfgboostcontrolCellHeight + 4, 16 * kCfgboostcontrolCellWidth, 22));
+  SetPlaceholderRect(kTablePlace, QRect(kCfgboostcontrolGridLeft, kCfgboostcontrolGridTop, 16 * kCfgboostcontrolCellWidth, 16 * kCfgboostcontrolCellHeight));
+  SetPlaceholderRect(kRowAxisPlace, QRect(kCfgboostcontrolGridLeft - kCfgboostcontrolAxisWidth - 2, kCfgboostcontrolGridTop, kCfgboostcontrolAxisWidth, 16 * kCfgboostcontrolCellHeight));
+  SetPlaceholderRect(kColumnAxisPlace, QRect(kCfgboostcontrolGridLeft, kCfgboostcontrolGridTop + 16 * kCfgboostcontrolCellHeight + 2, 16 * kCfgboostcontrolCellWidth, kCfgboostcontrolCellHeight));
 
   // The two graphs under the table.
   const int graphWidth = (1014 - kGraphLeft - kLeft) / 2;

@@ -24,9 +24,9 @@ using boost_curves::MarkValue;
 
 namespace {
 
-constexpr int kMargin = 10;
-constexpr int kWidth = 1024 - 2 * kMargin;
-constexpr int kRowHeight = 24;
+constexpr int kCfgboostcurvesetMargin = 10;
+constexpr int kCfgboostcurvesetWidth = 1024 - 2 * kCfgboostcurvesetMargin;
+constexpr int kCfgboostcurvesetRowHeight = 24;
 constexpr int kViewTop = 48;
 constexpr int kSetupRowStep = 32;
 constexpr int kSetupRows = 9;
@@ -69,26 +69,26 @@ CCfgBoostCurveSetPage::CCfgBoostCurveSetPage(const Def& def, QWidget* parent)
     auto* button = new CGDIPCfgButton(this, QString::fromLatin1(texts[k]));
     button->SetControlId(viewIds[k]);
     orv::SetControlId(button, viewIds[k]);
-    button->setGeometry(kMargin + k * 126, kMargin, 120, 28);
+    button->setGeometry(kCfgboostcurvesetMargin + k * 126, kCfgboostcurvesetMargin, 120, 28);
     connect(button, &QAbstractButton::clicked, this, [this, id = viewIds[k]] { ShowView(id); });
     m_buttons[std::size_t(k)] = button;
   }
 
   // Setup view: the frame; each page puts its rows in it.
-  m_setupFrame = Placed(MakeGroup(def.setupFrameId, "SETUP"), QRect(kMargin, kViewTop, 560, 40 + kSetupRows * kSetupRowStep));
+  m_setupFrame = Placed(MakeGroup(def.setupFrameId, "SETUP"), QRect(kCfgboostcurvesetMargin, kViewTop, 560, 40 + kSetupRows * kSetupRowStep));
 
   // Curve view: the curve to edit, its targets above graph 907, its X
   // values under it, then all curves in graph 908.
-  m_editLabel = Placed(MakeLabel(kEditLabelId, def.editLabel), QRect(kMargin, kViewTop + 2, 200, kRowHeight));
-  m_editList = Placed(MakeCombo(kEditListId), QRect(kMargin + 206, kViewTop, 80, 26));
+  m_editLabel = Placed(MakeLabel(kEditLabelId, def.editLabel), QRect(kCfgboostcurvesetMargin, kViewTop + 2, 200, kCfgboostcurvesetRowHeight));
+  m_editList = Placed(MakeCombo(kEditListId), QRect(kCfgboostcurvesetMargin + 206, kViewTop, 80, 26));
   int top = kViewTop + 34;
-  SetPlaceholderRect(kTargetPlace, QRect(kMargin, top, kWidth, kRowHeight));
-  top += kRowHeight + 4;
-  m_graph = Placed(new CGDIPGraph(this), QRect(kMargin, top, kWidth, 290));
+  SetPlaceholderRect(kTargetPlace, QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, kCfgboostcurvesetRowHeight));
+  top += kCfgboostcurvesetRowHeight + 4;
+  m_graph = Placed(new CGDIPGraph(this), QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, 290));
   top += 290 + 4;
-  SetPlaceholderRect(kXPlace, QRect(kMargin, top, kWidth, kRowHeight));
-  top += kRowHeight + 6;
-  m_all = Placed(new CGDIPBoostGraph(this), QRect(kMargin, top, kWidth, 768 - top - 2 * kMargin));
+  SetPlaceholderRect(kXPlace, QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, kCfgboostcurvesetRowHeight));
+  top += kCfgboostcurvesetRowHeight + 6;
+  m_all = Placed(new CGDIPBoostGraph(this), QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, 768 - top - 2 * kCfgboostcurvesetMargin));
   m_graph->SetControlId(kGraphId);
   orv::SetControlId(m_graph, kGraphId);
   m_all->SetControlId(kAllGraphId);
@@ -104,7 +104,7 @@ CCfgBoostCurveSetPage::~CCfgBoostCurveSetPage() = default;
 
 QRect CCfgBoostCurveSetPage::SetupRow(int row, bool label) const {
   const int y = kViewTop + 30 + row * kSetupRowStep;
-  return label ? QRect(kMargin + 8, y, 240, kRowHeight) : QRect(kMargin + 256, y, 280, 26);
+  return label ? QRect(kCfgboostcurvesetMargin + 8, y, 240, kCfgboostcurvesetRowHeight) : QRect(kCfgboostcurvesetMargin + 256, y, 280, 26);
 }
 
 bool CCfgBoostCurveSetPage::OnInitDialog() {

@@ -27,8 +27,8 @@ constexpr int kBelow = 1120;  // place of the row below the graph
 // Where a snapshot keeps the 16 values.
 constexpr std::size_t kSnapAt = 62;
 
-constexpr int kMargin = 10;
-constexpr int kRowHeight = 24;
+constexpr int kCfgboosttargetMargin = 10;
+constexpr int kCfgboosttargetRowHeight = 24;
 
 }  // namespace
 
@@ -43,19 +43,19 @@ CCfgBoostTargetCurve::CCfgBoostTargetCurve(const Def& def, QWidget* parent)
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(0, 0, 1024, 768);
-  const int width = 1024 - 2 * kMargin;
+  const int width = 1024 - 2 * kCfgboosttargetMargin;
   m_heading = new CGDIPGlowLabel(this);
   orv::SetControlId(m_heading, kHeadingId);
-  m_heading->setGeometry(kMargin, kMargin, width, 26);
-  int top = kMargin + 30;
-  SetPlaceholderRect(kAbove, QRect(kMargin, top, width, kRowHeight));
-  top += kRowHeight + 6;
+  m_heading->setGeometry(kCfgboosttargetMargin, kCfgboosttargetMargin, width, 26);
+  int top = kCfgboosttargetMargin + 30;
+  SetPlaceholderRect(kAbove, QRect(kCfgboosttargetMargin, top, width, kCfgboosttargetRowHeight));
+  top += kCfgboosttargetRowHeight + 6;
   m_graph = new CGDIPGraph(this);
   m_graph->SetControlId(kGraphId);
   orv::SetControlId(m_graph, kGraphId);
-  const int graphHeight = 768 - top - kRowHeight - 3 * kMargin;
-  m_graph->setGeometry(kMargin, top, width, graphHeight);
-  SetPlaceholderRect(kBelow, QRect(kMargin, top + graphHeight + 6, width, kRowHeight));
+  const int graphHeight = 768 - top - kCfgboosttargetRowHeight - 3 * kCfgboosttargetMargin;
+  m_graph->setGeometry(kCfgboosttargetMargin, top, width, graphHeight);
+  SetPlaceholderRect(kBelow, QRect(kCfgboosttargetMargin, top + graphHeight + 6, width, kCfgboosttargetRowHeight));
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   background->lower();
 }

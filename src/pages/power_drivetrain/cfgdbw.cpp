@@ -19,17 +19,17 @@ namespace {
 
 constexpr int kGraphId = 907;
 // The curve in an undo snapshot: words 62-77, the first row of its table.
-constexpr std::size_t kSnapshotAt = 248;
+constexpr std::size_t kCfgdbwSnapshotAt = 248;
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgdbwAnchors[] = {
     {900, "#PedalVsThrottleYAxis"},
     {1005, "#PedalVsThrottleYAxis"},
     {907, "#PedalVsThrottleGraph"},
     {2378, "#PedalVsThrottle"},
 };
 
-constexpr int kLeft = 14;
-constexpr int kWidth = 872;
+constexpr int kCfgdbwLeft = 14;
+constexpr int kCfgdbwWidth = 872;
 
 std::array<float, kPoints> Breakpoints() {
   std::array<float, kPoints> x{};
@@ -41,23 +41,23 @@ std::array<float, kPoints> Breakpoints() {
 
 CCfgDBW::CCfgDBW(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kPedalPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_settings.htm";
-  SetDefinitionsHelp("definitions/dbw/dbw_settings.htm", kAnchors);
+  SetDefinitionsHelp("definitions/dbw/dbw_settings.htm", kCfgdbwAnchors);
   auto* frame = new CBGFrame(this);
   orv::SetControlId(frame, 3500);
   frame->setGeometry(2, 2, 900, 600);
   m_viewButton = new CGDIPCfgButton(this, QStringLiteral("Pedal vs Throttle"));
   m_viewButton->SetControlId(kViewId);
   orv::SetControlId(m_viewButton, kViewId);
-  m_viewButton->setGeometry(kLeft, 12, 220, 34);
+  m_viewButton->setGeometry(kCfgdbwLeft, 12, 220, 34);
   connect(m_viewButton, &CGDIPCfgButton::command, this, [this](int) { SelectView(); });
   m_heading = new CGDIPGlowLabel(this);
   orv::SetControlId(m_heading, kHeadingId);
-  m_heading->setGeometry(kLeft, 56, kWidth, 24);
-  SetPlaceholderRect(kGridPlace, QRect(kLeft, 86, kWidth, 24));
+  m_heading->setGeometry(kCfgdbwLeft, 56, kCfgdbwWidth, 24);
+  SetPlaceholderRect(kGridPlace, QRect(kCfgdbwLeft, 86, kCfgdbwWidth, 24));
   m_graph = new CGDIPGraph(this);
   orv::SetControlId(m_graph, kGraphId);
   m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kLeft, 118, kWidth, 470);
+  m_graph->setGeometry(kCfgdbwLeft, 118, kCfgdbwWidth, 470);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   frame->lower();
   m_nViewId = kViewId;
@@ -195,14 +195,14 @@ void CCfgDBW::SaveUndoState(int) {
   if (!GetDocument() || m_nViewId != kViewId) return;
   UndoSnapshot snapshot;
   const orv::cfg::ImageView dbw = ConstImage();
-  std::memcpy(snapshot.Bytes() + kSnapshotAt, dbw.data() + kPedal, 4 * kPoints);
+  std::memcpy(snapshot.Bytes() + kCfgdbwSnapshotAt, dbw.data() + kPedal, 4 * kPoints);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgDBW::UndoLast(int) {
   UndoSnapshot snapshot;
   if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  if (m_nViewId == kViewId) std::memcpy(Image().data() + kPedal, snapshot.Bytes() + kSnapshotAt, 4 * kPoints);
+  if (m_nViewId == kViewId) std::memcpy(Image().data() + kPedal, snapshot.Bytes() + kCfgdbwSnapshotAt, 4 * kPoints);
   LoadPage();
   Commit();
 }

@@ -14,7 +14,7 @@
 using namespace nitrous_icf;
 
 namespace {
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgnitrouspurgeAnchors[] = {
     {1378, "#Activate"}, {1408, "#StartFreq"}, {1409, "#StartFreq"}, {1410, "#EndFreq"},  {1411, "#EndFreq"},
     {1412, "#Percent"},  {1413, "#Percent"},   {1414, "#RampTime"},  {1415, "#RampTime"},
 };
@@ -23,7 +23,7 @@ constexpr HelpAnchor kAnchors[] = {
 CCfgNitrousPurge::CCfgNitrousPurge(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kPurgePageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_purge.htm";
-  SetDefinitionsHelp("definitions/nitrous/nitrous_purge.htm", kAnchors);
+  SetDefinitionsHelp("definitions/nitrous/nitrous_purge.htm", kCfgnitrouspurgeAnchors);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* frame = MakeGroup(1377, "PURGE SETUP");

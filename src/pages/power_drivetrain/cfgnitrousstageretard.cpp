@@ -13,38 +13,38 @@ using namespace nitrous_stage;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {{900, "#YAxis"}, {901, "#XAxis"}, {907, "#Graph"}};
+constexpr HelpAnchor kCfgnitrousstageretardAnchors[] = {{900, "#YAxis"}, {901, "#XAxis"}, {907, "#Graph"}};
 
 constexpr int kValuePlace = 1120;
 constexpr int kAxisPlace = 1121;
-constexpr int kMargin = 10;
+constexpr int kCfgnitrousstageretardMargin = 10;
 constexpr int kInset = 24;
-constexpr int kRowHeight = 24;
+constexpr int kCfgnitrousstageretardRowHeight = 24;
 
 }  // namespace
 
 CCfgNitrousStageRetard::CCfgNitrousStageRetard(QWidget* parent)
     : CNitrousStageBase(kDialogId, kFirstPageId, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_stage_retard.htm";
-  SetDefinitionsHelp("definitions/nitrous/nitrous_stage_retard.htm", kAnchors);
+  SetDefinitionsHelp("definitions/nitrous/nitrous_stage_retard.htm", kCfgnitrousstageretardAnchors);
   DeclareUndoStack(0, {kValueRowId, kGraphId});
   DeclareUndoStack(1, {kAxisRowId});
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(0, 0, 1024, 768);
-  const int width = 1024 - 2 * kMargin;
+  const int width = 1024 - 2 * kCfgnitrousstageretardMargin;
   m_frame = MakeGroup(kFrameId, "");
-  m_frame->setGeometry(kMargin, kMargin, width, 768 - 2 * kMargin);
-  const int inner = width - 2 * kInset + 2 * kMargin;
-  const int graphTop = kMargin + 34;
-  const int graphHeight = 768 - graphTop - 2 * kRowHeight - 50;
+  m_frame->setGeometry(kCfgnitrousstageretardMargin, kCfgnitrousstageretardMargin, width, 768 - 2 * kCfgnitrousstageretardMargin);
+  const int inner = width - 2 * kInset + 2 * kCfgnitrousstageretardMargin;
+  const int graphTop = kCfgnitrousstageretardMargin + 34;
+  const int graphHeight = 768 - graphTop - 2 * kCfgnitrousstageretardRowHeight - 50;
   m_graph = new CGDIPGraph(this);
   m_graph->SetControlId(kGraphId);
   orv::SetControlId(m_graph, kGraphId);
   m_graph->setGeometry(kInset, graphTop, inner, graphHeight);
   const int rows = graphTop + graphHeight + 8;
-  SetPlaceholderRect(kValuePlace, QRect(kInset, rows, inner, kRowHeight));
-  SetPlaceholderRect(kAxisPlace, QRect(kInset, rows + kRowHeight + 4, inner, kRowHeight));
+  SetPlaceholderRect(kValuePlace, QRect(kInset, rows, inner, kCfgnitrousstageretardRowHeight));
+  SetPlaceholderRect(kAxisPlace, QRect(kInset, rows + kCfgnitrousstageretardRowHeight + 4, inner, kCfgnitrousstageretardRowHeight));
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   background->lower();
 }

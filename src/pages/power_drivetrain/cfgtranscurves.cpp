@@ -32,8 +32,8 @@ constexpr HelpAnchor kTorqueAnchors[] = {
     {2921, "#TorqueCurrentGear"},
 };
 
-constexpr int kButtonWidth = 220;
-constexpr int kButtonHeight = 34;
+constexpr int kCfgtranscurvesButtonWidth = 220;
+constexpr int kCfgtranscurvesButtonHeight = 34;
 
 }  // namespace
 
@@ -48,9 +48,9 @@ CCfgTransmissionCurveView::CCfgTransmissionCurveView(int dialogId, int pageId, c
     m_button = new CGDIPCfgButton(this, QString::fromLatin1(button));
     m_button->SetControlId(spec.viewId);
     orv::SetControlId(m_button, spec.viewId);
-    m_button->setGeometry(14, top, kButtonWidth, kButtonHeight);
+    m_button->setGeometry(14, top, kCfgtranscurvesButtonWidth, kCfgtranscurvesButtonHeight);
     connect(m_button, &CGDIPCfgButton::command, this, [this](int c) { OnPageCommand(c); });
-    top += kButtonHeight + 10;
+    top += kCfgtranscurvesButtonHeight + 10;
   }
   m_editor = new CGearCurveEditor(*this, QRect(14, top, 872, 600 - top - 6));
   frame->lower();

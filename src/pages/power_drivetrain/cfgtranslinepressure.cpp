@@ -36,8 +36,8 @@ constexpr HelpAnchor kTempAnchors[] = {
     {2921, "#LoadvsLinePressureCurrentGear"},
 };
 
-constexpr int kButtonWidth = 220;
-constexpr int kButtonHeight = 34;
+constexpr int kCfgtranslinepressureButtonWidth = 220;
+constexpr int kCfgtranslinepressureButtonHeight = 34;
 
 }  // namespace
 
@@ -52,13 +52,13 @@ CCfgTransmissionLinePressure::CCfgTransmissionLinePressure(QWidget* parent)
     auto* b = new CGDIPCfgButton(this, QString::fromLatin1(text));
     b->SetControlId(id);
     orv::SetControlId(b, id);
-    b->setGeometry(x, 12, kButtonWidth, kButtonHeight);
+    b->setGeometry(x, 12, kCfgtranslinepressureButtonWidth, kCfgtranslinepressureButtonHeight);
     connect(b, &CGDIPCfgButton::command, this, [this](int c) { SelectView(c); });
     return b;
   };
   m_loadButton = button(kLoadViewId, "Load Vs Line Pressure", 14);
-  m_tempButton = button(kTempViewId, "Temp Vs Line Pressure", 14 + kButtonWidth + 8);
-  m_editor = new CGearCurveEditor(*this, QRect(14, 12 + kButtonHeight + 10, 872, 600 - kButtonHeight - 40));
+  m_tempButton = button(kTempViewId, "Temp Vs Line Pressure", 14 + kCfgtranslinepressureButtonWidth + 8);
+  m_editor = new CGearCurveEditor(*this, QRect(14, 12 + kCfgtranslinepressureButtonHeight + 10, 872, 600 - kCfgtranslinepressureButtonHeight - 40));
   frame->lower();
   m_nViewId = kLoadViewId;
 }

@@ -22,7 +22,7 @@ using namespace transmission_icf;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgtransshiftAnchors[] = {
     {900, "#UpDownDownTable"},  {1592, "#UpDownDownTable"},  {901, "#UpDownUpTable"},
     {1591, "#UpDownUpTable"},   {907, "#UpDownGraph"},       {1005, "#UpDown"},
     {2933, "#UpDown"},          {1706, "#WOTShift"},         {2932, "#WOTShift"},
@@ -34,12 +34,12 @@ constexpr HelpAnchor kAnchors[] = {
     {2952, "#WOTShiftUpShift"}, {2953, "#WOTShiftUpShift"},
 };
 
-constexpr int kButtonWidth = 220;
-constexpr int kButtonHeight = 34;
-constexpr int kLeft = 14;
-constexpr int kWidth = 872;
-constexpr orv::ARGB kRed = 0xFFFF0000u;
-constexpr orv::ARGB kBlue = 0xFF0000FFu;
+constexpr int kCfgtransshiftButtonWidth = 220;
+constexpr int kCfgtransshiftButtonHeight = 34;
+constexpr int kCfgtransshiftLeft = 14;
+constexpr int kCfgtransshiftWidth = 872;
+constexpr orv::ARGB kCfgtransshiftRed = 0xFFFF0000u;
+constexpr orv::ARGB kCfgtransshiftBlue = 0xFF0000FFu;
 constexpr orv::COLORREF kRedText = 0x0000FFu;
 constexpr orv::COLORREF kBlueText = 0xFF0000u;
 
@@ -48,7 +48,7 @@ constexpr orv::COLORREF kBlueText = 0xFF0000u;
 CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_shift.htm";
-  SetViewHelp("definitions/trans/trans_shift.htm", kAnchors, nullptr);
+  SetViewHelp("definitions/trans/trans_shift.htm", kCfgtransshiftAnchors, nullptr);
   auto* background = page::Named(new CBGFrame(this), 3500);
   background->setGeometry(2, 2, 900, 640);
   m_background = background;
@@ -57,33 +57,33 @@ CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     auto* b = new CGDIPCfgButton(this, QString::fromLatin1(views[v].second));
     b->SetControlId(views[v].first);
     orv::SetControlId(b, views[v].first);
-    b->setGeometry(kLeft + v * (kButtonWidth + 8), 12, kButtonWidth, kButtonHeight);
+    b->setGeometry(kCfgtransshiftLeft + v * (kCfgtransshiftButtonWidth + 8), 12, kCfgtransshiftButtonWidth, kCfgtransshiftButtonHeight);
     connect(b, &CGDIPCfgButton::command, this, [this](int c) { SelectView(c); });
     m_buttons[static_cast<std::size_t>(v)] = b;
   }
-  int top = 12 + kButtonHeight + 12;
+  int top = 12 + kCfgtransshiftButtonHeight + 12;
 
   // Up/Down.
   m_selectLabel = page::Named(new CGDIPGlowLabel(this), 2921);
-  m_selectLabel->setGeometry(kLeft, top, 180, 26);
+  m_selectLabel->setGeometry(kCfgtransshiftLeft, top, 180, 26);
   m_list = page::Named(new CComboBoxNoScroll(this), kSelectId);
-  m_list->setGeometry(kLeft + 190, top, 160, 26);
+  m_list->setGeometry(kCfgtransshiftLeft + 190, top, 160, 26);
   top += 32;
   m_heading = page::Named(new CGDIPGlowLabel(this), 1005);
-  m_heading->setGeometry(kLeft, top, kWidth, 24);
+  m_heading->setGeometry(kCfgtransshiftLeft, top, kCfgtransshiftWidth, 24);
   top += 30;
   // The rows above the graph: the group frame ends below the graph.
   m_upLabel = page::Named(new CGDIPGlowLabel(this), 1591);
-  m_upLabel->setGeometry(kLeft, top, 60, 24);
-  SetPlaceholderRect(1121, QRect(kLeft + 66, top, kWidth - 66, 24));
+  m_upLabel->setGeometry(kCfgtransshiftLeft, top, 60, 24);
+  SetPlaceholderRect(1121, QRect(kCfgtransshiftLeft + 66, top, kCfgtransshiftWidth - 66, 24));
   top += 30;
   m_downLabel = page::Named(new CGDIPGlowLabel(this), 1592);
-  m_downLabel->setGeometry(kLeft, top, 60, 24);
-  SetPlaceholderRect(1120, QRect(kLeft + 66, top, kWidth - 66, 24));
+  m_downLabel->setGeometry(kCfgtransshiftLeft, top, 60, 24);
+  SetPlaceholderRect(1120, QRect(kCfgtransshiftLeft + 66, top, kCfgtransshiftWidth - 66, 24));
   top += 34;
   m_graph = page::Named(new CGDIPGraphTransShift(this), kGraphId);
   m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kLeft, top, kWidth, 420);
+  m_graph->setGeometry(kCfgtransshiftLeft, top, kCfgtransshiftWidth, 420);
 
   // WOT Shift.
   CGDIPFrame* wot = MakeGroup(2932, "WOT Shift Settings");
@@ -97,7 +97,7 @@ CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     grid->addWidget(m_wot[static_cast<std::size_t>(k)], k, 1);
   }
   wot->adjustSize();
-  wot->move(kLeft, 12 + kButtonHeight + 14);
+  wot->move(kCfgtransshiftLeft, 12 + kCfgtransshiftButtonHeight + 14);
   m_wotFrame = wot;
 
   connect(m_list, &QComboBox::activated, this, [this](int index) { OnSelectionChanged(index); });
@@ -112,7 +112,7 @@ CCfgTransmissionShift::~CCfgTransmissionShift() = default;
 
 bool CCfgTransmissionShift::OnInitDialog() {
   SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
-  for (const auto& [label, colour] : {std::pair{m_upLabel, kRed}, std::pair{m_downLabel, kBlue}}) {
+  for (const auto& [label, colour] : {std::pair{m_upLabel, kCfgtransshiftRed}, std::pair{m_downLabel, kCfgtransshiftBlue}}) {
     SetupBoldLabel(*label, QString(), orv::StringAlignmentNear);
     label->m_bGlowOn = false;
     label->m_crText = colour;

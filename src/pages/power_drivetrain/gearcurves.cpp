@@ -20,10 +20,10 @@ using transmission_icf::kPoints;
 
 namespace {
 
-constexpr int kHeadingHeight = 24;
+constexpr int kGearcurvesHeadingHeight = 24;
 constexpr int kListHeight = 26;
-constexpr int kRowHeight = 24;
-constexpr int kGap = 6;
+constexpr int kGearcurvesRowHeight = 24;
+constexpr int kGearcurvesGap = 6;
 constexpr orv::COLORREF kBlack = 0;
 
 }  // namespace
@@ -33,21 +33,21 @@ CGearCurveEditor::CGearCurveEditor(CCfgTransmissionPage& page, const QRect& area
   const int width = area.width();
   int top = area.top();
   m_heading = page::Named(new CGDIPGlowLabel(&page), kHeadingId);
-  m_heading->setGeometry(left, top, width, kHeadingHeight);
-  top += kHeadingHeight + kGap;
+  m_heading->setGeometry(left, top, width, kGearcurvesHeadingHeight);
+  top += kGearcurvesHeadingHeight + kGearcurvesGap;
   m_graph = page::Named(new CGDIPGraphMulti(&page), kGraphId);
   m_graph->SetControlId(kGraphId);
-  const int graphHeight = std::max(120, area.bottom() - top - kListHeight - kRowHeight - 2 * kGap);
+  const int graphHeight = std::max(120, area.bottom() - top - kListHeight - kGearcurvesRowHeight - 2 * kGearcurvesGap);
   m_graph->setGeometry(left, top, width, graphHeight);
-  top += graphHeight + kGap;
+  top += graphHeight + kGearcurvesGap;
   m_selectLabel = page::Named(new CGDIPGlowLabel(&page), kSelectLabelId);
   m_selectLabel->setGeometry(left, top, 180, kListHeight);
   m_list = page::Named(new CComboBoxNoScroll(&page), kSelectId);
   m_list->setGeometry(left + 190, top, 160, kListHeight);
   m_gearLabel = page::Named(new CGDIPGlowLabel(&page), kLabelId);
   m_gearLabel->setGeometry(left + 370, top, 160, kListHeight);
-  top += kListHeight + kGap;
-  page.SetPlaceholderRect(kRowPlace, QRect(left, top, width, kRowHeight));
+  top += kListHeight + kGearcurvesGap;
+  page.SetPlaceholderRect(kRowPlace, QRect(left, top, width, kGearcurvesRowHeight));
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   connect(m_graph, &CGDIPGraphMulti::curveSelected, this, [this](int id, int curve) {
     if (id == kGraphId) OnCurveSelected(curve);

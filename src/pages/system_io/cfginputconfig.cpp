@@ -45,7 +45,7 @@ constexpr const char* kUnitItems[] = {"psi", "kPa", "Bar", "\xB0" "F", "\xB0" "C
 constexpr const char* kGearTexts[8] = {"1st Gear", "2nd Gear", "3rd Gear", "4th Gear",
                                        "5th Gear", "6th Gear", "7th Gear", "8th Gear"};
 
-constexpr system_io::AnchorRange kAnchorRanges[] = {
+constexpr system_io::AnchorRange kCfginputconfigAnchorRanges[] = {
     {900, 901, "#InputCalibration"},          {907, 907, "#InputCalibration"},
     {2375, 2375, "#InputCalibration"},        {1289, 1289, "#InputConfigTireDiameter"},
     {1328, 1328, "#InputConfigTireDiameter"}, {2054, 2055, "#InputConfigSensorMin"},
@@ -63,17 +63,17 @@ constexpr system_io::AnchorRange kAnchorRanges[] = {
     {2372, 2373, "#InputConfigFormat"},       {2458, 2459, "#InputConfigGearRatio"},
     {3368, 3369, "#InputNumGear"},            {3370, 3386, "#InputGearVoltage"},
 };
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kAnchorRanges)>(kAnchorRanges);
+constexpr auto kCfginputconfigAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfginputconfigAnchorRanges)>(kCfginputconfigAnchorRanges);
 
 // Page geometry (pixels).
-constexpr QRect kPageArea(2, 2, 1016, 756);
-constexpr QRect kGroup(10, 10, 1000, 352);
+constexpr QRect kCfginputconfigPageArea(2, 2, 1016, 756);
+constexpr QRect kCfginputconfigGroup(10, 10, 1000, 352);
 constexpr QRect kGaugePlace(738, 40, 260, 254);
 constexpr QRect kCalibrationGroup(10, 372, 1000, 374);
 constexpr QRect kValuesPlace(36, 402, 948, 24);
 constexpr QRect kGraphPlace(36, 432, 948, 276);
 constexpr QRect kRawPlace(36, 714, 948, 24);
-constexpr int kLabelW = 92;
+constexpr int kCfginputconfigLabelW = 92;
 constexpr int kEditW = 124;
 constexpr int kMiddleX = 478;
 
@@ -91,7 +91,7 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_input_config.htm";
-  SetDefinitionsHelp("definitions/io/io_input_config.htm", kAnchors);
+  SetDefinitionsHelp("definitions/io/io_input_config.htm", kCfginputconfigAnchors);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
   BuildControls();
@@ -144,15 +144,15 @@ CNumericEdit* CCfgInputConfig::AddEdit(int id, const QRect& rect) {
 }
 
 void CCfgInputConfig::BuildControls() {
-  m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
-  m_group = Place(new CGDIPFrame(this), kGroupId, kGroup);
+  m_frame = Place(new CBGFrame(this), kFrameId, kCfginputconfigPageArea);
+  m_group = Place(new CGDIPFrame(this), kGroupId, kCfginputconfigGroup);
   m_gauge = Place(new CGDIPNeedleRange(this), kGaugeId, kGaugePlace);
   connect(m_gauge, &CGDIPNeedleRange::needleRangeChanged, this, [this] { OnGaugeChanged(); });
 
   // Preset lists: one shown at a time, all in one place.
   const int x0 = 20;
-  m_typeLabel = AddLabel(kTypeLabelId, "Type", QRect(x0, 40, kLabelW, 24));
-  const QRect listPlace(x0 + kLabelW + 6, 40, 232, 24);
+  m_typeLabel = AddLabel(kTypeLabelId, "Type", QRect(x0, 40, kCfginputconfigLabelW, 24));
+  const QRect listPlace(x0 + kCfginputconfigLabelW + 6, 40, 232, 24);
   auto newList = [&](int id) {
     auto* list = Place(new CComboBoxNoScroll(this), id, listPlace);
     connect(list, &QComboBox::activated, this, [this, list] {
@@ -167,8 +167,8 @@ void CCfgInputConfig::BuildControls() {
   m_speed = newList(kSpeedListId);
   m_internal = newList(kInternalListId);
 
-  m_unitsLabel = AddLabel(kUnitsLabelId, "Units", QRect(x0, 72, kLabelW, 24));
-  m_units = Place(new CComboBoxNoScroll(this), kUnitsId, QRect(x0 + kLabelW + 6, 72, 90, 24));
+  m_unitsLabel = AddLabel(kUnitsLabelId, "Units", QRect(x0, 72, kCfginputconfigLabelW, 24));
+  m_units = Place(new CComboBoxNoScroll(this), kUnitsId, QRect(x0 + kCfginputconfigLabelW + 6, 72, 90, 24));
   m_units->setEditable(true);
   m_units->setInsertPolicy(QComboBox::NoInsert);
   for (const char* u : kUnitItems) m_units->addItem(orv::FromAnsi(u));

@@ -15,7 +15,7 @@ using page::Place;
 
 namespace {
 
-constexpr HelpAnchor kAnchors[] = {
+constexpr HelpAnchor kCfgioioAnchors[] = {
     {1526, "#Outputs"},
     {1529, "#OutputsFunction"},
     {1530, "#OutputsECUPin"},
@@ -32,7 +32,7 @@ constexpr HelpAnchor kAnchors[] = {
 
 CCfgIOIO::CCfgIOIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_IO.htm";
-  SetDefinitionsHelp("definitions/io/io_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/io/io_IO.htm", kCfgioioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 150));
   m_group = Place(new CGDIPFrame(this, QStringLiteral("OUTPUTS")), kGroupId, QRect(10, 10, 604, 134));
   m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));

@@ -28,18 +28,18 @@ using namespace system_icf;
 
 namespace {
 
-constexpr int kViews[5] = {B::kFansView, B::kTccView, B::kRetardView, B::kDatalogView, B::kCanView};
+constexpr int kCfgsystembasicioViews[5] = {B::kFansView, B::kTccView, B::kRetardView, B::kDatalogView, B::kCanView};
 constexpr const char* kViewCaptions[5] = {"Fans/Pumps/AC", "TCC", "Timing Retard", "Datalog", "CAN Bus"};
 constexpr Block kViewBlocks[5] = {kFansBlock, kTccBlock, kRetardBlock, kDatalogBlock, kCanBlock};
 int ViewIndex(int viewId) {
   for (int v = 0; v < 5; ++v)
-    if (kViews[v] == viewId) return v;
+    if (kCfgsystembasicioViews[v] == viewId) return v;
   return -1;
 }
 
 // The numeric fields; the two pressures take their range from the MAP sensor.
 constexpr auto kPressure = PageField::Units::Pressure;
-constexpr PageField kFields[] = {
+constexpr PageField kCfgsystembasicioFields[] = {
     {B::kFan1OnId, kFan1On, 1, 300, 1, "%.0f\xB0" "F"},
     {B::kFan1OffId, kFan1Off, 0, 299, 1, "%.0f\xB0" "F"},
     {B::kFan2OnId, kFan2On, 1, 300, 1, "%.0f\xB0" "F"},
@@ -86,7 +86,7 @@ constexpr float kRetardTimes[2][16] = {
     {0, 0.33f, 0.67f, 1, 1.33f, 1.67f, 2, 2.33f, 2.67f, 3, 3.33f, 3.67f, 4, 4.33f, 4.67f, 5},
     {0, 0.53f, 1.07f, 1.6f, 2.13f, 2.67f, 3.2f, 3.73f, 4.27f, 4.8f, 5.33f, 5.87f, 6.4f, 6.93f, 7.47f, 8}};
 
-constexpr system_io::AnchorRange kRanges[] = {
+constexpr system_io::AnchorRange kCfgsystembasicioRanges[] = {
     {900, 901, "#TimingRetardTable"},
     {1160, 1160, "#FansPumpsACACKick"},
     {2148, 2148, "#FansPumpsACACKick"},
@@ -136,26 +136,26 @@ constexpr system_io::AnchorRange kRanges[] = {
     {4614, 4615, "#DatalogDiagnostic"},
     {4708, 4712, "#CANBus"},
 };
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
+constexpr auto kCfgsystembasicioAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfgsystembasicioRanges)>(kCfgsystembasicioRanges);
 
 // The right-aligned captions set up at initialisation.
-constexpr int kLabelIds[] = {1356, 1357, 1359, 1358, 1360, 1361, 1363, 1364, 1365,
+constexpr int kCfgsystembasicioLabelIds[] = {1356, 1357, 1359, 1358, 1360, 1361, 1363, 1364, 1365,
                              2195, 2194, 2196, 4178, 4179, 4614, 4711, 4712};
 
 }  // namespace
 
 B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_basic_io.htm";
-  SetDefinitionsHelp("definitions/system/system_basic_io.htm", kAnchors);
-  DeclareFields(IcfType::System, kFields);
+  SetDefinitionsHelp("definitions/system/system_basic_io.htm", kCfgsystembasicioAnchors);
+  DeclareFields(IcfType::System, kCfgsystembasicioFields);
   DeclareUndoStack(0, {kGridIds[0]});
   DeclareUndoStack(1, {kGridIds[1]});
   m_nViewId = kFansView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 450));
   for (int v = 0; v < 5; ++v) {
-    auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(kViewCaptions[v])), kViews[v],
+    auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(kViewCaptions[v])), kCfgsystembasicioViews[v],
                          QRect(10 + 156 * v, 8, 150, 26));
-    button->SetControlId(kViews[v]);
+    button->SetControlId(kCfgsystembasicioViews[v]);
     connect(button, &CGDIPCfgButton::command, this, [this](int id) { OnViewButton(id); });
     m_viewButtons[static_cast<std::size_t>(v)] = button;
   }
@@ -279,7 +279,7 @@ bool B::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
   SetUpPressureEdits();
-  for (int id : kLabelIds) {
+  for (int id : kCfgsystembasicioLabelIds) {
     auto* l = orv::FindControl<CGDIPGlowLabel>(this, id);
     SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
   }

@@ -81,7 +81,7 @@ const Check* CheckOf(int id) {
 }
 
 // The numeric fields, in whole steps.
-constexpr PageField kFields[] = {
+constexpr PageField kCfgsystemclosedloopFields[] = {
     {P::kRpmEnterValueId, kRpmEnterValue, 0, 15000, 1, "%.0f RPM"},
     {P::kTpsEnterValueId, kTpsEnterValue, 0, 100, 1, "%.0f %%"},
     {P::kTpsOpenValueId, kTpsOpenValue, 0, 100, 1, "%.0f %%"},
@@ -103,11 +103,11 @@ constexpr int kLearnControls[] = {P::kBaseLearnId,      P::kCoolantLearnId, P::k
 
 // Geometry: the settings on the left, the limit table with its bands on
 // the right (two table rows per load band).
-constexpr int kRowH = 24;
+constexpr int kCfgsystemclosedloopRowH = 24;
 constexpr int kBinW = 65;
-constexpr QRect kTable(470, 52, 22 + 8 * kBinW + 2, 16 * kRowH + 2);
-constexpr QRect kLoadBands(386, 52, 80, 16 * kRowH + 2);
-constexpr QRect kRpmBands(470 + 22, 52 + 16 * kRowH + 4, 8 * kBinW + 2, 28);
+constexpr QRect kCfgsystemclosedloopTable(470, 52, 22 + 8 * kBinW + 2, 16 * kCfgsystemclosedloopRowH + 2);
+constexpr QRect kLoadBands(386, 52, 80, 16 * kCfgsystemclosedloopRowH + 2);
+constexpr QRect kRpmBands(470 + 22, 52 + 16 * kCfgsystemclosedloopRowH + 4, 8 * kBinW + 2, 28);
 constexpr int kEditX = 170, kEditW = 170;
 
 }  // namespace
@@ -115,7 +115,7 @@ constexpr int kEditX = 170, kEditW = 170;
 CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop.htm", kClosedLoopAnchors);
-  DeclareFields(IcfType::System, kFields);
+  DeclareFields(IcfType::System, kCfgsystemclosedloopFields);
   m_nViewId = kClosedLoopView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 520));
 
@@ -175,10 +175,10 @@ CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialog
   edit(kTpsLearnValueId, 286);
 
   // The table, its bands and their titles.
-  m_yLabel = Place(new CGDIPLabel(this), kYLabelId, QRect(362, kTable.top(), 22, kTable.height()));
+  m_yLabel = Place(new CGDIPLabel(this), kYLabelId, QRect(362, kCfgsystemclosedloopTable.top(), 22, kCfgsystemclosedloopTable.height()));
   m_xLabel =
       Place(new CGDIPLabel(this), kXLabelId, QRect(kRpmBands.left(), kRpmBands.bottom() + 4, kRpmBands.width(), 22));
-  SetPlaceholderRect(kPlaceTable, kTable);
+  SetPlaceholderRect(kPlaceTable, kCfgsystemclosedloopTable);
   SetPlaceholderRect(kPlaceLoad, kLoadBands);
   SetPlaceholderRect(kPlaceRpm, kRpmBands);
   m_frame->lower();

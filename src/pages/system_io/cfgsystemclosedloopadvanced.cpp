@@ -25,14 +25,14 @@ using namespace system_icf;
 
 namespace {
 
-constexpr system_io::AnchorRange kRanges[] = {
+constexpr system_io::AnchorRange kCfgsystemclosedloopadvancedRanges[] = {
     {900, 900, "#GainMult"},     {1010, 1011, "#GainMult"},   {3449, 3449, "#GainMult"},
     {3432, 3433, "#BasePI"},     {3440, 3441, "#BasePI"},     {3434, 3434, "#RichAFOffset"},
     {3439, 3439, "#RichAFOffset"}, {3444, 3445, "#RichAFOffset"}, {3435, 3436, "#LeanPI"},
     {3442, 3443, "#LeanPI"},     {3437, 3438, "#RichPI"},     {3446, 3447, "#RichPI"},
     {3448, 3448, "#Control"},
 };
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
+constexpr auto kCfgsystemclosedloopadvancedAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfgsystemclosedloopadvancedRanges)>(kCfgsystemclosedloopadvancedRanges);
 
 // The eight terms in the order the page loads them, and the caption on the
 // left of each.
@@ -61,7 +61,7 @@ constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
 
 CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
-  SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kAnchors);
+  SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kCfgsystemclosedloopadvancedAnchors);
   DeclareFields(IcfType::System, kTerms);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, kGridRect.bottom() + 40));
   Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP CONTROL TERMS")), 3448, QRect(10, 10, 1004, 142));

@@ -20,7 +20,7 @@ using namespace system_icf;
 
 namespace {
 
-constexpr system_io::AnchorRange kRanges[] = {
+constexpr system_io::AnchorRange kCfgsystemindividualcylinderRanges[] = {
     {1380, 1380, "#TimingRetard"},
     {2759, 2759, "#FuelCorr"},
     {2760, 2760, "#FuelCorrCylinders"},
@@ -28,13 +28,13 @@ constexpr system_io::AnchorRange kRanges[] = {
     {2761, 2761, "#TimingRetardCylinders"},
     {2782, 2801, "#TimingRetardCylinders"},
 };
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
+constexpr auto kCfgsystemindividualcylinderAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfgsystemindividualcylinderRanges)>(kCfgsystemindividualcylinderRanges);
 
 constexpr float kFuelLimit = 50.0f;
 constexpr float kTimingLimit = 45.0f;
 
 // A fuel and a timing trim per cylinder row, each held to its limits.
-constexpr auto kFields = [] {
+constexpr auto kCfgsystemindividualcylinderFields = [] {
   std::array<PageField, 2 * C::kRows> fields{};
   for (int r = 0; r < C::kRows; ++r) {
     const std::size_t at = 4 * static_cast<std::size_t>(r);
@@ -45,16 +45,16 @@ constexpr auto kFields = [] {
   }
   return fields;
 }();
-constexpr int kRowH = 30;
+constexpr int kCfgsystemindividualcylinderRowH = 30;
 constexpr int kTop = 70;
 
 }  // namespace
 
 CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_ind_cyl.htm";
-  SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kAnchors);
-  DeclareFields(IcfType::System, kFields, kPageId);
-  const int height = kTop + kRows * kRowH + 70;
+  SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kCfgsystemindividualcylinderAnchors);
+  DeclareFields(IcfType::System, kCfgsystemindividualcylinderFields, kPageId);
+  const int height = kTop + kRows * kCfgsystemindividualcylinderRowH + 70;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, height + 20));
   const struct {
     int box, heading, firstLabel, firstEdit, x;
@@ -72,7 +72,7 @@ CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CC
     Place(new CGDIPFrame(this, QString::fromLatin1(col.caption)), col.box, QRect(col.x, 10, 296, height));
     Place(new CGDIPGlowLabel(this, QStringLiteral("CYLINDER")), col.heading, QRect(col.x + 10, 38, 276, 24));
     for (int r = 0; r < kRows; ++r) {
-      const int y = kTop + r * kRowH;
+      const int y = kTop + r * kCfgsystemindividualcylinderRowH;
       Place(new CGDIPGlowLabel(this, QString::fromStdString(orv::FormatC("#%i", r + 1))), col.firstLabel + r,
             QRect(col.x + 10, y + 1, 60, 22));
       auto* e = Place(new CNumericEdit(this, col.firstEdit + r), col.firstEdit + r, QRect(col.x + 80, y, 190, 22));
@@ -80,7 +80,7 @@ CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CC
     }
     for (int h = 0; h < 2; ++h)
       Place(new CGDIPGlowLabel(this, QString::fromLatin1(col.hints[h])), hintIds[k][h],
-            QRect(col.x + 14, kTop + kRows * kRowH + 6 + 24 * h, 270, 22));
+            QRect(col.x + 14, kTop + kRows * kCfgsystemindividualcylinderRowH + 6 + 24 * h, 270, 22));
   }
   m_frame->lower();
 }

@@ -27,9 +27,9 @@ constexpr std::size_t kSwitchWords[11] = {
     system_icf::kRetardEnables[0],      system_icf::kRetardEnables[1],      system_icf::kDatalogInput,
     system_icf::kFan1,                  system_icf::kFan2,                  system_icf::kPump,
     system_icf::kAc,                    system_icf::kTcc};
-constexpr int kWarningRow = 11, kCautionRow = 12;
+constexpr int kWarningRow = 11, kCfgsystemioCautionRow = 12;
 
-constexpr system_io::AnchorRange kRanges[] = {
+constexpr system_io::AnchorRange kCfgsystemioRanges[] = {
     {1525, 1525, "#Inputs"},
     {1526, 1526, "#Outputs"},
     {1527, 1527, "#InputsFunction"},
@@ -58,10 +58,10 @@ constexpr system_io::AnchorRange kRanges[] = {
     {2978, 2978, "#InputsECULog"},
     {2981, 2982, "#InputsECULog"},
 };
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
+constexpr auto kCfgsystemioAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfgsystemioRanges)>(kCfgsystemioRanges);
 
-constexpr int kGroupW = 496, kRowH = 26;
-constexpr int kNameW = 176, kPinW = 120, kTypeW = 160;
+constexpr int kGroupW = 496, kCfgsystemioRowH = 26;
+constexpr int kCfgsystemioNameW = 176, kCfgsystemioPinW = 120, kCfgsystemioTypeW = 160;
 
 }  // namespace
 
@@ -74,29 +74,29 @@ CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
 
 CCfgSystemIO::CCfgSystemIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_IO.htm";
-  SetDefinitionsHelp("definitions/system/system_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/system/system_IO.htm", kCfgsystemioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 590));
   auto* inputs = Place(new CGDIPFrame(this, QStringLiteral("SYSTEM INPUTS")), kInputsGroupId,
-                       QRect(10, 10, kGroupW, 64 + kInputRows * kRowH));
+                       QRect(10, 10, kGroupW, 64 + kInputRows * kCfgsystemioRowH));
   auto* outputs = Place(new CGDIPFrame(this, QStringLiteral("SYSTEM OUTPUTS")), kOutputsGroupId,
-                        QRect(16 + kGroupW, 10, kGroupW, 64 + (kRowCount - kInputRows) * kRowH));
+                        QRect(16 + kGroupW, 10, kGroupW, 64 + (kRowCount - kInputRows) * kCfgsystemioRowH));
   const int headings[2][3] = {{1527, 1528, 1533}, {1529, 1530, 1534}};
   for (int g = 0; g < 2; ++g) {
     const int x = 24 + g * (kGroupW + 6);
-    Place(new CGDIPGlowLabel(this), headings[g][0], QRect(x, 34, kNameW, 20));
-    Place(new CGDIPGlowLabel(this), headings[g][1], QRect(x + kNameW + 8, 34, kPinW, 20));
-    Place(new CGDIPGlowLabel(this), headings[g][2], QRect(x + kNameW + kPinW + 16, 34, kTypeW, 20));
+    Place(new CGDIPGlowLabel(this), headings[g][0], QRect(x, 34, kCfgsystemioNameW, 20));
+    Place(new CGDIPGlowLabel(this), headings[g][1], QRect(x + kCfgsystemioNameW + 8, 34, kCfgsystemioPinW, 20));
+    Place(new CGDIPGlowLabel(this), headings[g][2], QRect(x + kCfgsystemioNameW + kCfgsystemioPinW + 16, 34, kCfgsystemioTypeW, 20));
   }
   for (int k = 0; k < kRowCount; ++k) {
     const bool input = k < kInputRows;
     const int x = input ? 24 : 24 + kGroupW + 6;
-    const int y = 60 + (input ? k : k - kInputRows) * kRowH;
+    const int y = 60 + (input ? k : k - kInputRows) * kCfgsystemioRowH;
     const Row row = RowAt(k);
     const auto i = static_cast<std::size_t>(k);
-    m_names[i] = Place(new CGDIPGlowLabel(this), row.nameId, QRect(x, y, kNameW, 22));
+    m_names[i] = Place(new CGDIPGlowLabel(this), row.nameId, QRect(x, y, kCfgsystemioNameW, 22));
     m_pins[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("NOT DEFINED")), row.pinId,
-                      QRect(x + kNameW + 8, y, kPinW, 22));
-    m_types[i] = Place(new CComboBoxNoScroll(this), row.typeId, QRect(x + kNameW + kPinW + 16, y, kTypeW, 22));
+                      QRect(x + kCfgsystemioNameW + 8, y, kCfgsystemioPinW, 22));
+    m_types[i] = Place(new CComboBoxNoScroll(this), row.typeId, QRect(x + kCfgsystemioNameW + kCfgsystemioPinW + 16, y, kCfgsystemioTypeW, 22));
     if (k < kSwitchedRows)
       connect(m_types[i], &QComboBox::activated, this, [this, k] { OnTypeChanged(k); });
     else
@@ -139,7 +139,7 @@ bool CCfgSystemIO::RowEnabled(int k) const {
   CConfigDoc* doc = GetDocument();
   if (!doc) return false;
   if (k == kWarningRow) return doc->IoMgr().CountWarningOutputInputs() > 0;
-  if (k == kCautionRow) return doc->IoMgr().CountCautionOutputInputs() > 0;
+  if (k == kCfgsystemioCautionRow) return doc->IoMgr().CountCautionOutputInputs() > 0;
   if (k < kWarningRow) return static_cast<const CConfigDoc*>(doc)->Image(IcfType::System).I32(kSwitchWords[k]) == 1;
   return Item(k).Enable() != 0;
 }

@@ -54,7 +54,7 @@ constexpr auto kOutputAnchors = ListAnchors("#OutputNumber", "#OutputName", "#Ou
 // Page geometry: view buttons on top, then the group with its headings and
 // twenty rows.
 constexpr int kRowTop = 78;
-constexpr int kRowPitch = 30;
+constexpr int kIolistRowPitch = 30;
 constexpr int kNumberX = 20, kNumberW = 44;
 constexpr int kNameX = 74, kNameW = 190;
 constexpr int kTypeX = 274, kTypeW = 150;
@@ -65,7 +65,7 @@ constexpr int kConfigureX = 696, kConfigureW = 96;
 }  // namespace
 
 CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent) : CConfigDlg(spec.dialogId, parent), m_spec(spec) {
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 810, kRowTop + kRows * kRowPitch + 20));
+  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 810, kRowTop + kRows * kIolistRowPitch + 20));
   for (std::size_t v = 0; v < 4; ++v) {
     auto* button = new CGDIPCfgButton(this, QString::fromLatin1(spec.viewCaptions[v]));
     Place(button, spec.viewIds[v], QRect(20 + 150 * static_cast<int>(v), 8, 140, 26));
@@ -75,7 +75,7 @@ CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent) : CConfigDlg(spec.dial
     m_views[v] = button;
   }
   m_group = Place(new CGDIPFrame(this, QString::fromLatin1(spec.group)), spec.groupId,
-                  QRect(10, 40, 796, kRowTop - 40 + kRows * kRowPitch + 8));
+                  QRect(10, 40, 796, kRowTop - 40 + kRows * kIolistRowPitch + 8));
   const std::array<std::pair<int, QRect>, 4> headings = {{
       {kNameHeadingId, QRect(kNameX, 56, kNameW, 20)},
       {kTypeHeadingId, QRect(kTypeX, 56, kTypeW, 20)},
@@ -86,7 +86,7 @@ CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent) : CConfigDlg(spec.dial
     m_headings[h] = Place(new CGDIPGlowLabel(this), headings[h].first, headings[h].second);
   for (int r = 0; r < kRows; ++r) {
     const std::size_t i = static_cast<std::size_t>(r);
-    const int y = kRowTop + r * kRowPitch;
+    const int y = kRowTop + r * kIolistRowPitch;
     m_number[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("#%1").arg(r + 1)), kNumberFirst + r,
                         QRect(kNumberX, y, kNumberW, 24));
     m_name[i] = Place(new QLineEdit(this), kNameFirst + r, QRect(kNameX, y, kNameW, 24));
