@@ -137,6 +137,14 @@ TEST(NeedleGauge, ScaleNumbersDotsAndMultiplier) {
   EXPECT_EQ(NumberValues(ClampRanges(-1e308, -1e308, 0, 0, 0, 0, 1e308, 1e308)).size(), 0u)
       << "a span beyond the double range has no scale";
   EXPECT_EQ(NumberValues(ClampRanges(0, 0, 0, 0, 1, 1, 1e-300, 1)).size(), 11u);
+  // A span near the largest double steps without overflowing: every dot and
+  // number is finite, inside the scale, and has a finite angle.
+  const Ranges wide = ClampRanges(0, 0, 0, 0, 1, 1, 1.7e308, 1.7e308);
+  for (const std::vector<double>& steps : {DotValues(wide), NumberValues(wide)})
+    for (double v : steps) {
+      EXPECT_TRUE(std::isfinite(v) && v >= wide.displayMin && v <= wide.displayMax) << v;
+      EXPECT_TRUE(std::isfinite(AngleOf(wide, v))) << v;
+    }
 }
 
 TEST(NeedleGauge, AnglesCursorValuesAndPlacement) {

@@ -1,5 +1,6 @@
 #include "controls/widgets/graph/model/needlemodel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/widgets/graph/model/curvemodel.h"
@@ -75,7 +76,11 @@ std::vector<double> Stepped(const Ranges& r, int steps) {
   if (!HasScale(r)) return values;
   const double span = r.displayMax - r.displayMin;
   values.reserve(static_cast<std::size_t>(steps) + 1);
-  for (int k = 0; k <= steps; ++k) values.push_back(k == steps ? r.displayMax : r.displayMin + span * k / steps);
+  // The fraction first: span * k alone can overflow on a range near the
+  // largest double, and the rounded sum must not pass the top of the scale.
+  for (int k = 0; k <= steps; ++k)
+    values.push_back(k == steps ? r.displayMax
+                                : std::min(r.displayMin + span * (static_cast<double>(k) / steps), r.displayMax));
   return values;
 }
 
