@@ -229,6 +229,33 @@ TEST(SimPacing, PacketsLeaveWhole) {
   EXPECT_EQ(sim.NextDueIn(), -1);
 }
 
+// A punctual simulator watches for a reply's last packet instead of sleeping
+// for it, and for the request after it: the packet still leaves no sooner
+// than its last byte has crossed the line, and a test's own clock does not
+// hold the watch.
+TEST(SimPacing, PunctualLastPacketLeavesWhenDue) {
+  ecusim::EcuSim sim;
+  int64_t now = 0;
+  sim.SetClock([&] { return now; });
+  sim.SetPace(9600);
+  sim.SetPacketBytes(10);
+  sim.SetPunctual(true);
+  ASSERT_TRUE(sim.Start());
+  sim.SendUnsolicited(101);  // 24 bytes: packets of 10, 10 and 4
+  now = 20'900;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 20u);
+  now = 24'950;  // inside the watched stretch; the 24th byte is in at 25'000
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 20u);
+  EXPECT_GE(sim.NextDueIn(), 50);
+  now = 25'001;
+  sim.Pump(0);
+  EXPECT_EQ(sim.BytesWritten(), 24u);
+  sim.Pump(0);  // the request after the reply is watched for, then given up
+  EXPECT_EQ(sim.NextDueIn(), -1);
+}
+
 }  // namespace
 
 namespace {

@@ -37,7 +37,9 @@ const char kHelp[] =
     "  --boot             start in the chip's boot loader (greeting echo)\n"
     "  --pace             both directions at the real speed of the line: a request\n"
     "                     reaches the ECU once the line has carried it, and the\n"
-    "                     replies leave in packets of the USB bridge (see --packet)\n"
+    "                     replies leave in packets of the USB bridge (see --packet);\n"
+    "                     the last packet of a reply and the request after it are\n"
+    "                     watched for, not slept for (about 0.5 ms busy a reply)\n"
     "  --packet N         with --pace, bytes a packet of the replies (default 64,\n"
     "                     as the USB bridge hands them over; 1: byte by byte)\n"
     "  --fault SPEC       COMMAND:ATTEMPT:KIND[:ARG]; COMMAND in decimal or 0x hex,\n"
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
   sim.Model().SetRandomFaults(recipe);
   if (paced) {
     sim.SetPacketBytes(packet);
+    sim.SetPunctual(true);
     // A paced byte takes about 11 us on the line: the waits end when it is
     // due, not up to the kernel's default 50 us later.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -227,6 +228,10 @@ qint64 SerialPort::Write(const char* data, qint64 n) {
       }
     }
   }
+  // A pseudo-terminal passes the bytes on through a kernel worker that may
+  // be waiting for this very processor: it gets it now, before the caller
+  // goes on to draw, so that the request is on its way at once.
+  if (done > 0) ::sched_yield();
   if (done == n) return n;
   const qint64 queued = port_->write(data + done, n - done);
   return queued < 0 ? (done > 0 ? done : -1) : done + queued;

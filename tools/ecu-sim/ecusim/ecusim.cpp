@@ -7,11 +7,18 @@
 #include <chrono>
 #include <ctime>
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace ecusim {
 
 namespace {
+// A punctual simulator busy-waits this long before a reply's last packet is
+// due (longer than a sleep is late on a loaded machine) and, after a reply,
+// for the request that follows it (a program's usual turnaround).
+constexpr int64_t kWatchLastPacketUs = 150;
+constexpr int64_t kWatchRequestUs = 400;
+
 int64_t SteadyUs() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
@@ -86,6 +93,20 @@ size_t EcuSim::Pump(int timeoutMs) {
   const int64_t in = InputDueIn(), out = OutputDueIn();
   if (in >= 0) waitUs = std::min(waitUs, in);
   if (out > 0) waitUs = std::min(waitUs, out);
+  if (punctual_ && PerByteUs() > 0) {
+    if (out > 0 && LastPacketNext()) {
+      if (out <= kWatchLastPacketUs) {
+        Watch(Now() + out, false);
+        waitUs = 0;
+      } else {
+        waitUs = std::min(waitUs, out - kWatchLastPacketUs);
+      }
+    } else if (out < 0 && in < 0 && Now() < watchInputUntil_) {
+      Watch(watchInputUntil_, true);
+      watchInputUntil_ = 0;
+      waitUs = 0;
+    }
+  }
   pollfd p{pty_.MasterFd(), POLLIN, 0};
   // Output due now waits only for room on the program's side (a program
   // that does not read is not polled without a pause).
@@ -107,6 +128,25 @@ bool EcuSim::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     Pump(int(std::min<int64_t>(left / 1000 + 1, 10)));
   }
   return true;
+}
+
+bool EcuSim::LastPacketNext() {
+  const auto& out = model_.Output();
+  return out.size() == 1 && out.front().bytes.size() <= std::max<size_t>(packet_, 1);
+}
+
+void EcuSim::Watch(int64_t untilUs, bool orInput) {
+  pollfd p{pty_.MasterFd(), POLLIN, 0};
+  const timespec zero{0, 0};
+  // Each turn gives the processor up to whatever else is ready on it: the
+  // kernel's terminal worker that carries the bytes either way may be
+  // waiting for this very processor.
+  // Timed on the steady clock, so that a test's own clock cannot hold it.
+  const int64_t end = SteadyUs() + std::max<int64_t>(0, untilUs - Now());
+  while (SteadyUs() < end) {
+    if (orInput && ::ppoll(&p, 1, &zero, nullptr) > 0) return;
+    ::sched_yield();
+  }
 }
 
 size_t EcuSim::ReadInput() {
@@ -180,6 +220,7 @@ size_t EcuSim::WriteDue() {
     written_ += size_t(n);
     chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + n);
     if (chunk.bytes.empty()) out.pop_front();
+    if (out.empty() && punctual_) watchInputUntil_ = Now() + kWatchRequestUs;
   }
   return total;
 }

@@ -54,6 +54,13 @@ class EcuSim {
   // each once its last byte has crossed the line. 0 (the default) writes
   // every byte as soon as it is due.
   void SetPacketBytes(size_t bytes) { packet_ = bytes; }
+  // With output pacing on, keeps time the way the ECU's own serial port
+  // does rather than as a sleeping process can: the last packet of a reply
+  // is watched for in the last stretch before it is due instead of slept
+  // for (a sleep ends tens of microseconds late), and the program's next
+  // request is watched for in the stretch after a reply ends. Busy-waits up
+  // to about half a millisecond a reply.
+  void SetPunctual(bool punctual) { punctual_ = punctual; }
 
   // Waits up to `timeoutMs` (to the microsecond) for input, for output to
   // fall due or, for output due, for room to write it; reads and answers
@@ -74,6 +81,10 @@ class EcuSim {
   int64_t OutputDueIn() const;
   size_t ReadInput();
   size_t WriteDue();
+  // The reply's last packet is the next output (a punctual wait for it).
+  bool LastPacketNext();
+  // Busy-waits until `untilUs` or, with `orInput`, until input arrives.
+  void Watch(int64_t untilUs, bool orInput);
   // Paced input: hands the model the bytes the line has carried by now.
   size_t FeedPaced();
   // Microseconds one byte takes on the paced line (0: not paced).
@@ -89,6 +100,8 @@ class EcuSim {
   size_t written_ = 0;
   size_t packet_ = 0;
   bool inputPaced_ = false;
+  bool punctual_ = false;
+  int64_t watchInputUntil_ = 0;  // punctual: a reply ended, the request is watched for until then
   struct Arrived {
     int64_t us;
     Bytes bytes;
