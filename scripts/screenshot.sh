@@ -6,10 +6,13 @@
 #   ORVANE_OPENING=download  start by downloading the ECU's configuration
 #                        (with ORVANE_SERIAL_PORT naming ecu-sim's device)
 #   ORVANE_BIN=path      the program to start (default build/bin/orvane)
+#   ORVANE_SCREEN=WxH    the screen's size (default 1280x1024)
 #   keys                 typed into the program after the wait, one second
 #                        apart (xdotool key names, e.g. alt+f alt+s); an
 #                        entry click:X:Y clicks the screen there, wait:N
-#                        waits N seconds more
+#                        waits N seconds more, move:NAME:X:Y moves the
+#                        window whose title matches NAME there (no window
+#                        manager places windows), size:NAME:W:H sizes it
 set -euo pipefail
 ORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ORVANE_ROOT/scripts/deps.sh"
@@ -33,13 +36,15 @@ if [ -n "$OPENING" ]; then
   mkdir -p "$DOCS/Orvane/ORVX V3"
   printf '[General]\r\nRememberOpening=%s\r\n' "$OPENING" >"$DOCS/Orvane/ORVX V3/OrvaneEFI.ini"
 fi
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 ${ORVANE_SCREEN:-1280x1024}x24" bash -c '
   ORVANE_DOCUMENTS="$1" "$2" & pid=$!
   sleep "$3"
   for key in $5; do
     case "$key" in
       click:*) IFS=: read -r _ x y <<<"$key"; xdotool mousemove "$x" "$y" click 1 ;;
       wait:*) sleep "${key#wait:}" ;;
+      move:*) IFS=: read -r _ n x y <<<"$key"; xdotool search --onlyvisible --name "$n" windowmove "$x" "$y" ;;
+      size:*) IFS=: read -r _ n w h <<<"$key"; xdotool search --onlyvisible --name "$n" windowsize "$w" "$h" ;;
       *) xdotool key "$key" ;;
     esac
     sleep 1
