@@ -175,6 +175,7 @@ CCfgOutputConfig::CCfgOutputConfig(QWidget* parent) : CConfigDlg(kDialogId, pare
   SetDefinitionsHelp("definitions/io/io_output_config.htm", kAnchors);
   m_nViewId = kTriggersView;
   DeclareFields(IcfType::InputsOutputs, kOutputFields);
+  SetOutputIndex(0);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 700));
   m_viewTriggers = Place(new CGDIPCfgButton(this, QStringLiteral("Input Triggers")), kTriggersView,
                          QRect(16, 8, 140, 26));
