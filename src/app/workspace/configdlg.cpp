@@ -214,8 +214,8 @@ bool ShownAsPsi(const PageField& f) { return f.units == PageField::Units::Pressu
 
 // The bytes the declared fields are at: the whole image, or the record.
 template <class Bytes>
-Bytes FieldBytes(Bytes image, std::size_t recordAt, std::size_t recordSize, std::size_t wholeImage) {
-  return recordSize == wholeImage ? image : image.Sub(recordAt, recordSize);
+Bytes FieldBytes(Bytes image, std::size_t recordAt, std::size_t recordSize) {
+  return recordSize == CConfigDlg::kWholeImage ? image : image.Sub(recordAt, recordSize);
 }
 }  // namespace
 
@@ -241,8 +241,7 @@ void CConfigDlg::SetupDeclaredFields() {
 double CConfigDlg::DeclaredFieldShown(const PageField& field) const {
   const CConfigDoc* doc = GetDocument();
   if (!doc) return 0.0;
-  const orv::cfg::ImageView image =
-      FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize, kWholeImage);
+  const orv::cfg::ImageView image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize);
   if (field.type == PageField::Type::U32) return static_cast<double>(image.U32(field.offset));
   if (field.type == PageField::Type::I32) return static_cast<double>(image.I32(field.offset));
   const float stored = image.F32(field.offset);
@@ -267,7 +266,7 @@ bool CConfigDlg::StoreDeclaredField(int id, double value, bool clamp, float* sto
   CConfigDoc* doc = GetDocument();
   const PageField* f = DeclaredField(id);
   if (!doc || !f) return false;
-  const orv::cfg::ImageRef image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize, kWholeImage);
+  const orv::cfg::ImageRef image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize);
   if (!image.Fits(f->offset, 4) || !std::isfinite(value)) return false;
   if (clamp) value = std::clamp(value, static_cast<double>(f->min), static_cast<double>(f->max));
   if (f->type == PageField::Type::U32) {

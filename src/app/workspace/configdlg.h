@@ -211,7 +211,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // here: `size` bytes at `offset` of the image. Moving the record shows the
   // new record's values. A record that does not fit in the image reads 0
   // and stores nothing, as does a field that does not fit in its record.
-  // Without a record the fields are at their offsets in the whole image.
+  // Without a record (size kWholeImage) the fields are at their offsets in
+  // the whole image.
+  static constexpr std::size_t kWholeImage = static_cast<std::size_t>(-1);
   void SetFieldRecord(std::size_t offset, std::size_t size);
   // The declared field of edit `id`, or null.
   const PageField* DeclaredField(int id) const;
@@ -221,7 +223,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // fields only, whatever their view) shows its stored value, without
   // notifying.
   void LoadDeclaredFields();
-  void LoadDeclaredFields(std::initializer_list<int> ids) { LoadDeclaredFields(std::span<const int>(ids.begin(), ids.size())); }
+  void LoadDeclaredFields(std::initializer_list<int> ids) {
+    LoadDeclaredFields(std::span<const int>(ids.begin(), ids.size()));
+  }
   void LoadDeclaredFields(std::span<const int> ids);
   // The stored value of `field` as its edit shows it (0 without a folder).
   double DeclaredFieldShown(const PageField& field) const;
@@ -353,7 +357,6 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   IcfType m_fieldIcf = IcfType::System;
   std::span<const PageField> m_fields;
   int m_fieldHint = 0;
-  static constexpr std::size_t kWholeImage = static_cast<std::size_t>(-1);
   std::size_t m_fieldRecordAt = 0;
   std::size_t m_fieldRecordSize = kWholeImage;
 };

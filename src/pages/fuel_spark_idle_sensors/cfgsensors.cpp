@@ -427,7 +427,7 @@ void CCfgSensors::OnOffsetChanged(int controlId, double value) {
   // The ECU takes the offset with its complement beside it.
   float offset = 0.0f;
   if (controlId == kOffsetEditId && StoreDeclaredField(controlId, value, false, &offset))
-    Doc()->Image(IcfType::Sensor).SetI32(Record() + kCheckAt, static_cast<std::int32_t>(~std::bit_cast<std::uint32_t>(offset)));
+    Doc()->Image(IcfType::Sensor).SetU32(Record() + kCheckAt, ~std::bit_cast<std::uint32_t>(offset));
   OnChanged(kChangeHint);
 }
 
