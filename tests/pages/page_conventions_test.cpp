@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "app/workspace/cfgblank.h"
 #include "configdoc/units.h"
@@ -364,6 +365,33 @@ TEST_F(DeclaredFields, AWholeFieldIsRoundedHeldToAWordAndLoadedInItsViewOnly) {
   EXPECT_FALSE(page->CommitDeclaredField(1203, std::nan("")));
   EXPECT_FALSE(page->CommitDeclaredField(1202, 1.0));
   EXPECT_EQ(other.Count(DeclaredPage::kHint), 1);
+}
+
+// Every page's declared fields, with every ICF present: each id once and an
+// edit of the page, a range that is one, and a word of the page's image on a
+// word boundary (the value shown goes back where it came from).
+TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
+  for (IcfType t : kIcfTypes) doc.Global().SetPresent(t, true);
+  std::size_t declared = 0;
+  for (int id = 0; id < 10000; ++id) {
+    if (!CConfigView::FindPageEntry(id)) continue;
+    SCOPED_TRACE(id);
+    Open(id);
+    CConfigDlg* page = view.GetPage();
+    ASSERT_NE(page, nullptr);
+    std::set<int> ids;
+    for (const PageField& f : page->DeclaredFields()) {
+      SCOPED_TRACE(f.id);
+      EXPECT_TRUE(ids.insert(f.id).second) << "declared twice";
+      EXPECT_NE(orv::FindControl<CNumericEdit>(page, f.id), nullptr);
+      EXPECT_LE(f.min, f.max);
+      EXPECT_EQ(f.offset % 4, 0u);
+      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)));
+      ++declared;
+    }
+  }
+  view.ShowPage(cfgpage::kNoPage);
+  EXPECT_GT(declared, 0u);
 }
 
 TEST_F(PageBase, DeclaredUndoStacksAnswerAndCaptureForTheirControlsOnly) {

@@ -190,7 +190,6 @@ void CCfgBoostControlTable::WriteTable() {
 
 int CCfgBoostControlTable::LoadPage() {
   if (!GetDocument()) return 1;
-  const orv::cfg::ImageView boost = ConstImage();
   LoadDeclaredFields();
   LoadOwnControls();
   WriteRowAxis();
