@@ -1,6 +1,7 @@
 #include "pages/power_drivetrain/cfgdbwparams.h"
 
 #include <QGridLayout>
+#include <utility>
 
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
@@ -13,18 +14,15 @@ using namespace dbw_icf;
 
 namespace {
 
-// The controller gains and the motor drive frequency, and their labels.
+// The controller gains and the motor drive frequency.
 constexpr PageField kFields[4] = {
     {CCfgDBWParameters::kPId, kGainP, 0, 100, 0.1f, "%.1f"},
     {CCfgDBWParameters::kIId, kGainI, 0, 100, 0.1f, "%.1f"},
     {CCfgDBWParameters::kDId, kGainD, 0, 100, 0.1f, "%.1f"},
     {CCfgDBWParameters::kFrequencyId, kFrequency, 100, 10000, 0.1f, "%.1f"},
 };
-struct FieldLabel {
-  int id;
-  const char* text;
-};
-constexpr FieldLabel kLabels[4] = {{3319, "P"}, {3320, "I"}, {3321, "D"}, {2361, "Frequency"}};
+// The label beside each field's edit, in the same order.
+constexpr std::pair<int, const char*> kLabels[4] = {{3319, "P"}, {3320, "I"}, {3321, "D"}, {2361, "Frequency"}};
 
 constexpr HelpAnchor kAnchors[] = {
     {2358, "#ThrottleBodyPWMFreq"}, {2361, "#ThrottleBodyPWMFreq"}, {3027, "#ThrottleBodyDual"},
@@ -52,7 +50,7 @@ CCfgDBWParameters::CCfgDBWParameters(QWidget* parent)
   m_dual = MakeCheck(kDualId, "Check for Dual Throttle Body Setup");
   grid->addWidget(m_dual, 1, 1);
   for (std::size_t k = 0; k < 4; ++k) {
-    m_labels[k] = MakeLabel(kLabels[k].id, kLabels[k].text);
+    m_labels[k] = MakeLabel(kLabels[k].first, kLabels[k].second);
     m_edits[k] = MakeNumeric(kFields[k].id);
     grid->addWidget(m_labels[k], 2 + static_cast<int>(k), 0);
     grid->addWidget(m_edits[k], 2 + static_cast<int>(k), 1);
