@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "app/workspace/cfgblank.h"
 #include "configdoc/units.h"
@@ -441,6 +442,33 @@ TEST_F(DeclaredFields, OfARecordReadAndWriteTheCurrentRecordOnly) {
   EXPECT_FALSE(page->StoreDeclaredField(1210, 5.0));
   EXPECT_FALSE(page->CommitDeclaredField(1211, 5.0));
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sys.data()));
+}
+
+// Every page's declared fields, with every ICF present: each id once and an
+// edit of the page, a range that is one, and a word of the page's image on a
+// word boundary (the value shown goes back where it came from).
+TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
+  for (IcfType t : kIcfTypes) doc.Global().SetPresent(t, true);
+  std::size_t declared = 0;
+  for (int id = 0; id < 10000; ++id) {
+    if (!CConfigView::FindPageEntry(id)) continue;
+    SCOPED_TRACE(id);
+    Open(id);
+    CConfigDlg* page = view.GetPage();
+    ASSERT_NE(page, nullptr);
+    std::set<int> ids;
+    for (const PageField& f : page->DeclaredFields()) {
+      SCOPED_TRACE(f.id);
+      EXPECT_TRUE(ids.insert(f.id).second) << "declared twice";
+      EXPECT_NE(orv::FindControl<CNumericEdit>(page, f.id), nullptr);
+      EXPECT_LE(f.min, f.max);
+      EXPECT_EQ(f.offset % 4, 0u);
+      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)));
+      ++declared;
+    }
+  }
+  view.ShowPage(cfgpage::kNoPage);
+  EXPECT_GT(declared, 0u);
 }
 
 TEST_F(PageBase, DeclaredUndoStacksAnswerAndCaptureForTheirControlsOnly) {
