@@ -446,7 +446,9 @@ TEST_F(DeclaredFields, OfARecordReadAndWriteTheCurrentRecordOnly) {
 
 // Every page's declared fields, with every ICF present: each id once and an
 // edit of the page, a range that is one, and a word of the page's image on a
-// word boundary (the value shown goes back where it came from).
+// word boundary (the value shown goes back where it came from). A page that
+// moves a record may hide the edits of fields its current record does not
+// hold (a sensor without warnings); only those may refuse the store.
 TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
   for (IcfType t : kIcfTypes) doc.Global().SetPresent(t, true);
   std::size_t declared = 0;
@@ -460,10 +462,11 @@ TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
     for (const PageField& f : page->DeclaredFields()) {
       SCOPED_TRACE(f.id);
       EXPECT_TRUE(ids.insert(f.id).second) << "declared twice";
-      EXPECT_NE(orv::FindControl<CNumericEdit>(page, f.id), nullptr);
+      auto* edit = orv::FindControl<CNumericEdit>(page, f.id);
+      ASSERT_NE(edit, nullptr);
       EXPECT_LE(f.min, f.max);
       EXPECT_EQ(f.offset % 4, 0u);
-      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)));
+      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)) || !edit->isVisibleTo(page));
       ++declared;
     }
   }
