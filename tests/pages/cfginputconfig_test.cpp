@@ -286,6 +286,10 @@ TEST_F(InputConfig, SpeedInputsShowTheFieldsTheirUnitNeeds) {
   Edit(P::kTyreId)->SetValue(26.4, true);
   EXPECT_EQ(In().Bytes().U32(140), 17u);
   EXPECT_FLOAT_EQ(In().Bytes().F32(148), 26.4f);
+  Choose(P::kSpeedListId, "Duty HI");
+  Edit(P::kFrequencyId)->SetValue(99.6, true);
+  EXPECT_EQ(In().Bytes().F32(156), 100.0f);
+  Choose(P::kSpeedListId, "Miles/Hour");
 
   Setup(IO_STYLE_IPU_SPEED, 2);
   OpenPage();

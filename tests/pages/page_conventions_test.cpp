@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "app/workspace/cfgblank.h"
 #include "configdoc/units.h"
@@ -269,6 +270,29 @@ class DeclaredPage : public CConfigDlg {
   Log& m_log;
 };
 
+// A page that edits one of several 16-byte records of the System image:
+// a float and a signed word in the record, and a float that runs past its
+// end.
+class RecordPage : public CConfigDlg {
+ public:
+  static constexpr PageField kFields[] = {
+      {1210, 4, 0, 100, 1, "%.0f"},
+      {1211, 8, -50, 50, 1, "%.0f", PageField::Units::Plain, PageField::Type::I32},
+      {1212, 14, 0, 100, 1, "%.0f"},
+  };
+  static constexpr std::size_t kFirst = 2400;
+  static constexpr std::size_t kSize = 16;
+  RecordPage() : CConfigDlg(999) {
+    DeclareFields(IcfType::System, kFields);
+    for (const PageField& f : kFields) orv::SetControlId(new CNumericEdit(this, f.id), f.id);
+  }
+  void ShowRecord(int k) { SetFieldRecord(kFirst + kSize * static_cast<std::size_t>(k), kSize); }
+  int LoadPage() override { return 1; }
+  int OnConfigNotify(int) override { return 0; }
+  int TransferPage(int) override { return 0; }
+  double Shown(int id) const { return orv::FindControl<CNumericEdit>(this, id)->GetValue(); }
+};
+
 class DeclaredView : public CConfigView {
  public:
   explicit DeclaredView(Log& log) : m_log(log) {}
@@ -276,6 +300,7 @@ class DeclaredView : public CConfigView {
  protected:
   CConfigDlg* CreatePage(const ConfigPageEntry& entry, int id, cfgpage::PageArgument argument) override {
     if (id == 1014) return new DeclaredPage(m_log);
+    if (id == 1017) return new RecordPage();
     return CConfigView::CreatePage(entry, id, argument);
   }
 
@@ -364,6 +389,89 @@ TEST_F(DeclaredFields, AWholeFieldIsRoundedHeldToAWordAndLoadedInItsViewOnly) {
   EXPECT_FALSE(page->CommitDeclaredField(1203, std::nan("")));
   EXPECT_FALSE(page->CommitDeclaredField(1202, 1.0));
   EXPECT_EQ(other.Count(DeclaredPage::kHint), 1);
+}
+
+TEST_F(DeclaredFields, OfARecordReadAndWriteTheCurrentRecordOnly) {
+  Log log;
+  DeclaredView declared(log);
+  doc.AddView(&declared);
+  declared.ShowPage(1017);
+  auto* page = dynamic_cast<RecordPage*>(declared.GetPage());
+  ASSERT_NE(page, nullptr);
+  orv::cfg::ImageRef sys = doc.Image(IcfType::System);
+  ASSERT_TRUE(sys.Fits(RecordPage::kFirst, 3 * RecordPage::kSize));
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t at = RecordPage::kFirst + RecordPage::kSize * static_cast<std::size_t>(k);
+    sys.SetF32(at + 4, 10.0f + static_cast<float>(k));
+    sys.SetI32(at + 8, -20 - k);
+  }
+  page->SetupDeclaredFields();
+
+  // Moving the record shows its values; a store reaches its bytes and no
+  // other record's.
+  for (int k : {2, 0, 1}) {
+    page->ShowRecord(k);
+    EXPECT_EQ(page->Shown(1210), 10.0 + k) << k;
+    EXPECT_EQ(page->Shown(1211), -20.0 - k) << k;  // signed, not a float's bits
+  }
+  const pagetest::Bytes before(sys.data(), sys.data() + sys.size());
+  EXPECT_TRUE(page->StoreDeclaredField(1210, 42.0));
+  EXPECT_EQ(sys.F32(RecordPage::kFirst + RecordPage::kSize + 4), 42.0f);
+  struct Case {
+    double typed;
+    std::int32_t stored;
+  };
+  for (const Case& c : {Case{-2.5, -3}, Case{2.5, 3}, Case{-1e12, INT32_MIN}, Case{1e12, INT32_MAX}}) {
+    float shown = 0.0f;
+    EXPECT_TRUE(page->StoreDeclaredField(1211, c.typed, false, &shown)) << c.typed;
+    EXPECT_EQ(sys.I32(RecordPage::kFirst + RecordPage::kSize + 8), c.stored) << c.typed;
+    EXPECT_EQ(shown, static_cast<float>(c.stored)) << c.typed;
+  }
+  // A field that runs past the end of its record is never stored.
+  EXPECT_FALSE(page->StoreDeclaredField(1212, 1.0));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (i < RecordPage::kFirst + RecordPage::kSize + 4 || i >= RecordPage::kFirst + RecordPage::kSize + 12) {
+      ASSERT_EQ(sys.data()[i], before[i]) << "byte " << i;
+    }
+  }
+
+  // A record that does not fit in the image reads 0 and stores nothing.
+  page->SetFieldRecord(sys.size() - 8, RecordPage::kSize);
+  EXPECT_EQ(page->Shown(1210), 0.0);
+  const pagetest::Bytes kept(sys.data(), sys.data() + sys.size());
+  EXPECT_FALSE(page->StoreDeclaredField(1210, 5.0));
+  EXPECT_FALSE(page->CommitDeclaredField(1211, 5.0));
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sys.data()));
+}
+
+// Every page's declared fields, with every ICF present: each id once and an
+// edit of the page, a range that is one, and a word of the page's image on a
+// word boundary (the value shown goes back where it came from). A page that
+// moves a record may hide the edits of fields its current record does not
+// hold (a sensor without warnings); only those may refuse the store.
+TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
+  for (IcfType t : kIcfTypes) doc.Global().SetPresent(t, true);
+  std::size_t declared = 0;
+  for (int id = 0; id < 10000; ++id) {
+    if (!CConfigView::FindPageEntry(id)) continue;
+    SCOPED_TRACE(id);
+    Open(id);
+    CConfigDlg* page = view.GetPage();
+    ASSERT_NE(page, nullptr);
+    std::set<int> ids;
+    for (const PageField& f : page->DeclaredFields()) {
+      SCOPED_TRACE(f.id);
+      EXPECT_TRUE(ids.insert(f.id).second) << "declared twice";
+      auto* edit = orv::FindControl<CNumericEdit>(page, f.id);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_LE(f.min, f.max);
+      EXPECT_EQ(f.offset % 4, 0u);
+      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)) || !edit->isVisibleTo(page));
+      ++declared;
+    }
+  }
+  view.ShowPage(cfgpage::kNoPage);
+  EXPECT_GT(declared, 0u);
 }
 
 TEST_F(PageBase, DeclaredUndoStacksAnswerAndCaptureForTheirControlsOnly) {

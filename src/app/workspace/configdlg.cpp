@@ -211,7 +211,20 @@ unsigned CConfigDlg::OnHelpHitTest(QPoint point) {
 
 namespace {
 bool ShownAsPsi(const PageField& f) { return f.units == PageField::Units::Pressure && Prefs().PressureIsPSI; }
+
+// The bytes the declared fields are at: the whole image, or the record.
+template <class Bytes>
+Bytes FieldBytes(Bytes image, std::size_t recordAt, std::size_t recordSize) {
+  return recordSize == CConfigDlg::kWholeImage ? image : image.Sub(recordAt, recordSize);
+}
 }  // namespace
+
+void CConfigDlg::SetFieldRecord(std::size_t offset, std::size_t size) {
+  if (offset == m_fieldRecordAt && size == m_fieldRecordSize) return;
+  m_fieldRecordAt = offset;
+  m_fieldRecordSize = size;
+  LoadDeclaredFields();
+}
 
 const PageField* CConfigDlg::DeclaredField(int id) const {
   for (const PageField& f : m_fields)
@@ -228,8 +241,9 @@ void CConfigDlg::SetupDeclaredFields() {
 double CConfigDlg::DeclaredFieldShown(const PageField& field) const {
   const CConfigDoc* doc = GetDocument();
   if (!doc) return 0.0;
-  const orv::cfg::ImageView image = doc->Image(m_fieldIcf);
+  const orv::cfg::ImageView image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize);
   if (field.type == PageField::Type::U32) return static_cast<double>(image.U32(field.offset));
+  if (field.type == PageField::Type::I32) return static_cast<double>(image.I32(field.offset));
   const float stored = image.F32(field.offset);
   return static_cast<double>(ShownAsPsi(field) ? KpaToPsig(stored) : stored);
 }
@@ -241,7 +255,7 @@ void CConfigDlg::LoadDeclaredFields() {
       if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id)) edit->SetValue(DeclaredFieldShown(f), false);
 }
 
-void CConfigDlg::LoadDeclaredFields(std::initializer_list<int> ids) {
+void CConfigDlg::LoadDeclaredFields(std::span<const int> ids) {
   if (!GetDocument()) return;
   for (int id : ids)
     if (const PageField* f = DeclaredField(id))
@@ -252,12 +266,18 @@ bool CConfigDlg::StoreDeclaredField(int id, double value, bool clamp, float* sto
   CConfigDoc* doc = GetDocument();
   const PageField* f = DeclaredField(id);
   if (!doc || !f) return false;
-  orv::cfg::ImageRef image = doc->Image(m_fieldIcf);
+  const orv::cfg::ImageRef image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize);
   if (!image.Fits(f->offset, 4) || !std::isfinite(value)) return false;
   if (clamp) value = std::clamp(value, static_cast<double>(f->min), static_cast<double>(f->max));
   if (f->type == PageField::Type::U32) {
     const std::uint32_t word = static_cast<std::uint32_t>(std::llround(std::clamp(value, 0.0, 4294967295.0)));
     image.SetU32(f->offset, word);
+    if (stored) *stored = static_cast<float>(word);
+    return true;
+  }
+  if (f->type == PageField::Type::I32) {
+    const auto word = static_cast<std::int32_t>(std::llround(std::clamp(value, -2147483648.0, 2147483647.0)));
+    image.SetI32(f->offset, word);
     if (stored) *stored = static_cast<float>(word);
     return true;
   }

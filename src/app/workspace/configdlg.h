@@ -68,6 +68,7 @@ struct PageField {
   enum class Type {
     F32,  // a float
     U32,  // a whole word, typed values rounded half away from zero
+    I32,  // a signed whole word, rounded the same way
   };
   int id;
   std::size_t offset;
@@ -205,6 +206,15 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
     m_fieldHint = changeHint;
   }
   std::span<const PageField> DeclaredFields() const { return m_fields; }
+  // A page that edits one of several records (a sensor's, an I/O item's)
+  // declares its fields relative to the record and places the current one
+  // here: `size` bytes at `offset` of the image. Moving the record shows the
+  // new record's values. A record that does not fit in the image reads 0
+  // and stores nothing, as does a field that does not fit in its record.
+  // Without a record (size kWholeImage) the fields are at their offsets in
+  // the whole image.
+  static constexpr std::size_t kWholeImage = static_cast<std::size_t>(-1);
+  void SetFieldRecord(std::size_t offset, std::size_t size);
   // The declared field of edit `id`, or null.
   const PageField* DeclaredField(int id) const;
   // Each declared field's edit takes its range, step and formats.
@@ -213,14 +223,18 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // fields only, whatever their view) shows its stored value, without
   // notifying.
   void LoadDeclaredFields();
-  void LoadDeclaredFields(std::initializer_list<int> ids);
+  void LoadDeclaredFields(std::initializer_list<int> ids) {
+    LoadDeclaredFields(std::span<const int>(ids.begin(), ids.size()));
+  }
+  void LoadDeclaredFields(std::span<const int> ids);
   // The stored value of `field` as its edit shows it (0 without a folder).
   double DeclaredFieldShown(const PageField& field) const;
   // Stores `value` typed into the edit of field `id`, held to the field's
   // range when `clamp`: false (nothing stored) without a folder, for an
   // undeclared id, or for a value that (after its unit conversion) is not a
   // number or lies outside the image. Answers what was stored in `stored`.
-  // A whole field stores the value rounded, held to 0 and 2^32 - 1.
+  // A whole field stores the value rounded, held to 0 and 2^32 - 1 (a
+  // signed one to the range of a signed word).
   bool StoreDeclaredField(int id, double value, bool clamp = false, float* stored = nullptr);
   // The end of an edit of a declared field: stores it as above and, when
   // stored, ends the edit (OnChanged with the declared hint).
@@ -343,6 +357,8 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   IcfType m_fieldIcf = IcfType::System;
   std::span<const PageField> m_fields;
   int m_fieldHint = 0;
+  std::size_t m_fieldRecordAt = 0;
+  std::size_t m_fieldRecordSize = kWholeImage;
 };
 
 // The Global Folder of the view that hosts `window` (a page, a pane, or a

@@ -145,6 +145,12 @@ double CellNumber(const std::string& text) {
   return std::isfinite(v) ? v : 0.0;
 }
 
+// The offset of a sensor whose preset is not a curve, in the sensor's
+// record; its shown unit follows the sensor.
+constexpr PageField kSensorFields[] = {
+    {CCfgSensors::kOffsetEditId, kOffsetAt, -9999.99f, 9999.99f, 0.01f, "%.2f psi"},
+};
+
 // Geometry of the page (dialog units of this program: pixels).
 constexpr QRect kPageArea(2, 2, 856, 556);
 constexpr QRect kTypeFrame(12, 12, 836, 92);
@@ -158,6 +164,7 @@ CCfgSensors::CCfgSensors(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
+  DeclareFields(IcfType::Sensor, kSensorFields, kChangeHint);
 }
 
 CCfgSensors::~CCfgSensors() = default;
@@ -202,6 +209,7 @@ bool CCfgSensors::OnInitDialog() {
   m_info = FindSensor(m_nViewId);
   if (!m_info) m_info = FindSensor(1093);
   m_nViewId = m_info->pageId;
+  SetFieldRecord(m_info->record, kRecordSize);
   m_strHelpTopic = m_info->helpTopic;
   std::string definitions = m_info->helpTopic;
   definitions.replace(0, std::string("tuning").size(), "definitions");
@@ -229,10 +237,9 @@ bool CCfgSensors::OnInitDialog() {
   m_offset = new CNumericEdit(this, kOffsetEditId);
   orv::SetControlId(m_offset, kOffsetEditId);
   m_offset->setGeometry(kInnerLeft + 480, 50, 140, 26);
-  std::string display = "%.2f psi";
-  if (sensor == Sensor::Map) display = Prefs().PressureIsPSI ? "%.2f PSIA" : "%.2f kPa";
-  if (sensor == Sensor::Coolant || sensor == Sensor::AirTemp) display = "%.2f\xB0" "F";
-  SetupNumericEdit(*m_offset, -9999.99f, 9999.99f, 0.01f, display, "%.2f");
+  SetupDeclaredFields();
+  if (sensor == Sensor::Map) m_offset->SetDisplayFormat(Prefs().PressureIsPSI ? "%.2f PSIA" : "%.2f kPa");
+  if (sensor == Sensor::Coolant || sensor == Sensor::AirTemp) m_offset->SetDisplayFormat("%.2f\xB0" "F");
 
   m_group = new CGDIPFrame(this, QStringLiteral("CALIBRATION CURVE"));
   orv::SetControlId(m_group, kCurveGroupId);
@@ -321,7 +328,7 @@ int CCfgSensors::LoadPage() {
   const CConfigDoc* doc = Doc();
   const std::int32_t preset = doc ? doc->Image(IcfType::Sensor).I32(Record() + kPresetAt) : 0;
   SelectStoredPreset();
-  if (doc) m_offset->SetValue(doc->Image(IcfType::Sensor).F32(Record() + kOffsetAt), false);
+  LoadDeclaredFields();
   m_custom = IsCustomPreset(m_info->sensor, preset);
 
   const std::array<float, kPointCount> raw = ReadFloats(kRawAt);
@@ -417,12 +424,10 @@ void CCfgSensors::OnTypeChanged() {
 }
 
 void CCfgSensors::OnOffsetChanged(int controlId, double value) {
-  if (controlId == kOffsetEditId && Doc() && std::isfinite(value)) {
-    const float offset = static_cast<float>(value);
-    orv::cfg::ImageRef image = Doc()->Image(IcfType::Sensor);
-    image.SetF32(Record() + kOffsetAt, offset);
-    image.SetI32(Record() + kCheckAt, static_cast<std::int32_t>(~std::bit_cast<std::uint32_t>(offset)));
-  }
+  // The ECU takes the offset with its complement beside it.
+  float offset = 0.0f;
+  if (controlId == kOffsetEditId && StoreDeclaredField(controlId, value, false, &offset))
+    Doc()->Image(IcfType::Sensor).SetU32(Record() + kCheckAt, ~std::bit_cast<std::uint32_t>(offset));
   OnChanged(kChangeHint);
 }
 

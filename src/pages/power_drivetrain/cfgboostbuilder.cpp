@@ -8,7 +8,6 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include <cmath>
 
 #include "pages/power_drivetrain/boostcommon.h"
 #include "pages/power_drivetrain/model/boosticf.h"
@@ -27,12 +26,24 @@ constexpr HelpAnchor kAnchors[] = {
 
 constexpr std::size_t Field(std::size_t relative) { return kBuilderSetup + relative; }
 
+// The numeric fields. The boost limits take the boost target's range at
+// each load (it follows the MAP sensor's calibration).
+using Page = CCfgBoostBuilder;
+constexpr PageField kFields[] = {
+    {Page::kMinTpsId, Field(builder::kMinTps), 0, 100, 1, "%.0f%%"},
+    {Page::kMinBoostId, Field(builder::kMinBoost), 0, 0, 0.1f, "%.1f psig"},
+    {Page::kMaxBoostId, Field(builder::kMaxBoost), 0, 0, 0.1f, "%.1f psig"},
+    {Page::kFixedTimingId, Field(builder::kFixedTiming), -50, 50, 0.1f, "%.1f\xB0"},
+    {Page::kFixedFuelId, Field(builder::kFixedFuel), 0, 9999, 1, "%.0f lb/hr"},
+};
+
 }  // namespace
 
 CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kBuilderPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_builder.htm";
   SetDefinitionsHelp("definitions/boost/boost_builder.htm", kAnchors);
+  DeclareFields(IcfType::Boost, kFields, kPageId);
 
   QVBoxLayout* column = MakeColumnPage();
 
@@ -68,7 +79,7 @@ CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
   column->addWidget(functions);
 
   for (CNumericEdit* e : {m_minTps, m_minBoost, m_maxBoost, m_fixedTiming, m_fixedFuel})
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v); });
   connect(m_launch, &CGDIPCheckbox::command, this, [this] { OnLaunch(); });
   connect(m_manual, &CGDIPCheckbox::command, this, [this] { OnManual(); });
   connect(m_nitrous, &CGDIPCheckbox::command, this, [this] { OnNitrous(); });
@@ -78,12 +89,7 @@ CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
 }
 
 bool CCfgBoostBuilder::OnInitDialog() {
-  const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
-  SetupNumericEdit(*m_minTps, 0, 100, 1, "%.0f%%", "%.0f");
-  SetupNumericEdit(*m_minBoost, static_cast<float>(lo), static_cast<float>(hi), 0.1f, "%.1f psig", "%.1f");
-  SetupNumericEdit(*m_maxBoost, static_cast<float>(lo), static_cast<float>(hi), 0.1f, "%.1f psig", "%.1f");
-  SetupNumericEdit(*m_fixedTiming, -50, 50, 0.1f, "%.1f\xB0", "%.1f");
-  SetupNumericEdit(*m_fixedFuel, 0, 9999, 1, "%.0f lb/hr", "%.0f");
+  SetupDeclaredFields();
   LoadPage();
   return true;
 }
@@ -91,20 +97,16 @@ bool CCfgBoostBuilder::OnInitDialog() {
 int CCfgBoostBuilder::LoadPage() {
   const orv::cfg::ImageView boost = ConstImage();
   const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
-  m_minTps->SetValue(boost.F32(Field(builder::kMinTps)), false);
   m_minBoost->SetRange(lo, hi);
   m_maxBoost->SetRange(lo, hi);
-  m_minBoost->SetValue(boost.F32(Field(builder::kMinBoost)), false);
-  m_maxBoost->SetValue(boost.F32(Field(builder::kMaxBoost)), false);
   m_launch->SetCheck(boost.I32(Field(builder::kLaunch)) != 0);
   m_manual->SetCheck(boost.I32(Field(builder::kManual)) != 0);
   m_fixedTimingOn->SetCheck(boost.I32(Field(builder::kFixedTimingOn)) != 0);
   m_fixedFuelOn->SetCheck(boost.I32(Field(builder::kFixedFuelOn)) != 0);
   m_nitrous->SetCheck(boost.I32(Field(builder::kNitrous)) != 0);
   m_fixedTiming->Enable(boost.I32(Field(builder::kFixedTimingOn)) != 0);
-  m_fixedTiming->SetValue(boost.F32(Field(builder::kFixedTiming)), false);
   m_fixedFuel->Enable(boost.I32(Field(builder::kFixedFuelOn)) != 0);
-  m_fixedFuel->SetValue(boost.F32(Field(builder::kFixedFuel)), false);
+  LoadDeclaredFields();
   return 1;
 }
 
@@ -112,20 +114,6 @@ int CCfgBoostBuilder::OnConfigNotify(int hint) {
   if (!IsRetrieveHint(hint)) return 0;
   LoadPage();
   return 1;
-}
-
-void CCfgBoostBuilder::OnNumericChanged(int controlId, double value) {
-  std::size_t field = 0;
-  switch (controlId) {
-    case kMinTpsId: field = builder::kMinTps; break;
-    case kMinBoostId: field = builder::kMinBoost; break;
-    case kMaxBoostId: field = builder::kMaxBoost; break;
-    case kFixedTimingId: field = builder::kFixedTiming; break;
-    case kFixedFuelId: field = builder::kFixedFuel; break;
-    default: Commit(); return;
-  }
-  if (std::isfinite(value)) Image().SetF32(Field(field), static_cast<float>(value));
-  Commit();
 }
 
 void CCfgBoostBuilder::OnLaunch() {

@@ -26,7 +26,6 @@ class CCfgBoostBuilder : public CCfgIcfPage {
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
 
-  void OnNumericChanged(int controlId, double value);
   void OnLaunch();
   void OnManual();
   void OnNitrous();

@@ -36,7 +36,16 @@ constexpr int kCfgboostcontrolGridTop = kTableTop + 60;
 constexpr int kBandTop = kCfgboostcontrolGridTop + 18 * kCfgboostcontrolCellHeight + 20;
 constexpr int kGraphLeft = 2 * 10 + kGroupWidth;
 
-constexpr std::size_t kGainOffsets[3] = {control_table::kGainP, control_table::kGainI, control_table::kGainD};
+// The numeric fields of a page: the controller's three gains and its rate
+// limiter, then the page's own field.
+constexpr std::array<PageField, 5> ControllerFields(const CCfgBoostControlTable::Def& def, const PageField& own) {
+  const std::size_t block = def.block;
+  return {{{def.gainIds[0], block + control_table::kGainP, 0, kGainMax, 0.1f, "%.1f"},
+           {def.gainIds[1], block + control_table::kGainI, 0, kGainMax, 0.1f, "%.1f"},
+           {def.gainIds[2], block + control_table::kGainD, 0, kGainMax, 0.1f, "%.1f"},
+           {def.rateId, block + control_table::kRateLimit, 0, kGainMax, 0.1f, "%.1f psi/sec"},
+           own}};
+}
 
 // Snapshot layout: row axis in words 0-15, column axis in 31-46, cells in
 // 62-317 in storage order.
@@ -60,10 +69,10 @@ CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
   static const char* const kGainTexts[3] = {"P Term", "I Term", "D Term"};
   for (int k = 0; k < 3; ++k) {
     page::Place(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
-    m_gains[std::size_t(k)] = page::Place(MakeNumeric(def.gainIds[k]), def.gainIds[k], FieldRow(kControllerTop, k, false));
+    page::Place(MakeNumeric(def.gainIds[k]), def.gainIds[k], FieldRow(kControllerTop, k, false));
   }
   page::Place(MakeLabel(def.rateLabelId, "Target Rate Limiter"), def.rateLabelId, FieldRow(kControllerTop, 3, true));
-  m_rate = page::Place(MakeNumeric(def.rateId), def.rateId, FieldRow(kControllerTop, 3, false));
+  page::Place(MakeNumeric(def.rateId), def.rateId, FieldRow(kControllerTop, 3, false));
 
   // Table group: title, row axis left of the table, column axis under it.
   m_tableFrame = page::Place(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
@@ -100,10 +109,9 @@ QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
 }
 
 bool CCfgBoostControlTable::OnInitDialog() {
-  for (CNumericEdit* e : m_gains) SetupNumericEdit(*e, 0, kGainMax, 0.1f, "%.1f", "%.1f");
-  SetupNumericEdit(*m_rate, 0, kGainMax, 0.1f, "%.1f psi/sec", "%.1f");
+  SetupDeclaredFields();
   for (CNumericEdit* e : findChildren<CNumericEdit*>())
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v, true); });
 
   SetupHeadingLabel(*m_title, QString(), orv::StringAlignmentCenter);
   m_rowCaption->SetText(QString::fromLatin1(m_def.rowCaption));
@@ -178,17 +186,11 @@ void CCfgBoostControlTable::WriteTable() {
   }
 }
 
-void CCfgBoostControlTable::StoreField(std::size_t offset, double value, double lo, double hi) {
-  Image().SetF32(offset, typedvalue::ClampF(value, lo, hi));
-}
-
 // ---- loading ----
 
 int CCfgBoostControlTable::LoadPage() {
   if (!GetDocument()) return 1;
-  const orv::cfg::ImageView boost = ConstImage();
-  for (int k = 0; k < 3; ++k) m_gains[std::size_t(k)]->SetValue(boost.F32(m_def.block + kGainOffsets[k]), false);
-  m_rate->SetValue(boost.F32(m_def.block + control_table::kRateLimit), false);
+  LoadDeclaredFields();
   LoadOwnControls();
   WriteRowAxis();
   WriteColumnAxis();
@@ -358,17 +360,6 @@ void CCfgBoostControlTable::UndoLast(int controlId) {
   Commit();
 }
 
-// ---- numeric fields ----
-
-void CCfgBoostControlTable::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  for (int k = 0; k < 3; ++k)
-    if (controlId == m_def.gainIds[k]) StoreField(m_def.block + kGainOffsets[k], value, 0, kGainMax);
-  if (controlId == m_def.rateId) StoreField(m_def.block + control_table::kRateLimit, value, 0, kGainMax);
-  OnOwnNumeric(controlId, value);
-  Commit();
-}
-
 // ---- the table section ----
 
 void CCfgBoostControlTable::ShowTableSection(bool shown) {
@@ -409,6 +400,9 @@ constexpr CCfgBoostControlTable::Def kDomeDef{
     "Source Pressure", "psig", "%.1f", "Demand/Source Ratio", "%", "%.1f",
 };
 
+constexpr std::array<PageField, 5> kDomeFields = ControllerFields(
+    kDomeDef, {CCfgBoostSetupDome::kFixedPressureId, kFixedSourcePressure, 0, 200, 0.1f, "%.1f PSIG"});
+
 void FillInputs(QComboBox* combo, const CConfigDoc& doc, std::int32_t selected) {
   combo->clear();
   for (const boost_curves::InputChoice& in : boost_curves::PressureInputs(doc))
@@ -419,6 +413,7 @@ void FillInputs(QComboBox* combo, const CConfigDoc& doc, std::int32_t selected) 
 }  // namespace
 
 CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(kDomeDef, parent) {
+  DeclareFields(IcfType::Boost, kDomeFields, kPageId);
   // The fifth row of the controller: the dome pressure input.
   page::Place(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
   m_domeInput = page::Place(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
@@ -443,15 +438,6 @@ CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(
   connect(m_sourceInput, &QComboBox::activated, this, [this] { OnSourceInput(); });
 }
 
-bool CCfgBoostSetupDome::OnInitDialog() {
-  SetupNumericEdit(*m_fixed, 0, 200, 0.1f, "%.1f PSIG", "%.1f");
-  return CCfgBoostControlTable::OnInitDialog();
-}
-
-void CCfgBoostSetupDome::OnOwnNumeric(int controlId, double value) {
-  if (controlId == kFixedPressureId) StoreField(kFixedSourcePressure, value, 0, 200);
-}
-
 void CCfgBoostSetupDome::ShowSourceRows(std::int32_t mode) {
   m_fixedLabel->setVisible(mode == 1);
   m_fixed->setVisible(mode == 1);
@@ -465,7 +451,6 @@ void CCfgBoostSetupDome::LoadOwnControls() {
   FillInputs(m_domeInput, *doc, boost.I32(kDomeInput));
   const std::int32_t mode = boost.I32(kSourcePressureMode);
   SelectDataOrNone(m_sourceMode, mode);
-  m_fixed->SetValue(boost.F32(kFixedSourcePressure), false);
   FillInputs(m_sourceInput, *doc, boost.I32(kSourcePressureInput));
   ShowSourceRows(mode);
   ShowTableSection(boost.I32(kSolenoidConfig) == kCustomSolenoid);
@@ -527,28 +512,25 @@ constexpr CCfgBoostControlTable::Def kMapDef{
     "Engine Speed", "RPM", "%.0f", "Target Boost", "psig", "%.0f",
 };
 
+constexpr std::array<PageField, 5> kMapFields = ControllerFields(
+    kMapDef, {CCfgBoostSetupManifold::kThresholdId, kMapControl + control_table::kWord16, 0, 100, 0.1f, "%.1f psi"});
+
 }  // namespace
 
 CCfgBoostSetupManifold::CCfgBoostSetupManifold(QWidget* parent) : CCfgBoostControlTable(kMapDef, parent) {
+  DeclareFields(IcfType::Boost, kMapFields, kPageId);
   page::Place(MakeLabel(4214, "Activation Threshold"), 4214, FieldRow(kControllerTop, 4, true));
-  m_threshold = page::Place(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
+  page::Place(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
 }
 
 bool CCfgBoostSetupManifold::DomeControlOn() const { return ConstImage().I32(kDomeControlOff) == 0; }
 
 bool CCfgBoostSetupManifold::OnInitDialog() {
   m_domeAtInit = GetDocument() && DomeControlOn();
-  SetupNumericEdit(*m_threshold, 0, 100, 0.1f, "%.1f psi", "%.1f");
   return CCfgBoostControlTable::OnInitDialog();
 }
 
-void CCfgBoostSetupManifold::OnOwnNumeric(int controlId, double value) {
-  if (controlId == kThresholdId) StoreField(kMapControl + control_table::kWord16, value, 0, 100);
-}
-
 void CCfgBoostSetupManifold::LoadOwnControls() {
-  const orv::cfg::ImageView boost = ConstImage();
-  m_threshold->SetValue(boost.F32(kMapControl + control_table::kWord16), false);
   const bool dome = DomeControlOn();
   Title()->SetText(dome ? QStringLiteral("Dome Pressure [PSIG]") : QStringLiteral("Duty Cycle [%]"));
   TableFrame()->SetText(dome ? QStringLiteral("BASE DOME PRESSURE TABLE") : QStringLiteral("BASE DUTY CYCLE TABLE"));

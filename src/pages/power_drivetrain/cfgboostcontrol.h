@@ -82,7 +82,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
-  void OnNumericChanged(int controlId, double value);
   void OnGraphChanged(int controlId);
 
   CGridCtrl3D* Table() const { return m_table; }
@@ -108,9 +107,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   // ---- what each page adds ----
   // The page's own controls from the image (before the grids are written).
   virtual void LoadOwnControls() = 0;
-  // A numeric field of the page's own changed (stored here; the base
-  // commits).
-  virtual void OnOwnNumeric(int controlId, double value) = 0;
   // Graph titles: the form before any selection and the forms for the row
   // at row-axis value `y` and the column at column-axis value `x`.
   virtual std::string RowGraphTitle() const = 0;
@@ -129,8 +125,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   // graphs), for pages that hide it.
   void ShowTableSection(bool shown);
   bool TableSectionShown() const;
-  // Field k of the controller record: a float stored by a numeric field.
-  void StoreField(std::size_t offset, double value, double lo, double hi);
   // The controller group's rows (row 4 is each page's own) and the rows of
   // groups under it.
   static constexpr int kLeft = 10;
@@ -156,8 +150,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   void EditAxis(bool rowAxis, int index);
 
   Def m_def;
-  std::array<CNumericEdit*, 3> m_gains{};
-  CNumericEdit* m_rate = nullptr;
   CGDIPFrame* m_tableFrame = nullptr;
   CGDIPGlowLabel* m_title = nullptr;
   CGDIPLabel* m_rowCaption = nullptr;
@@ -191,9 +183,7 @@ class CCfgBoostSetupDome : public CCfgBoostControlTable {
   bool TableShown() const { return TableSectionShown(); }
 
  protected:
-  bool OnInitDialog() override;
   void LoadOwnControls() override;
-  void OnOwnNumeric(int controlId, double value) override;
   std::string RowGraphTitle() const override;
   std::string ColumnGraphTitle() const override;
   std::string RowGraphTitleAt(float y) const override;
@@ -223,7 +213,6 @@ class CCfgBoostSetupManifold : public CCfgBoostControlTable {
  protected:
   bool OnInitDialog() override;
   void LoadOwnControls() override;
-  void OnOwnNumeric(int controlId, double value) override;
   std::string RowGraphTitle() const override;
   std::string ColumnGraphTitle() const override;
   std::string RowGraphTitleAt(float y) const override;
@@ -235,5 +224,4 @@ class CCfgBoostSetupManifold : public CCfgBoostControlTable {
   bool DomeControlOn() const;
   // Chosen once, when the page opens.
   bool m_domeAtInit = false;
-  CNumericEdit* m_threshold = nullptr;
 };

@@ -500,6 +500,17 @@ constexpr CCfgBoostCurveSetPage::Def kRpmDef{
     "definitions/boost/boost_rpm.htm", kShiftAnchors,
 };
 
+// The float fields of a shift setup block; the signed whole ones (minimum
+// RPM, TPS to start) stay in code. The reset RPM steps by tenths but is
+// typed whole.
+constexpr std::array<PageField, 3> ShiftSetupFields(std::size_t block) {
+  return {{{CCfgBoostShift::kResetRpmId, block + ss::kResetRpm, 0, 5000, 0.1f, "%.0f RPM"},
+           {CCfgBoostShift::kResetTimeId, block + ss::kResetTime, 0, 200, 0.1f, "%.1f sec"},
+           {CCfgBoostShift::kRpmDropId, block + ss::kRpmDrop, 1, 5000, 1, "%.0f RPM"}}};
+}
+constexpr std::array<PageField, 3> kShiftGearFields = ShiftSetupFields(kGearSetup);
+constexpr std::array<PageField, 3> kShiftRpmFields = ShiftSetupFields(kRpmSetup);
+
 }  // namespace
 
 CCfgBoostShift::CCfgBoostShift(const Def& def, bool tps, QWidget* parent) : CCfgBoostCurveSetPage(def, parent), m_tps(tps) {
@@ -549,9 +560,8 @@ CCfgBoostShift::CCfgBoostShift(const Def& def, bool tps, QWidget* parent) : CCfg
 std::size_t CCfgBoostShift::CountOffset() const { return Definition().setupBlock + ss::kCount; }
 
 void CCfgBoostShift::SetupNumerics() {
-  SetupNumericEdit(*m_resetRpm, 0, 5000, 0.1f, "%.0f RPM", "%.0f");
-  SetupNumericEdit(*m_resetTime, 0, 200, 0.1f, "%.1f sec", "%.1f");
-  SetupNumericEdit(*m_rpmDrop, 1, 5000, 1, "%.0f RPM", "%.0f");
+  SetupDeclaredFields();
+  m_resetRpm->SetEditFormat("%.0f");
   SetupNumericEdit(*m_minRpm, 1, 15000, 1, "%.0f RPM", "%.0f");
   if (m_tpsStart) SetupNumericEdit(*m_tpsStart, 0, 100, 1, "%.0f%%", "%.0f");
 }
@@ -561,9 +571,7 @@ void CCfgBoostShift::LoadSetup() {
   const std::size_t block = Definition().setupBlock;
   m_count->setCurrentIndex(ShownCount() - 1);
   SelectDataOrNone(m_recognition, boost.I32(block + ss::kRecognition));
-  m_resetRpm->SetValue(boost.F32(block + ss::kResetRpm), false);
-  m_resetTime->SetValue(boost.F32(block + ss::kResetTime), false);
-  m_rpmDrop->SetValue(boost.F32(block + ss::kRpmDrop), false);
+  LoadDeclaredFields();
   m_minRpm->SetValue(boost.I32(block + ss::kMinRpm), false);
   if (m_tpsStart) m_tpsStart->SetValue(boost.I32(block + ss::kTpsStart), false);
   m_manualReset->SetCheck(boost.I32(block + ss::kManualReset) != 0);
@@ -627,25 +635,27 @@ void CCfgBoostShift::OnGearInput() {
 }
 
 void CCfgBoostShift::OnNumericChanged(int controlId, double value) {
+  if (DeclaredField(controlId)) {
+    CommitDeclaredField(controlId, value, true);
+    return;
+  }
   if (!GetDocument()) return;
   orv::cfg::ImageRef boost = Image();
   const std::size_t block = Definition().setupBlock;
-  switch (controlId) {
-    case kResetRpmId: boost.SetF32(block + ss::kResetRpm, typedvalue::ClampF(value, 0, 5000)); break;
-    case kResetTimeId: boost.SetF32(block + ss::kResetTime, typedvalue::ClampF(value, 0, 200)); break;
-    case kRpmDropId: boost.SetF32(block + ss::kRpmDrop, typedvalue::ClampF(value, 1, 5000)); break;
-    case kMinRpmId: boost.SetI32(block + ss::kMinRpm, boost_curves::RoundedInt(value, 1, 15000)); break;
-    case kTpsId:
-      if (m_tps) boost.SetI32(block + ss::kTpsStart, boost_curves::RoundedInt(value, 0, 100));
-      break;
-    default: break;
-  }
+  if (controlId == kMinRpmId)
+    boost.SetI32(block + ss::kMinRpm, boost_curves::RoundedInt(value, 1, 15000));
+  else if (controlId == kTpsId && m_tps)
+    boost.SetI32(block + ss::kTpsStart, boost_curves::RoundedInt(value, 0, 100));
   Commit();
 }
 
-CCfgBoostGear::CCfgBoostGear(QWidget* parent) : CCfgBoostShift(kGearDef, true, parent) {}
+CCfgBoostGear::CCfgBoostGear(QWidget* parent) : CCfgBoostShift(kGearDef, true, parent) {
+  DeclareFields(IcfType::Boost, kShiftGearFields, kPageId);
+}
 
-CCfgBoostRPM::CCfgBoostRPM(QWidget* parent) : CCfgBoostShift(kRpmDef, false, parent) {}
+CCfgBoostRPM::CCfgBoostRPM(QWidget* parent) : CCfgBoostShift(kRpmDef, false, parent) {
+  DeclareFields(IcfType::Boost, kShiftRpmFields, kPageId);
+}
 
 // ---------------------------------------------------------------- manual boost
 
@@ -671,9 +681,18 @@ constexpr CCfgBoostCurveSetPage::Def kManualDef{
     "definitions/boost/boost_manual.htm", kManualAnchors,
 };
 
+// The float fields of the manual setup block; the TPS to start (a signed
+// whole word) stays in code. The reset RPM steps by tenths but is typed
+// whole.
+constexpr PageField kManualFields[] = {
+    {CCfgBoostManual::kResetRpmId, kManualSetup + ms::kResetRpm, 0, 5000, 0.1f, "%.0f RPM"},
+    {CCfgBoostManual::kResetTimeId, kManualSetup + ms::kResetTime, 0, 200, 0.1f, "%.1f sec"},
+};
+
 }  // namespace
 
 CCfgBoostManual::CCfgBoostManual(QWidget* parent) : CCfgBoostCurveSetPage(kManualDef, parent) {
+  DeclareFields(IcfType::Boost, kManualFields, kPageId);
   m_count = MakeCombo(kCountId);
   for (int k = 1; k <= kCurves; ++k) m_count->addItem(QString::number(k), k);
   m_resetRpm = MakeNumeric(kResetRpmId);
@@ -705,16 +724,15 @@ CCfgBoostManual::CCfgBoostManual(QWidget* parent) : CCfgBoostCurveSetPage(kManua
 std::size_t CCfgBoostManual::CountOffset() const { return kManualSetup + ms::kCount; }
 
 void CCfgBoostManual::SetupNumerics() {
-  SetupNumericEdit(*m_resetRpm, 0, 5000, 0.1f, "%.0f RPM", "%.0f");
-  SetupNumericEdit(*m_resetTime, 0, 200, 0.1f, "%.1f sec", "%.1f");
+  SetupDeclaredFields();
+  m_resetRpm->SetEditFormat("%.0f");
   SetupNumericEdit(*m_tpsStart, 0, 100, 1, "%.0f%%", "%.0f");
 }
 
 void CCfgBoostManual::LoadSetup() {
   const orv::cfg::ImageView boost = ConstImage();
   m_count->setCurrentIndex(ShownCount() - 1);
-  m_resetRpm->SetValue(boost.F32(kManualSetup + ms::kResetRpm), false);
-  m_resetTime->SetValue(boost.F32(kManualSetup + ms::kResetTime), false);
+  LoadDeclaredFields();
   m_tpsStart->SetValue(boost.I32(kManualSetup + ms::kTpsStart), false);
   m_stageReset->SetCheck(boost.I32(kManualSetup + ms::kStageReset) != 0);
 }
@@ -730,13 +748,11 @@ void CCfgBoostManual::OnStageReset() {
 }
 
 void CCfgBoostManual::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  orv::cfg::ImageRef boost = Image();
-  switch (controlId) {
-    case kResetRpmId: boost.SetF32(kManualSetup + ms::kResetRpm, typedvalue::ClampF(value, 0, 5000)); break;
-    case kResetTimeId: boost.SetF32(kManualSetup + ms::kResetTime, typedvalue::ClampF(value, 0, 200)); break;
-    case kTpsId: boost.SetI32(kManualSetup + ms::kTpsStart, boost_curves::RoundedInt(value, 0, 100)); break;
-    default: break;
+  if (DeclaredField(controlId)) {
+    CommitDeclaredField(controlId, value, true);
+    return;
   }
+  if (!GetDocument()) return;
+  if (controlId == kTpsId) Image().SetI32(kManualSetup + ms::kTpsStart, boost_curves::RoundedInt(value, 0, 100));
   Commit();
 }

@@ -51,31 +51,46 @@ struct SafetyRowDef {
   int valueLabelId;
   const char* valueText;
   int valueId;  // 0: rule 7's output list stands there
-  bool psig;    // "%.1f psig", else "%.1f"
   int forLabelId;
   const char* forText;
   int timeId;   // 0: no time
 };
 constexpr SafetyRowDef kSafetyRows[7] = {
-    {4369, "Boost Pressure Above", 4350, true, 0, nullptr, 0},
-    {4370, "Boost Pressure Above", 4351, true, 4371, "For", 4356},
-    {4372, "Boost Error Index", 4352, false, 4373, "For", 4357},
-    {4374, "Dome Pressure Above", 4353, true, 0, nullptr, 0},
-    {4375, "Dome Pressure Above", 4354, true, 4376, "For", 4358},
-    {4377, "Dome Error Index", 4355, false, 4378, "For", 4359},
-    {4379, "Switched Output", 0, false, 4380, "Is Active For", 4360},
+    {4369, "Boost Pressure Above", 4350, 0, nullptr, 0},
+    {4370, "Boost Pressure Above", 4351, 4371, "For", 4356},
+    {4372, "Boost Error Index", 4352, 4373, "For", 4357},
+    {4374, "Dome Pressure Above", 4353, 0, nullptr, 0},
+    {4375, "Dome Pressure Above", 4354, 4376, "For", 4358},
+    {4377, "Dome Error Index", 4355, 4378, "For", 4359},
+    {4379, "Switched Output", 0, 4380, "Is Active For", 4360},
 };
 
-// Float fields of the numeric edits.
-struct FloatField {
-  int id;
-  std::size_t offset;
-};
-constexpr FloatField kFloatFields[] = {
-    {1176, kLaunchTarget}, {1179, kScrambleUpAmount}, {1182, kScrambleDownAmount}, {3457, kTpsModRamp},
-    {4350, 136},           {4351, 144},               {4356, 148},                 {4352, 156},
-    {4357, 160},           {4353, 168},               {4354, 176},                 {4358, 180},
-    {4355, 188},           {4359, 192},               {4360, 204},
+// The numeric fields but the solenoid frequency (a signed word). The launch
+// target and the scramble amounts take the boost target's range at each
+// load, the launch target also the control method's unit.
+using Page = CCfgBoostSetup;
+constexpr PageField SafetyValue(int id, int rule, const char* format) {
+  return {id, kSafetyRules[std::size_t(rule)].value, 0, 100, 0.1f, format};
+}
+constexpr PageField SafetyTime(int id, int rule) {
+  return {id, kSafetyRules[std::size_t(rule)].time, 0, 30, 0.1f, "%.1f sec"};
+}
+constexpr PageField kFields[] = {
+    {Page::kLaunchTargetId, kLaunchTarget, 0, 0, 0.1f, "%.1f psig"},
+    {Page::kScrambleUpAmountId, kScrambleUpAmount, 0, 0, 0.1f, "%.1f psig"},
+    {Page::kScrambleDownAmountId, kScrambleDownAmount, 0, 0, 0.1f, "%.1f psig"},
+    {Page::kRampId, kTpsModRamp, 50, 100, 1, "%.0f%%"},
+    SafetyValue(4350, 0, "%.1f psig"),
+    SafetyValue(4351, 1, "%.1f psig"),
+    SafetyTime(4356, 1),
+    SafetyValue(4352, 2, "%.1f"),
+    SafetyTime(4357, 2),
+    SafetyValue(4353, 3, "%.1f psig"),
+    SafetyValue(4354, 4, "%.1f psig"),
+    SafetyTime(4358, 4),
+    SafetyValue(4355, 5, "%.1f"),
+    SafetyTime(4359, 5),
+    SafetyTime(4360, 6),
 };
 
 constexpr int kCellWidth = 50;
@@ -97,6 +112,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kSetupPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_setup.htm";
   SetDefinitionsHelp("definitions/boost/boost_setup.htm", kAnchors);
+  DeclareFields(IcfType::Boost, kFields, kPageId);
   DeclareUndoStack(0, {kDeadTimeGridId});
 
   CBGFrame* background = MakeBackground();
@@ -233,20 +249,9 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
 CCfgBoostSetup::~CCfgBoostSetup() = default;
 
 bool CCfgBoostSetup::OnInitDialog() {
-  const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
-  const auto flo = static_cast<float>(lo), fhi = static_cast<float>(hi);
-  SetupNumericEdit(*m_launchTarget, flo, fhi, 0.1f, LaunchFormat(ConstImage().I32(kControlMethod)), "%.1f");
-  SetupNumericEdit(*m_scrambleUpAmount, flo, fhi, 0.1f, "%.1f psig", "%.1f");
-  SetupNumericEdit(*m_scrambleDownAmount, flo, fhi, 0.1f, "%.1f psig", "%.1f");
-  SetupNumericEdit(*m_ramp, 50, 100, 1, "%.0f%%", "%.0f");
+  SetupDeclaredFields();
+  m_launchTarget->SetDisplayFormat(LaunchFormat(ConstImage().I32(kControlMethod)));
   SetupNumericEdit(*m_frequency, 5, 400, 1, "%.0f Hz", "%.0f");
-  for (const SafetyRowDef& def : kSafetyRows) {
-    if (def.valueId)
-      if (auto* e = orv::FindControl<CNumericEdit>(this, def.valueId))
-        SetupNumericEdit(*e, 0, 100, 0.1f, def.psig ? "%.1f psig" : "%.1f", "%.1f");
-    if (def.timeId)
-      if (auto* e = orv::FindControl<CNumericEdit>(this, def.timeId)) SetupNumericEdit(*e, 0, 30, 0.1f, "%.1f sec", "%.1f");
-  }
   m_grid = new CGridCtrlFixedAxis(m_deadTimePlace);
   m_grid->CreateTable(m_deadTimePlace, QRect(QPoint(0, 0), m_deadTimePlace->size()), 2, kDeadTimePoints,
                       kDeadTimeGridId);
@@ -310,20 +315,16 @@ int CCfgBoostSetup::LoadPage() {
   m_launch->SetCheck(boost.I32(kLaunchEnable) != 0);
   m_launchTarget->SetDisplayFormat(LaunchFormat(boost.I32(kControlMethod)));
   m_launchTarget->SetRange(lo, hi);
-  m_launchTarget->SetValue(boost.F32(kLaunchTarget), false);
   m_scrambleUp->SetCheck(boost.I32(kScrambleUpEnable) != 0);
   m_scrambleUpAmount->SetRange(lo, hi);
-  m_scrambleUpAmount->SetValue(boost.F32(kScrambleUpAmount), false);
   m_scrambleDown->SetCheck(boost.I32(kScrambleDownEnable) != 0);
   m_scrambleDownAmount->SetRange(lo, hi);
-  m_scrambleDownAmount->SetValue(boost.F32(kScrambleDownAmount), false);
 
   FillBoostSpeedSourceCombo(m_speed);
   ShowSpeedInput(mode == kModeSpeed);
   SelectDataOrNone(m_speed, boost.I32(kSpeedSensor));
 
   m_tpsMod->SetCheck(boost.I32(kTpsModEnable) != 0);
-  m_ramp->SetValue(boost.F32(kTpsModRamp), false);
   m_frequency->SetValue(boost.I32(kSolenoidFrequency), false);
 
   if (m_grid) {
@@ -332,15 +333,8 @@ int CCfgBoostSetup::LoadPage() {
     WriteDeadTimeRow();
   }
 
-  for (std::size_t r = 0; r < kSafetyRules.size(); ++r) {
-    const SafetyRule& rule = kSafetyRules[r];
-    const SafetyRowDef& def = kSafetyRows[r];
-    if (def.valueId)
-      if (auto* e = orv::FindControl<CNumericEdit>(this, def.valueId)) e->SetValue(boost.F32(rule.value), false);
-    if (def.timeId)
-      if (auto* e = orv::FindControl<CNumericEdit>(this, def.timeId)) e->SetValue(boost.F32(rule.time), false);
-    SelectDataOrNone(m_actions[r], boost.I32(rule.action));
-  }
+  for (std::size_t r = 0; r < kSafetyRules.size(); ++r) SelectDataOrNone(m_actions[r], boost.I32(kSafetyRules[r].action));
+  LoadDeclaredFields();
   FillSafetyOutputs();
   SelectDataOrNone(m_safetyOutput, boost.I32(kSafetyOutput));
 
@@ -486,15 +480,13 @@ void CCfgBoostSetup::OnTpsMod() {
 // ---- numeric fields ----
 
 void CCfgBoostSetup::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  orv::cfg::ImageRef boost = Image();
-  if (controlId == kFrequencyId) {
-    const double rounded = std::round(typedvalue::Clamp(value, 5, 400));
-    boost.SetI32(kSolenoidFrequency, static_cast<std::int32_t>(rounded));
-  } else {
-    for (const FloatField& f : kFloatFields)
-      if (f.id == controlId && std::isfinite(value)) boost.SetF32(f.offset, static_cast<float>(value));
+  if (controlId != kFrequencyId) {
+    CommitDeclaredField(controlId, value);
+    return;
   }
+  // The frequency is a signed word, held to its range and rounded.
+  if (!GetDocument()) return;
+  Image().SetI32(kSolenoidFrequency, static_cast<std::int32_t>(std::round(typedvalue::Clamp(value, 5, 400))));
   Commit();
 }
 

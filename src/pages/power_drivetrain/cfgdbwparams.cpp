@@ -1,7 +1,7 @@
 #include "pages/power_drivetrain/cfgdbwparams.h"
 
 #include <QGridLayout>
-#include <cmath>
+#include <utility>
 
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
@@ -14,18 +14,15 @@ using namespace dbw_icf;
 
 namespace {
 
-struct Field {
-  int id;
-  int labelId;
-  const char* label;
-  std::size_t offset;
+// The controller gains and the motor drive frequency.
+constexpr PageField kFields[4] = {
+    {CCfgDBWParameters::kPId, kGainP, 0, 100, 0.1f, "%.1f"},
+    {CCfgDBWParameters::kIId, kGainI, 0, 100, 0.1f, "%.1f"},
+    {CCfgDBWParameters::kDId, kGainD, 0, 100, 0.1f, "%.1f"},
+    {CCfgDBWParameters::kFrequencyId, kFrequency, 100, 10000, 0.1f, "%.1f"},
 };
-constexpr Field kFields[4] = {
-    {CCfgDBWParameters::kPId, 3319, "P", kGainP},
-    {CCfgDBWParameters::kIId, 3320, "I", kGainI},
-    {CCfgDBWParameters::kDId, 3321, "D", kGainD},
-    {CCfgDBWParameters::kFrequencyId, 2361, "Frequency", kFrequency},
-};
+// The label beside each field's edit, in the same order.
+constexpr std::pair<int, const char*> kLabels[4] = {{3319, "P"}, {3320, "I"}, {3321, "D"}, {2361, "Frequency"}};
 
 constexpr HelpAnchor kAnchors[] = {
     {2358, "#ThrottleBodyPWMFreq"}, {2361, "#ThrottleBodyPWMFreq"}, {3027, "#ThrottleBodyDual"},
@@ -40,6 +37,7 @@ CCfgDBWParameters::CCfgDBWParameters(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kParametersPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_param.htm";
   SetDefinitionsHelp("definitions/dbw/dbw_param.htm", kAnchors);
+  DeclareFields(IcfType::DriveByWire, kFields, kPageId);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* group = MakeGroup(3028, "THROTTLE BODY SETUP");
@@ -52,11 +50,11 @@ CCfgDBWParameters::CCfgDBWParameters(QWidget* parent)
   m_dual = MakeCheck(kDualId, "Check for Dual Throttle Body Setup");
   grid->addWidget(m_dual, 1, 1);
   for (std::size_t k = 0; k < 4; ++k) {
-    m_labels[k] = MakeLabel(kFields[k].labelId, kFields[k].label);
+    m_labels[k] = MakeLabel(kLabels[k].first, kLabels[k].second);
     m_edits[k] = MakeNumeric(kFields[k].id);
     grid->addWidget(m_labels[k], 2 + static_cast<int>(k), 0);
     grid->addWidget(m_edits[k], 2 + static_cast<int>(k), 1);
-    connect(m_edits[k], &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+    connect(m_edits[k], &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v); });
   }
   column->addWidget(group, 0, Qt::AlignLeft);
   column->addStretch(1);
@@ -66,10 +64,7 @@ CCfgDBWParameters::CCfgDBWParameters(QWidget* parent)
 }
 
 bool CCfgDBWParameters::OnInitDialog() {
-  SetupNumericEdit(*m_edits[0], 0, 100, 0.1f, "%.1f", "%.1f");
-  SetupNumericEdit(*m_edits[1], 0, 100, 0.1f, "%.1f", "%.1f");
-  SetupNumericEdit(*m_edits[2], 0, 100, 0.1f, "%.1f", "%.1f");
-  SetupNumericEdit(*m_edits[3], 100, 10000, 0.1f, "%.1f", "%.1f");
+  SetupDeclaredFields();
   m_type->clear();
   for (const ThrottleBody& body : kThrottleBodies) m_type->addItem(QString::fromLatin1(body.text), body.code);
   LoadPage();
@@ -88,7 +83,7 @@ int CCfgDBWParameters::LoadPage() {
   const orv::cfg::ImageView dbw = ConstImage();
   SelectDataOrNone(m_type, dbw.I32(kType));
   m_dual->SetCheck(dbw.I32(kDual) != 0);
-  for (std::size_t k = 0; k < 4; ++k) m_edits[k]->SetValue(dbw.F32(kFields[k].offset), false);
+  LoadDeclaredFields();
   ShowGains(HasGains(dbw.I32(kType)));
   return 1;
 }
@@ -122,12 +117,5 @@ void CCfgDBWParameters::OnDual() {
   }
   dbw.SetI32(kDual, state ? 1 : 0);
   for (int item : kSecondBodyItems) Item(dbw, item).SetEnable(state ? 1 : 0);
-  Commit();
-}
-
-void CCfgDBWParameters::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  for (const Field& f : kFields)
-    if (f.id == controlId && std::isfinite(value)) Image().SetF32(f.offset, static_cast<float>(value));
   Commit();
 }

@@ -32,7 +32,6 @@ class CCfgDBWParameters : public CCfgIcfPage {
   void ShowGains(bool shown);
   void OnType();
   void OnDual();
-  void OnNumericChanged(int controlId, double value);
 
   CComboBoxNoScroll* m_type = nullptr;
   CGDIPCheckbox* m_dual = nullptr;

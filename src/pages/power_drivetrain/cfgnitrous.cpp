@@ -47,6 +47,24 @@ constexpr HelpAnchor kAnchors[] = {
     {3484, "#ConfigAFRDryFuelDelay"}, {3485, "#ConfigAFRDryFuelDelay"},
 };
 
+// The float fields. A GPO's RPM and boost edits show the one threshold of
+// its record, the one its type uses; the boost edits take the MAP sensor's
+// range at each load. The whole fields are signed words, kept in code.
+using Page = CCfgNitrous;
+constexpr PageField GpoRpm(int g) {
+  return {Page::kGpoIds[g].rpm, gpo::Record(g) + gpo::kThreshold, 0, config::kRpmMax, 1, "%.0f RPM"};
+}
+constexpr PageField GpoBoost(int g) {
+  return {Page::kGpoIds[g].boost, gpo::Record(g) + gpo::kThreshold, 0, 0, 0.1f, "%.1f psi"};
+}
+constexpr PageField kFields[] = {
+    {Page::kLeanRatioId, config::kLeanRatio, 2, 20, 0.01f, "%.2f A/F"},
+    {Page::kRichRatioId, config::kRichRatio, 2, 20, 0.01f, "%.2f A/F"},
+    {Page::kDelayId, config::kCutoffDelay, 0, 1, 0.01f, "%.2f sec"},
+    GpoRpm(0), GpoBoost(0), GpoRpm(1), GpoBoost(1), GpoRpm(2), GpoBoost(2), GpoRpm(3), GpoBoost(3),
+};
+static_assert(kGpoCount == 4);
+
 // A whole number from a typed value: NaN or infinity never reach the image.
 std::int32_t Whole(double value, bool round) {
   const double v = typedvalue::Clamp(round ? std::round(value) : std::trunc(value), -2147483648.0, 2147483647.0);
@@ -63,6 +81,7 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kConfigViewRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_param.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_param.htm", kAnchors);
+  DeclareFields(IcfType::Nitrous, kFields, kPageId);
   DeclareUndoStack(0, {kRpmGridId});
   DeclareUndoStack(1, {kBoostGridId});
   m_nViewId = kConfigView;
@@ -182,17 +201,14 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
 CCfgNitrous::~CCfgNitrous() = default;
 
 bool CCfgNitrous::OnInitDialog() {
+  SetupDeclaredFields();
   SetupNumericEdit(*m_tps, 1, 100, 1, "%.0f%%", "%.0f");
-  SetupNumericEdit(*m_leanRatio, 2, 20, 0.01f, "%.2f A/F", "%.2f");
-  SetupNumericEdit(*m_richRatio, 2, 20, 0.01f, "%.2f A/F", "%.2f");
-  SetupNumericEdit(*m_delay, 0, 1, 0.01f, "%.2f sec", "%.2f");
   SetupNumericEdit(*m_dryFuelDelay, 0, 999, 1, "%.0f msec", "%.0f");
   const CConfigDoc* doc = GetDocument();
   const float lo = doc ? doc->GetMapSensorMinPsig() : 0.0f;
   const float hi = doc ? doc->GetMapSensorMaxPsig() : 0.0f;
   for (GpoRow& row : m_gpo) {
-    SetupNumericEdit(*row.rpm, 0, config::kRpmMax, 1, "%.0f RPM", "%.0f");
-    SetupNumericEdit(*row.boost, lo, hi, 0.1f, "%.1f psi", "%.1f");
+    row.boost->SetRange(lo, hi);
     for (CNumericEdit* p : row.percent) SetupNumericEdit(*p, 0, 100, 1, "%.0f %%", "%.0f");
   }
   m_rpmGrid = new CGridCtrl3D(m_rpmPlace);
@@ -238,9 +254,7 @@ int CCfgNitrous::LoadPage() {
   m_tps->SetValue(n.I32(config::kTpsTrigger), false);
   m_lean->SetCheck(n.I32(config::kLeanCutoffOn) != 0);
   m_rich->SetCheck(n.I32(config::kRichCutoffOn) != 0);
-  m_leanRatio->SetValue(n.F32(config::kLeanRatio), false);
-  m_richRatio->SetValue(n.F32(config::kRichRatio), false);
-  m_delay->SetValue(n.F32(config::kCutoffDelay), false);
+  LoadDeclaredFields({kLeanRatioId, kRichRatioId, kDelayId});
   UpdateCutoffEnables();
   m_dryFuelDelay->SetValue(n.I32(config::kDryFuelDelay), false);
   WriteScale(kRpmGridId);
@@ -278,8 +292,8 @@ void CCfgNitrous::LoadGpoValues(int g) {
   GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
   const std::int32_t type = n.I32(gpo::Type(g));
   const std::size_t record = gpo::Record(g);
-  if (IsRpmGpo(type)) row.rpm->SetValue(n.F32(record + gpo::kThreshold), false);
-  if (IsBoostGpo(type)) row.boost->SetValue(n.F32(record + gpo::kThreshold), false);
+  if (IsRpmGpo(type)) LoadDeclaredFields({kGpoIds[g].rpm});
+  if (IsBoostGpo(type)) LoadDeclaredFields({kGpoIds[g].boost});
   if (IsPercentGpo(type))
     for (int k = 0; k < 4; ++k) {
       row.stage[static_cast<std::size_t>(k)]->SetCheck(n.I32(record + gpo::StageWatched(k)) != 0);
@@ -335,31 +349,26 @@ void CCfgNitrous::OnRich() {
 }
 
 void CCfgNitrous::OnNumericChanged(int controlId, double value) {
+  if (DeclaredField(controlId)) {
+    CommitDeclaredField(controlId, value);
+    return;
+  }
+  // The signed whole fields: the TPS trigger truncated, the others rounded.
   if (!GetDocument() || !std::isfinite(value)) return;
   orv::cfg::ImageRef n = Image();
-  const auto f = static_cast<float>(value);
-  switch (controlId) {
-    case kTpsTriggerId: n.SetI32(config::kTpsTrigger, Whole(value, false)); break;
-    case kLeanRatioId: n.SetF32(config::kLeanRatio, f); break;
-    case kRichRatioId: n.SetF32(config::kRichRatio, f); break;
-    case kDelayId: n.SetF32(config::kCutoffDelay, f); break;
-    case kDryFuelDelayId: n.SetI32(config::kDryFuelDelay, Whole(value, true)); break;
-    default: {
-      bool found = false;
-      for (int g = 0; g < kGpoCount && !found; ++g) {
-        const GpoIds& ids = kGpoIds[g];
-        if (controlId == ids.rpm || controlId == ids.boost) {
-          n.SetF32(gpo::Record(g) + gpo::kThreshold, f);
+  if (controlId == kTpsTriggerId) {
+    n.SetI32(config::kTpsTrigger, Whole(value, false));
+  } else if (controlId == kDryFuelDelayId) {
+    n.SetI32(config::kDryFuelDelay, Whole(value, true));
+  } else {
+    bool found = false;
+    for (int g = 0; g < kGpoCount && !found; ++g)
+      for (int k = 0; k < 4 && !found; ++k)
+        if (controlId == kGpoIds[g].percent[k]) {
+          n.SetI32(gpo::Record(g) + gpo::StagePercent(k), Whole(value, true));
           found = true;
         }
-        for (int k = 0; k < 4 && !found; ++k)
-          if (controlId == ids.percent[k]) {
-            n.SetI32(gpo::Record(g) + gpo::StagePercent(k), Whole(value, true));
-            found = true;
-          }
-      }
-      if (!found) return;
-    }
+    if (!found) return;
   }
   Commit();
 }

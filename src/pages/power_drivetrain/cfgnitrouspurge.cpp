@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
@@ -18,12 +17,20 @@ constexpr HelpAnchor kCfgnitrouspurgeAnchors[] = {
     {1378, "#Activate"}, {1408, "#StartFreq"}, {1409, "#StartFreq"}, {1410, "#EndFreq"},  {1411, "#EndFreq"},
     {1412, "#Percent"},  {1413, "#Percent"},   {1414, "#RampTime"},  {1415, "#RampTime"},
 };
+
+constexpr PageField kCfgnitrouspurgeFields[] = {
+    {CCfgNitrousPurge::kStartId, purge::kStartFrequency, 1, 999, 1, "%.0f Hz"},
+    {CCfgNitrousPurge::kEndId, purge::kEndFrequency, 1, 999, 1, "%.0f Hz"},
+    {CCfgNitrousPurge::kRampId, purge::kRampTime, 0, 60, 0.1f, "%.1f sec"},
+    {CCfgNitrousPurge::kPercentId, purge::kPercent, 0, 100, 1, "%.0f%%"},
+};
 }  // namespace
 
 CCfgNitrousPurge::CCfgNitrousPurge(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kPurgePageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_purge.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_purge.htm", kCfgnitrouspurgeAnchors);
+  DeclareFields(IcfType::Nitrous, kCfgnitrouspurgeFields, kPageId);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* frame = MakeGroup(1377, "PURGE SETUP");
@@ -50,7 +57,7 @@ CCfgNitrousPurge::CCfgNitrousPurge(QWidget* parent)
     g->addWidget(row.edit, r, 1);
     m_edits.push_back(label);
     m_edits.push_back(row.edit);
-    connect(row.edit, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+    connect(row.edit, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v); });
     ++r;
   }
   column->addWidget(frame, 0, Qt::AlignLeft);
@@ -60,10 +67,7 @@ CCfgNitrousPurge::CCfgNitrousPurge(QWidget* parent)
 }
 
 bool CCfgNitrousPurge::OnInitDialog() {
-  SetupNumericEdit(*m_start, 1, 999, 1, "%.0f Hz", "%.0f");
-  SetupNumericEdit(*m_end, 1, 999, 1, "%.0f Hz", "%.0f");
-  SetupNumericEdit(*m_ramp, 0, 60, 0.1f, "%.1f sec", "%.1f");
-  SetupNumericEdit(*m_percent, 0, 100, 1, "%.0f%%", "%.0f");
+  SetupDeclaredFields();
   LoadPage();
   return true;
 }
@@ -71,10 +75,7 @@ bool CCfgNitrousPurge::OnInitDialog() {
 int CCfgNitrousPurge::LoadPage() {
   const orv::cfg::ImageView n = ConstImage();
   m_activate->SetCheck(n.I32(purge::kActivate) != 0);
-  m_start->SetValue(n.F32(purge::kStartFrequency), false);
-  m_end->SetValue(n.F32(purge::kEndFrequency), false);
-  m_ramp->SetValue(n.F32(purge::kRampTime), false);
-  m_percent->SetValue(n.F32(purge::kPercent), false);
+  LoadDeclaredFields();
   ShowEdits();
   return 1;
 }
@@ -109,19 +110,5 @@ void CCfgNitrousPurge::OnActivate() {
   in.SetEnable(set ? 1 : 0);
   out.SetEnable(set ? 1 : 0);
   ShowEdits();
-  Commit();
-}
-
-void CCfgNitrousPurge::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument() || !std::isfinite(value)) return;
-  std::size_t field = 0;
-  switch (controlId) {
-    case kStartId: field = purge::kStartFrequency; break;
-    case kEndId: field = purge::kEndFrequency; break;
-    case kRampId: field = purge::kRampTime; break;
-    case kPercentId: field = purge::kPercent; break;
-    default: return;
-  }
-  Image().SetF32(field, static_cast<float>(value));
   Commit();
 }

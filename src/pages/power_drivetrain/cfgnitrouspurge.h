@@ -21,7 +21,6 @@ class CCfgNitrousPurge : public CCfgIcfPage {
   int OnConfigNotify(int hint) override;
 
   void OnActivate();
-  void OnNumericChanged(int controlId, double value);
   bool EditsShown() const;
 
  protected:

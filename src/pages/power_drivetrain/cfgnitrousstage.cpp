@@ -87,18 +87,20 @@ constexpr CheckField kChecks[] = {
     {CCfgNitrousStage::kNewTargetId, "Run Closed Loop  to New Target A/F Ratio", stage::kNewTargetOn},
 };
 
-// The numeric edits and the stage float each one keeps.
-struct EditField {
-  int id;
-  std::size_t field;
-};
-constexpr EditField kEdits[] = {
-    {CCfgNitrousStage::kRpmTriggerId, stage::kRpmTrigger},   {CCfgNitrousStage::kRpmCutoffId, stage::kRpmCutoff},
-    {CCfgNitrousStage::kBoostCutoffValueId, stage::kBoostCutoffValue},
-    {CCfgNitrousStage::kFixedTimingValueId, stage::kFixedTiming},
-    {CCfgNitrousStage::kFrequencyId, stage::kFrequency},     {CCfgNitrousStage::kTargetAfrId, stage::kTargetAfr},
-    {CCfgNitrousStage::kDelayId, stage::kDelay},             {CCfgNitrousStage::kReactivationId, stage::kReactivationTime},
-};
+// The numeric fields, at offsets relative to the stage's record (the page
+// declares them at its stage's). The boost cutoff takes the MAP sensor's
+// range at each load.
+using Page = CCfgNitrousStage;
+constexpr std::array<PageField, Page::kFieldCount> kStageFields = {{
+    {Page::kDelayId, stage::kDelay, 0, 99.99f, 0.01f, "%.2f sec"},
+    {Page::kRpmTriggerId, stage::kRpmTrigger, 0, config::kRpmMax, 1, "%.0f RPM"},
+    {Page::kRpmCutoffId, stage::kRpmCutoff, 0, config::kRpmMax, 1, "%.0f RPM"},
+    {Page::kBoostCutoffValueId, stage::kBoostCutoffValue, 0, 0, 0.1f, "%.1f psi"},
+    {Page::kReactivationId, stage::kReactivationTime, 0, 99, 0.01f, "%.2f sec"},
+    {Page::kFixedTimingValueId, stage::kFixedTiming, -10, 40, 1, "%.1f\xB0"},
+    {Page::kTargetAfrId, stage::kTargetAfr, 2, 20, 0.1f, "%.1f AFR"},
+    {Page::kFrequencyId, stage::kFrequency, 10, 999, 1, "%.0f Hz"},
+}};
 
 // A painted label drawn enabled or greyed.
 void SetLook(CGDIPGlowLabel* label, bool enabled) {
@@ -248,9 +250,9 @@ CCfgNitrousStage::CCfgNitrousStage(QWidget* parent) : CNitrousStageBase(kDialogI
     connect(Find<CGDIPCheckbox>(this, c.id), &CGDIPCheckbox::command, this, [this, id = c.id] { OnCheck(id); });
   for (CComboBoxNoScroll* list : {m_type, m_inputs[0], m_inputs[1], m_inputs[2], m_units, m_strategy})
     connect(list, &QComboBox::activated, this, [this, id = orv::ControlId(list)] { OnList(id); });
-  for (const EditField& e : kEdits)
-    connect(Find<CNumericEdit>(this, e.id), &CNumericEdit::nenChanged, this,
-            [this](int id, double v) { OnNumericChanged(id, v); });
+  for (const PageField& f : kStageFields)
+    connect(Find<CNumericEdit>(this, f.id), &CNumericEdit::nenChanged, this,
+            [this](int id, double v) { CommitDeclaredField(id, v); });
   for (CGDIPGraph* g : {m_progressiveGraph, m_addedFuelGraph})
     connect(g, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   connect(m_viewGraph, &QAbstractButton::clicked, this, [this] { OnViewGraph(); });
@@ -263,16 +265,15 @@ bool CCfgNitrousStage::OnInitDialog() {
   SettleStage();
   const int n = StageIndex() + 1;
   m_setupFrame->SetText(orv::FromAnsi(orv::FormatC("STAGE %i SETUP", n)));
-  SetupNumericEdit(*Find<CNumericEdit>(this, kDelayId), 0, 99.99f, 0.01f, "%.2f sec", "%.2f");
-  SetupNumericEdit(*Find<CNumericEdit>(this, kRpmTriggerId), 0, config::kRpmMax, 1, "%.0f RPM", "%.0f");
-  SetupNumericEdit(*Find<CNumericEdit>(this, kRpmCutoffId), 0, config::kRpmMax, 1, "%.0f RPM", "%.0f");
+  m_fields = kStageFields;
+  for (PageField& f : m_fields) f.offset += StageOffset();
+  DeclareFields(IcfType::Nitrous, m_fields, m_nViewId);
+  SetupDeclaredFields();
+  // Whole degrees are typed with a decimal all the same.
+  Find<CNumericEdit>(this, kFixedTimingValueId)->SetEditFormat("%.1f");
   const CConfigDoc* doc = GetDocument();
-  SetupNumericEdit(*Find<CNumericEdit>(this, kBoostCutoffValueId), doc ? doc->GetMapSensorMinPsig() : 0.0f,
-                   doc ? doc->GetMapSensorMaxPsig() : 0.0f, 0.1f, "%.1f psi", "%.1f");
-  SetupNumericEdit(*Find<CNumericEdit>(this, kReactivationId), 0, 99, 0.01f, "%.2f sec", "%.2f");
-  SetupNumericEdit(*Find<CNumericEdit>(this, kFixedTimingValueId), -10, 40, 1, "%.1f\xB0", "%.1f");
-  SetupNumericEdit(*Find<CNumericEdit>(this, kTargetAfrId), 2, 20, 0.1f, "%.1f AFR", "%.1f");
-  SetupNumericEdit(*Find<CNumericEdit>(this, kFrequencyId), 10, 999, 1, "%.0f Hz", "%.0f");
+  Find<CNumericEdit>(this, kBoostCutoffValueId)
+      ->SetRange(doc ? doc->GetMapSensorMinPsig() : 0.0f, doc ? doc->GetMapSensorMaxPsig() : 0.0f);
   for (const char* t : kNitrousTypeTexts) m_type->addItem(QString::fromLatin1(t), m_type->count());
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < (k == 2 ? 6 : 5); ++a)
@@ -350,7 +351,7 @@ int CCfgNitrousStage::LoadPage() {
   SelectDataOrNone(m_units, Word(stage::kRetardUnits));
   RebuildRetardGrids();
   RefillStrategyList();
-  for (const EditField& e : kEdits) Find<CNumericEdit>(this, e.id)->SetValue(ConstImage().F32(S + e.field), false);
+  LoadDeclaredFields();
   ApplyEnables();
   MarkLogCursor();
   if (corrected) CommitStage();
@@ -658,16 +659,6 @@ void CCfgNitrousStage::OnList(int controlId) {
     }
   }
   CommitStage();
-}
-
-void CCfgNitrousStage::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument() || !std::isfinite(value)) return;
-  for (const EditField& e : kEdits) {
-    if (e.id != controlId) continue;
-    Image().SetF32(StageOffset() + e.field, static_cast<float>(value));
-    CommitStage();
-    return;
-  }
 }
 
 void CCfgNitrousStage::OnViewGraph() {

@@ -30,6 +30,7 @@ class CCfgNitrousStage : public CNitrousStageBase {
   Q_OBJECT
  public:
   static constexpr int kFirstPageId = nitrous_stage::kFirstStagePage;
+  static constexpr std::size_t kFieldCount = 8;  // the numeric fields
   static constexpr int kDialogId = 181;
   // Frames.
   static constexpr int kBackgroundId = 3500;
@@ -99,7 +100,6 @@ class CCfgNitrousStage : public CNitrousStageBase {
   void OnActivate();
   void OnCheck(int controlId);
   void OnList(int controlId);
-  void OnNumericChanged(int controlId, double value);
   void OnGraphChanged(int controlId);
   void OnViewGraph();
 
@@ -165,6 +165,8 @@ class CCfgNitrousStage : public CNitrousStageBase {
   CGDIPCheckbox* m_activate = nullptr;
   CComboBoxNoScroll* m_type = nullptr;
   std::array<CComboBoxNoScroll*, 3> m_inputs{};
+  // The numeric fields at the stage's record.
+  std::array<PageField, kFieldCount> m_fields{};
   CComboBoxNoScroll* m_units = nullptr;
   CComboBoxNoScroll* m_strategy = nullptr;
   CGDIPCfgButton* m_viewGraph = nullptr;

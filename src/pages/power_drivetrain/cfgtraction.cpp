@@ -12,10 +12,22 @@
 
 using namespace traction_icf;
 
+namespace {
+
+// The speed window of activation, in whole units of the speed source; the
+// shown format follows the source.
+constexpr PageField kTractionSpeedFields[] = {
+    {CCfgTraction::kMinId, kMinSpeed, 0, kSpeedLimit, 1, "%.0f", PageField::Units::Plain, PageField::Type::U32},
+    {CCfgTraction::kMaxId, kMaxSpeed, 0, kSpeedLimit, 1, "%.0f", PageField::Units::Plain, PageField::Type::U32},
+};
+
+}  // namespace
+
 CCfgTraction::CCfgTraction(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Traction, kSettingsPageRanges, parent) {
   m_strHelpTopic = "tuning/traction/traction_settings.htm";
   SetDefinitionsHelp("definitions/traction/traction_settings.htm", {});
+  DeclareFields(IcfType::Traction, kTractionSpeedFields, kPageId);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* setup = MakeGroup(4244, "POWER REDUCTION SETUP");
@@ -45,7 +57,7 @@ CCfgTraction::CCfgTraction(QWidget* parent)
   grid->addWidget(MakeLabel(4384, "Maximum Driveshaft Speed for Activation"), 4, 0, 1, 3);
   grid->addWidget(m_max, 4, 3);
   for (CNumericEdit* e : {m_min, m_max})
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnSpeed(id, v); });
+    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v, true); });
   column->addWidget(setup, 0, Qt::AlignLeft);
 
   CGDIPFrame* input = MakeGroup(4245, "SPEED INPUT SELECTION");
@@ -62,8 +74,7 @@ CCfgTraction::CCfgTraction(QWidget* parent)
 }
 
 bool CCfgTraction::OnInitDialog() {
-  SetupNumericEdit(*m_min, 0, 999999, 1, "%.0f", "%.0f");
-  SetupNumericEdit(*m_max, 0, 999999, 1, "%.0f", "%.0f");
+  SetupDeclaredFields();
   LoadPage();
   return true;
 }
@@ -86,8 +97,7 @@ int CCfgTraction::LoadPage() {
     m.box->SetCheck(trac.I32(m.offset) != 0);
   }
   ApplySpeedFormat();
-  m_min->SetValue(trac.U32(kMinSpeed), false);
-  m_max->SetValue(trac.U32(kMaxSpeed), false);
+  LoadDeclaredFields();
   m_enable->SetCheck(trac.I32(kEnable) != 0);
   m_source->clear();
   FillTractionSpeedSourceCombo(m_source);
@@ -121,12 +131,5 @@ void CCfgTraction::OnSource() {
   if (!GetDocument() || m_source->currentIndex() < 0) return;
   Image().SetI32(kSpeedSource, GetComboSelectedData(m_source));
   ApplySpeedFormat();
-  Commit();
-}
-
-void CCfgTraction::OnSpeed(int controlId, double value) {
-  if (!GetDocument()) return;
-  if (const std::optional<std::uint32_t> speed = RoundedSpeed(value))
-    Image().SetU32(controlId == kMinId ? kMinSpeed : kMaxSpeed, *speed);
   Commit();
 }

@@ -36,7 +36,6 @@ class CCfgTraction : public CCfgIcfPage {
   void OnMethod(int controlId);
   void OnEnable();
   void OnSource();
-  void OnSpeed(int controlId, double value);
 
   struct Method {
     int id;

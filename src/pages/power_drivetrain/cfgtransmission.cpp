@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <bit>
-#include <cmath>
 
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
@@ -62,12 +61,27 @@ constexpr HelpAnchor kAnchors[] = {
     {3462, "#TransmissionAutoManualShiftModeEnable"},
 };
 
-// Float fields of the numeric edits (the gear ratios aside).
-struct FloatField {
-  int id;
-  std::size_t offset;
+// The numeric fields. A load shows the gear ratios of the selected preset
+// rather than the stored ones (ApplyGearRatioPreset).
+using Page = CCfgTransmission;
+constexpr auto kWhole = PageField::Type::U32;
+constexpr auto kPlain = PageField::Units::Plain;
+constexpr PageField kFields[] = {
+    {Page::kMaxRpmId, kMaxRpm, 0, kMaxRpmLimit, 1, "%.0f RPM", kPlain, kWhole},
+    {Page::kMaxSpeedId, kMaxSpeed, 0, kMaxSpeedLimit, 1, "%.0f MPH", kPlain, kWhole},
+    {Page::kTireId, kTireDiameter, 10, 70, 0.1f, "%.1f inch"},
+    {Page::kRearRatioId, kRearRatio, 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kPulsesId, kSpeedoPulses, 1, 9999, 1, "%.0f ppmile"},
+    {Page::kFirstRatioId + 0, GearRatio(0), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 1, GearRatio(1), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 2, GearRatio(2), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 3, GearRatio(3), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 4, GearRatio(4), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 5, GearRatio(5), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 6, GearRatio(6), 0.5f, 9.99f, 0.01f, "%.2f"},
+    {Page::kFirstRatioId + 7, GearRatio(7), 0.5f, 9.99f, 0.01f, "%.2f"},
 };
-constexpr FloatField kFloatFields[] = {{1288, kRearRatio}, {1289, kTireDiameter}, {1290, kSpeedoPulses}};
+static_assert(kMaxGears == 8);
 
 void SelectIndexOrNone(QComboBox* combo, std::int32_t index) {
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
@@ -84,6 +98,7 @@ CCfgTransmission::CCfgTransmission(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, kSetupPageRanges, parent) {
   m_strHelpTopic = "tuning/trans/trans_setup.htm";
   SetViewHelp("definitions/trans/trans_setup.htm", kAnchors, nullptr);
+  DeclareFields(IcfType::Transmission, kFields, kPageId);
 
   CBGFrame* background = MakeBackground();
   auto* grid = new QGridLayout(background);
@@ -177,12 +192,7 @@ CCfgTransmission::CCfgTransmission(QWidget* parent)
 CCfgTransmission::~CCfgTransmission() = default;
 
 bool CCfgTransmission::OnInitDialog() {
-  SetupNumericEdit(*m_maxRpm, 0, 15000, 1, "%.0f RPM", "%.0f");
-  SetupNumericEdit(*m_maxSpeed, 0, 300, 1, "%.0f MPH", "%.0f");
-  for (CNumericEdit* e : m_ratios) SetupNumericEdit(*e, 0.5f, 9.99f, 0.01f, "%.2f", "%.2f");
-  SetupNumericEdit(*m_tire, 10, 70, 0.1f, "%.1f inch", "%.1f");
-  SetupNumericEdit(*m_rearRatio, 0.5f, 9.99f, 0.01f, "%.2f", "%.2f");
-  SetupNumericEdit(*m_pulses, 1, 9999, 1, "%.0f ppmile", "%.0f");
+  SetupDeclaredFields();
   LoadPage();
   return true;
 }
@@ -210,7 +220,7 @@ bool CCfgTransmission::ApplyGearRatioPreset() {
   orv::cfg::ImageRef trans = Image();
   const std::array<float, kPresetGears>* preset = RatioPreset(trans.I32(kType));
   if (trans.I32(kRatioSource) == kRatioCustom || !preset) {
-    for (int g = 0; g < kMaxGears; ++g) m_ratios[static_cast<std::size_t>(g)]->SetValue(trans.F32(GearRatio(g)), false);
+    for (int g = 0; g < kMaxGears; ++g) LoadDeclaredFields({kFirstRatioId + g});
     return false;
   }
   // Only a ratio that differs from the preset is written: a folder that
@@ -237,15 +247,11 @@ int CCfgTransmission::LoadPage() {
   m_autoManual->setEnabled(!paddle);
   m_autoManual->SetCheck(trans.I32(kAutoManual) != 0);
   const bool presetWritten = ApplyGearRatioPreset();
-  m_maxRpm->SetValue(trans.U32(kMaxRpm), false);
-  m_maxSpeed->SetValue(trans.U32(kMaxSpeed), false);
+  LoadDeclaredFields({kMaxRpmId, kMaxSpeedId, kRearRatioId, kTireId, kPulsesId});
   for (const AxisList& a : m_axes) SelectIndexOrNone(a.combo, trans.I32(a.field));
-  m_rearRatio->SetValue(trans.F32(kRearRatio), false);
-  m_tire->SetValue(trans.F32(kTireDiameter), false);
   const bool speedo = trans.I32(kSpeedoEnable) != 0;
   m_speedo->SetCheck(speedo);
   m_pulses->Enable(speedo);
-  m_pulses->SetValue(trans.F32(kSpeedoPulses), false);
   // Preset ratios written over other values: an automatic change.
   if (presetWritten) CommitAutomaticChange();
   return 1;
@@ -333,17 +339,7 @@ void CCfgTransmission::OnSpeedo() {
 // ---- numeric fields ----
 
 void CCfgTransmission::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  orv::cfg::ImageRef trans = Image();
-  if (controlId == kMaxRpmId || controlId == kMaxSpeedId) {
-    const bool rpm = controlId == kMaxRpmId;
-    if (const auto whole = RoundedWhole(value, rpm ? kMaxRpmLimit : kMaxSpeedLimit))
-      trans.SetU32(rpm ? kMaxRpm : kMaxSpeed, *whole);
-  } else if (controlId >= kFirstRatioId && controlId < kFirstRatioId + kMaxGears) {
-    if (std::isfinite(value)) trans.SetF32(GearRatio(controlId - kFirstRatioId), static_cast<float>(value));
-  } else {
-    for (const FloatField& f : kFloatFields)
-      if (f.id == controlId && std::isfinite(value)) trans.SetF32(f.offset, static_cast<float>(value));
-  }
-  Commit();
+  // Whole fields are held to their range; the floats are stored as typed.
+  const PageField* field = DeclaredField(controlId);
+  CommitDeclaredField(controlId, value, field && field->type == PageField::Type::U32);
 }

@@ -34,6 +34,14 @@ constexpr HelpAnchor kCfgtransshiftAnchors[] = {
     {2952, "#WOTShiftUpShift"}, {2953, "#WOTShiftUpShift"},
 };
 
+// The wide-open-throttle shift points, one per shift.
+constexpr PageField WotField(int k) {
+  return {CCfgTransmissionShift::kFirstWotId + k, WotShift(k), 0, 15000, 1, "%.0f RPM"};
+}
+constexpr PageField kCfgtransshiftWotFields[] = {WotField(0), WotField(1), WotField(2), WotField(3),
+                                                 WotField(4), WotField(5), WotField(6)};
+static_assert(std::size(kCfgtransshiftWotFields) == kMaxShifts);
+
 constexpr int kCfgtransshiftButtonWidth = 220;
 constexpr int kCfgtransshiftButtonHeight = 34;
 constexpr int kCfgtransshiftLeft = 14;
@@ -49,6 +57,7 @@ CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_shift.htm";
   SetViewHelp("definitions/trans/trans_shift.htm", kCfgtransshiftAnchors, nullptr);
+  DeclareFields(IcfType::Transmission, kCfgtransshiftWotFields, kPageId);
   auto* background = page::Named(new CBGFrame(this), 3500);
   background->setGeometry(2, 2, 900, 640);
   m_background = background;
@@ -122,7 +131,7 @@ bool CCfgTransmissionShift::OnInitDialog() {
   m_graph->EnablePointTips();
   const std::string none[2];
   m_graph->SetCurveNames(2, none);
-  for (CNumericEdit* e : m_wot) SetupNumericEdit(*e, 0, 15000, 1, "%.0f RPM", "%.0f");
+  SetupDeclaredFields();
   m_upRow = CreateRowGrid(1121, kUpRowId);
   m_downRow = CreateRowGrid(1120, kDownRowId);
   m_speeds.Attach(m_graph, m_upRow, m_downRow);
@@ -192,7 +201,7 @@ int CCfgTransmissionShift::LoadPage() {
       const bool used = k < n;
       m_wotLabels[static_cast<std::size_t>(k)]->setVisible(used);
       m_wot[static_cast<std::size_t>(k)]->setVisible(used);
-      if (used) m_wot[static_cast<std::size_t>(k)]->SetValue(image.F32(WotShift(k)), false);
+      if (used) LoadDeclaredFields({kFirstWotId + k});
     }
   } else {
     m_list->clear();
@@ -233,10 +242,7 @@ void CCfgTransmissionShift::OnSelectionChanged(int index) {
 }
 
 void CCfgTransmissionShift::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  if (controlId >= kFirstWotId && controlId < kFirstWotId + kMaxShifts && std::isfinite(value))
-    Image().SetF32(WotShift(controlId - kFirstWotId), typedvalue::ClampF(value, 0, 15000));
-  Commit();
+  CommitDeclaredField(controlId, value, true);
 }
 
 // ---- schedules ----

@@ -54,32 +54,46 @@ constexpr HelpAnchor kAnchors[] = {
     {2900, "#SlewRateUnlockTime"},
 };
 
-// The numeric fields: whole numbers unless `isFloat`.
-struct Field {
-  int id;
+// The numeric fields, each of the view that shows it.
+using Page = CCfgTransmissionTCC;
+constexpr auto kWhole = PageField::Type::U32;
+constexpr auto kFloat = PageField::Type::F32;
+constexpr auto kPlain = PageField::Units::Plain;
+constexpr int kParams = Page::kParametersView;
+constexpr int kSlew = Page::kSlewView;
+constexpr PageField kFields[] = {
+    {Page::kMinRpmId, kTccMinRpm, 1, 15000, 1, "%.0f RPM", kPlain, kWhole, kParams},
+    {Page::kOffRpmId, kTccOffRpm, 0, 14999, 1, "%.0f RPM", kPlain, kWhole, kParams},
+    {Page::kMaxTpsId, kTccMaxTps, 0, 100, 1, "%.0f%%", kPlain, kWhole, kParams},
+    {Page::kLockBeginId, kLockBegin, 0, 99, 1, "%.0f%%", kPlain, kWhole, kSlew},
+    {Page::kLockEndId, kLockEnd, 1, 100, 1, "%.0f%%", kPlain, kWhole, kSlew},
+    {Page::kLockTimeId, kLockTime, 0, 10, 0.1f, "%.1f sec", kPlain, kFloat, kSlew},
+    {Page::kUnlockBeginId, kUnlockBegin, 1, 100, 1, "%.0f%%", kPlain, kWhole, kSlew},
+    {Page::kUnlockEndId, kUnlockEnd, 0, 99, 1, "%.0f%%", kPlain, kWhole, kSlew},
+    {Page::kUnlockTimeId, kUnlockTime, 0, 10, 0.1f, "%.1f sec", kPlain, kFloat, kSlew},
+};
+
+// The label beside each field's edit.
+struct FieldLabel {
+  int fieldId;
   int labelId;
-  const char* label;
-  std::size_t offset;
-  float min, max, step;
-  const char* display;
-  const char* edit;
-  bool isFloat;
+  const char* text;
 };
-constexpr Field kFields[] = {
-    {CCfgTransmissionTCC::kMinRpmId, 1716, "Minimum RPM\nTCC Enable", kTccMinRpm, 1, 15000, 1, "%.0f RPM", "%.0f", false},
-    {CCfgTransmissionTCC::kOffRpmId, 3453, "RPM to Disable TCC", kTccOffRpm, 0, 14999, 1, "%.0f RPM", "%.0f", false},
-    {CCfgTransmissionTCC::kMaxTpsId, 2886, "Maximum TPS TCC", kTccMaxTps, 0, 100, 1, "%.0f%%", "%.0f", false},
-    {CCfgTransmissionTCC::kLockBeginId, 2895, "Beginning Duty Cycle", kLockBegin, 0, 99, 1, "%.0f%%", "%.0f", false},
-    {CCfgTransmissionTCC::kLockEndId, 2896, "Ending Duty Cycle", kLockEnd, 1, 100, 1, "%.0f%%", "%.0f", false},
-    {CCfgTransmissionTCC::kLockTimeId, 2897, "Lockup Time", kLockTime, 0, 10, 0.1f, "%.1f sec", "%.1f", true},
-    {CCfgTransmissionTCC::kUnlockBeginId, 2898, "Beginning Duty Cycle", kUnlockBegin, 1, 100, 1, "%.0f%%", "%.0f", false},
-    {CCfgTransmissionTCC::kUnlockEndId, 2899, "Ending Duty Cycle", kUnlockEnd, 0, 99, 1, "%.0f%%", "%.0f", false},
-    {CCfgTransmissionTCC::kUnlockTimeId, 2900, "Unlock Time", kUnlockTime, 0, 10, 0.1f, "%.1f sec", "%.1f", true},
+constexpr FieldLabel kFieldLabels[] = {
+    {Page::kMinRpmId, 1716, "Minimum RPM\nTCC Enable"},
+    {Page::kOffRpmId, 3453, "RPM to Disable TCC"},
+    {Page::kMaxTpsId, 2886, "Maximum TPS TCC"},
+    {Page::kLockBeginId, 2895, "Beginning Duty Cycle"},
+    {Page::kLockEndId, 2896, "Ending Duty Cycle"},
+    {Page::kLockTimeId, 2897, "Lockup Time"},
+    {Page::kUnlockBeginId, 2898, "Beginning Duty Cycle"},
+    {Page::kUnlockEndId, 2899, "Ending Duty Cycle"},
+    {Page::kUnlockTimeId, 2900, "Unlock Time"},
 };
-const Field* FieldOf(int id) {
-  for (const Field& f : kFields)
-    if (f.id == id) return &f;
-  return nullptr;
+const FieldLabel& LabelOf(int fieldId) {
+  for (const FieldLabel& l : kFieldLabels)
+    if (l.fieldId == fieldId) return l;
+  return kFieldLabels[0];
 }
 
 // The ordered pairs: an entry c into `edited` that meets `crosses` moves
@@ -126,6 +140,7 @@ CCfgTransmissionTCC::CCfgTransmissionTCC(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_TCC.htm";
   SetViewHelp("definitions/trans/trans_TCC.htm", kAnchors, nullptr);
+  DeclareFields(IcfType::Transmission, kFields, kPageId);
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(2, 2, 900, 600);
@@ -142,8 +157,8 @@ CCfgTransmissionTCC::CCfgTransmissionTCC(QWidget* parent)
   }
   const int top = 12 + kButtonHeight + 14;
   const auto numericRow = [this](QGridLayout* grid, int row, int id) {
-    const Field* f = FieldOf(id);
-    grid->addWidget(MakeLabel(f->labelId, f->label), row, 0);
+    const FieldLabel& label = LabelOf(id);
+    grid->addWidget(MakeLabel(label.labelId, label.text), row, 0);
     grid->addWidget(MakeNumeric(id), row, 1);
   };
 
@@ -241,8 +256,7 @@ bool CCfgTransmissionTCC::OnInitDialog() {
     label->m_crText = colour;
     label->ResetBuffers();
   }
-  for (const Field& f : kFields)
-    SetupNumericEdit(*orv::FindControl<CNumericEdit>(this, f.id), f.min, f.max, f.step, f.display, f.edit);
+  SetupDeclaredFields();
   m_graph->EnablePointTips();
   const std::string names[2] = {"Lock", "Unlock"};
   m_graph->SetCurveNames(2, names);
@@ -298,8 +312,7 @@ int CCfgTransmissionTCC::LoadPage() {
       // A stored gear the list does not hold selects nothing.
       const std::int32_t gear = image.I32(kTccMinGear);
       m_minGear->setCurrentIndex(gear >= 1 && gear <= n ? gear - 1 : -1);
-      for (int id : {kMinRpmId, kOffRpmId, kMaxTpsId})
-        orv::FindControl<CNumericEdit>(this, id)->SetValue(image.U32(FieldOf(id)->offset), false);
+      LoadDeclaredFields();
       m_disable->SetCheck(image.I32(kTccDisable) != 0);
       m_unlockUp->SetCheck(image.I32(kTccUnlockUp) != 0);
       m_unlockDown->SetCheck(image.I32(kTccUnlockDown) != 0);
@@ -327,11 +340,7 @@ int CCfgTransmissionTCC::LoadPage() {
       }
       m_speeds.MarkLogCursor();
     } else {
-      for (const Field& f : kFields) {
-        if (f.offset < kLockBegin) continue;
-        CNumericEdit* e = orv::FindControl<CNumericEdit>(this, f.id);
-        e->SetValue(f.isFloat ? static_cast<double>(image.F32(f.offset)) : image.U32(f.offset), false);
-      }
+      LoadDeclaredFields();
     }
   }
   for (CGDIPCfgButton* b : m_buttons) b->update();
@@ -339,25 +348,19 @@ int CCfgTransmissionTCC::LoadPage() {
 }
 
 void CCfgTransmissionTCC::OnNumericChanged(int controlId, double value) {
-  const Field* f = FieldOf(controlId);
-  if (!GetDocument() || !f) {
-    Commit();
-    return;
-  }
-  orv::cfg::ImageRef image = Image();
-  if (f->isFloat) {
-    if (std::isfinite(value)) image.SetF32(f->offset, typedvalue::ClampF(value, f->min, f->max));
-  } else if (const auto whole = RoundedWhole(value, static_cast<std::uint32_t>(f->max))) {
-    image.SetU32(f->offset, *whole);
-    KeepOrder(controlId, *whole);
-  }
+  // Held to the field's range; a whole field keeps its ordered partner
+  // behind it.
+  float stored = 0.0f;
+  const PageField* f = DeclaredField(controlId);
+  if (StoreDeclaredField(controlId, value, true, &stored) && f->type == PageField::Type::U32)
+    KeepOrder(controlId, static_cast<std::uint32_t>(stored));
   Commit();
 }
 
 void CCfgTransmissionTCC::KeepOrder(int controlId, std::uint32_t c) {
   for (const OrderRule& r : kRules) {
     if (r.edited != controlId) continue;
-    const Field* partner = FieldOf(r.partner);
+    const PageField* partner = DeclaredField(r.partner);
     const std::uint32_t other = ConstImage().U32(partner->offset);
     if (!Crosses(r.when, c, other) || (r.step < 0 && c == 0)) return;
     const std::uint32_t target = r.step < 0 ? c - 1 : c + 1;

@@ -9,7 +9,6 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "pages/power_drivetrain/model/typedvalue.h"
 #include "pages/power_drivetrain/model/wmicf.h"
 
 using namespace wm_icf;
@@ -29,6 +28,12 @@ constexpr HelpAnchor kAnchors[] = {
     {3358, "#OutputMode"},              {3361, "#OutputMode"},
 };
 
+constexpr PageField kFields[] = {
+    {CCfgWMParameters::kPumpOffId, param::kPumpOff, 0, param::kPumpOffMax, 1, "%.0f sec"},
+    {CCfgWMParameters::kTimingId, param::kTimingReduction, 0, param::kTimingMax, 1, "%.0f\xB0"},
+    {CCfgWMParameters::kMaxBoostId, param::kMaxBoost, 0, param::kMaxBoostMax, 0.1f, "%.1f psi"},
+};
+
 template <std::size_t N>
 void Fill(QComboBox* combo, const std::array<const char*, N>& texts) {
   for (const char* t : texts) combo->addItem(QString::fromLatin1(t));
@@ -45,6 +50,7 @@ CCfgWMParameters::CCfgWMParameters(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kParamPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_param.htm";
   SetDefinitionsHelp("definitions/wm/wm_param.htm", kAnchors);
+  DeclareFields(IcfType::WaterMethanol, kFields, kPageId);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* setup = MakeGroup(1220, "SYSTEM SETUP");
@@ -104,14 +110,12 @@ CCfgWMParameters::CCfgWMParameters(QWidget* parent)
   connect(m_manual, &CGDIPCheckbox::command, this, [this] { OnManual(); });
   connect(m_lowReservoir, &CGDIPCheckbox::command, this, [this] { OnLowReservoir(); });
   for (CNumericEdit* e : {m_pumpOff, m_timing, m_maxBoost})
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v, true); });
   FitPageToLayout();
 }
 
 bool CCfgWMParameters::OnInitDialog() {
-  SetupNumericEdit(*m_pumpOff, 0, param::kPumpOffMax, 1, "%.0f sec", "%.0f");
-  SetupNumericEdit(*m_timing, 0, param::kTimingMax, 1, "%.0f\xB0", "%.0f");
-  SetupNumericEdit(*m_maxBoost, 0, param::kMaxBoostMax, 0.1f, "%.1f psi", "%.1f");
+  SetupDeclaredFields();
   LoadPage();
   return true;
 }
@@ -132,9 +136,7 @@ int CCfgWMParameters::LoadPage() {
   ShowOutput2(wm.I32(param::kOutputs) >= 2);
   m_manual->SetCheck(wm.I32(param::kManualEnable) != 0);
   m_lowReservoir->SetCheck(wm.I32(param::kLowReservoir) != 0);
-  m_maxBoost->SetValue(wm.F32(param::kMaxBoost), false);
-  m_pumpOff->SetValue(wm.F32(param::kPumpOff), false);
-  m_timing->SetValue(wm.F32(param::kTimingReduction), false);
+  LoadDeclaredFields();
   return 1;
 }
 
@@ -200,19 +202,5 @@ void CCfgWMParameters::OnLowReservoir() {
   wm.SetI32(param::kLowReservoir, on ? 1 : 0);
   Item(wm, kItemLowFluidIn).SetEnable(on ? 1 : 0);
   Item(wm, kItemLowFluid).SetEnable(on ? 1 : 0);
-  Commit();
-}
-
-void CCfgWMParameters::OnNumericChanged(int controlId, double value) {
-  if (!GetDocument()) return;
-  orv::cfg::ImageRef wm = Image();
-  if (controlId == kPumpOffId)
-    wm.SetF32(param::kPumpOff, typedvalue::ClampF(value, 0, param::kPumpOffMax));
-  else if (controlId == kTimingId)
-    wm.SetF32(param::kTimingReduction, typedvalue::ClampF(value, 0, param::kTimingMax));
-  else if (controlId == kMaxBoostId)
-    wm.SetF32(param::kMaxBoost, typedvalue::ClampF(value, 0, param::kMaxBoostMax));
-  else
-    return;
   Commit();
 }

@@ -35,7 +35,6 @@ class CCfgWMParameters : public CCfgIcfPage {
   void OnList(int controlId, std::size_t offset);
   void OnManual();
   void OnLowReservoir();
-  void OnNumericChanged(int controlId, double value);
 
  protected:
   bool OnInitDialog() override;

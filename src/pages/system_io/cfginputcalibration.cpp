@@ -87,7 +87,7 @@ void CCfgInputConfig::ShowCalibrationTable() {
   const bool offset = !custom && IsAnalogStyle(Style());
   m_offsetLabel->setVisible(offset);
   m_offset->setVisible(offset);
-  if (offset) m_offset->SetValue(Record().Bytes().F32(io_icf::input_union::kOffset), false);
+  if (offset) LoadDeclaredFields({kOffsetId});
   FitFrameToControl(m_frame, custom ? static_cast<QWidget*>(m_calibrationGroup) : static_cast<QWidget*>(m_group));
 }
 

@@ -65,6 +65,36 @@ constexpr system_io::AnchorRange kCfginputconfigAnchorRanges[] = {
 };
 constexpr auto kCfginputconfigAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfginputconfigAnchorRanges)>(kCfginputconfigAnchorRanges);
 
+using C = CCfgInputConfig;
+constexpr auto kWholeWord = PageField::Type::U32;
+constexpr auto kPlainUnits = PageField::Units::Plain;
+
+// The numeric fields of the input's record. The limits cascade and their
+// ranges and formats follow the preset; the offset carries its complement;
+// the frequency is stored as a whole number of hertz.
+constexpr auto kInputFields = [] {
+  std::array<PageField, 24> f{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    f[n++] = {C::kLimitEditIds[i], input_record::kSensorMin + 4 * i, -100, 2000, 0.1f, "%.1f"};
+  for (std::size_t i = 0; i < 8; ++i)
+    f[n++] = {C::kGearVoltageFirst + static_cast<int>(i), field::kGearVoltages + 4 * i, 0, 5, 0.01f, "%.2f volts"};
+  f[n++] = {C::kTimingOffsetId, input_record::kWord136, -30, 20, 1, "%.0f"};
+  f[n++] = {C::kOffsetId, field::kOffset, -9999.99f, 9999.99f, 0.01f, "%.2f"};
+  f[n++] = {C::kPulsesId, field::kPulses, 1, 999999, 1, "%.0f pprot", kPlainUnits, kWholeWord};
+  f[n++] = {C::kAverageId, field::kAverage, 1, 64, 1, "%.0f", kPlainUnits, kWholeWord};
+  f[n++] = {C::kTyreId, field::kTyre, 10, 70, 0.1f, "%.1f inch"};
+  f[n++] = {C::kRatioId, field::kRatio, 1, 99.99f, 0.01f, "%.2f"};
+  f[n++] = {C::kFrequencyId, field::kFrequency, 1, 10000, 1, "%.0f Hz"};
+  f[n++] = {C::kMinSignalId, field::kMinSignal, 0, 5, 0.01f, "%.2f V"};
+  return f;
+}();
+constexpr std::array<int, 8> kGearVoltageIds = [] {
+  std::array<int, 8> ids{};
+  for (std::size_t i = 0; i < 8; ++i) ids[i] = C::kGearVoltageFirst + static_cast<int>(i);
+  return ids;
+}();
+
 // Page geometry (pixels).
 constexpr QRect kCfginputconfigPageArea(2, 2, 1016, 756);
 constexpr QRect kCfginputconfigGroup(10, 10, 1000, 352);
@@ -94,6 +124,7 @@ CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent
   SetDefinitionsHelp("definitions/io/io_input_config.htm", kCfginputconfigAnchors);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
+  DeclareFields(IcfType::InputsOutputs, kInputFields);
   BuildControls();
 }
 
@@ -108,6 +139,7 @@ CConfigDlg* CCfgInputConfig::Create(int pageId, cfgpage::PageArgument) {
 void CCfgInputConfig::SetInputIndex(int n) {
   m_nInput = std::clamp(n, 0, kIoInputCount - 1);
   m_nViewId = kFirstPageId + m_nInput;
+  SetFieldRecord(InputRecordOffset(m_nInput), input_record::kSize);
 }
 
 InputRecord CCfgInputConfig::Record() const {
@@ -285,18 +317,9 @@ void CCfgInputConfig::SetupControls() {
       SetupTextLabel(*label, text.toString(), orv::StringAlignmentFar);
   }
   m_units->lineEdit()->setMaxLength(5);
-  for (CNumericEdit* e : m_limits) SetupNumericEdit(*e, m_absMin, m_absMax, 0.1f, "%.1f", "%.1f");
-  SetupNumericEdit(*m_timingOffset, -30, 20, 1, "%.0f", "%.0f");
-  SetupNumericEdit(*m_speedEdits[0], 1, 999999, 1, "%.0f pprot", "%.0f");
-  SetupNumericEdit(*m_speedEdits[1], 1, 64, 1, "%.0f", "%.0f");
-  SetupNumericEdit(*m_speedEdits[2], 10, 70, 0.1f, "%.1f inch", "%.1f");
-  SetupNumericEdit(*m_speedEdits[3], 1, 99.99f, 0.01f, "%.2f", "%.2f");
-  for (CNumericEdit* e : m_gearVoltages) SetupNumericEdit(*e, 0, 5, 0.01f, "%.2f volts", "%.2f");
+  SetupDeclaredFields();
   SetupNumericEdit(*m_canId, 1, 65535, 1, "%.0f", "%.0f");
   SetupNumericEdit(*m_canChannel, 0, 4095, 1, "%.0f", "%.0f");
-  SetupNumericEdit(*m_offset, -9999.99f, 9999.99f, 0.01f, "%.2f", "%.2f");
-  SetupNumericEdit(*m_speedEdits[4], 1, 10000, 1, "%.0f Hz", "%.0f");
-  SetupNumericEdit(*m_speedEdits[5], 0, 5, 0.01f, "%.2f V", "%.2f");
   m_limits[0]->Enable(false);
   m_limits[1]->Enable(false);
 }
@@ -378,7 +401,7 @@ int CCfgInputConfig::LoadPage() {
                                   input_record::kWarningTimingOffset};
   for (std::size_t i = 0; i < 5; ++i) m_checks[i]->SetCheck(b.I32(checkAt[i]) != 0);
   m_timingOffset->Enable(b.I32(input_record::kWarningTimingOffset) != 0);
-  m_timingOffset->SetValue(Record().Bytes().F32(input_record::kWord136), false);
+  LoadDeclaredFields({kTimingOffsetId});
 
   QComboBox* list = VisibleList();
   if (SelectComboItemByData(list, Record().SensorPreset()) < 0) list->setCurrentIndex(-1);
@@ -390,13 +413,7 @@ int CCfgInputConfig::LoadPage() {
     }
     FillCalibration();
   } else if (IsSpeedStyle(style)) {
-    const std::size_t at[6] = {field::kPulses, field::kAverage, field::kTyre,
-                               field::kRatio,  field::kFrequency, field::kMinSignal};
-    for (std::size_t i = 0; i < 6; ++i) {
-      const orv::cfg::BasicLeBytes<std::uint8_t> r = Record().Bytes();
-      const double v = i < 2 ? static_cast<double>(r.U32(at[i])) : static_cast<double>(r.F32(at[i]));
-      m_speedEdits[i]->SetValue(v, false);
-    }
+    LoadDeclaredFields({kPulsesId, kAverageId, kTyreId, kRatioId, kFrequencyId, kMinSignalId});
   }
   ShowCalibrationTable();
   m_bLoading = false;
@@ -536,8 +553,7 @@ void CCfgInputConfig::ApplyPreset(bool apply) {
         in.Bytes().SetF32(field::kGearVoltages + 4 * static_cast<std::size_t>(i), static_cast<float>(i * 5.0 / count));
     }
     m_gearCount->setCurrentIndex(ClampGearCount(in.Bytes().I32(field::kGearCount)) - 1);
-    for (std::size_t i = 0; i < 8; ++i)
-      m_gearVoltages[i]->SetValue(Record().Bytes().F32(field::kGearVoltages + 4 * i), false);
+    LoadDeclaredFields(kGearVoltageIds);
   }
   const bool timing = !(style == IO_STYLE_5VOLT && preset == kGearIndicatorPreset) && !IsSpeedStyle(style);
   m_checks[4]->setVisible(timing);
@@ -572,10 +588,7 @@ void CCfgInputConfig::SendRangesToGauge() {
                      in.CautionMax(), in.DisplayMax(), in.SensorMax());
 }
 
-void CCfgInputConfig::ShowLimits() {
-  for (std::size_t i = 0; i < 8; ++i)
-    m_limits[i]->SetValue(Record().Bytes().F32(input_record::kSensorMin + 4 * i), false);
-}
+void CCfgInputConfig::ShowLimits() { LoadDeclaredFields(kLimitEditIds); }
 
 void CCfgInputConfig::UpdateValueFormats() {
   const ConstInputRecord in = Record();
@@ -644,28 +657,22 @@ void CCfgInputConfig::OnGaugeChanged() {
   in.SetDisplayMax(static_cast<float>(v[5]));
   // The edits follow the marks without a range prompt in the middle of a drag.
   SetLimitRanges();
-  for (std::size_t i = 2; i < 8; ++i)
-    m_limits[i]->SetValue(Record().Bytes().F32(input_record::kSensorMin + 4 * i), false);
+  LoadDeclaredFields(std::span(kLimitEditIds).subspan(2));
   OnChanged(m_nViewId);
 }
 
 void CCfgInputConfig::OnNumericChanged(int controlId, double value) {
   InputRecord in = Record();
   if (!in.IsValid() || !std::isfinite(value)) return;
-  const orv::cfg::BasicLeBytes<std::uint8_t> b = in.Bytes();
-  const float f = static_cast<float>(value);
   switch (controlId) {
-    case kTimingOffsetId: b.SetF32(input_record::kWord136, f); break;
-    case kPulsesId: b.SetU32(field::kPulses, RoundToWord(value)); break;
-    case kAverageId: b.SetU32(field::kAverage, RoundToWord(value)); break;
-    case kTyreId: b.SetF32(field::kTyre, f); break;
-    case kRatioId: b.SetF32(field::kRatio, f); break;
-    case kFrequencyId: b.SetF32(field::kFrequency, static_cast<float>(RoundToWord(value))); break;
-    case kMinSignalId: b.SetF32(field::kMinSignal, f); break;
-    case kOffsetId:
-      b.SetF32(field::kOffset, f);
-      b.SetU32(field::kOffsetCheck, ~std::bit_cast<std::uint32_t>(f));
+    case kFrequencyId: StoreDeclaredField(controlId, static_cast<double>(RoundToWord(value))); break;
+    case kOffsetId: {
+      // The ECU takes the offset with its complement beside it.
+      float f = 0.0f;
+      if (StoreDeclaredField(controlId, value, false, &f))
+        in.Bytes().SetU32(field::kOffsetCheck, ~std::bit_cast<std::uint32_t>(f));
       break;
+    }
     case kCanIdId:
     case kCanChannelId: {
       const double id = controlId == kCanIdId ? value : m_canId->GetValue();
@@ -675,11 +682,7 @@ void CCfgInputConfig::OnNumericChanged(int controlId, double value) {
       break;
     }
     default:
-      if (controlId >= kGearVoltageFirst && controlId < kGearVoltageFirst + 8) {
-        b.SetF32(field::kGearVoltages + 4 * static_cast<std::size_t>(controlId - kGearVoltageFirst), f);
-        break;
-      }
-      return;
+      if (!StoreDeclaredField(controlId, value)) return;
   }
   OnChanged(m_nViewId);
 }

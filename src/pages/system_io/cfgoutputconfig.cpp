@@ -137,14 +137,29 @@ float ClampFinite(double v, float lo, float hi) {
   return static_cast<float>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-// The nearest whole number, halves away from zero, inside the i32 range.
-std::int32_t RoundHalfAway(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::round(v);
-  if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(r);
-}
+using O = CCfgOutputConfig;
+
+// The numeric fields of the output's record: each sensor row's activation
+// and deactivation (ranged by the row's source as it changes) and the PWM
+// settings.
+constexpr auto kOutputFields = [] {
+  std::array<PageField, 2 * O::kRows + 3> f{};
+  for (std::size_t k = 0; k < O::kRows; ++k) {
+    f[2 * k] = {O::kSensorOnFirst + static_cast<int>(k), output_record::kSensorOn + 4 * k, 0, 100, 0.1f, "%.1f"};
+    f[2 * k + 1] = {O::kSensorOffFirst + static_cast<int>(k), output_record::kSensorOff + 4 * k, 0, 100, 0.1f, "%.1f"};
+  }
+  constexpr auto kPlainUnits = PageField::Units::Plain;
+  constexpr auto kSigned = PageField::Type::I32;
+  f[2 * O::kRows] = {O::kFrequencyId, output_record::kPwmFrequency, 1, 1000, 1, "%.0f", kPlainUnits, kSigned};
+  f[2 * O::kRows + 1] = {O::kMultiplierId, output_record::kPwmMultiplier, 1, 10, 1, "%.0f", kPlainUnits, kSigned};
+  f[2 * O::kRows + 2] = {O::kDividerId, output_record::kPwmDivider, 1, 240, 1, "%.0f", kPlainUnits, kSigned};
+  return f;
+}();
+constexpr auto kSensorPointIds = [] {
+  std::array<int, 2 * O::kRows> ids{};
+  for (std::size_t k = 0; k < 2 * O::kRows; ++k) ids[k] = kOutputFields[k].id;
+  return ids;
+}();
 
 // The 16 points of an axis from a record (x or y).
 std::array<float, 16> ReadAxis(ConstOutputRecord out, bool xAxis) {
@@ -159,6 +174,8 @@ CCfgOutputConfig::CCfgOutputConfig(QWidget* parent) : CConfigDlg(kDialogId, pare
   m_strHelpTopic = "tuning/io/io_output_config.htm";
   SetDefinitionsHelp("definitions/io/io_output_config.htm", kAnchors);
   m_nViewId = kTriggersView;
+  DeclareFields(IcfType::InputsOutputs, kOutputFields);
+  SetOutputIndex(0);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 700));
   m_viewTriggers = Place(new CGDIPCfgButton(this, QStringLiteral("Input Triggers")), kTriggersView,
                          QRect(16, 8, 140, 26));
@@ -189,7 +206,10 @@ CConfigDlg* CCfgOutputConfig::Create(int pageId, cfgpage::PageArgument) {
   return page;
 }
 
-void CCfgOutputConfig::SetOutputIndex(int index) { m_nOutput = std::clamp(index, 0, kIoOutputCount - 1); }
+void CCfgOutputConfig::SetOutputIndex(int index) {
+  m_nOutput = std::clamp(index, 0, kIoOutputCount - 1);
+  SetFieldRecord(OutputRecordOffset(m_nOutput), output_record::kSize);
+}
 
 OutputRecord CCfgOutputConfig::Record() const {
   CConfigDoc* doc = GetDocument();
@@ -333,13 +353,9 @@ bool CCfgOutputConfig::OnInitDialog() {
     m_mode[i]->m_nFontSize = 8;
     m_mode[i]->m_nAlign = orv::StringAlignmentNear;
     m_mode[i]->SetText(QStringLiteral("Mode"));
-    SetupNumericEdit(*m_on[i], 0.0f, 100.0f, 0.1f, "%.1f", "%.1f");
-    SetupNumericEdit(*m_off[i], 0.0f, 100.0f, 0.1f, "%.1f", "%.1f");
   }
   for (CGDIPGlowLabel* l : m_pwmLabels) SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
-  SetupNumericEdit(*m_frequency, 1.0f, 1000.0f, 1.0f, "%.0f", "%.0f");
-  SetupNumericEdit(*m_multiplier, 1.0f, 10.0f, 1.0f, "%.0f", "%.0f");
-  SetupNumericEdit(*m_divider, 1.0f, 240.0f, 1.0f, "%.0f", "%.0f");
+  SetupDeclaredFields();
   m_yTitle->SetText(QString());
   m_yTitle->m_fAngle = 90.0f;
   m_yTitle->ResetBuffers();
@@ -481,21 +497,17 @@ int CCfgOutputConfig::LoadPage() {
     UpdateModeText(k);
     SelectComboItemByData(m_sensor.source[i], out.SensorTrigger(k));
     SelectIndex(m_sensor.choice[i], out.SensorDirection(k));
-    // A value outside the range meets the edit's own question here.
-    m_on[i]->SetValue(Record().SensorOn(k), false);
-    m_off[i]->SetValue(Record().SensorOff(k), false);
     m_secondary[i]->SetCheck(Record().SensorSecondary(k) != 0);
     SelectComboItemByData(m_linked.source[i], out.LinkedOutput(k));
     SelectIndex(m_linked.choice[i], out.LinkedState(k));
   }
+  LoadDeclaredFields(kSensorPointIds);
   const bool pwm = IsPwmStyle(out.Style());
   m_viewPwm->setVisible(pwm);
   if (pwm) {
     SelectIndex(m_pwmType, out.PwmType());
     SelectIndex(m_units, out.PwmUnit());
-    m_frequency->SetValue(Record().PwmFrequency(), false);
-    m_multiplier->SetValue(Record().PwmMultiplier(), false);
-    m_divider->SetValue(Record().PwmDivider(), false);
+    LoadDeclaredFields({kFrequencyId, kMultiplierId, kDividerId});
     SelectComboItemByData(m_xSource, Record().PwmXSource());
     SelectComboItemByData(m_ySource, Record().PwmYSource());
     ReloadGrids();
@@ -620,25 +632,9 @@ void CCfgOutputConfig::OnSecondaryClicked(int k) {
 }
 
 void CCfgOutputConfig::OnNumericChanged(int controlId, double value) {
-  OutputRecord out = Record();
-  if (!out.IsValid() || !std::isfinite(value)) return;
-  if (controlId >= kSensorOnFirst && controlId < kSensorOnFirst + kRows) {
-    const int k = controlId - kSensorOnFirst;
-    out.SetSensorOn(k, static_cast<float>(value));
-    UpdateModeText(k);
-  } else if (controlId >= kSensorOffFirst && controlId < kSensorOffFirst + kRows) {
-    const int k = controlId - kSensorOffFirst;
-    out.SetSensorOff(k, static_cast<float>(value));
-    UpdateModeText(k);
-  } else if (controlId == kFrequencyId) {
-    out.SetPwmFrequency(RoundHalfAway(value));
-  } else if (controlId == kMultiplierId) {
-    out.SetPwmMultiplier(RoundHalfAway(value));
-  } else if (controlId == kDividerId) {
-    out.SetPwmDivider(RoundHalfAway(value));
-  } else {
-    return;
-  }
+  if (!Record().IsValid() || !StoreDeclaredField(controlId, value)) return;
+  if (controlId >= kSensorOnFirst && controlId < kSensorOnFirst + kRows) UpdateModeText(controlId - kSensorOnFirst);
+  if (controlId >= kSensorOffFirst && controlId < kSensorOffFirst + kRows) UpdateModeText(controlId - kSensorOffFirst);
   OnChanged(m_nViewId);
 }
 

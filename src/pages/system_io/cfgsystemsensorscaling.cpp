@@ -82,6 +82,17 @@ constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRang
 constexpr int kWarningIds[] = {S::kWarningGroupId, S::kGaugeId,  S::kPcCautionId,    S::kSwitchedCautionId,
                                S::kPcWarningId,    S::kSwitchedWarningId, S::kOffsetEnableId, S::kOffsetId};
 
+// The warning fields of a sensor's record, in the order of the limits.
+// The limits' ranges follow their neighbours (set as they change); an edit
+// of one pushes the others back into order.
+constexpr auto kScaleFields = [] {
+  std::array<PageField, S::kLimitCount + 1> fields{};
+  for (int k = 0; k < S::kLimitCount; ++k)
+    fields[static_cast<std::size_t>(k)] = {S::kLimitEditIds[k], kLimits[k], 0, 100, 0.1f, "%.1f"};
+  fields[S::kLimitCount] = {S::kOffsetId, kOffset, -30, 20, 1, "%.0f"};
+  return fields;
+}();
+
 // Where a snapshot keeps the breakpoints: the place of an X axis.
 constexpr std::size_t kUndoPlace = 124;
 
@@ -103,6 +114,7 @@ S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/system/system_sensor_scale.htm";
   SetDefinitionsHelp("definitions/system/system_sensor_scale.htm", kAnchors);
   DeclareUndoStack(0, {kGridId});
+  DeclareFields(IcfType::System, kScaleFields, kPageId);
   m_nViewId = kTpsView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 440));
 
@@ -160,12 +172,10 @@ bool S::OnInitDialog() {
   m_gauge->SetRanges(0, 0, 0, 0, 100, 100, 100, 100);
   m_gauge->SetCaption(std::string());
   m_gauge->SetScaleLabel(std::string());
-  for (int k = 0; k < kLimitCount; ++k) {
+  for (int k = 0; k < kLimitCount; ++k)
     SetupTextLabel(*m_limitLabels[static_cast<std::size_t>(k)], QString::fromLatin1(kLabelTexts[k]),
                    orv::StringAlignmentFar);
-    SetupNumericEdit(*m_limits[static_cast<std::size_t>(k)], 0.0f, 100.0f, 0.1f, "%.1f", "%.1f");
-  }
-  SetupNumericEdit(*m_offset, -30.0f, 20.0f, 1.0f, "%.0f", "%.0f");
+  SetupDeclaredFields();
   // The sensor's own limits come with the sensor: never typed.
   m_limits[kSensorMin]->Enable(false);
   m_limits[kSensorMax]->Enable(false);
@@ -215,6 +225,7 @@ void S::OnViewButton(int viewId) {
   const View* view = FindView(viewId);
   if (!view) return;
   m_nViewId = viewId;
+  SetFieldRecord(view->offset, view->length);
   LoadPage();
   ShowWarningControls(view->warnings);
   FitFrameToControl(m_frame, view->warnings ? m_warningGroup : m_scaleGroup);
@@ -273,7 +284,6 @@ void S::LoadWarnings() {
   range(kNormalMax, v(kNormalMin), v(kCautionMax));
   range(kCautionMin, v(kSensorMin), v(kNormalMax));
   range(kCautionMax, v(kNormalMax), v(kSensorMax));
-  for (int k = 0; k < kLimitCount; ++k) m_limits[static_cast<std::size_t>(k)]->SetValue(LimitValue(k), false);
   for (int id : {kPcCautionId, kSwitchedCautionId, kPcWarningId, kSwitchedWarningId, kOffsetEnableId}) {
     const std::size_t at = id == kPcCautionId         ? kPcCaution
                            : id == kSwitchedCautionId ? kSwitchedCaution
@@ -283,7 +293,7 @@ void S::LoadWarnings() {
     orv::FindControl<CGDIPCheckbox>(this, id)->SetCheck(rec.I32(at) != 0);
   }
   m_offset->Enable(rec.I32(kOffsetEnable) != 0);
-  m_offset->SetValue(rec.F32(kOffset), false);
+  LoadDeclaredFields();
 }
 
 void S::ShowLimits() {
@@ -328,7 +338,7 @@ void S::OnLimitChanged(int controlId, double value) {
   orv::cfg::ImageRef rec = Record();
   if (it == std::end(kLimitEditIds) || !Current().warnings || !rec.Fits(0, 120) || !std::isfinite(value)) return;
   const int edited = static_cast<int>(it - std::begin(kLimitEditIds));
-  rec.SetF32(kLimits[edited], static_cast<float>(value));
+  StoreDeclaredField(controlId, value);
   // A limit now on the wrong side of its neighbour takes the neighbour's
   // value; each walk stops at the first limit already in order.
   auto set = [&](int k, int from) { rec.SetF32(kLimits[k], LimitValue(from)); };
@@ -351,9 +361,8 @@ void S::OnLimitChanged(int controlId, double value) {
 }
 
 void S::OnOffsetChanged(double value) {
-  orv::cfg::ImageRef rec = Record();
   if (!Current().warnings || !std::isfinite(value)) return;
-  rec.SetF32(kOffset, system_io::ClampField(value, -30.0f, 20.0f));
+  StoreDeclaredField(kOffsetId, value, true);
   OnChanged(kPageId);
 }
 
