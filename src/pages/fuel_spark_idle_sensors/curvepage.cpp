@@ -340,7 +340,7 @@ constexpr QRect kCurvepagePageArea(2, 2, 856, 556);
 }  // namespace
 
 CCfgCurvePage::CCfgCurvePage(int dialogId, CurveSet curves, Help help, QWidget* parent)
-    : CConfigDlg(dialogId, parent), m_anchors(help.anchors) {
+    : CConfigDlg(dialogId, curves.pageId, curves.icf, {}, parent), m_anchors(help.anchors) {
   m_strHelpTopic = help.tuningTopic;
   SetDefinitionsHelp(help.definitionsTopic, help.anchors);
   resize(kCurvepagePageArea.right() + 4, kCurvepagePageArea.bottom() + 4);

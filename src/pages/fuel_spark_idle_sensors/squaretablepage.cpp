@@ -14,7 +14,7 @@ constexpr int kRpmChannel = 2;
 }  // namespace
 
 CCfgSquareTablePage::CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent)
-    : CConfigDlg(dialogId, parent), m_table(table) {}
+    : CConfigDlg(dialogId, table.pageId, table.icf, {&m_table.block, 1}, parent), m_table(table) {}
 
 void CCfgSquareTablePage::CreateGrid() {
   DropGrids(m_grid);
@@ -45,7 +45,7 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
       return 1;
     }
     default:
-      if (IsRetrieveHint(hint, m_table.icf)) {
+      if (IsRetrieveHint(hint)) {
         LoadPage();
         return 1;
       }
@@ -53,15 +53,10 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
   }
 }
 
-int CCfgSquareTablePage::TransferPage(int retrieve) {
-  QueueIcfRange(m_table.icf, retrieve, m_table.block, m_table.blockSize);
-  return 1;
-}
-
 void CCfgSquareTablePage::SaveUndoState(int) {
   CConfigDoc* doc = GetDocument();
   if (!doc) return;
-  const orv::cfg::ImageView image = static_cast<const CConfigDoc*>(doc)->Image(m_table.icf);
+  const orv::cfg::ImageView image = ConstImage();
   UndoSnapshot snapshot;
   pagevalues::SaveTableRows(image, m_table.cells, m_table.points, m_table.points, snapshot);
   PushUndoSnapshot(0, snapshot);
@@ -71,9 +66,9 @@ void CCfgSquareTablePage::UndoLast(int) {
   CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
   if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  pagevalues::RestoreTableRows(doc->Image(m_table.icf), m_table.cells, m_table.points, m_table.points, snapshot);
+  pagevalues::RestoreTableRows(Image(), m_table.cells, m_table.points, m_table.points, snapshot);
   RefreshTable();
-  OnChanged(m_table.pageId);
+  Commit();
 }
 
 // ---- table ----
@@ -82,7 +77,7 @@ void CCfgSquareTablePage::ShowTable() {
   CConfigDoc* doc = GetDocument();
   std::vector<float> rpm, load;
   if (!doc || !m_grid || !ReadAxes(rpm, load)) return;
-  const orv::cfg::ImageView image = static_cast<const CConfigDoc*>(doc)->Image(m_table.icf);
+  const orv::cfg::ImageView image = ConstImage();
   const int n = m_table.points;
   const int axis = m_grid->AxisRow();
   for (int i = 0; i < n; ++i) {
@@ -104,7 +99,7 @@ long CCfgSquareTablePage::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: return OnCellEdited(info.row, info.column);
-    case GVN_TABLECHANGED: OnChanged(m_table.pageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     case NM_RCLICK: OnRightClick(info.row, info.column); break;
     default: break;
   }
@@ -120,7 +115,7 @@ long CCfgSquareTablePage::OnCellEdited(int row, int column) {
   if (IsUndoCapture(0)) SaveUndoState(kGridId);
   const float v = pagevalues::CellNumber(m_grid->GetCellText(row, column), 0.0f, m_table.cellMax);
   m_grid->FormatCellText(row, column, m_table.cellFormat, static_cast<double>(v));
-  doc->Image(m_table.icf).SetF32(CellAt(n - 1 - row, column - 1), v);
+  Image().SetF32(CellAt(n - 1 - row, column - 1), v);
   return 0;
 }
 
