@@ -108,8 +108,7 @@ int CCfgFuelAlpha::LoadPage() {
 // ---- table ----
 
 bool CCfgFuelAlpha::DeriveAxes() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || !m_grid) return false;
+  if (!GetDocument() || !m_grid) return false;
   orv::cfg::ImageRef fuel = Image();
   const double rpmActivation = fuel.F32(fuel_icf::kRpmActivation);
   const double tpsActivation = fuel.F32(fuel_icf::kTpsActivation);
@@ -132,8 +131,7 @@ void CCfgFuelAlpha::RefreshTable() {
 }
 
 bool CCfgFuelAlpha::ReadAxes(std::vector<float>& rpm, std::vector<float>& tps) const {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc) return false;
+  if (!GetDocument()) return false;
   const orv::cfg::ImageView fuel = ConstImage();
   rpm = ReadFloats(fuel, fuel_icf::kAlphaRpmAxis, fuel_icf::kAlphaPoints);
   tps = ReadFloats(fuel, fuel_icf::kAlphaTpsAxis, fuel_icf::kAlphaPoints);

@@ -134,17 +134,15 @@ int CCfgFuelBase::OnConfigNotify(int hint) {
 }
 
 void CCfgFuelBase::SaveUndoState(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
   SaveSnapshot(ConstImage(), m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgFuelBase::UndoLast(int) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   RestoreSnapshot(Image(), m_n, snapshot);
   RefreshTable();
   Commit();
@@ -153,8 +151,7 @@ void CCfgFuelBase::UndoLast(int) {
 // ---- grids ----
 
 void CCfgFuelBase::CreateGrids() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const int n = basetable::TableSize(ConstImage());
   // A snapshot holds the rows of one size only: one of the other size would
   // restore the wrong layout (after a size change, a retrieve or a reload).
@@ -233,9 +230,8 @@ void CCfgFuelBase::RefreshTable() {
 }
 
 void CCfgFuelBase::UpdateValueReadout() {
-  CConfigDoc* doc = GetDocument();
   QString text;
-  if (doc && m_grids.table) {
+  if (GetDocument() && m_grids.table) {
     const CCellID focus = m_grids.table->GetFocusCell();
     if (focus.IsValid() && focus.row < m_n && focus.col < m_n) {
       const int k = m_n - 1 - focus.row;
@@ -325,8 +321,7 @@ void CCfgFuelBase::OnSmooth() {
 }
 
 void CCfgFuelBase::OnSmooth8() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   std::vector<float> cells;
   if (!Smooth8(ConstImage(), m_n, m_fSmoothFactor, cells)) return;
   if (IsUndoCapture(0)) SaveUndoState(kTableGridId);

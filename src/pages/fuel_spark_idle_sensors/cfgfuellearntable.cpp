@@ -110,8 +110,7 @@ int CCfgFuelLearnTable::OnConfigNotify(int hint) {
 }
 
 void CCfgFuelLearnTable::SaveUndoState(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
   basetable::SaveRows(ConstImage(), kLearn, kCfgfuellearntableRowStride,
                       basetable::kMaxPoints, m_n, snapshot);
@@ -119,9 +118,8 @@ void CCfgFuelLearnTable::SaveUndoState(int) {
 }
 
 void CCfgFuelLearnTable::UndoLast(int) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   basetable::RestoreRows(Image(), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
   RefreshTable();
   Commit();
@@ -130,8 +128,7 @@ void CCfgFuelLearnTable::UndoLast(int) {
 // ---- grid ----
 
 void CCfgFuelLearnTable::CreateGrid() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const int n = basetable::TableSize(ConstImage());
   // A snapshot holds rows of one size only.
   if (n != m_n) ClearUndo(0);
@@ -178,9 +175,8 @@ long CCfgFuelLearnTable::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId || !m_grid) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: {
-      CConfigDoc* doc = GetDocument();
       const int i = info.row, j = info.column;
-      if (!doc || i < 0 || i >= m_n || j < 1 || j > m_n) break;
+      if (!GetDocument() || i < 0 || i >= m_n || j < 1 || j > m_n) break;
       if (IsUndoCapture(0)) SaveUndoState(kGridId);
       const float v = std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kLearnMin, kLearnMax);
       m_grid->FormatCellText(i, j, LearnFormat(v), static_cast<double>(v));

@@ -252,8 +252,7 @@ void CCfgFuelModifiers::ShowViewControls() {
 
 int CCfgFuelModifiers::LoadPage() {
   m_bLoading = true;
-  CConfigDoc* doc = GetDocument();
-  if (doc) {
+  if (GetDocument()) {
     orv::cfg::ImageRef fuel = Image();
     if (m_nViewId == kAirView) {
       const std::vector<float> mat = MatAxis();
@@ -336,8 +335,7 @@ int CCfgFuelModifiers::TransferPage(int retrieve) {
 // ---- undo: grid 901 on stack 1, everything else on stack 0 ----
 
 void CCfgFuelModifiers::SaveUndoState(int controlId) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const orv::cfg::ImageView fuel = ConstImage();
   UndoSnapshot snapshot;
   auto copy = [&](std::size_t offset, int count, std::size_t word) {
@@ -359,9 +357,8 @@ void CCfgFuelModifiers::SaveUndoState(int controlId) {
 }
 
 void CCfgFuelModifiers::UndoLast(int controlId) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || m_nViewId == kControlView || !PopUndoSnapshot(UndoStackOf(controlId), snapshot)) return;
+  if (!GetDocument() || m_nViewId == kControlView || !PopUndoSnapshot(UndoStackOf(controlId), snapshot)) return;
   orv::cfg::ImageRef fuel = Image();
   auto restore = [&](std::size_t offset, int count, std::size_t word) {
     pagevalues::RestoreWords(fuel, offset, count, snapshot, word);
@@ -398,8 +395,7 @@ std::vector<float> CCfgFuelModifiers::MatAxis() const {
 }
 
 std::vector<float> CCfgFuelModifiers::MapAxis() const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return std::vector<float>(8, 0.0f);
+  if (!GetDocument()) return std::vector<float>(8, 0.0f);
   return ReadFloats(ConstImage(), fuel_icf::kMapPoints, 8);
 }
 
@@ -408,8 +404,7 @@ std::string CCfgFuelModifiers::MapFormat() const { return Prefs().PressureIsPSI 
 float CCfgFuelModifiers::MapShown(float kpa) const { return Prefs().PressureIsPSI ? KpaToPsig(kpa) : kpa; }
 
 void CCfgFuelModifiers::RefillGrids() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || !m_enrich || !m_map || !m_offset || !m_airRow) return;
+  if (!GetDocument() || !m_enrich || !m_map || !m_offset || !m_airRow) return;
   const orv::cfg::ImageView fuel = ConstImage();
   if (m_nViewId == kCoolantView) {
     const std::vector<float> cts = CtsAxis();
@@ -459,8 +454,7 @@ long CCfgFuelModifiers::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 long CCfgFuelModifiers::OnCellEdited(int controlId, int row, int column) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return -1;
+  if (!GetDocument()) return -1;
   const bool coolant = m_nViewId == kCoolantView;
   // Cells an edit may not change are refused: the grid puts the old text back.
   bool accepted = false;
@@ -544,8 +538,7 @@ void CCfgFuelModifiers::UpdateDecelControls(bool enabled) {
 }
 
 void CCfgFuelModifiers::OnDecelEnable() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const bool enabled = m_decelEnable->GetCheck() != 0;
   Image().SetI32(fuel_icf::kDecelEnable, enabled ? 1 : 0);
   UpdateDecelControls(enabled);
@@ -555,8 +548,7 @@ void CCfgFuelModifiers::OnDecelEnable() {
 void CCfgFuelModifiers::OnEditChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgFuelModifiers::OnGraphChanged(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   if (m_nViewId == kAirView) {
     float values[16];

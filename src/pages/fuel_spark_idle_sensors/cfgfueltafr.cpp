@@ -130,8 +130,7 @@ int CCfgFuelTAFR::OnConfigNotify(int hint) {
 }
 
 void CCfgFuelTAFR::SaveUndoState(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
   basetable::SaveRows(ConstImage(), kTargets, kCfgfueltafrRowStride, kPoints,
                       kPoints, snapshot);
@@ -139,9 +138,8 @@ void CCfgFuelTAFR::SaveUndoState(int) {
 }
 
 void CCfgFuelTAFR::UndoLast(int) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   basetable::RestoreRows(Image(), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
   RefreshTable();
   Commit();
@@ -191,8 +189,7 @@ long CCfgFuelTAFR::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId || !m_grid) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: {
-      CConfigDoc* doc = GetDocument();
-      if (!doc) break;
+      if (!GetDocument()) break;
       if (IsUndoCapture(0)) SaveUndoState(kGridId);
       const int i = info.row, j = info.column;
       if (i < 0 || i >= kPoints || j < 1 || j > kPoints) break;

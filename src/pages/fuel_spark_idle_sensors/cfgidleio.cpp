@@ -58,14 +58,12 @@ bool CCfgIdleIO::OnInitDialog() {
 }
 
 IoItemHeader CCfgIdleIO::Output() const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return IoItemHeader({});
-  return IoItemAt(Image(), idle_icf::kIoBlock);
+  if (!GetDocument()) return IoItemHeader({});
+  return ItemAt(idle_icf::kIoBlock);
 }
 
 int CCfgIdleIO::LoadPage() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return 1;
+  if (!GetDocument()) return 1;
   const bool pwm = ConstImage().U32(idle_icf::kIacType) ==
                    CCfgIdleSettings::kIacTypePwm;
   const ConstIoItemHeader item = Output();

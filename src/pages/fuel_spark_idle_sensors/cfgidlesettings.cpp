@@ -277,9 +277,8 @@ bool CCfgIdleSettings::OnInitDialog() {
 }
 
 IoItemHeader CCfgIdleSettings::IacOutput() const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return IoItemHeader({});
-  return IoItemAt(Image(), idle_icf::kIoBlock);
+  if (!GetDocument()) return IoItemHeader({});
+  return ItemAt(idle_icf::kIoBlock);
 }
 
 // ---- views ----
@@ -316,8 +315,7 @@ void CCfgIdleSettings::ApplyView() {
 // ---- the page contract ----
 
 void CCfgIdleSettings::LoadParameters() {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const orv::cfg::ImageView idle = ConstImage();
   m_sparkEnable->SetCheck(idle.U32(idle_icf::kSparkEnable) != 0);
   // Filling is no edit: nothing is stored back. A value outside its field's
@@ -381,8 +379,7 @@ unsigned CCfgIdleSettings::OnHelpHitTest(QPoint point) {
 // ---- handlers ----
 
 void CCfgIdleSettings::OnSparkEnableClicked() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   Image().SetU32(idle_icf::kSparkEnable, m_sparkEnable->GetCheck() ? 1u : 0u);
   Commit();
 }
@@ -390,8 +387,7 @@ void CCfgIdleSettings::OnSparkEnableClicked() {
 void CCfgIdleSettings::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgIdleSettings::OnPresetChanged() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || m_preset->currentIndex() < 0) return;
+  if (!GetDocument() || m_preset->currentIndex() < 0) return;
   const int preset = GetComboSelectedData(m_preset);
   Image().SetI32(idle_icf::kPreset, preset);
   if (preset == kCustomPreset) orv::MessageBox(kCautionText, kCautionCaption, orv::MB_OK);

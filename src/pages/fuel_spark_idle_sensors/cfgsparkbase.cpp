@@ -105,17 +105,15 @@ int CCfgSparkBase::OnConfigNotify(int hint) {
 }
 
 void CCfgSparkBase::SaveUndoState(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
   SaveSnapshot(ConstImage(), m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgSparkBase::UndoLast(int) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   RestoreSnapshot(Image(), m_n, snapshot);
   RefreshTable();
   Commit();
@@ -124,8 +122,7 @@ void CCfgSparkBase::UndoLast(int) {
 // ---- grids ----
 
 void CCfgSparkBase::CreateGrids() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const int n = basetable::TableSize(ConstImage());
   // A snapshot holds the rows of one size only.
   if (n != m_n) ClearUndo(0);
@@ -184,8 +181,7 @@ void CCfgSparkBase::OnCellEdited(int controlId, int row, int column) {
 // ---- buttons ----
 
 void CCfgSparkBase::OnLargeTable() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   orv::cfg::ImageRef spark = Image();
   const bool wasLarge = basetable::TableSize(spark) == 31;
   const bool large = m_largeTable->GetCheck() != 0;

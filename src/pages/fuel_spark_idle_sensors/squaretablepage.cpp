@@ -54,8 +54,7 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
 }
 
 void CCfgSquareTablePage::SaveUndoState(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const orv::cfg::ImageView image = ConstImage();
   UndoSnapshot snapshot;
   pagevalues::SaveTableRows(image, m_table.cells, m_table.points, m_table.points, snapshot);
@@ -63,9 +62,8 @@ void CCfgSquareTablePage::SaveUndoState(int) {
 }
 
 void CCfgSquareTablePage::UndoLast(int) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
   pagevalues::RestoreTableRows(Image(), m_table.cells, m_table.points, m_table.points, snapshot);
   RefreshTable();
   Commit();
@@ -74,9 +72,8 @@ void CCfgSquareTablePage::UndoLast(int) {
 // ---- table ----
 
 void CCfgSquareTablePage::ShowTable() {
-  CConfigDoc* doc = GetDocument();
   std::vector<float> rpm, load;
-  if (!doc || !m_grid || !ReadAxes(rpm, load)) return;
+  if (!GetDocument() || !m_grid || !ReadAxes(rpm, load)) return;
   const orv::cfg::ImageView image = ConstImage();
   const int n = m_table.points;
   const int axis = m_grid->AxisRow();
@@ -107,11 +104,10 @@ long CCfgSquareTablePage::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 long CCfgSquareTablePage::OnCellEdited(int row, int column) {
-  CConfigDoc* doc = GetDocument();
   const int n = m_table.points;
   // The label column and the axis row belong to the axes: an edit there is
   // refused (the grid puts the old text back and reports no change).
-  if (!doc || !m_grid || row < 0 || row >= n || column < 1 || column > n) return -1;
+  if (!GetDocument() || !m_grid || row < 0 || row >= n || column < 1 || column > n) return -1;
   if (IsUndoCapture(0)) SaveUndoState(kGridId);
   const float v = pagevalues::CellNumber(m_grid->GetCellText(row, column), 0.0f, m_table.cellMax);
   m_grid->FormatCellText(row, column, m_table.cellFormat, static_cast<double>(v));

@@ -110,8 +110,7 @@ QString CBaseTableGraph::ReadoutText() const { return m_readout->GetText(); }
 // ---- the chart ----
 
 void CBaseTableGraph::FillChart() {
-  CConfigDoc* doc = GetDocument();
-  if (!m_chart || !doc) return;
+  if (!m_chart || !GetDocument()) return;
   const orv::cfg::ImageView image = ConstImage();
   const Region r = ShownRegion();
   const bool psi = IsPsiDisplay();
@@ -291,8 +290,7 @@ void CBaseTableGraph::OnChartNotify(int code) {
 }
 
 void CBaseTableGraph::StepSelected(int key) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || !m_chart) return;
+  if (!GetDocument() || !m_chart) return;
   float v = 0;
   if (!tablegraph::SteppedValue(m_chart->GetCell(cp::kYData, m_selRow, m_selColumn).number, key, StepMin(), StepMax(),
                                 v))

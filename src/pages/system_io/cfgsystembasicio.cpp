@@ -439,9 +439,8 @@ void B::OnNumericChanged(int controlId, double value) {
 }
 
 void B::OnIoCheck(int controlId) {
-  CConfigDoc* doc = GetDocument();
   const IoCheck* c = IoCheckOf(controlId);
-  if (!doc || !c) return;
+  if (!GetDocument() || !c) return;
   orv::cfg::ImageRef sys = Image();
   auto* box = orv::FindControl<CGDIPCheckbox>(this, controlId);
   std::int32_t enable = sys.I32(c->word);

@@ -433,8 +433,7 @@ int CCfgSystemEngine::OnConfigNotify(int hint) {
 // ---- the fuel system ----
 
 void CCfgSystemEngine::RefreshFuelSystem() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const std::int32_t type = I32(kInjectionType);
   if (type == 0) LoadTbiControls();
   else if (type == 1) UpdateInjectorSetWiring();

@@ -329,8 +329,7 @@ int CCfgSystemIgnition::FiringOrderCount() const {
 }
 
 int CCfgSystemIgnition::LoadPage() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return 1;
+  if (!GetDocument()) return 1;
   FillListed(Combo(kTypeId), kIgnitionTypes, I32(kIgnitionType));
   // The full range first: the type may narrow it.
   Edit(kAngleId)->SetRange(kAngleMin, kAngleMax);
@@ -485,8 +484,7 @@ void CCfgSystemIgnition::OnKnockCount() {
 }
 
 void CCfgSystemIgnition::OnRevEnable(int limiter) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   auto* box = orv::FindControl<CGDIPCheckbox>(this, limiter == 0 ? kEnable1Id : kEnable2Id);
   std::int32_t enable = I32(kRevLimiters[limiter].enable);
   const IoItemHeader item = ItemAt(kRevLimiterItems[limiter]);

@@ -132,8 +132,7 @@ bool CCfgSystemIO::OnInitDialog() {
 }
 
 IoItemHeader CCfgSystemIO::Item(int k) const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || k < 0 || k >= kRowCount) return IoItemHeader({});
+  if (!GetDocument() || k < 0 || k >= kRowCount) return IoItemHeader({});
   return ItemAt(RowAt(k).item);
 }
 
