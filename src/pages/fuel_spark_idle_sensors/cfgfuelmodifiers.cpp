@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "pages/system_io/core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
@@ -306,10 +307,10 @@ int CCfgFuelModifiers::OnConfigNotify(int hint) {
       return 1;
     case cfgpage::kHintOnline: return 1;
     case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = GetDocument();
-      if (m_bLoading || !doc) return 1;
-      ShowLiveMarks(static_cast<float>(doc->GetChannelValue(32)), static_cast<float>(doc->GetChannelValue(29)),
-                    static_cast<float>(doc->GetChannelValue(31)));
+      if (m_bLoading || !GetDocument()) return 1;
+      // A channel without a number leaves the marks that need it unmoved.
+      const auto live = [this](int channel) { return LiveValue(channel).value_or(NAN); };
+      ShowLiveMarks(live(32), live(29), live(31));
       return 1;
     }
     default:

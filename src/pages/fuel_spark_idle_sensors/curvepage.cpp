@@ -245,8 +245,8 @@ int CCurveEditor::OnConfigNotify(int hint) {
   switch (hint) {
     case cfgpage::kHintLiveFrameShown: {
       const CurveView* view = Current();
-      const CConfigDoc* doc = Doc();
-      if (!m_loading && view && doc) ShowMarks(static_cast<float>(doc->GetChannelValue(view->channel)));
+      if (!m_loading && view)
+        if (const std::optional<float> x = m_page.LiveValue(view->channel)) ShowMarks(*x);
       return 1;
     }
     case cfgpage::kHintLogCursor:

@@ -1,6 +1,7 @@
 #include "pages/fuel_spark_idle_sensors/squaretablepage.h"
 
 #include <cmath>
+#include <optional>
 
 #include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
@@ -36,12 +37,12 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
       if (m_grid) m_grid->HideTracePoint();
       return 1;
     case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = GetDocument();
-      if (m_bLoading || !doc || !m_grid) return 1;
-      const float rpm = static_cast<float>(doc->GetChannelValue(kRpmChannel));
+      if (m_bLoading || !m_grid) return 1;
+      const std::optional<float> rpm = LiveValue(kRpmChannel), load = LiveValue(m_table.loadChannel);
+      if (!rpm || !load) return 1;
       // The point is found among the axis texts the grid shows.
-      const float load = ShownLoad(static_cast<float>(doc->GetChannelValue(m_table.loadChannel)));
-      if (std::isfinite(rpm) && std::isfinite(load)) m_grid->SetTracePoint(rpm, load);
+      const float shown = ShownLoad(*load);
+      if (std::isfinite(shown)) m_grid->SetTracePoint(*rpm, shown);
       return 1;
     }
     default:

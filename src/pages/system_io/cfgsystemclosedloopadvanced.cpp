@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "shared/settings/prefs.h"
@@ -178,8 +179,7 @@ int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
       return 1;
     case cfgpage::kHintLiveFrameShown:
       // The gain table stands on MAP whatever the load sensing.
-      if (const CConfigDoc* doc = GetDocument())
-        SetMark(static_cast<float>(doc->GetChannelValue(2)), static_cast<float>(doc->GetChannelValue(kMapChannel)));
+      if (const std::optional<float> rpm = LiveValue(2), map = LiveValue(kMapChannel); rpm && map) SetMark(*rpm, *map);
       return 1;
     default: break;
   }
