@@ -45,7 +45,8 @@ constexpr ImageRange kLearnTableRanges[] = {{kLearn, kLearnBytes}};
 
 }  // namespace
 
-CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kLearnTableRanges, parent) {
+CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kLearnTableRanges, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_learn.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kCfgfuellearntableAnchors);
 

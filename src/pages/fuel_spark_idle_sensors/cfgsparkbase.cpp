@@ -43,7 +43,8 @@ constexpr ImageRange kSparkBaseRanges[] = {{0, kBlockSize}};
 
 }  // namespace
 
-CCfgSparkBase::CCfgSparkBase(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Spark, kSparkBaseRanges, parent) {
+CCfgSparkBase::CCfgSparkBase(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::Spark, kSparkBaseRanges, parent) {
   m_strHelpTopic = "tuning/spark/spark_base.htm";
   SetDefinitionsHelp("definitions/spark/spark_base.htm", kCfgsparkbaseAnchors);
 

@@ -112,7 +112,8 @@ constexpr int kEditX = 170, kEditW = 170;
 
 }  // namespace
 
-CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
+CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop.htm", kClosedLoopAnchors);
   DeclareFields(IcfType::System, kCfgsystemclosedloopFields);

@@ -62,7 +62,8 @@ constexpr ImageRange kAdvancedBlockRanges[] = {{kAdvancedBlock.offset, kAdvanced
 
 }  // namespace
 
-CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, kAdvancedBlockRanges, parent) {
+CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kAdvancedBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kCfgsystemclosedloopadvancedAnchors);
   DeclareFields(IcfType::System, kTerms);

@@ -147,7 +147,8 @@ constexpr ImageRange kEngineBlockRanges[] = {{0, kEngineBlock.size}, {kIoBlock.o
 
 }  // namespace
 
-CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, kEngineBlockRanges, parent) {
+CCfgSystemEngine::CCfgSystemEngine(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kEngineBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_engine.htm";
   SetDefinitionsHelp("definitions/system/system_engine.htm", kAnchors);
   DeclareFields(IcfType::System, kFields);

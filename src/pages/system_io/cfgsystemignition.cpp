@@ -220,7 +220,8 @@ QComboBox* CCfgSystemIgnitionBase::AddCombo(int id, const QRect& rect, std::init
 
 // ==== System Ignition ====
 
-CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
+CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent)
+    : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition.htm";
   SetDefinitionsHelp("definitions/system/system_ignition.htm", kIgnitionAnchors);
   DeclareFields(IcfType::System, kIgnitionFields, kPageId);
@@ -524,7 +525,8 @@ std::string CCfgSystemIgnitionCustom::ZeroVoltsText(const char* sensor) {
          "not appear.";
 }
 
-CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
+CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent)
+    : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition_custom.htm";
   SetDefinitionsHelp("definitions/system/system_ignition_custom.htm", kCustomAnchors);
   DeclareFields(IcfType::System, kCustomFields, kPageId);

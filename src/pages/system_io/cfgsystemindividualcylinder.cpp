@@ -52,7 +52,8 @@ constexpr ImageRange kCylinderBlockRanges[] = {{kCylinderBlock.offset, kCylinder
 
 }  // namespace
 
-CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, kCylinderBlockRanges, parent) {
+CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kCylinderBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ind_cyl.htm";
   SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kCfgsystemindividualcylinderAnchors);
   DeclareFields(IcfType::System, kCfgsystemindividualcylinderFields, kPageId);

@@ -74,7 +74,8 @@ CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
   return {item, 2636 + n, 2648 + n, 2660 + n};
 }
 
-CCfgSystemIO::CCfgSystemIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, kSystemIoBlockRanges, parent) {
+CCfgSystemIO::CCfgSystemIO(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kSystemIoBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_IO.htm";
   SetDefinitionsHelp("definitions/system/system_IO.htm", kCfgsystemioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 590));
