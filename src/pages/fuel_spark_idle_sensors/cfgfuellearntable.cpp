@@ -113,8 +113,7 @@ int CCfgFuelLearnTable::OnConfigNotify(int hint) {
 void CCfgFuelLearnTable::SaveUndoState(int) {
   if (!GetDocument()) return;
   UndoSnapshot snapshot;
-  basetable::SaveRows(ConstImage(), kLearn, kCfgfuellearntableRowStride,
-                      basetable::kMaxPoints, m_n, snapshot);
+  basetable::SaveRows(ConstImage(), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 

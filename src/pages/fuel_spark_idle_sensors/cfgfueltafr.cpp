@@ -132,8 +132,7 @@ int CCfgFuelTAFR::OnConfigNotify(int hint) {
 void CCfgFuelTAFR::SaveUndoState(int) {
   if (!GetDocument()) return;
   UndoSnapshot snapshot;
-  basetable::SaveRows(ConstImage(), kTargets, kCfgfueltafrRowStride, kPoints,
-                      kPoints, snapshot);
+  basetable::SaveRows(ConstImage(), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
