@@ -24,6 +24,13 @@ enum class IcfType : std::int32_t {
   GlobalFolder = 239,
 };
 
+// A byte range of an ICF's image, queued to or from the ECU as one message.
+struct ImageRange {
+  std::uint32_t offset;
+  std::uint32_t length;
+  friend constexpr bool operator==(const ImageRange&, const ImageRange&) = default;
+};
+
 struct IcfKindInfo {
   IcfType type;
   const char* imageName;   // "FuelIcf", ...

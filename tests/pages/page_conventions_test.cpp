@@ -1,5 +1,6 @@
 // What every page takes from its base: the closing step the view runs, the
-// fixed-axis popup, the data-log source, the link and load helpers, and the
+// fixed-axis popup, the data-log source, the link and load helpers, the
+// image, ranges and commit of the page's ICF, and the
 // what's-this answer of pages with and without a definitions topic.
 
 #include <QMenu>
@@ -531,6 +532,77 @@ TEST_F(PageBase, AGridThatOutlivesItsPageObjectNeverReachesIt) {
   delete page;  // no manual delete of the grid
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(log, (Log{"save 900"}));
+}
+
+// A page of the Spark image that queues two ranges of it, and a page that
+// names no image.
+class SparkRangesPage : public CConfigDlg {
+ public:
+  static constexpr int kPageId = 4242;
+  static constexpr ImageRange kRanges[] = {{4096, 296}, {16, 8}};
+  SparkRangesPage() : CConfigDlg(999, kPageId, IcfType::Spark, kRanges) {}
+  int LoadPage() override { return 1; }
+  int OnConfigNotify(int) override { return 0; }
+};
+
+class NoImagePage : public CConfigDlg {
+ public:
+  NoImagePage() : CConfigDlg(999) {}
+  int LoadPage() override { return 1; }
+  int OnConfigNotify(int) override { return 0; }
+};
+
+class IdentityView : public CConfigView {
+ protected:
+  CConfigDlg* CreatePage(const ConfigPageEntry& entry, int id, cfgpage::PageArgument argument) override {
+    if (id == 1014) return new SparkRangesPage;
+    if (id == 1017) return new NoImagePage;
+    return CConfigView::CreatePage(entry, id, argument);
+  }
+};
+
+TEST_F(PageBase, APageQueuesReadsAndCommitsTheImageItNames) {
+  IdentityView identity;
+  doc.AddView(&identity);
+  identity.ShowPage(1014);
+  auto* page = dynamic_cast<SparkRangesPage*>(identity.GetPage());
+  ASSERT_NE(page, nullptr);
+
+  const IcfKindInfo& spark = IcfKind(IcfType::Spark);
+  EXPECT_TRUE(page->IsRetrieveHint(static_cast<int>(spark.retrieve)));
+  EXPECT_FALSE(page->IsRetrieveHint(static_cast<int>(IcfKind(IcfType::Fuel).retrieve)));
+  EXPECT_EQ(page->TransferPage(1), 1);
+  EXPECT_EQ(page->TransferPage(0), 1);
+  EXPECT_EQ(Queued(), (std::vector<pagetest::Request>{{spark.retrieve, 0, 4096, 296, &doc},
+                                                       {spark.retrieve, 0, 16, 8, &doc},
+                                                       Send(IcfType::Spark, 4096, 296),
+                                                       Send(IcfType::Spark, 16, 8)}));
+  link.queued.clear();
+
+  page->Image().SetF32(4100, 12.5f);
+  EXPECT_EQ(doc.Image(IcfType::Spark).F32(4100), 12.5f);
+  page->Commit();  // offline: marked and told, nothing queued
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(other.Count(SparkRangesPage::kPageId), 1);
+  EXPECT_TRUE(Queued().empty());
+  SetOnline(true);
+  page->Commit();
+  EXPECT_EQ(other.Count(SparkRangesPage::kPageId), 2);
+  EXPECT_EQ(Queued(), (std::vector<pagetest::Request>{Send(IcfType::Spark, 4096, 296), Send(IcfType::Spark, 16, 8)}));
+  link.queued.clear();
+
+  // A page that names no image has none to read, queue or be told about.
+  identity.ShowPage(1017);
+  CConfigDlg* bare = identity.GetPage();
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->Image().size(), 0u);
+  for (const IcfKindInfo& k : kIcfKinds) EXPECT_FALSE(bare->IsRetrieveHint(static_cast<int>(k.retrieve)));
+  EXPECT_EQ(bare->TransferPage(0), 1);
+  EXPECT_TRUE(Queued().empty());
+  identity.ShowPage(cfgpage::kNoPage);
+  // Out of its view a page has no folder: its image is empty.
+  SparkRangesPage alone;
+  EXPECT_EQ(alone.Image().size(), 0u);
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ CConfigDlg::CConfigDlg(int dialogId, QWidget* parent) : orvfw::CSelfDeletingWnd(
   resize(kDefaultPageWidth, kDefaultPageHeight);
 }
 
+CConfigDlg::CConfigDlg(int dialogId, int pageId, IcfType icf, std::span<const ImageRange> ranges, QWidget* parent)
+    : CConfigDlg(dialogId, parent) {
+  m_pageId = pageId;
+  m_icf = icf;
+  m_hasIcf = true;
+  m_ranges = ranges;
+}
+
 CConfigDlg::~CConfigDlg() {
   // The page's own members are gone by now, but Qt takes its children down
   // only after this: a grid that ends an edit or loses the focus then, or
@@ -92,6 +100,41 @@ int CConfigDlg::UndoStackOf(int controlId) const {
 bool CConfigDlg::IsCaptureOf(int controlId) const {
   const int stack = UndoStackOf(controlId);
   return stack >= 0 && IsUndoCapture(stack);
+}
+
+// ---- the page's identity ----
+
+int CConfigDlg::TransferPage(int retrieve) {
+  if (m_hasIcf)
+    for (const ImageRange& r : m_ranges) QueueIcfRange(m_icf, retrieve, r.offset, r.length);
+  return 1;
+}
+
+orv::cfg::ImageRef CConfigDlg::Image() const {
+  CConfigDoc* doc = m_hasIcf ? GetDocument() : nullptr;
+  return doc ? doc->Image(m_icf) : orv::cfg::ImageRef();
+}
+
+IoItemHeader CConfigDlg::ItemAt(std::size_t offset) const {
+  return IoItemHeader(Image().Sub(offset, io_item::kSize));
+}
+
+std::optional<float> CConfigDlg::LiveValue(int channel) const {
+  const CConfigDoc* doc = GetDocument();
+  if (!doc) return std::nullopt;
+  const double v = doc->GetChannelValue(static_cast<ChannelId>(channel));
+  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+std::optional<float> CConfigDlg::LoggedValue(int channel) const {
+  const IDataLogSource* log = GetDataLog();
+  if (!log || IsEcuOnline() || !GetDocument()) return std::nullopt;
+  const int sample = log->CursorSample();
+  if (sample < 0) return std::nullopt;
+  const std::optional<float> v = DataLogValue(*log, channel, sample);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
 }
 
 // ---- edits ----
@@ -454,6 +497,22 @@ bool CConfigDlg::ApplyIoEnableCheck(CGDIPCheckbox& box, std::int32_t* enableCopy
   }
   if (enableCopy) *enableCopy = checked;
   item.SetEnable(checked);
+  return true;
+}
+
+bool CConfigDlg::ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item) {
+  orv::cfg::ImageRef image = Image();
+  std::int32_t word = image.I32(flagOffset);
+  if (!ApplyIoEnableCheck(box, &word, item)) return false;
+  image.SetI32(flagOffset, word);
+  return true;
+}
+
+bool CConfigDlg::ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item) {
+  orv::cfg::ImageRef image = Image();
+  std::int32_t word = image.I32(valueOffset);
+  if (!ApplyIoEnableCombo(combo, &word, item)) return false;
+  image.SetI32(valueOffset, word);
   return true;
 }
 

@@ -4,9 +4,11 @@
 // and writes the page images of the folder shown by the view that hosts it.
 // The base fixes the contract the view, the frame and the grids rely on
 // (LoadPage, OnConfigNotify, TransferPage and the undo operations), the
-// common end of every edit (OnChanged), the undo stacks, the routing of the
-// grids' undo notifications, context help, and small helpers for the
-// input/output rows many pages share.
+// common end of every edit (OnChanged, Commit), the page's identity (its
+// page id, the ICF image it edits and the byte ranges it queues), the live
+// and logged values it overlays, the undo stacks, the routing of the grids'
+// undo notifications, context help, and small helpers for the input/output
+// rows many pages share.
 
 #include <QPoint>
 #include <QPointer>
@@ -18,12 +20,14 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "app/workspace/datalogsource.h"
 #include "app/workspace/pageids.h"
 #include "configdoc/icf_types.h"
+#include "configdoc/le_bytes.h"
 #include "configdoc/io_records.h"
 #include "controls/grid/model/gridowner.h"
 #include "controls/widgets/gdip_buttons.h"
@@ -109,7 +113,12 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   static constexpr int kDefaultPageHeight = 768;
 
   // The page of dialog template `dialogId`; its window is made by Create.
+  // A page that edits no one ICF image: no page id, no image, no ranges.
   explicit CConfigDlg(int dialogId, QWidget* parent = nullptr);
+  // Page `pageId`, which edits the `icf` image and queues `ranges` of it
+  // (kept by reference: pass a constant table).
+  CConfigDlg(int dialogId, int pageId, IcfType icf, std::span<const ImageRange> ranges = {},
+             QWidget* parent = nullptr);
   ~CConfigDlg() override;
 
   int GetDialogId() const { return m_nDialogId; }
@@ -123,8 +132,10 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   virtual int LoadPage() = 0;
   // A view update with any hint but reload (6).
   virtual int OnConfigNotify(int hint) = 0;
-  // Queues the page's byte ranges: sent (0) or retrieved (nonzero).
-  virtual int TransferPage(int retrieve) = 0;
+  // Queues the page's byte ranges: sent (0) or retrieved (nonzero). The
+  // base queues every range the page was given, with its ICF's retrieve or
+  // send code; 1.
+  virtual int TransferPage(int retrieve);
   virtual void SaveUndoState(int controlId) { (void)controlId; }
   virtual void UndoLast(int controlId) { (void)controlId; }
   // 1 when the control's undo stack holds a snapshot, else 0.
@@ -140,6 +151,8 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // then the folder is marked modified and every other view of it gets the
   // hint (the view hosting this page does not). Answers 0.
   int OnChanged(int hint);
+  // The end of an accepted edit: OnChanged with the page id.
+  void Commit() { OnChanged(m_pageId); }
   // Shows the navigation pane of `icfCommand`, then page `pageId`.
   void GoToPage(int icfCommand, int pageId, cfgpage::PageArgument argument);
   // As if the control of id `controlId` had been clicked (a view button).
@@ -251,11 +264,26 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
     (delete grids.data(), ...);
   }
 
+  // ---- The page's identity ----
+  int PageId() const { return m_pageId; }
+  // The ICF image the page edits (meaningful only with HasIcf).
+  IcfType Icf() const { return m_icf; }
+  bool HasIcf() const { return m_hasIcf; }
+  std::span<const ImageRange> Ranges() const { return m_ranges; }
+  // The page's image, empty without a folder or an ICF (reads give 0,
+  // writes nothing).
+  orv::cfg::ImageRef Image() const;
+  orv::cfg::ImageView ConstImage() const { return Image(); }
+  // The I/O item whose header is at `offset` of the page's image.
+  IoItemHeader ItemAt(std::size_t offset) const;
+
   // ---- Page helpers ----
   // `hint` is the retrieve code of `icf`: that ICF's data arrived from the ECU.
   static bool IsRetrieveHint(int hint, IcfType icf) {
     return static_cast<std::uint32_t>(hint) == IcfKind(icf).retrieve;
   }
+  // `hint` is the retrieve code of the page's ICF.
+  bool IsRetrieveHint(int hint) const { return m_hasIcf && IsRetrieveHint(hint, m_icf); }
   // The link is open and online.
   bool IsEcuOnline() const;
   // Queues [offset, offset + length) of the folder's `type` image with that
@@ -272,6 +300,12 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   bool IsPsiDisplay() const;
   // The open data log the page reads its overlay from, or null.
   static const IDataLogSource* GetDataLog() { return GetOpenDataLog(); }
+  // Channel `channel` of the live frame; nothing when it is not a finite
+  // number or there is no folder.
+  std::optional<float> LiveValue(int channel) const;
+  // Channel `channel` at the open data log's cursor; nothing while the link
+  // is online, without a log, without a cursor, or outside the log.
+  std::optional<float> LoggedValue(int channel) const;
   // The "Fixed Axis Popup" (menu 600, sub-menu 1) with its one item
   // "Edit Axis Scale" (32852) shown as `itemText`, tracked through the
   // grid's popup chooser. Answers the chosen id, 0 for none.
@@ -307,6 +341,11 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   bool ApplyIoTypeCombo(QComboBox* combo, IoItemHeader item);
   bool ApplySharedIoEnableA(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared);
   bool ApplySharedIoEnableB(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared);
+  // The forms that act on a word of the page's image instead of a copy:
+  // true when the word and the item's enable word were stored, false when
+  // the item is in use (the control is put back; nothing stored).
+  bool ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item);
+  bool ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item);
 
   static constexpr const char* kEnablesDontMatch = "CConfigDlg::setupIO enables don't match!";
   static constexpr const char* kPinRefusesStyle =
@@ -348,6 +387,10 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   bool ApplySharedIoEnable(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared, int countBefore);
 
   int m_nDialogId;
+  int m_pageId = 0;
+  IcfType m_icf = IcfType::System;
+  bool m_hasIcf = false;
+  std::span<const ImageRange> m_ranges;
   std::string m_strDefinitionsTopic;
   std::span<const HelpAnchor> m_helpAnchors;
   std::map<int, QRect> m_placeholders;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "shared/settings/prefs.h"
@@ -167,9 +168,8 @@ void ShowLogCursor(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int
 
 void ShowLivePoint(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n) {
   const CConfigDoc* doc = page.GetDocument();
-  if (!doc) return;
-  SetLens(table, doc->Image(type), n, static_cast<float>(doc->GetChannelValue(2)),
-          static_cast<float>(doc->GetChannelValue(page.LoadChannel())));
+  const std::optional<float> rpm = page.LiveValue(2), load = page.LiveValue(page.LoadChannel());
+  if (doc && rpm && load) SetLens(table, doc->Image(type), n, *rpm, *load);
 }
 
 bool OnMarkHint(const CConfigDlg& page, CGridCtrl3D* table, IcfType type, int n, int hint, bool loading) {

@@ -31,7 +31,7 @@ constexpr QRect kCfgfuelalphaTablePlace(48, 160, 7 * 62, 7 * 28);
 
 // Fuel flow over throttle position (channel 30, whatever the load sensing).
 constexpr CCfgSquareTablePage::Table kAlphaTable{
-    CCfgFuelAlpha::kPageId, IcfType::Fuel, fuel_icf::kAlphaBlock, fuel_icf::kAlphaBlockSize, fuel_icf::kAlphaTable,
+    CCfgFuelAlpha::kPageId, IcfType::Fuel, {fuel_icf::kAlphaBlock, fuel_icf::kAlphaBlockSize}, fuel_icf::kAlphaTable,
     fuel_icf::kAlphaPoints, 999.0f, "%.1f", 30,
 };
 
@@ -91,7 +91,7 @@ bool CCfgFuelAlpha::OnInitDialog() {
 
 int CCfgFuelAlpha::LoadPage() {
   m_bLoading = true;
-  if (CConfigDoc* doc = Doc()) {
+  if (GetDocument()) {
     // A stored value outside a field's range meets the field's own question;
     // Yes stores the bound through OnActivationChanged.
     LoadDeclaredFields();
@@ -99,7 +99,7 @@ int CCfgFuelAlpha::LoadPage() {
     // automatic change, sent while online like an edit.
     const bool changed = DeriveAxes();
     ShowTable();
-    if (changed) OnChanged(kPageId);
+    if (changed) Commit();
   }
   m_bLoading = false;
   return 1;
@@ -108,9 +108,8 @@ int CCfgFuelAlpha::LoadPage() {
 // ---- table ----
 
 bool CCfgFuelAlpha::DeriveAxes() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_grid) return false;
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  if (!GetDocument() || !m_grid) return false;
+  orv::cfg::ImageRef fuel = Image();
   const double rpmActivation = fuel.F32(fuel_icf::kRpmActivation);
   const double tpsActivation = fuel.F32(fuel_icf::kTpsActivation);
   bool changed = false;
@@ -132,9 +131,8 @@ void CCfgFuelAlpha::RefreshTable() {
 }
 
 bool CCfgFuelAlpha::ReadAxes(std::vector<float>& rpm, std::vector<float>& tps) const {
-  const CConfigDoc* doc = Doc();
-  if (!doc) return false;
-  const orv::cfg::ImageView fuel = doc->Image(IcfType::Fuel);
+  if (!GetDocument()) return false;
+  const orv::cfg::ImageView fuel = ConstImage();
   rpm = ReadFloats(fuel, fuel_icf::kAlphaRpmAxis, fuel_icf::kAlphaPoints);
   tps = ReadFloats(fuel, fuel_icf::kAlphaTpsAxis, fuel_icf::kAlphaPoints);
   return true;
@@ -144,5 +142,5 @@ void CCfgFuelAlpha::OnActivationChanged(int controlId, double value) {
   // The RPM is stored whole.
   if (!StoreDeclaredField(controlId, controlId == kRpmEditId ? std::round(value) : value)) return;
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }

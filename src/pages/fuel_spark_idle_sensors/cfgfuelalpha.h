@@ -45,7 +45,6 @@ class CCfgFuelAlpha : public CCfgSquareTablePage {
   void RefreshTable() override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
   // Stores both axes as the activation values give them. True when their
   // bytes changed.
   bool DeriveAxes();

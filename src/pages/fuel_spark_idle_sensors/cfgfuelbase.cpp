@@ -44,9 +44,11 @@ void SetReadOnly(CGridCtrl* grid, int row, int column, bool readOnly) {
   grid->SetCellState(row, column, readOnly ? state | kCellReadOnly : state & ~std::uint32_t(kCellReadOnly));
 }
 
+constexpr ImageRange kFuelBaseRanges[] = {{0, kBlockSize}};
+
 }  // namespace
 
-CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kFuelBaseRanges, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_base.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_base.htm", kCfgfuelbaseAnchors);
 
@@ -96,7 +98,7 @@ bool CCfgFuelBase::OnInitDialog() {
   m_value->SetText(QString());
   m_graphButton->m_nAlign = 0;
   m_graphButton->update();
-  if (CConfigDoc* doc = Doc()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   m_yLabel->m_fAngle = 90.0f;
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("Engine RPM"));
@@ -110,11 +112,11 @@ bool CCfgFuelBase::OnInitDialog() {
 
 int CCfgFuelBase::LoadPage() {
   SetLoading(true);
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (doc) {
     m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
     CreateGrids();
-    m_largeTable->SetCheck(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel).I32(kSizeFlag) != 0);
+    m_largeTable->SetCheck(ConstImage().I32(kSizeFlag) != 0);
     RefreshTable();
   }
   SetLoading(false);
@@ -124,41 +126,33 @@ int CCfgFuelBase::LoadPage() {
 
 int CCfgFuelBase::OnConfigNotify(int hint) {
   if (OnMarkHint(*this, m_grids.table, IcfType::Fuel, m_n, hint, m_bLoading)) return 1;
-  if (IsRetrieveHint(hint, IcfType::Fuel)) {
+  if (IsRetrieveHint(hint)) {
     LoadPage();
     return 1;
   }
   return 0;
 }
 
-int CCfgFuelBase::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Fuel, retrieve, 0, kBlockSize);
-  return 1;
-}
-
 void CCfgFuelBase::SaveUndoState(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
-  SaveSnapshot(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), m_n, snapshot);
+  SaveSnapshot(ConstImage(), m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgFuelBase::UndoLast(int) {
-  CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  RestoreSnapshot(doc->Image(IcfType::Fuel), m_n, snapshot);
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  RestoreSnapshot(Image(), m_n, snapshot);
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- grids ----
 
 void CCfgFuelBase::CreateGrids() {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  const int n = basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel));
+  if (!GetDocument()) return;
+  const int n = basetable::TableSize(ConstImage());
   // A snapshot holds the rows of one size only: one of the other size would
   // restore the wrong layout (after a size change, a retrieve or a reload).
   if (n != m_n) ClearUndo(0);
@@ -186,30 +180,30 @@ void CCfgFuelBase::UpdateTitle() {
 }
 
 float CCfgFuelBase::ShownValue(int loadRow, int column, float stored) const {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || m_nMode == 0) return stored;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  const orv::cfg::ImageView fuel = ConstImage();
   const float rpm = fuel.F32(RpmPoint(column));
   const float load = fuel.F32(LoadPoint(loadRow));
   return m_nMode == 1 ? doc->FuelFlowToVe(rpm, load, stored) : doc->VeToFuelFlow(rpm, load, stored);
 }
 
 void CCfgFuelBase::ColourCell(int row, int column, float value) {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grids.table) return;
   float flow = value;
   if (GetLoadSensing() == 3) {
-    const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+    const orv::cfg::ImageView fuel = ConstImage();
     flow = doc->VeToFuelFlow(fuel.F32(RpmPoint(column)), fuel.F32(LoadPoint(m_n - 1 - row)), value);
   }
   m_grids.table->SetCellBackColor(row, column, flow > doc->GetTotalInjectorFlow() ? kCellRed : kCellGrey);
 }
 
 void CCfgFuelBase::RefreshTable() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grids.Complete()) return;
   UpdateTitle();
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  const orv::cfg::ImageView fuel = ConstImage();
   const bool readOnly = m_nMode != 0;
   const auto learned = static_cast<const CConfigDoc*>(doc)->LearnedCellFlags();
   ShowAxes(m_grids, fuel, m_n, LoadAxisFormat(doc), IsPsiDisplay());
@@ -236,13 +230,12 @@ void CCfgFuelBase::RefreshTable() {
 }
 
 void CCfgFuelBase::UpdateValueReadout() {
-  CConfigDoc* doc = Doc();
   QString text;
-  if (doc && m_grids.table) {
+  if (GetDocument() && m_grids.table) {
     const CCellID focus = m_grids.table->GetFocusCell();
     if (focus.IsValid() && focus.row < m_n && focus.col < m_n) {
       const int k = m_n - 1 - focus.row;
-      const float stored = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel).F32(Cell(k, focus.col));
+      const float stored = ConstImage().F32(Cell(k, focus.col));
       text = QString::fromStdString(orv::FormatC("%.3f", static_cast<double>(ShownValue(k, focus.col, stored))));
     }
   }
@@ -254,7 +247,7 @@ long CCfgFuelBase::OnGridEvent(const GridNotifyInfo& info) {
   if (id < kTableGridId || id > kYAxisGridId) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: OnCellEdited(id, info.row, info.column); break;
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     case GVN_SELECTIONCHANGED:
       if (id == kTableGridId) UpdateValueReadout();
       break;
@@ -264,10 +257,10 @@ long CCfgFuelBase::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 void CCfgFuelBase::OnCellEdited(int controlId, int row, int column) {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grids.Complete()) return;
   if (IsUndoCapture(0)) SaveUndoState(controlId);
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  orv::cfg::ImageRef fuel = Image();
   if (controlId == kTableGridId) {
     if (row < 0 || row >= m_n || column < 0 || column >= m_n) return;
     const int k = m_n - 1 - row;
@@ -291,9 +284,9 @@ void CCfgFuelBase::OnCellEdited(int controlId, int row, int column) {
 // ---- buttons ----
 
 void CCfgFuelBase::OnLargeTable() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return;
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  orv::cfg::ImageRef fuel = Image();
   const bool wasLarge = basetable::TableSize(fuel) == 31;
   const int answer = orv::MessageBox(kLearnQuestion, kLearnCaption, orv::MB_YESNOCANCEL);
   if (answer != orv::IDYES && answer != orv::IDNO) {
@@ -311,11 +304,11 @@ void CCfgFuelBase::OnLargeTable() {
   else if (!large && wasLarge) ShrinkTo16(fuel);
   LoadPage();
   if (IsEcuOnline()) QueueIcfRange(IcfType::Fuel, 0, kLearnTableOffset, kLearnTableBytes);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgFuelBase::OnSmooth() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grids.table) return;
   if (IsUndoCapture(0)) SaveUndoState(kTableGridId);
   // Each selected cell is smoothed in place, so later cells see the
@@ -324,20 +317,19 @@ void CCfgFuelBase::OnSmooth() {
     for (int j = 0; j < m_n; ++j)
       if (m_grids.table->GetCellState(i, j) & kCellSelected) doc->SmoothFuelCell(m_n - 1 - i, j);
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgFuelBase::OnSmooth8() {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   std::vector<float> cells;
-  if (!Smooth8(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), m_n, m_fSmoothFactor, cells)) return;
+  if (!Smooth8(ConstImage(), m_n, m_fSmoothFactor, cells)) return;
   if (IsUndoCapture(0)) SaveUndoState(kTableGridId);
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  orv::cfg::ImageRef fuel = Image();
   for (int r = 0; r < m_n; ++r)
     for (int c = 0; c < m_n; ++c) fuel.SetF32(Cell(r, c), cells[static_cast<std::size_t>(r * m_n + c)]);
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgFuelBase::OnConversion() {

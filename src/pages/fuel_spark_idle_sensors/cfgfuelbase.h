@@ -58,7 +58,6 @@ class CCfgFuelBase : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -90,7 +89,6 @@ class CCfgFuelBase : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
   void CreateGrids();
   void RefreshTable();
   void UpdateValueReadout();

@@ -69,7 +69,7 @@ float CCfgFuelGraph::ShownValue(int loadRow, int column, float stored) const {
   const int mode = Mode();
   CConfigDoc* doc = GetDocument();
   if (!doc || mode == 0) return stored;
-  const orv::cfg::ImageView fuel = TableImage();
+  const orv::cfg::ImageView fuel = ConstImage();
   const float rpm = fuel.F32(basetable::RpmPoint(column));
   const float load = fuel.F32(basetable::LoadPoint(loadRow));
   return mode == 1 ? doc->FuelFlowToVe(rpm, load, stored) : doc->VeToFuelFlow(rpm, load, stored);

@@ -41,9 +41,12 @@ constexpr QRect kCfgfuellearntableTable31(28, 66, 32 * 31, 32 * 19);
 // "%.1f" below 100, else "%.0f" (so every negative value shows a decimal).
 const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
 
+constexpr ImageRange kLearnTableRanges[] = {{kLearn, kLearnBytes}};
+
 }  // namespace
 
-CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kLearnTableRanges, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_learn.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kCfgfuellearntableAnchors);
 
@@ -75,7 +78,7 @@ bool CCfgFuelLearnTable::OnInitDialog() {
     b->update();
   }
   SetupHeadingLabel(*m_title, QStringLiteral("Learn Table [%]"), orv::StringAlignmentCenter);
-  if (CConfigDoc* doc = Doc()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   m_yLabel->m_fAngle = 90.0f;
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("Engine RPM"));
@@ -87,10 +90,10 @@ bool CCfgFuelLearnTable::OnInitDialog() {
 // ---- the page contract ----
 
 int CCfgFuelLearnTable::LoadPage() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
   m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  if (!m_grid || m_n != basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel)))
+  if (!m_grid || m_n != basetable::TableSize(ConstImage()))
     CreateGrid();
   RefreshTable();
   return 1;
@@ -100,42 +103,33 @@ int CCfgFuelLearnTable::OnConfigNotify(int hint) {
   if (hint == cfgpage::kHintOnline) StartPolling();
   if (hint == cfgpage::kHintOffline) m_poll.stop();
   if (fixedaxismap::OnMarkHint(*this, m_grid, m_n, hint) || hint == cfgpage::kHintOnline) return 1;
-  if (IsRetrieveHint(hint, IcfType::Fuel)) {
+  if (IsRetrieveHint(hint)) {
     LoadPage();
     return 1;
   }
   return 0;
 }
 
-int CCfgFuelLearnTable::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Fuel, retrieve, kLearn, kLearnBytes);
-  return 1;
-}
-
 void CCfgFuelLearnTable::SaveUndoState(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
-  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kLearn, kCfgfuellearntableRowStride,
-                      basetable::kMaxPoints, m_n, snapshot);
+  basetable::SaveRows(ConstImage(), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgFuelLearnTable::UndoLast(int) {
-  CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(doc->Image(IcfType::Fuel), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  basetable::RestoreRows(Image(), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- grid ----
 
 void CCfgFuelLearnTable::CreateGrid() {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  const int n = basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel));
+  if (!GetDocument()) return;
+  const int n = basetable::TableSize(ConstImage());
   // A snapshot holds rows of one size only.
   if (n != m_n) ClearUndo(0);
   m_n = n;
@@ -162,11 +156,11 @@ void CCfgFuelLearnTable::CreateGrid() {
 }
 
 void CCfgFuelLearnTable::RefreshTable() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grid) return;
   fixedaxismap::ShowAxisTexts(*m_grid, fixedaxismap::ReadBaseAxes(*doc, m_n), basetable::LoadAxisFormat(doc),
                               IsPsiDisplay());
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  const orv::cfg::ImageView fuel = ConstImage();
   for (int i = 0; i < m_n; ++i)
     for (int j = 0; j < m_n; ++j) {
       const float v = fuel.F32(LearnCell(m_n - 1 - i, j));
@@ -181,16 +175,15 @@ long CCfgFuelLearnTable::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId || !m_grid) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: {
-      CConfigDoc* doc = Doc();
       const int i = info.row, j = info.column;
-      if (!doc || i < 0 || i >= m_n || j < 1 || j > m_n) break;
+      if (!GetDocument() || i < 0 || i >= m_n || j < 1 || j > m_n) break;
       if (IsUndoCapture(0)) SaveUndoState(kGridId);
       const float v = std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kLearnMin, kLearnMax);
       m_grid->FormatCellText(i, j, LearnFormat(v), static_cast<double>(v));
-      doc->Image(IcfType::Fuel).SetF32(LearnCell(m_n - 1 - i, j - 1), v);
+      Image().SetF32(LearnCell(m_n - 1 - i, j - 1), v);
       break;
     }
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     case NM_RCLICK: fixedaxismap::OnAxisRightClick(*this, *m_grid, info.row, info.column); break;
     default: break;
   }
@@ -200,7 +193,7 @@ long CCfgFuelLearnTable::OnGridEvent(const GridNotifyInfo& info) {
 // ---- buttons and timer ----
 
 void CCfgFuelLearnTable::OnTransferToBase() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return;
   doc->ApplyFuelLearn();
   if (IsEcuOnline()) {
@@ -216,18 +209,18 @@ void CCfgFuelLearnTable::OnTransferToBase() {
 }
 
 void CCfgFuelLearnTable::OnClearTable() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return;
   if (IsEcuOnline()) {
     // The local table follows with the next poll.
     doc->Link().QueueMessage(kClearLearnCommand, 0, 0, 0, doc);
     return;
   }
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  orv::cfg::ImageRef fuel = Image();
   for (int r = 0; r < basetable::kMaxPoints; ++r)
     for (int c = 0; c < basetable::kMaxPoints; ++c) fuel.SetF32(LearnCell(r, c), 0.0f);
   LoadPage();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgFuelLearnTable::StartPolling() { m_poll.start(); }

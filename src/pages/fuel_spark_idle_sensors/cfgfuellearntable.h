@@ -42,7 +42,6 @@ class CCfgFuelLearnTable : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -60,7 +59,6 @@ class CCfgFuelLearnTable : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
   void CreateGrid();
   void RefreshTable();
   bool ShowDataLogTrace();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "pages/system_io/core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
@@ -91,7 +92,7 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, {}, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_mod.htm";
   SetDefinitionsHelp(kDefinitionsTopic, kCoolantAnchors);
   DeclareFields(IcfType::Fuel, kFields, kPageId);
@@ -252,9 +253,8 @@ void CCfgFuelModifiers::ShowViewControls() {
 
 int CCfgFuelModifiers::LoadPage() {
   m_bLoading = true;
-  CConfigDoc* doc = Doc();
-  if (doc) {
-    orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  if (GetDocument()) {
+    orv::cfg::ImageRef fuel = Image();
     if (m_nViewId == kAirView) {
       const std::vector<float> mat = MatAxis();
       const std::vector<float> air = ReadFloats(fuel, fuel_icf::kAirEnrichment, 16);
@@ -278,7 +278,7 @@ int CCfgFuelModifiers::LoadPage() {
       // A stored value outside a field's range meets the field's own
       // question; Yes stores the bound through OnEditChanged.
       LoadDeclaredFields();
-      if (replaced) OnChanged(kPageId);
+      if (replaced) Commit();
     }
     RefillGrids();
     ShowDataLogTrace();
@@ -307,14 +307,14 @@ int CCfgFuelModifiers::OnConfigNotify(int hint) {
       return 1;
     case cfgpage::kHintOnline: return 1;
     case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = Doc();
-      if (m_bLoading || !doc) return 1;
-      ShowLiveMarks(static_cast<float>(doc->GetChannelValue(32)), static_cast<float>(doc->GetChannelValue(29)),
-                    static_cast<float>(doc->GetChannelValue(31)));
+      if (m_bLoading || !GetDocument()) return 1;
+      // A channel without a number leaves the marks that need it unmoved.
+      const auto live = [this](int channel) { return LiveValue(channel).value_or(NAN); };
+      ShowLiveMarks(live(32), live(29), live(31));
       return 1;
     }
     default:
-      if (IsRetrieveHint(hint, IcfType::Fuel)) {
+      if (IsRetrieveHint(hint)) {
         LoadPage();
         return 1;
       }
@@ -336,9 +336,8 @@ int CCfgFuelModifiers::TransferPage(int retrieve) {
 // ---- undo: grid 901 on stack 1, everything else on stack 0 ----
 
 void CCfgFuelModifiers::SaveUndoState(int controlId) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  if (!GetDocument()) return;
+  const orv::cfg::ImageView fuel = ConstImage();
   UndoSnapshot snapshot;
   auto copy = [&](std::size_t offset, int count, std::size_t word) {
     pagevalues::SaveWords(fuel, offset, count, snapshot, word);
@@ -359,10 +358,9 @@ void CCfgFuelModifiers::SaveUndoState(int controlId) {
 }
 
 void CCfgFuelModifiers::UndoLast(int controlId) {
-  CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
-  if (!doc || m_nViewId == kControlView || !PopUndoSnapshot(UndoStackOf(controlId), snapshot)) return;
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  if (!GetDocument() || m_nViewId == kControlView || !PopUndoSnapshot(UndoStackOf(controlId), snapshot)) return;
+  orv::cfg::ImageRef fuel = Image();
   auto restore = [&](std::size_t offset, int count, std::size_t word) {
     pagevalues::RestoreWords(fuel, offset, count, snapshot, word);
   };
@@ -380,27 +378,26 @@ void CCfgFuelModifiers::UndoLast(int controlId) {
   }
   RefillGrids();
   ShowDataLogTrace();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- grids ----
 
 std::vector<float> CCfgFuelModifiers::CtsAxis() const {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return std::vector<float>(16, 0.0f);
   return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), system_icf::kCtsScale, 16);
 }
 
 std::vector<float> CCfgFuelModifiers::MatAxis() const {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return std::vector<float>(16, 0.0f);
   return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::System), system_icf::kMatScale, 16);
 }
 
 std::vector<float> CCfgFuelModifiers::MapAxis() const {
-  CConfigDoc* doc = Doc();
-  if (!doc) return std::vector<float>(8, 0.0f);
-  return ReadFloats(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), fuel_icf::kMapPoints, 8);
+  if (!GetDocument()) return std::vector<float>(8, 0.0f);
+  return ReadFloats(ConstImage(), fuel_icf::kMapPoints, 8);
 }
 
 std::string CCfgFuelModifiers::MapFormat() const { return Prefs().PressureIsPSI ? "%.1f" : "%.0f"; }
@@ -408,9 +405,8 @@ std::string CCfgFuelModifiers::MapFormat() const { return Prefs().PressureIsPSI 
 float CCfgFuelModifiers::MapShown(float kpa) const { return Prefs().PressureIsPSI ? KpaToPsig(kpa) : kpa; }
 
 void CCfgFuelModifiers::RefillGrids() {
-  CConfigDoc* doc = Doc();
-  if (!doc || !m_enrich || !m_map || !m_offset || !m_airRow) return;
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  if (!GetDocument() || !m_enrich || !m_map || !m_offset || !m_airRow) return;
+  const orv::cfg::ImageView fuel = ConstImage();
   if (m_nViewId == kCoolantView) {
     const std::vector<float> cts = CtsAxis();
     const std::vector<float> map = MapAxis();
@@ -444,7 +440,7 @@ long CCfgFuelModifiers::OnGridEvent(const GridNotifyInfo& info) {
   if (id < kOffsetGridId || id > kMapGridId) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: return OnCellEdited(id, info.row, info.column);
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     case NM_RCLICK:
       if ((id == kOffsetGridId || id == kEnrichGridId) && info.row == 8) {
         auto* grid = static_cast<CGridCtrlORVX*>(id == kOffsetGridId ? m_offset.data() : m_enrich.data());
@@ -459,8 +455,7 @@ long CCfgFuelModifiers::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 long CCfgFuelModifiers::OnCellEdited(int controlId, int row, int column) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return -1;
+  if (!GetDocument()) return -1;
   const bool coolant = m_nViewId == kCoolantView;
   // Cells an edit may not change are refused: the grid puts the old text back.
   bool accepted = false;
@@ -473,7 +468,7 @@ long CCfgFuelModifiers::OnCellEdited(int controlId, int row, int column) {
   }
   if (!accepted) return -1;
   if (IsCaptureOf(controlId)) SaveUndoState(controlId);
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  orv::cfg::ImageRef fuel = Image();
   switch (controlId) {
     case kEnrichGridId: {
       const float v = CellNumber(m_enrich->GetCellText(row, column), kEnrichMin, kEnrichMax);
@@ -502,9 +497,9 @@ long CCfgFuelModifiers::OnCellEdited(int controlId, int row, int column) {
 }
 
 void CCfgFuelModifiers::EditMapPoint(int row) {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_map || !m_offset) return;
-  orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+  orv::cfg::ImageRef fuel = Image();
   const int index = 7 - row;
   const float typed = static_cast<float>(orv::ParseDouble(m_map->GetCellText(row, 0)));
   const bool psi = Prefs().PressureIsPSI;
@@ -544,30 +539,28 @@ void CCfgFuelModifiers::UpdateDecelControls(bool enabled) {
 }
 
 void CCfgFuelModifiers::OnDecelEnable() {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const bool enabled = m_decelEnable->GetCheck() != 0;
-  doc->Image(IcfType::Fuel).SetI32(fuel_icf::kDecelEnable, enabled ? 1 : 0);
+  Image().SetI32(fuel_icf::kDecelEnable, enabled ? 1 : 0);
   UpdateDecelControls(enabled);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgFuelModifiers::OnEditChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgFuelModifiers::OnGraphChanged(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   if (m_nViewId == kAirView) {
     float values[16];
     m_graph->GetYValues(values);
-    orv::cfg::ImageRef fuel = doc->Image(IcfType::Fuel);
+    orv::cfg::ImageRef fuel = Image();
     for (int c = 0; c < 16; ++c)
       if (std::isfinite(values[c])) fuel.SetF32(fuel_icf::kAirEnrichment + 4 * static_cast<std::size_t>(c), values[c]);
     RefillGrids();
     m_airRow->update();
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- live and logged marks ----

@@ -95,7 +95,6 @@ class CCfgFuelModifiers : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
   void CreateGrids();
   void SetUpGraph();
   void ShowViewControls();

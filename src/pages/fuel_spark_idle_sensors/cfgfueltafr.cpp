@@ -30,6 +30,8 @@ constexpr QRect kCfgfueltafrTable(30, 66, 17 * 40, 17 * 24);
 
 constexpr std::size_t TargetCell(int r, int c) { return kTargets + 4 * static_cast<std::size_t>(kPoints * r + c); }
 
+constexpr ImageRange kTargetAfrRanges[] = {{kTargets, kTargetBytes}};
+
 }  // namespace
 
 // ---- the rescale ----
@@ -72,7 +74,7 @@ bool tafr::RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const T
 
 // ---- the page ----
 
-CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kTargetAfrRanges, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_tafr.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", kCfgfueltafrAnchors);
   m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, kCfgfueltafrTable.right() + 5, kCfgfueltafrTable.bottom() + 40));
@@ -89,7 +91,7 @@ CCfgFuelTAFR::~CCfgFuelTAFR() = default;
 bool CCfgFuelTAFR::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupHeadingLabel(*m_title, QStringLiteral("Target Air/Fuel Ratio"), orv::StringAlignmentCenter);
-  if (CConfigDoc* doc = Doc()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   m_yLabel->m_fAngle = 90.0f;
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("Engine RPM"));
@@ -101,8 +103,8 @@ bool CCfgFuelTAFR::OnInitDialog() {
 
 tafr::Table CCfgFuelTAFR::ReadTargets() const {
   tafr::Table table{};
-  if (const CConfigDoc* doc = Doc()) {
-    const orv::cfg::ImageView fuel = doc->Image(IcfType::Fuel);
+  if (GetDocument()) {
+    const orv::cfg::ImageView fuel = ConstImage();
     for (int r = 0; r < kPoints; ++r)
       for (int c = 0; c < kPoints; ++c) table[static_cast<std::size_t>(kPoints * r + c)] = fuel.F32(TargetCell(r, c));
   }
@@ -110,7 +112,7 @@ tafr::Table CCfgFuelTAFR::ReadTargets() const {
 }
 
 int CCfgFuelTAFR::LoadPage() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
   m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   CreateGrid();
@@ -120,41 +122,33 @@ int CCfgFuelTAFR::LoadPage() {
 
 int CCfgFuelTAFR::OnConfigNotify(int hint) {
   if (fixedaxismap::OnMarkHint(*this, m_grid, kPoints, hint)) return 1;
-  if (IsRetrieveHint(hint, IcfType::Fuel)) {
+  if (IsRetrieveHint(hint)) {
     LoadPage();
     return 1;
   }
   return 0;
 }
 
-int CCfgFuelTAFR::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Fuel, retrieve, kTargets, kTargetBytes);
-  return 1;
-}
-
 void CCfgFuelTAFR::SaveUndoState(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
-  basetable::SaveRows(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel), kTargets, kCfgfueltafrRowStride, kPoints,
-                      kPoints, snapshot);
+  basetable::SaveRows(ConstImage(), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgFuelTAFR::UndoLast(int) {
-  CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(doc->Image(IcfType::Fuel), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  basetable::RestoreRows(Image(), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgFuelTAFR::OnClosePage() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_bChanged || GetLoadSensing() == 3) return;
   if (orv::MessageBox(kAdjustQuestion, kAdjustCaption, orv::MB_YESNO) != orv::IDYES) return;
-  if (!tafr::RescaleBase(doc->Image(IcfType::Fuel), m_original, ReadTargets())) return;
+  if (!tafr::RescaleBase(Image(), m_original, ReadTargets())) return;
   // An automatic change: the folder is marked and, online, the ECU gets the
   // rescaled block at once so that it keeps the folder's table.
   doc->SetModifiedFlag(true);
@@ -173,11 +167,11 @@ void CCfgFuelTAFR::CreateGrid() {
 }
 
 void CCfgFuelTAFR::RefreshTable() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grid) return;
   fixedaxismap::ShowAxisTexts(*m_grid, fixedaxismap::ReadBaseAxes(*doc, kPoints), basetable::LoadAxisFormat(doc),
                               IsPsiDisplay());
-  const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
+  const orv::cfg::ImageView fuel = ConstImage();
   for (int i = 0; i < kPoints; ++i)
     for (int j = 0; j < kPoints; ++j) {
       const float v = fuel.F32(TargetCell(kPoints - 1 - i, j));
@@ -194,20 +188,19 @@ long CCfgFuelTAFR::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId || !m_grid) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: {
-      CConfigDoc* doc = Doc();
-      if (!doc) break;
+      if (!GetDocument()) break;
       if (IsUndoCapture(0)) SaveUndoState(kGridId);
       const int i = info.row, j = info.column;
       if (i < 0 || i >= kPoints || j < 1 || j > kPoints) break;
       const float v =
           std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kTargetMin, kTargetMax);
       m_grid->FormatCellText(i, j, "%.1f", static_cast<double>(v));
-      doc->Image(IcfType::Fuel).SetF32(TargetCell(kPoints - 1 - i, j - 1), v);
+      Image().SetF32(TargetCell(kPoints - 1 - i, j - 1), v);
       break;
     }
     case GVN_TABLECHANGED:
       m_bChanged = true;
-      OnChanged(kPageId);
+      Commit();
       break;
     case NM_RCLICK: fixedaxismap::OnAxisRightClick(*this, *m_grid, info.row, info.column); break;
     default: break;

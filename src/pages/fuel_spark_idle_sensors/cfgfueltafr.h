@@ -55,7 +55,6 @@ class CCfgFuelTAFR : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
   // Asks to rescale the base fuel table when a target was changed.
@@ -69,7 +68,6 @@ class CCfgFuelTAFR : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
   void CreateGrid();
   void RefreshTable();
   bool ShowDataLogTrace();

@@ -25,9 +25,11 @@ constexpr HelpAnchor kCfgidleioAnchors[] = {
     {2384, "#OutputsECUPinIACPWM"},
 };
 
+constexpr ImageRange kIdleIoRanges[] = {{idle_icf::kIoBlock, idle_icf::kIoBlockBytes}};
+
 }  // namespace
 
-CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Idle, kIdleIoRanges, parent) {
   m_strHelpTopic = "tuning/idle/idle_IO.htm";
   SetDefinitionsHelp("definitions/idle/idle_IO.htm", kCfgidleioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
@@ -56,15 +58,13 @@ bool CCfgIdleIO::OnInitDialog() {
 }
 
 IoItemHeader CCfgIdleIO::Output() const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return IoItemHeader({});
-  return IoItemAt(doc->Image(IcfType::Idle), idle_icf::kIoBlock);
+  if (!GetDocument()) return IoItemHeader({});
+  return ItemAt(idle_icf::kIoBlock);
 }
 
 int CCfgIdleIO::LoadPage() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return 1;
-  const bool pwm = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Idle).U32(idle_icf::kIacType) ==
+  if (!GetDocument()) return 1;
+  const bool pwm = ConstImage().U32(idle_icf::kIacType) ==
                    CCfgIdleSettings::kIacTypePwm;
   const ConstIoItemHeader item = Output();
   setupIO(pwm, *m_name, *m_pin, m_type, item);
@@ -73,13 +73,8 @@ int CCfgIdleIO::LoadPage() {
 }
 
 int CCfgIdleIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::Idle)) return LoadPage();
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-int CCfgIdleIO::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Idle, retrieve, idle_icf::kIoBlock, idle_icf::kIoBlockBytes);
-  return 1;
 }
 
 void CCfgIdleIO::OnTypeChanged() {
@@ -90,5 +85,5 @@ void CCfgIdleIO::OnTypeChanged() {
     if (GetComboSelectedData(m_type) != item.Style()) m_type->setCurrentIndex(-1);
     return;
   }
-  OnChanged(kPageId);
+  Commit();
 }

@@ -27,7 +27,6 @@ class CCfgIdleIO : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
 
   void OnTypeChanged();
 

@@ -196,7 +196,7 @@ constexpr HelpAnchor kAnchors[] = {
 
 }  // namespace
 
-CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Idle, {}, parent) {
   m_strHelpTopic = "tuning/idle/idle_settings.htm";
   SetDefinitionsHelp("definitions/idle/idle_settings.htm", kAnchors);
   DeclareFields(IcfType::Idle, kFields, kPageId);
@@ -277,9 +277,8 @@ bool CCfgIdleSettings::OnInitDialog() {
 }
 
 IoItemHeader CCfgIdleSettings::IacOutput() const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return IoItemHeader({});
-  return IoItemAt(doc->Image(IcfType::Idle), idle_icf::kIoBlock);
+  if (!GetDocument()) return IoItemHeader({});
+  return ItemAt(idle_icf::kIoBlock);
 }
 
 // ---- views ----
@@ -297,8 +296,8 @@ void CCfgIdleSettings::ShowView(int viewId) {
 void CCfgIdleSettings::ApplyView() {
   const CConfigDoc* doc = GetDocument();
   const bool params = m_nViewId == kParamsView;
-  const bool pwm = doc && doc->Image(IcfType::Idle).U32(idle_icf::kIacType) == kIacTypePwm;
-  const bool custom = doc && doc->Image(IcfType::Idle).U32(idle_icf::kPreset) == kCustomPreset;
+  const bool pwm = doc && Image().U32(idle_icf::kIacType) == kIacTypePwm;
+  const bool custom = doc && Image().U32(idle_icf::kPreset) == kCustomPreset;
   for (std::size_t g = 0; g < m_groups.size(); ++g) {
     const bool shown = params && (g != kCustomGroup || custom);
     m_groups[g].frame->setVisible(shown);
@@ -316,9 +315,8 @@ void CCfgIdleSettings::ApplyView() {
 // ---- the page contract ----
 
 void CCfgIdleSettings::LoadParameters() {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc) return;
-  const orv::cfg::ImageView idle = doc->Image(IcfType::Idle);
+  if (!GetDocument()) return;
+  const orv::cfg::ImageView idle = ConstImage();
   m_sparkEnable->SetCheck(idle.U32(idle_icf::kSparkEnable) != 0);
   // Filling is no edit: nothing is stored back. A value outside its field's
   // range meets the edit's own question, whose Yes stores the bound.
@@ -381,29 +379,27 @@ unsigned CCfgIdleSettings::OnHelpHitTest(QPoint point) {
 // ---- handlers ----
 
 void CCfgIdleSettings::OnSparkEnableClicked() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
-  doc->Image(IcfType::Idle).SetU32(idle_icf::kSparkEnable, m_sparkEnable->GetCheck() ? 1u : 0u);
-  OnChanged(kPageId);
+  if (!GetDocument()) return;
+  Image().SetU32(idle_icf::kSparkEnable, m_sparkEnable->GetCheck() ? 1u : 0u);
+  Commit();
 }
 
 void CCfgIdleSettings::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgIdleSettings::OnPresetChanged() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || m_preset->currentIndex() < 0) return;
+  if (!GetDocument() || m_preset->currentIndex() < 0) return;
   const int preset = GetComboSelectedData(m_preset);
-  doc->Image(IcfType::Idle).SetI32(idle_icf::kPreset, preset);
+  Image().SetI32(idle_icf::kPreset, preset);
   if (preset == kCustomPreset) orv::MessageBox(kCautionText, kCautionCaption, orv::MB_OK);
   ApplyView();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgIdleSettings::OnIacTypeChanged() {
   CConfigDoc* doc = GetDocument();
   const int index = m_iacType->currentIndex();
   if (!doc || index < 0) return;
-  orv::cfg::ImageRef idle = doc->Image(IcfType::Idle);
+  orv::cfg::ImageRef idle = Image();
   const std::uint32_t stored = idle.U32(idle_icf::kIacType);
   if (stored == static_cast<std::uint32_t>(index)) return;
   const IoItemHeader output = IacOutput();
@@ -415,5 +411,5 @@ void CCfgIdleSettings::OnIacTypeChanged() {
   idle.SetU32(idle_icf::kIacType, static_cast<std::uint32_t>(index));
   output.SetEnable(index == kIacTypePwm ? 1 : 0);
   ApplyView();
-  OnChanged(kPageId);
+  Commit();
 }

@@ -39,9 +39,12 @@ void CopyAxis(orv::cfg::ImageView fuel, orv::cfg::ImageRef spark, std::size_t of
   }
 }
 
+constexpr ImageRange kSparkBaseRanges[] = {{0, kBlockSize}};
+
 }  // namespace
 
-CCfgSparkBase::CCfgSparkBase(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSparkBase::CCfgSparkBase(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::Spark, kSparkBaseRanges, parent) {
   m_strHelpTopic = "tuning/spark/spark_base.htm";
   SetDefinitionsHelp("definitions/spark/spark_base.htm", kCfgsparkbaseAnchors);
 
@@ -68,7 +71,7 @@ bool CCfgSparkBase::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
   SetupHeadingLabel(*m_title, QStringLiteral("Base Spark"), orv::StringAlignmentCenter);
-  if (CConfigDoc* doc = Doc()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   m_yLabel->m_fAngle = 90.0f;
   m_yLabel->ResetBuffers();
   m_xLabel->SetText(QStringLiteral("Engine RPM"));
@@ -81,10 +84,10 @@ bool CCfgSparkBase::OnInitDialog() {
 
 int CCfgSparkBase::LoadPage() {
   m_bLoading = true;
-  if (CConfigDoc* doc = Doc()) {
+  if (CConfigDoc* doc = GetDocument()) {
     m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
     CreateGrids();
-    m_largeTable->SetCheck(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark).I32(kSizeFlag) != 0);
+    m_largeTable->SetCheck(ConstImage().I32(kSizeFlag) != 0);
     RefreshTable();
   }
   m_bLoading = false;
@@ -95,41 +98,33 @@ int CCfgSparkBase::LoadPage() {
 int CCfgSparkBase::OnConfigNotify(int hint) {
   // No loading guard: a frame that arrives during a reload still moves the lens.
   if (OnMarkHint(*this, m_grids.table, IcfType::Spark, m_n, hint, false)) return 1;
-  if (IsRetrieveHint(hint, IcfType::Spark)) {
+  if (IsRetrieveHint(hint)) {
     LoadPage();
     return 1;
   }
   return 0;
 }
 
-int CCfgSparkBase::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::Spark, retrieve, 0, kBlockSize);
-  return 1;
-}
-
 void CCfgSparkBase::SaveUndoState(int) {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
+  if (!GetDocument()) return;
   UndoSnapshot snapshot;
-  SaveSnapshot(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark), m_n, snapshot);
+  SaveSnapshot(ConstImage(), m_n, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgSparkBase::UndoLast(int) {
-  CConfigDoc* doc = Doc();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  RestoreSnapshot(doc->Image(IcfType::Spark), m_n, snapshot);
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  RestoreSnapshot(Image(), m_n, snapshot);
   RefreshTable();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- grids ----
 
 void CCfgSparkBase::CreateGrids() {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  const int n = basetable::TableSize(static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark));
+  if (!GetDocument()) return;
+  const int n = basetable::TableSize(ConstImage());
   // A snapshot holds the rows of one size only.
   if (n != m_n) ClearUndo(0);
   m_n = n;
@@ -138,9 +133,9 @@ void CCfgSparkBase::CreateGrids() {
 }
 
 void CCfgSparkBase::RefreshTable() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grids.Complete()) return;
-  const orv::cfg::ImageView spark = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Spark);
+  const orv::cfg::ImageView spark = ConstImage();
   ShowAxes(m_grids, spark, m_n, LoadAxisFormat(doc), IsPsiDisplay());
   for (int i = 0; i < m_n; ++i)
     for (int j = 0; j < m_n; ++j)
@@ -157,17 +152,17 @@ long CCfgSparkBase::OnGridEvent(const GridNotifyInfo& info) {
   if (id < kTableGridId || id > kYAxisGridId) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: OnCellEdited(id, info.row, info.column); break;
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     default: break;
   }
   return 0;
 }
 
 void CCfgSparkBase::OnCellEdited(int controlId, int row, int column) {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc || !m_grids.Complete()) return;
   if (IsUndoCapture(0)) SaveUndoState(controlId);
-  orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
+  orv::cfg::ImageRef spark = Image();
   if (controlId == kTableGridId) {
     if (row < 0 || row >= m_n || column < 0 || column >= m_n) return;
     const float v = std::clamp(static_cast<float>(orv::ParseDouble(m_grids.table->GetCellText(row, column))),
@@ -187,9 +182,8 @@ void CCfgSparkBase::OnCellEdited(int controlId, int row, int column) {
 // ---- buttons ----
 
 void CCfgSparkBase::OnLargeTable() {
-  CConfigDoc* doc = Doc();
-  if (!doc) return;
-  orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
+  if (!GetDocument()) return;
+  orv::cfg::ImageRef spark = Image();
   const bool wasLarge = basetable::TableSize(spark) == 31;
   const bool large = m_largeTable->GetCheck() != 0;
   spark.SetI32(kSizeFlag, large ? 1 : 0);
@@ -199,19 +193,19 @@ void CCfgSparkBase::OnLargeTable() {
     ShrinkTo16(spark);
   LoadPage();
   ClearUndo(0);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSparkBase::OnCopyFuelAxes() {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) return;
   const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
-  orv::cfg::ImageRef spark = doc->Image(IcfType::Spark);
+  orv::cfg::ImageRef spark = Image();
   const int sparkSize = basetable::TableSize(spark), fuelSize = basetable::TableSize(fuel);
   CopyAxis(fuel, spark, kLoadAxis, sparkSize, fuelSize);
   CopyAxis(fuel, spark, kRpmAxis, sparkSize, fuelSize);
   LoadPage();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- data log ----

@@ -32,7 +32,6 @@ class CCfgSparkBase : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -50,7 +49,6 @@ class CCfgSparkBase : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
   void CreateGrids();
   void RefreshTable();
   bool ShowDataLogTrace();

@@ -37,7 +37,7 @@ constexpr PageField kCfgsparkescFields[] = {
 
 // The largest retard over MAP (channel 29).
 constexpr CCfgSquareTablePage::Table kEscTable{
-    CCfgSparkESC::kPageId, IcfType::Spark, spark_icf::kEscBlock, spark_icf::kEscBlockSize, spark_icf::kEscTable,
+    CCfgSparkESC::kPageId, IcfType::Spark, {spark_icf::kEscBlock, spark_icf::kEscBlockSize}, spark_icf::kEscTable,
     spark_icf::kEscPoints, 50.0f, "%.0f", 29,
 };
 
@@ -96,7 +96,7 @@ bool CCfgSparkESC::OnInitDialog() {
 
 int CCfgSparkESC::LoadPage() {
   m_bLoading = true;
-  if (CConfigDoc* doc = Doc()) {
+  if (GetDocument()) {
     LoadDeclaredFields();
     RefreshTable();
   }
@@ -107,7 +107,7 @@ int CCfgSparkESC::LoadPage() {
 // ---- table ----
 
 bool CCfgSparkESC::ReadAxes(std::vector<float>& rpm, std::vector<float>& map) const {
-  CConfigDoc* doc = Doc();
+  CConfigDoc* doc = GetDocument();
   if (!doc) {
     rpm.assign(spark_icf::kEscPoints, 0.0f);
     map.assign(spark_icf::kEscPoints, 0.0f);

@@ -52,7 +52,6 @@ class CCfgSparkESC : public CCfgSquareTablePage {
   void OnRightClick(int row, int column) override;
 
  private:
-  CConfigDoc* Doc() const { return GetDocument(); }
 
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_escFrame = nullptr;

@@ -245,8 +245,8 @@ int CCurveEditor::OnConfigNotify(int hint) {
   switch (hint) {
     case cfgpage::kHintLiveFrameShown: {
       const CurveView* view = Current();
-      const CConfigDoc* doc = Doc();
-      if (!m_loading && view && doc) ShowMarks(static_cast<float>(doc->GetChannelValue(view->channel)));
+      if (!m_loading && view)
+        if (const std::optional<float> x = m_page.LiveValue(view->channel)) ShowMarks(*x);
       return 1;
     }
     case cfgpage::kHintLogCursor:
@@ -340,7 +340,7 @@ constexpr QRect kCurvepagePageArea(2, 2, 856, 556);
 }  // namespace
 
 CCfgCurvePage::CCfgCurvePage(int dialogId, CurveSet curves, Help help, QWidget* parent)
-    : CConfigDlg(dialogId, parent), m_anchors(help.anchors) {
+    : CConfigDlg(dialogId, curves.pageId, curves.icf, {}, parent), m_anchors(help.anchors) {
   m_strHelpTopic = help.tuningTopic;
   SetDefinitionsHelp(help.definitionsTopic, help.anchors);
   resize(kCurvepagePageArea.right() + 4, kCurvepagePageArea.bottom() + 4);

@@ -198,7 +198,6 @@ class CCfgCurvePage : public CConfigDlg {
   unsigned OnHelpHitTest(QPoint point) override;
 
   CCurveEditor& Editor() { return *m_editor; }
-  int PageId() const { return m_editor->Curves().pageId; }
 
  protected:
   bool OnInitDialog() override;

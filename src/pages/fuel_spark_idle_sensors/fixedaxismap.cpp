@@ -89,9 +89,9 @@ bool OnMarkHint(const CConfigDlg& page, CGridCtrlFixedAxis* grid, int points, in
       if (grid) grid->HideTracePoint();
       return true;
     case cfgpage::kHintLiveFrameShown:
-      if (const CConfigDoc* doc = page.GetDocument(); doc && grid)
-        SetLens(*grid, static_cast<float>(doc->GetChannelValue(2)),
-                static_cast<float>(doc->GetChannelValue(page.LoadChannel())), page.IsPsiDisplay());
+      if (const std::optional<float> rpm = page.LiveValue(2), load = page.LiveValue(page.LoadChannel());
+          grid && rpm && load)
+        SetLens(*grid, *rpm, *load, page.IsPsiDisplay());
       return true;
     default: return false;
   }

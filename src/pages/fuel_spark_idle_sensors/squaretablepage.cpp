@@ -1,6 +1,7 @@
 #include "pages/fuel_spark_idle_sensors/squaretablepage.h"
 
 #include <cmath>
+#include <optional>
 
 #include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
@@ -14,7 +15,7 @@ constexpr int kRpmChannel = 2;
 }  // namespace
 
 CCfgSquareTablePage::CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent)
-    : CConfigDlg(dialogId, parent), m_table(table) {}
+    : CConfigDlg(dialogId, table.pageId, table.icf, {&m_table.block, 1}, parent), m_table(table) {}
 
 void CCfgSquareTablePage::CreateGrid() {
   DropGrids(m_grid);
@@ -36,16 +37,16 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
       if (m_grid) m_grid->HideTracePoint();
       return 1;
     case cfgpage::kHintLiveFrameShown: {
-      CConfigDoc* doc = GetDocument();
-      if (m_bLoading || !doc || !m_grid) return 1;
-      const float rpm = static_cast<float>(doc->GetChannelValue(kRpmChannel));
+      if (m_bLoading || !m_grid) return 1;
+      const std::optional<float> rpm = LiveValue(kRpmChannel), load = LiveValue(m_table.loadChannel);
+      if (!rpm || !load) return 1;
       // The point is found among the axis texts the grid shows.
-      const float load = ShownLoad(static_cast<float>(doc->GetChannelValue(m_table.loadChannel)));
-      if (std::isfinite(rpm) && std::isfinite(load)) m_grid->SetTracePoint(rpm, load);
+      const float shown = ShownLoad(*load);
+      if (std::isfinite(shown)) m_grid->SetTracePoint(*rpm, shown);
       return 1;
     }
     default:
-      if (IsRetrieveHint(hint, m_table.icf)) {
+      if (IsRetrieveHint(hint)) {
         LoadPage();
         return 1;
       }
@@ -53,36 +54,28 @@ int CCfgSquareTablePage::OnConfigNotify(int hint) {
   }
 }
 
-int CCfgSquareTablePage::TransferPage(int retrieve) {
-  QueueIcfRange(m_table.icf, retrieve, m_table.block, m_table.blockSize);
-  return 1;
-}
-
 void CCfgSquareTablePage::SaveUndoState(int) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
-  const orv::cfg::ImageView image = static_cast<const CConfigDoc*>(doc)->Image(m_table.icf);
+  if (!GetDocument()) return;
+  const orv::cfg::ImageView image = ConstImage();
   UndoSnapshot snapshot;
   pagevalues::SaveTableRows(image, m_table.cells, m_table.points, m_table.points, snapshot);
   PushUndoSnapshot(0, snapshot);
 }
 
 void CCfgSquareTablePage::UndoLast(int) {
-  CConfigDoc* doc = GetDocument();
   UndoSnapshot snapshot;
-  if (!doc || !PopUndoSnapshot(0, snapshot)) return;
-  pagevalues::RestoreTableRows(doc->Image(m_table.icf), m_table.cells, m_table.points, m_table.points, snapshot);
+  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
+  pagevalues::RestoreTableRows(Image(), m_table.cells, m_table.points, m_table.points, snapshot);
   RefreshTable();
-  OnChanged(m_table.pageId);
+  Commit();
 }
 
 // ---- table ----
 
 void CCfgSquareTablePage::ShowTable() {
-  CConfigDoc* doc = GetDocument();
   std::vector<float> rpm, load;
-  if (!doc || !m_grid || !ReadAxes(rpm, load)) return;
-  const orv::cfg::ImageView image = static_cast<const CConfigDoc*>(doc)->Image(m_table.icf);
+  if (!GetDocument() || !m_grid || !ReadAxes(rpm, load)) return;
+  const orv::cfg::ImageView image = ConstImage();
   const int n = m_table.points;
   const int axis = m_grid->AxisRow();
   for (int i = 0; i < n; ++i) {
@@ -104,7 +97,7 @@ long CCfgSquareTablePage::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: return OnCellEdited(info.row, info.column);
-    case GVN_TABLECHANGED: OnChanged(m_table.pageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     case NM_RCLICK: OnRightClick(info.row, info.column); break;
     default: break;
   }
@@ -112,15 +105,14 @@ long CCfgSquareTablePage::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 long CCfgSquareTablePage::OnCellEdited(int row, int column) {
-  CConfigDoc* doc = GetDocument();
   const int n = m_table.points;
   // The label column and the axis row belong to the axes: an edit there is
   // refused (the grid puts the old text back and reports no change).
-  if (!doc || !m_grid || row < 0 || row >= n || column < 1 || column > n) return -1;
+  if (!GetDocument() || !m_grid || row < 0 || row >= n || column < 1 || column > n) return -1;
   if (IsUndoCapture(0)) SaveUndoState(kGridId);
   const float v = pagevalues::CellNumber(m_grid->GetCellText(row, column), 0.0f, m_table.cellMax);
   m_grid->FormatCellText(row, column, m_table.cellFormat, static_cast<double>(v));
-  doc->Image(m_table.icf).SetF32(CellAt(n - 1 - row, column - 1), v);
+  Image().SetF32(CellAt(n - 1 - row, column - 1), v);
   return 0;
 }
 

@@ -24,7 +24,6 @@ class CCfgSquareTablePage : public CConfigDlg {
   static constexpr int kPlaceTable = 1120;
 
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -41,7 +40,7 @@ class CCfgSquareTablePage : public CConfigDlg {
   struct Table {
     int pageId;
     IcfType icf;
-    std::uint32_t block, blockSize;
+    ImageRange block;  // sent and retrieved whole
     std::size_t cells;  // float[points][points], the lowest load's row first
     int points;
     float cellMax;

@@ -58,12 +58,16 @@ bool SteppedValue(double value, int key, float lo, float hi, float& out) {
   return true;
 }
 
+// The whole block of the table, sent and retrieved as one.
+constexpr ImageRange kTableGraphRanges[] = {{0, basetable::kBlockSize}};
+
 }  // namespace tablegraph
 
 using tablegraph::Region;
+using tablegraph::kTableGraphRanges;
 
 CBaseTableGraph::CBaseTableGraph(int dialogId, int pageId, IcfType type, QWidget* parent)
-    : CConfigDlg(dialogId, parent), m_type(type), m_pageId(pageId) {
+    : CConfigDlg(dialogId, pageId, type, kTableGraphRanges, parent) {
   m_frame = new CBGFrame(this);
   orv::SetControlId(m_frame, kFrameId);
   m_title = new CGDIPGlowLabel(this, QString());
@@ -81,11 +85,7 @@ CBaseTableGraph::~CBaseTableGraph() {
   if (m_chart) m_chart->disconnect(this);
 }
 
-orv::cfg::ImageView CBaseTableGraph::TableImage() const {
-  return static_cast<const CConfigDoc*>(GetDocument())->Image(m_type);
-}
-
-int CBaseTableGraph::SizeOfTable() const { return GetDocument() ? basetable::TableSize(TableImage()) : 16; }
+int CBaseTableGraph::SizeOfTable() const { return GetDocument() ? basetable::TableSize(ConstImage()) : 16; }
 
 bool CBaseTableGraph::OnInitDialog() {
   CConfigDlg::OnInitDialog();
@@ -110,9 +110,8 @@ QString CBaseTableGraph::ReadoutText() const { return m_readout->GetText(); }
 // ---- the chart ----
 
 void CBaseTableGraph::FillChart() {
-  CConfigDoc* doc = GetDocument();
-  if (!m_chart || !doc) return;
-  const orv::cfg::ImageView image = TableImage();
+  if (!m_chart || !GetDocument()) return;
+  const orv::cfg::ImageView image = ConstImage();
   const Region r = ShownRegion();
   const bool psi = IsPsiDisplay();
   const std::size_t count = static_cast<std::size_t>(r.rowCount) * static_cast<std::size_t>(r.columnCount);
@@ -214,13 +213,8 @@ int CBaseTableGraph::LoadPage() {
 }
 
 int CBaseTableGraph::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint, m_type)) return 0;
+  if (!IsRetrieveHint(hint)) return 0;
   LoadPage();
-  return 1;
-}
-
-int CBaseTableGraph::TransferPage(int retrieve) {
-  QueueIcfRange(m_type, retrieve, 0, basetable::kBlockSize);
   return 1;
 }
 
@@ -296,19 +290,18 @@ void CBaseTableGraph::OnChartNotify(int code) {
 }
 
 void CBaseTableGraph::StepSelected(int key) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || !m_chart) return;
+  if (!GetDocument() || !m_chart) return;
   float v = 0;
   if (!tablegraph::SteppedValue(m_chart->GetCell(cp::kYData, m_selRow, m_selColumn).number, key, StepMin(), StepMax(),
                                 v))
     return;  // nothing that is not a number is stored
   const Region r = ShownRegion();
-  doc->Image(m_type).SetF32(Cell(r.firstRow + m_selRow, r.firstColumn + m_selColumn), v);
+  Image().SetF32(Cell(r.firstRow + m_selRow, r.firstColumn + m_selColumn), v);
   m_chart->SetCell(cp::kYData, m_selRow, m_selColumn, v);
   SelectPoint(m_selRow, m_selColumn);
   m_chart->Rebuild();
   m_chart->Redraw();
-  OnChanged(m_pageId);
+  Commit();
 }
 
 // ---- layout ----

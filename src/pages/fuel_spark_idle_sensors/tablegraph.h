@@ -59,7 +59,6 @@ class CBaseTableGraph : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
 
   // Makes the chart anew over the page's client area and fills it.
   void BuildChart();
@@ -102,11 +101,8 @@ class CBaseTableGraph : public CConfigDlg {
   const char* LoadFormat() const { return IsPsiDisplay() ? "%.1f" : "%.0f"; }
   void UpdateTitle();
   int BuiltSize() const { return m_n; }
-  orv::cfg::ImageView TableImage() const;
   int SizeOfTable() const;
 
-  IcfType m_type;
-  int m_pageId;
   tablegraph::Region m_region;
   CBGFrame* m_frame = nullptr;
   CGDIPGlowLabel* m_title = nullptr;

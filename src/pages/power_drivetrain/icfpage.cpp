@@ -22,61 +22,6 @@ void SelectDataOrNone(QComboBox* combo, int value) {
   if (combo && SelectComboItemByData(combo, value) < 0) combo->setCurrentIndex(-1);
 }
 
-CCfgIcfPage::CCfgIcfPage(int dialogId, int pageId, IcfType icf, std::span<const ImageRange> ranges, QWidget* parent)
-    : CConfigDlg(dialogId, parent), m_pageId(pageId), m_icf(icf), m_ranges(ranges) {}
-
-int CCfgIcfPage::TransferPage(int retrieve) {
-  for (const ImageRange& r : m_ranges) QueueIcfRange(m_icf, retrieve, r.offset, r.length);
-  return 1;
-}
-
-orv::cfg::ImageRef CCfgIcfPage::Image() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(m_icf) : orv::cfg::ImageRef();
-}
-
-IoItemHeader CCfgIcfPage::ItemAt(std::size_t offset) const {
-  return IoItemHeader(Image().Sub(offset, io_item::kSize));
-}
-
-std::optional<float> CCfgIcfPage::LiveValue(int channel) const {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc) return std::nullopt;
-  const double v = doc->GetChannelValue(static_cast<ChannelId>(channel));
-  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
-  return static_cast<float>(v);
-}
-
-std::optional<float> CCfgIcfPage::LoggedValue(int channel) const {
-  const IDataLogSource* log = GetDataLog();
-  if (!log || IsEcuOnline() || !GetDocument()) return std::nullopt;
-  const int sample = log->CursorSample();
-  if (sample < 0) return std::nullopt;
-  const std::optional<float> v = DataLogValue(*log, channel, sample);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
-
-bool CCfgIcfPage::IsRetrieveHint(int hint) const {
-  return CConfigDlg::IsRetrieveHint(hint, m_icf);
-}
-
-bool CCfgIcfPage::ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item) {
-  orv::cfg::ImageRef image = Image();
-  std::int32_t word = image.I32(flagOffset);
-  if (!CConfigDlg::ApplyIoEnableCheck(box, &word, item)) return false;
-  image.SetI32(flagOffset, word);
-  return true;
-}
-
-bool CCfgIcfPage::ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item) {
-  orv::cfg::ImageRef image = Image();
-  std::int32_t word = image.I32(valueOffset);
-  if (!CConfigDlg::ApplyIoEnableCombo(combo, &word, item)) return false;
-  image.SetI32(valueOffset, word);
-  return true;
-}
-
 // ---- axis grids ----
 
 float CCfgIcfPage::EditAxisCell(CGridCtrl3D& grid, bool rowAxis, int index, std::size_t first, int count, double lo,

@@ -1,16 +1,14 @@
 #pragma once
-// The base of the power-adder and drivetrain pages: a page that edits one
-// ICF image and queues a fixed table of its byte ranges, with the pieces
-// these pages share: enable check boxes and lists that write an image word
-// and an I/O item's enable word together, the I/O rows of the inputs/outputs
-// pages (name, pin, type), and small builders for the painted controls.
+// The base of the power-adder and drivetrain pages: a config page laid out
+// by Qt layouts, with the pieces these pages share: small builders for the
+// painted controls, the I/O rows of the inputs/outputs pages (name, pin,
+// type), the page's grids and the editing of their axis cells.
 
 #include <QRect>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,44 +47,12 @@ struct IoRow {
 class CCfgIcfPage : public CConfigDlg {
   Q_OBJECT
  public:
-  CCfgIcfPage(int dialogId, int pageId, IcfType icf, std::span<const ImageRange> ranges, QWidget* parent = nullptr);
-
-  int PageId() const { return m_pageId; }
-  IcfType Icf() const { return m_icf; }
-  std::span<const ImageRange> Ranges() const { return m_ranges; }
-
-  // Queues every range of the table: the ICF's retrieve code when asked to
-  // retrieve, else its send code. 1.
-  int TransferPage(int retrieve) override;
-
-  // The forms that act on an image word instead of a copy: true when the
-  // word and the item's enable word were stored, false when the item is in
-  // use (the control is put back; nothing stored).
-  using CConfigDlg::ApplyIoEnableCheck;
-  using CConfigDlg::ApplyIoEnableCombo;
-  bool ApplyIoEnableCheck(CGDIPCheckbox& box, std::size_t flagOffset, IoItemHeader item);
-  bool ApplyIoEnableCombo(QComboBox* combo, std::size_t valueOffset, IoItemHeader item);
-
-  // Channel `channel` of the live frame; nothing when it is not a finite
-  // number or there is no folder.
-  std::optional<float> LiveValue(int channel) const;
-  // Channel `channel` at the open data log's cursor; nothing while the link
-  // is online, without a log, without a cursor, or outside the log.
-  std::optional<float> LoggedValue(int channel) const;
+  using CConfigDlg::CConfigDlg;
 
   // The I/O rows of the page (inputs/outputs pages).
   const std::vector<IoRow>& IoRows() const { return m_ioRows; }
 
  protected:
-  // The page's image, empty without a folder (reads give 0, writes nothing).
-  orv::cfg::ImageRef Image() const;
-  orv::cfg::ImageView ConstImage() const { return Image(); }
-  IoItemHeader ItemAt(std::size_t offset) const;
-  // The end of an accepted edit: OnChanged with the page id.
-  void Commit() { OnChanged(m_pageId); }
-  // The ICF's retrieve code (the hint that its data arrived).
-  bool IsRetrieveHint(int hint) const;
-  using CConfigDlg::IsRetrieveHint;
   // A load recomputed stored bytes: an automatic change, marked and, while
   // online, queued like an edit (no hint to the other views is needed beyond
   // OnChanged's).
@@ -150,9 +116,6 @@ class CCfgIcfPage : public CConfigDlg {
   }
 
  private:
-  int m_pageId;
-  IcfType m_icf;
-  std::span<const ImageRange> m_ranges;
   std::vector<IoRow> m_ioRows;
 };
 

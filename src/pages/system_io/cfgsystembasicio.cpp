@@ -144,7 +144,7 @@ constexpr int kCfgsystembasicioLabelIds[] = {1356, 1357, 1359, 1358, 1360, 1361,
 
 }  // namespace
 
-B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_basic_io.htm";
   SetDefinitionsHelp("definitions/system/system_basic_io.htm", kCfgsystembasicioAnchors);
   DeclareFields(IcfType::System, kCfgsystembasicioFields);
@@ -270,11 +270,6 @@ B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
 
 B::~CCfgSystemBasicIO() = default;
 
-orv::cfg::ImageRef B::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
-
 bool B::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
@@ -351,7 +346,7 @@ void B::Follow(std::initializer_list<int> labels, std::initializer_list<int> con
 }
 
 void B::UpdateDependents(int checkId) {
-  const orv::cfg::ImageView sys = Sys();
+  const orv::cfg::ImageView sys = ConstImage();
   switch (checkId) {
     case kFan1Id: Follow({}, {kFan1OnId, kFan1OffId}, sys.I32(kFan1) != 0); break;
     case kFan2Id: Follow({}, {kFan2OnId, kFan2OffId}, sys.I32(kFan2) != 0); break;
@@ -373,7 +368,7 @@ void B::UpdateDependents(int checkId) {
 
 int B::LoadPage() {
   if (!GetDocument()) return 1;
-  const orv::cfg::ImageView sys = Sys();
+  const orv::cfg::ImageView sys = ConstImage();
   SetUpPressureEdits();
   for (const IoCheck& c : kIoChecks) {
     orv::FindControl<CGDIPCheckbox>(this, c.id)->SetCheck(sys.I32(c.word) != 0);
@@ -394,7 +389,7 @@ int B::LoadPage() {
 }
 
 void B::UpdateTccControls() {
-  const orv::cfg::ImageView sys = Sys();
+  const orv::cfg::ImageView sys = ConstImage();
   const bool on = sys.I32(kTcc) != 0;
   Follow({2195, 2194, 2196}, {kTccMinTpsId, kTccMinRpmId, kTccMinCoolantId, kWotTpsId, kWotMapId, kWotTimeId}, on);
   Follow({}, {kWotTpsValueId}, on && sys.I32(kWotTps) != 0);
@@ -403,7 +398,7 @@ void B::UpdateTccControls() {
 }
 
 int B::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
 }
 
@@ -418,7 +413,7 @@ int B::TransferPage(int retrieve) {
 
 void B::OnNumericChanged(int controlId, double value) {
   if (!StoreDeclaredField(controlId, value)) return;
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   const float v = static_cast<float>(value);
   auto follow = [&](std::size_t at, float to, int editId) {
     sys.SetF32(at, to);
@@ -440,36 +435,35 @@ void B::OnNumericChanged(int controlId, double value) {
       break;
     default: break;
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 void B::OnIoCheck(int controlId) {
-  CConfigDoc* doc = GetDocument();
   const IoCheck* c = IoCheckOf(controlId);
-  if (!doc || !c) return;
-  orv::cfg::ImageRef sys = Sys();
+  if (!GetDocument() || !c) return;
+  orv::cfg::ImageRef sys = Image();
   auto* box = orv::FindControl<CGDIPCheckbox>(this, controlId);
   std::int32_t enable = sys.I32(c->word);
   if (!ApplyIoEnableCheck(*box, &enable, IoItemAt(sys, c->item))) return;
   sys.SetI32(c->word, enable);
   UpdateDependents(controlId);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void B::OnWotCheck(int controlId) {
   if (!GetDocument()) return;
   const std::size_t at = controlId == kWotTpsId ? kWotTps : controlId == kWotMapId ? kWotMap : kWotTime;
   const bool on = orv::FindControl<CGDIPCheckbox>(this, controlId)->GetCheck() != 0;
-  Sys().SetI32(at, on ? 1 : 0);
+  Image().SetI32(at, on ? 1 : 0);
   UpdateTccControls();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void B::OnCombo(int controlId) {
   auto* combo = orv::FindControl<QComboBox>(this, controlId);
   const int index = combo->currentIndex();
   if (!GetDocument() || index < 0) return;
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   switch (controlId) {
     case kAxisComboIds[0]:
     case kAxisComboIds[1]:
@@ -481,7 +475,7 @@ void B::OnCombo(int controlId) {
     case kCanTypeIds[1]: sys.SetI32(kCanTypes[controlId == kCanTypeIds[0] ? 0 : 1], GetComboSelectedData(combo)); break;
     default: return;
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- retard tables ----
@@ -497,7 +491,7 @@ void B::CreateRetardGrids() {
 }
 
 int B::FillRetardGrids() {
-  const orv::cfg::ImageView sys = Sys();
+  const orv::cfg::ImageView sys = ConstImage();
   for (int k = 0; k < 2; ++k) {
     CGridCtrlFixedAxis* g = Grid(k);
     if (!g) continue;
@@ -517,7 +511,7 @@ long B::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridIds[0] && info.controlId != kGridIds[1]) return 0;
   switch (info.code) {
     case GVN_CELLEDITED: OnCellEdited(info.controlId, info.row, info.column); break;
-    case GVN_TABLECHANGED: OnChanged(kPageId); break;
+    case GVN_TABLECHANGED: Commit(); break;
     case NM_RCLICK: OnRightClick(info.controlId); break;
     default: break;
   }
@@ -528,7 +522,7 @@ void B::OnCellEdited(int controlId, int row, int column) {
   // Each table is its own undo stack: the stack is the table's index.
   const int k = UndoStackOf(controlId);
   CGridCtrlFixedAxis* g = Grid(k);
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   // The axis row is read-only: only the values change.
   if (!g || row != 0 || column < 0 || column > 15 || !GetDocument()) return;
   if (IsCaptureOf(controlId)) SaveUndoState(controlId);
@@ -546,13 +540,13 @@ void B::OnRightClick(int controlId) {
 
 void B::SaveUndoState(int controlId) {
   const int k = UndoStackOf(controlId);
-  if (k >= 0) system_io::PushTableUndo(*this, k, Sys(), kRetardTables[k]);
+  if (k >= 0) system_io::PushTableUndo(*this, k, Image(), kRetardTables[k]);
 }
 
 void B::UndoLast(int controlId) {
   const int k = UndoStackOf(controlId);
-  if (k < 0 || !system_io::PopTableUndo(*this, k, Sys(), kRetardTables[k])) return;
+  if (k < 0 || !system_io::PopTableUndo(*this, k, Image(), kRetardTables[k])) return;
   FillRetardGrids();
   // Marked and sent like every other edit, so that an undo is never lost.
-  OnChanged(kPageId);
+  Commit();
 }

@@ -78,7 +78,6 @@ class CCfgSystemBasicIO : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  orv::cfg::ImageRef Sys() const;
   // The two pressure fields over the MAP sensor's range, in kPa or psi.
   void SetUpPressureEdits();
   // The enabled look of labels and the enabling of controls after `on`.

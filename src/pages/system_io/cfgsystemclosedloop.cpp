@@ -112,7 +112,8 @@ constexpr int kEditX = 170, kEditW = 170;
 
 }  // namespace
 
-CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop.htm", kClosedLoopAnchors);
   DeclareFields(IcfType::System, kCfgsystemclosedloopFields);
@@ -185,11 +186,6 @@ CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent) : CConfigDlg(kDialog
 }
 
 CCfgSystemClosedLoop::~CCfgSystemClosedLoop() = default;
-
-orv::cfg::ImageRef CCfgSystemClosedLoop::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
 
 bool CCfgSystemClosedLoop::OnInitDialog() {
   CConfigDlg::OnInitDialog();
@@ -283,7 +279,7 @@ void CCfgSystemClosedLoop::FillClosedLoopTables() {
     }
     m_load->FormatCellText(7 - e, 0, loadFormat.c_str(), low, high);
   }
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   for (int r = 0; r < 16; ++r)
     for (int c = 1; c <= 8; ++c) {
       const std::ptrdiff_t at = CellOffset(r, c);
@@ -419,7 +415,7 @@ int CCfgSystemClosedLoop::OnConfigNotify(int hint) {
       return 1;
     default: break;
   }
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
 }
 
@@ -436,7 +432,7 @@ int CCfgSystemClosedLoop::TransferPage(int retrieve) {
 // table as rows 8 to 15) ----
 
 void CCfgSystemClosedLoop::SaveUndoState(int) {
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   if (!sys.Fits(LimitTables(), 2 * kNegativeTable)) return;
   UndoSnapshot snapshot;
   basetable::SaveRows(sys, LimitTables(), 32, 8, 16, snapshot);
@@ -444,19 +440,19 @@ void CCfgSystemClosedLoop::SaveUndoState(int) {
 }
 
 void CCfgSystemClosedLoop::UndoLast(int) {
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   UndoSnapshot snapshot;
   if (!sys.Fits(LimitTables(), 2 * kNegativeTable) || !PopUndoSnapshot(0, snapshot)) return;
   basetable::RestoreRows(sys, LimitTables(), 32, 8, 16, snapshot);
   FillClosedLoopTables();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- handlers ----
 
 void CCfgSystemClosedLoop::OnCheck(int controlId) {
   const Check* c = CheckOf(controlId);
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   auto* box = orv::FindControl<CGDIPCheckbox>(this, controlId);
   if (!c || !box || !sys.Fits(c->offset, 4)) return;
   const bool on = box->GetCheck() != 0;
@@ -470,22 +466,22 @@ void CCfgSystemClosedLoop::OnCheck(int controlId) {
     if (controlId == kCoolantLearnId) SetLabelLook(kCoolantGainLabelId, on);
     orv::FindControl<CNumericEdit>(this, c->edit)->Enable(on);
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemClosedLoop::OnNumericChanged(int controlId, double value) {
   StoreDeclaredField(controlId, value, true);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemClosedLoop::OnAdvanced() {
   auto* combo = orv::FindControl<QComboBox>(this, kAdvancedId);
   if (!combo || combo->currentIndex() < 0) return;
   const int setting = GetComboSelectedData(combo);
-  Sys().SetI32(kClosedLoopAdvanced, setting);
+  Image().SetI32(kClosedLoopAdvanced, setting);
   if (setting == kCustom) orv::MessageBox(kCautionText, kCautionCaption, orv::MB_OK);
   orv::FindControl<QWidget>(this, kCustomId)->setVisible(setting == kCustom && m_nViewId == kClosedLoopView);
-  OnChanged(kPageId);
+  Commit();
 }
 
 long CCfgSystemClosedLoop::OnGridEvent(const GridNotifyInfo& info) {
@@ -495,13 +491,13 @@ long CCfgSystemClosedLoop::OnGridEvent(const GridNotifyInfo& info) {
   }
   if (info.controlId != kTableGridId) return 0;
   if (info.code == GVN_CELLEDITED) OnCellEdited(info.row, info.column);
-  else if (info.code == GVN_TABLECHANGED) OnChanged(kPageId);
+  else if (info.code == GVN_TABLECHANGED) Commit();
   return 0;
 }
 
 void CCfgSystemClosedLoop::OnCellEdited(int row, int column) {
   const std::ptrdiff_t at = CellOffset(row, column);
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (!m_table || at < 0 || !sys.Fits(static_cast<std::size_t>(at), 4)) return;
   if (IsUndoCapture(0)) SaveUndoState(kTableGridId);
   sys.SetF32(static_cast<std::size_t>(at), system_io::TypedCellValue(*m_table, row, column, -kLimit, kLimit, "%.0f"));

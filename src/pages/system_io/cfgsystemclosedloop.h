@@ -111,9 +111,8 @@ class CCfgSystemClosedLoop : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  orv::cfg::ImageRef Sys() const;
-  std::int32_t I32(std::size_t at) const { return Sys().I32(at); }
-  float F32(std::size_t at) const { return Sys().F32(at); }
+  std::int32_t I32(std::size_t at) const { return Image().I32(at); }
+  float F32(std::size_t at) const { return Image().F32(at); }
   std::size_t LimitTables() const {
     return m_nViewId == kClosedLoopView ? system_icf::kClosedLoopLimits : system_icf::kLearnedLimits;
   }

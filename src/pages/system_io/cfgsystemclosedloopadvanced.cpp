@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "shared/settings/prefs.h"
@@ -57,9 +58,12 @@ constexpr Caption kCaptions[] = {
 
 constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
 
+constexpr ImageRange kAdvancedBlockRanges[] = {{kAdvancedBlock.offset, kAdvancedBlock.size}};
+
 }  // namespace
 
-CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kAdvancedBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kCfgsystemclosedloopadvancedAnchors);
   DeclareFields(IcfType::System, kTerms);
@@ -92,11 +96,6 @@ CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent) : CC
 
 CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() = default;
 
-orv::cfg::ImageRef CCfgSystemClosedLoopAdvanced::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
-
 bool CCfgSystemClosedLoopAdvanced::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
@@ -126,7 +125,7 @@ std::ptrdiff_t CCfgSystemClosedLoopAdvanced::GainOffset(int row, int column) {
 // ---- the page contract ----
 
 int CCfgSystemClosedLoopAdvanced::LoadPage() {
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   if (!sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.size)) return 1;
   // Loading shows the stored terms; it is no edit (nothing marked or sent).
   LoadDeclaredFields();
@@ -135,7 +134,7 @@ int CCfgSystemClosedLoopAdvanced::LoadPage() {
 }
 
 void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   if (!m_grid || !sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.size)) return;
   const bool psi = Prefs().PressureIsPSI;
   for (int c = 0; c < 16; ++c)
@@ -181,24 +180,18 @@ int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
       return 1;
     case cfgpage::kHintLiveFrameShown:
       // The gain table stands on MAP whatever the load sensing.
-      if (const CConfigDoc* doc = GetDocument())
-        SetMark(static_cast<float>(doc->GetChannelValue(2)), static_cast<float>(doc->GetChannelValue(kMapChannel)));
+      if (const std::optional<float> rpm = LiveValue(2), map = LiveValue(kMapChannel); rpm && map) SetMark(*rpm, *map);
       return 1;
     default: break;
   }
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-int CCfgSystemClosedLoopAdvanced::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kAdvancedBlock.offset, kAdvancedBlock.size);
-  return 1;
 }
 
 // ---- undo: the 128 gains at bytes 248 to 759 of the snapshot ----
 
 void CCfgSystemClosedLoopAdvanced::SaveUndoState(int) {
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   if (!sys.Fits(kGains, 512)) return;
   UndoSnapshot snapshot;
   std::memcpy(snapshot.Bytes() + 248, sys.data() + kGains, 512);
@@ -206,25 +199,25 @@ void CCfgSystemClosedLoopAdvanced::SaveUndoState(int) {
 }
 
 void CCfgSystemClosedLoopAdvanced::UndoLast(int) {
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   UndoSnapshot snapshot;
   if (!sys.Fits(kGains, 512) || !PopUndoSnapshot(0, snapshot)) return;
   std::memcpy(sys.data() + kGains, snapshot.Bytes() + 248, 512);
   FillGainGrid();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- handlers ----
 
 void CCfgSystemClosedLoopAdvanced::OnNumericChanged(int controlId, double value) {
   StoreDeclaredField(controlId, value, true);
-  OnChanged(kPageId);
+  Commit();
 }
 
 long CCfgSystemClosedLoopAdvanced::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId) return 0;
   if (info.code == GVN_CELLEDITED) OnCellEdited(info.row, info.column);
-  else if (info.code == GVN_TABLECHANGED) OnChanged(kPageId);
+  else if (info.code == GVN_TABLECHANGED) Commit();
   return 0;
 }
 
@@ -232,7 +225,7 @@ void CCfgSystemClosedLoopAdvanced::OnCellEdited(int row, int column) {
   // The axis row and the label column stand for no gain: typing there keeps
   // the text until the next fill and stores nothing.
   const std::ptrdiff_t at = GainOffset(row, column);
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (!m_grid || at < 0 || !sys.Fits(static_cast<std::size_t>(at), 4)) return;
   if (IsUndoCapture(0)) SaveUndoState(kGridId);
   sys.SetF32(static_cast<std::size_t>(at), system_io::TypedCellValue(*m_grid, row, column, 0.0f, kGainMax, "%.2f"));

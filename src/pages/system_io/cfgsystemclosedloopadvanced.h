@@ -48,7 +48,6 @@ class CCfgSystemClosedLoopAdvanced : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -64,7 +63,6 @@ class CCfgSystemClosedLoopAdvanced : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  orv::cfg::ImageRef Sys() const;
   void OnNumericChanged(int controlId, double value);
   void OnCellEdited(int row, int column);
   // The lens at (rpm, MAP in kPa), MAP shown in psi when the labels are.

@@ -142,9 +142,13 @@ QRect ControlAt(int x, int y, int w = kCtrlW) { return QRect(x + kLabelW + 4, y,
 bool IsNoCamType(std::int32_t t) { return t == 0 || t == 1 || t == 2 || t == 8; }
 bool IsCamType(std::int32_t t) { return (t >= 3 && t <= 7) || (t >= 10 && t <= 14); }
 
+// The engine block and the System I/O items it switches.
+constexpr ImageRange kEngineBlockRanges[] = {{0, kEngineBlock.size}, {kIoBlock.offset, kIoBlock.size}};
+
 }  // namespace
 
-CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSystemEngine::CCfgSystemEngine(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kEngineBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_engine.htm";
   SetDefinitionsHelp("definitions/system/system_engine.htm", kAnchors);
   DeclareFields(IcfType::System, kFields);
@@ -293,11 +297,6 @@ CCfgSystemEngine::CCfgSystemEngine(QWidget* parent) : CConfigDlg(kDialogId, pare
 
 CCfgSystemEngine::~CCfgSystemEngine() = default;
 
-orv::cfg::ImageRef CCfgSystemEngine::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
-
 void CCfgSystemEngine::SetLabel(int id, const QString& text) {
   if (auto* l = orv::FindControl<CGDIPGlowLabel>(this, id)) l->SetText(text);
 }
@@ -338,7 +337,7 @@ bool CCfgSystemEngine::OnInitDialog() {
 // ---- corrections ----
 
 void CCfgSystemEngine::Correct(std::size_t at, std::int32_t value) {
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (!sys.Fits(at, 4) || sys.I32(at) == value) return;
   sys.SetI32(at, value);
   if (m_bLoading) m_bAutoChanged = true;
@@ -360,7 +359,7 @@ void CCfgSystemEngine::CreateVoltageOffsetGrids() {
 }
 
 void CCfgSystemEngine::FillVoltageOffsetGrids() {
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   const std::int32_t cylinders = sys.I32(kCylinders);
   const std::int32_t sets = sys.I32(kInjectorSets);
   const std::size_t shown[3] = {kOffTime[0], cylinders == 8 && sets == 3 ? kOffTime[0] : kOffTime[1],
@@ -428,21 +427,14 @@ int CCfgSystemEngine::LoadPage() {
 }
 
 int CCfgSystemEngine::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-int CCfgSystemEngine::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, 0, kEngineBlock.size);
-  QueueIcfRange(IcfType::System, retrieve, kIoBlock.offset, kIoBlock.size);
-  return 1;
 }
 
 // ---- the fuel system ----
 
 void CCfgSystemEngine::RefreshFuelSystem() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   const std::int32_t type = I32(kInjectionType);
   if (type == 0) LoadTbiControls();
   else if (type == 1) UpdateInjectorSetWiring();
@@ -647,7 +639,7 @@ std::optional<int> CCfgSystemEngine::ChosenCount(int comboId, std::size_t stored
 void CCfgSystemEngine::OnNumericChanged(int controlId, double value) {
   float v = 0.0f;
   if (!StoreDeclaredField(controlId, value, true, &v)) return;
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (controlId == kDutyIds[0] && I32(kCylinders) == 6 && I32(kInjectorSets) == 3) {
     sys.SetF32(kSet3Duty, v);
     orv::FindControl<CNumericEdit>(this, kDutyIds[1])->SetValue(v, true);
@@ -659,7 +651,7 @@ void CCfgSystemEngine::OnNumericChanged(int controlId, double value) {
       break;
     default: break;
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnCylinders() {
@@ -672,30 +664,30 @@ void CCfgSystemEngine::OnCylinders() {
     SelectCylinders(stored);
     return;
   }
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   sys.SetI32(kCylinders, n);
   for (int k = 0; k < n && k < 10; ++k) sys.SetI32(kFiringOrder + 4 * static_cast<std::size_t>(k), k + 1);
   orv::MessageBox(kFiringOrderText, kFiringOrderCaption, orv::MB_OK);
   RefreshFuelSystem();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnLoadSensing() {
   CConfigDoc* doc = GetDocument();
   const int index = orv::FindControl<QComboBox>(this, kLoadSensingId)->currentIndex();
   if (!doc || index < 0) return;
-  Sys().SetI32(kLoadType, index);
+  Image().SetI32(kLoadType, index);
   doc->CheckLoadAxesRange(true);
   orv::MessageBox(kLoadSensingText, kLoadSensingCaption, orv::MB_OK);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnIndexCombo(int controlId) {
   const int index = orv::FindControl<QComboBox>(this, controlId)->currentIndex();
   const std::size_t at = controlId == kFuelTypeId ? 24 : controlId == kSensorTypeId ? 16 : controlId == kAveragingId ? 344 : 240;
   if (index < 0) return;
-  Sys().SetI32(at, index);
-  OnChanged(kPageId);
+  Image().SetI32(at, index);
+  Commit();
 }
 
 void CCfgSystemEngine::OnSensorCount() {
@@ -706,25 +698,25 @@ void CCfgSystemEngine::OnSensorCount() {
     return n != 1 || !(doc->IoMgr().IsSourceInUse(221, "Right AFR") || doc->IoMgr().IsSourceInUse(222, "Average AFR"));
   });
   if (!count) return;
-  Sys().SetI32(kO2SensorCount, *count);
+  Image().SetI32(kO2SensorCount, *count);
   orv::FindControl<QWidget>(this, kAveragingId)->setVisible(*count == 2);
   orv::FindControl<QWidget>(this, kAveragingLabelId)->setVisible(*count == 2);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnPrimeEnable() {
   const bool on = orv::FindControl<CGDIPCheckbox>(this, kPrimeEnableId)->GetCheck() != 0;
-  Sys().SetI32(kPrimeEnable, on ? 1 : 0);
+  Image().SetI32(kPrimeEnable, on ? 1 : 0);
   orv::FindControl<QWidget>(this, kPrimePercentId)->setVisible(on);
   orv::FindControl<QWidget>(this, kPrimePercentLabelId)->setVisible(on);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnProgressive() {
   const bool on = orv::FindControl<CGDIPCheckbox>(this, kProgressiveId)->GetCheck() != 0;
-  Sys().SetI32(kProgressive, on ? 1 : 0);
+  Image().SetI32(kProgressive, on ? 1 : 0);
   ShowSwitchPoint(on);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnPerUnit() {
@@ -734,10 +726,10 @@ void CCfgSystemEngine::OnPerUnit() {
       kPerUnitId, kInjectorsPerUnit,
       [this](int n) { return InjectorCountAllowed(0, I32(kCylinders), n, I32(kDualUnits) != 0); });
   if (!count) return;
-  Sys().SetI32(kInjectorsPerUnit, *count);
+  Image().SetI32(kInjectorsPerUnit, *count);
   auto* dual = orv::FindControl<CGDIPCheckbox>(this, kDualId);
   if (*count > 6) {
-    Sys().SetI32(kDualUnits, 0);
+    Image().SetI32(kDualUnits, 0);
     dual->SetCheck(false);
     dual->setEnabled(false);
   } else {
@@ -745,7 +737,7 @@ void CCfgSystemEngine::OnPerUnit() {
   }
   UpdateFlowLabels();
   doc->IoMgr().AssignInjectorDrivers();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnDual() {
@@ -756,10 +748,10 @@ void CCfgSystemEngine::OnDual() {
     box->SetCheck(I32(kDualUnits) != 0);
     return;
   }
-  Sys().SetI32(kDualUnits, on ? 1 : 0);
+  Image().SetI32(kDualUnits, on ? 1 : 0);
   doc->IoMgr().AssignInjectorDrivers();
   UpdateFlowLabels();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnInjectionType() {
@@ -770,7 +762,7 @@ void CCfgSystemEngine::OnInjectionType() {
     SelectStoredIndex(combo, I32(kInjectionType));
     return;
   }
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   sys.SetI32(kInjectionType, index);
   if (index == 0) {
     sys.SetI32(kInjectorPreset, injector_presets::kCustom);
@@ -799,39 +791,39 @@ void CCfgSystemEngine::OnInjectionType() {
     sys.SetF32(kSet3Duty, 0.0f);
   }
   RefreshFuelSystem();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnSets() {
   const std::optional<int> count =
       ChosenCount(kSetsId, kInjectorSets, [this](int n) { return InjectorCountAllowed(1, I32(kCylinders), n, false); });
   if (!count) return;
-  Sys().SetI32(kInjectorSets, *count);
+  Image().SetI32(kInjectorSets, *count);
   RefreshFuelSystem();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnStrategy() {
   auto* combo = orv::FindControl<QComboBox>(this, kStrategyId);
   if (combo->currentIndex() < 0) return;
-  Sys().SetI32(kStrategy, GetComboSelectedData(combo));
-  OnChanged(kPageId);
+  Image().SetI32(kStrategy, GetComboSelectedData(combo));
+  Commit();
 }
 
 void CCfgSystemEngine::OnSetType(int set) {
   const int index = orv::FindControl<QComboBox>(this, kSetTypeIds[set])->currentIndex();
   if (index < 0) return;
-  Sys().SetI32(kSetType[set], index);
+  Image().SetI32(kSetType[set], index);
   const std::int32_t cylinders = I32(kCylinders);
   const bool three = I32(kInjectorSets) == 3;
   int follower = -1;
   if (set == 0 && cylinders == 8 && three) follower = 1;
   if (set == 1 && cylinders == 6 && three) follower = 2;
   if (follower > 0) {
-    Sys().SetI32(kSetType[follower], index);
+    Image().SetI32(kSetType[follower], index);
     orv::FindControl<QComboBox>(this, kSetTypeIds[follower])->setCurrentIndex(index);
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemEngine::OnPreset(bool tbi) {
@@ -843,7 +835,7 @@ void CCfgSystemEngine::OnPreset(bool tbi) {
   else injector_presets::ApplyInjectorPreset(*doc, data);
   RefreshFuelSystem();
   if (Grid(0)) Grid(0)->InvalidateGrid();
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- off-time grids ----
@@ -851,14 +843,14 @@ void CCfgSystemEngine::OnPreset(bool tbi) {
 long CCfgSystemEngine::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId < kGridIds[0] || info.controlId > kGridIds[2]) return 0;
   if (info.code == GVN_CELLEDITED) OnCellEdited(info.controlId, info.row, info.column);
-  else if (info.code == GVN_TABLECHANGED) OnChanged(kPageId);
+  else if (info.code == GVN_TABLECHANGED) Commit();
   return 0;
 }
 
 void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
   const int k = controlId - kGridIds[0];
   CGridCtrlFixedAxis* grid = Grid(k);
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (!grid || row != 0 || column < 0 || column > 15 || !sys.Fits(0, kEngineBlock.size)) return;
   const std::string text = grid->GetCellText(row, column);
   if (IsCaptureOf(controlId)) SaveUndoState(controlId);
@@ -879,12 +871,12 @@ void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
 
 void CCfgSystemEngine::SaveUndoState(int controlId) {
   const int k = UndoStackOf(controlId);
-  if (k >= 0) system_io::PushTableUndo(*this, k, Sys(), kOffTime[k]);
+  if (k >= 0) system_io::PushTableUndo(*this, k, Image(), kOffTime[k]);
 }
 
 void CCfgSystemEngine::UndoLast(int controlId) {
   const int k = UndoStackOf(controlId);
-  if (k < 0 || !system_io::PopTableUndo(*this, k, Sys(), kOffTime[k])) return;
+  if (k < 0 || !system_io::PopTableUndo(*this, k, Image(), kOffTime[k])) return;
   FillVoltageOffsetGrids();
-  OnChanged(kPageId);
+  Commit();
 }

@@ -88,7 +88,6 @@ class CCfgSystemEngine : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -113,9 +112,8 @@ class CCfgSystemEngine : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  orv::cfg::ImageRef Sys() const;
-  std::int32_t I32(std::size_t at) const { return Sys().I32(at); }
-  float F32(std::size_t at) const { return Sys().F32(at); }
+  std::int32_t I32(std::size_t at) const { return Image().I32(at); }
+  float F32(std::size_t at) const { return Image().F32(at); }
   // Writes only when the bytes differ; while loading such a write counts as
   // an automatic change of the page's block.
   void Correct(std::size_t at, std::int32_t value);

@@ -171,23 +171,15 @@ constexpr system_io::AnchorRange kCustomRanges[] = {
 };
 constexpr auto kCustomAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCustomRanges)>(kCustomRanges);
 
+constexpr ImageRange kIgnitionBlockRanges[] = {{kIgnitionBlock.offset, kIgnitionBlock.size}};
+
 }  // namespace
 
 // ==== shared ====
 
-orv::cfg::ImageRef CCfgSystemIgnitionBase::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
-
 int CCfgSystemIgnitionBase::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-int CCfgSystemIgnitionBase::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kIgnitionBlock.offset, kIgnitionBlock.size);
-  return 1;
 }
 
 bool CCfgSystemIgnitionBase::AskStrategy(bool sequential) {
@@ -195,7 +187,7 @@ bool CCfgSystemIgnitionBase::AskStrategy(bool sequential) {
   if (sequential ? strategy == 0 : strategy != 0) return true;
   if (orv::MessageBox(sequential ? kToSequentialText : kToBankText, kStrategyCaption, orv::MB_OKCANCEL) != orv::IDOK)
     return false;
-  Sys().SetI32(kStrategy, sequential ? 0 : 3);
+  Image().SetI32(kStrategy, sequential ? 0 : 3);
   return true;
 }
 
@@ -228,7 +220,8 @@ QComboBox* CCfgSystemIgnitionBase::AddCombo(int id, const QRect& rect, std::init
 
 // ==== System Ignition ====
 
-CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, parent) {
+CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent)
+    : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition.htm";
   SetDefinitionsHelp("definitions/system/system_ignition.htm", kIgnitionAnchors);
   DeclareFields(IcfType::System, kIgnitionFields, kPageId);
@@ -337,8 +330,7 @@ int CCfgSystemIgnition::FiringOrderCount() const {
 }
 
 int CCfgSystemIgnition::LoadPage() {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return 1;
+  if (!GetDocument()) return 1;
   FillListed(Combo(kTypeId), kIgnitionTypes, I32(kIgnitionType));
   // The full range first: the type may narrow it.
   Edit(kAngleId)->SetRange(kAngleMin, kAngleMax);
@@ -388,7 +380,7 @@ void CCfgSystemIgnition::UpdateIgnitionTypeControls() {
   // Any other stored type shows none of the four.
   CNumericEdit* edit = Edit(kAngleId);
   if (t == 2 || t == 3) {
-    orv::cfg::ImageRef sys = Sys();
+    orv::cfg::ImageRef sys = Image();
     const float stored = sys.F32(kReferenceAngle);
     const float clamped = system_io::ClampField(stored, kHeiAngleMin, kHeiAngleMax);
     if (std::memcmp(&stored, &clamped, 4) != 0) {
@@ -438,7 +430,7 @@ void CCfgSystemIgnition::OnIgnitionType() {
       return;
     }
   }
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   sys.SetI32(kIgnitionType, t);
   if (t == 2 || t == 3) {
     Edit(kAngleId)->SetRange(kAngleMin, kAngleMax);
@@ -451,13 +443,13 @@ void CCfgSystemIgnition::OnIgnitionType() {
     Edit(kOffsetId)->SetValue(0.0, true);
   }
   UpdateIgnitionTypeControls();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnition::OnNumericChanged(int controlId, double value) {
   // The sensitivity is held to its range; the other fields store what came.
   if (!StoreDeclaredField(controlId, value, controlId == kSensitivityId)) return;
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   const float v = static_cast<float>(value);
   // The pairs keep their upper value above the lower one.
   for (const RevPair& p : kRevPairs) {
@@ -470,7 +462,7 @@ void CCfgSystemIgnition::OnNumericChanged(int controlId, double value) {
       Edit(p.upperId)->SetValue(v + 1, true);
     }
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnition::OnIndexCombo(int controlId) {
@@ -480,37 +472,36 @@ void CCfgSystemIgnition::OnIndexCombo(int controlId) {
                          : controlId == kType1Id  ? kRevLimiters[0].type
                          : controlId == kType2Id  ? kRevLimiters[1].type
                                                   : kKnockType;
-  Sys().SetI32(at, index);
-  OnChanged(kPageId);
+  Image().SetI32(at, index);
+  Commit();
 }
 
 void CCfgSystemIgnition::OnKnockCount() {
   const int index = Combo(kKnockCountId)->currentIndex();
   if (index < 0 || !GetDocument()) return;
-  Sys().SetI32(kKnockCount, index);
+  Image().SetI32(kKnockCount, index);
   Combo(kKnockTypeId)->setEnabled(index != 0);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnition::OnRevEnable(int limiter) {
-  CConfigDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!GetDocument()) return;
   auto* box = orv::FindControl<CGDIPCheckbox>(this, limiter == 0 ? kEnable1Id : kEnable2Id);
   std::int32_t enable = I32(kRevLimiters[limiter].enable);
-  const IoItemHeader item = IoItemAt(doc->Image(IcfType::System), kRevLimiterItems[limiter]);
+  const IoItemHeader item = ItemAt(kRevLimiterItems[limiter]);
   const bool stored = ApplyIoEnableCheck(*box, &enable, item);
-  if (stored) Sys().SetI32(kRevLimiters[limiter].enable, enable);
+  if (stored) Image().SetI32(kRevLimiters[limiter].enable, enable);
   UpdateRevLimiterControls(limiter);
-  if (stored) OnChanged(kPageId);
+  if (stored) Commit();
 }
 
 void CCfgSystemIgnition::StoreFiringOrder() {
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (!GetDocument()) return;
   const int n = std::min(FiringOrderCount(), m_list->count());
   for (int k = 0; k < n; ++k)
     sys.SetI32(kFiringOrder + 4 * static_cast<std::size_t>(k), m_list->item(k)->data(Qt::UserRole).toInt());
-  OnChanged(kPageId);
+  Commit();
 }
 
 bool CCfgSystemIgnition::eventFilter(QObject* watched, QEvent* event) {
@@ -534,7 +525,8 @@ std::string CCfgSystemIgnitionCustom::ZeroVoltsText(const char* sensor) {
          "not appear.";
 }
 
-CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent) : CCfgSystemIgnitionBase(kDialogId, parent) {
+CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent)
+    : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition_custom.htm";
   SetDefinitionsHelp("definitions/system/system_ignition_custom.htm", kCustomAnchors);
   DeclareFields(IcfType::System, kCustomFields, kPageId);
@@ -680,7 +672,7 @@ bool CCfgSystemIgnitionCustom::CheckCrankCamCombination(std::int32_t crank, std:
 void CCfgSystemIgnitionCustom::OnCrankType() {
   QComboBox* combo = Combo(kCrankTypeId);
   if (!GetDocument() || combo->currentIndex() < 0) return;
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   const std::int32_t c = GetComboSelectedData(combo);
   if (CheckCrankCamCombination(c, I32(kCamType))) sys.SetI32(kCrankType, c);
   else if (SelectComboItemByData(combo, I32(kCrankType)) < 0) combo->setCurrentIndex(-1);
@@ -706,17 +698,17 @@ void CCfgSystemIgnitionCustom::OnCrankType() {
     rising();
   }
   UpdateCrankControls();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnitionCustom::OnCrankSignal() {
   const int index = Combo(kCrankSignalId)->currentIndex();
   if (!GetDocument() || index < 0) return;
-  Sys().SetI32(kCrankSignal, index);
+  Image().SetI32(kCrankSignal, index);
   if (index == 2 && F32(kCrankVolts) == 0.0f)
     orv::MessageBox(ZeroVoltsText("Crank Sensor"), kCrankVoltsCaption, orv::MB_OK);
   UpdateCrankControls();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnitionCustom::OnCamType() {
@@ -727,7 +719,7 @@ void CCfgSystemIgnitionCustom::OnCamType() {
     if (SelectComboItemByData(combo, I32(kCamType)) < 0) combo->setCurrentIndex(-1);
     return;
   }
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   if (CheckCrankCamCombination(I32(kCrankType), m)) sys.SetI32(kCamType, m);
   else if (SelectComboItemByData(combo, I32(kCamType)) < 0) combo->setCurrentIndex(-1);
   const std::int32_t stored = I32(kCamType);
@@ -736,33 +728,33 @@ void CCfgSystemIgnitionCustom::OnCamType() {
     Combo(kCamSignalId)->setCurrentIndex(1);
   }
   UpdateCamControls();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnitionCustom::OnCamSignal() {
   const int index = Combo(kCamSignalId)->currentIndex();
   if (!GetDocument() || index < 0) return;
-  Sys().SetI32(kCamSignal, index);
+  Image().SetI32(kCamSignal, index);
   if (index == 2 && F32(kCamVolts) == 0.0f) orv::MessageBox(ZeroVoltsText("Cam Sensor"), kCamVoltsCaption, orv::MB_OK);
   UpdateCamControls();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnitionCustom::OnOutputType() {
   QComboBox* combo = Combo(kOutputTypeId);
   if (!GetDocument() || combo->currentIndex() < 0) return;
-  orv::cfg::ImageRef sys = Sys();
+  orv::cfg::ImageRef sys = Image();
   sys.SetI32(kOutputType, GetComboSelectedData(combo));
   sys.SetF32(kDwell, 1.5f);
   Edit(kDwellId)->SetValue(1.5, true);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void CCfgSystemIgnitionCustom::OnFilter(int controlId) {
   const int index = Combo(controlId)->currentIndex();
   if (!GetDocument() || index < 0) return;
-  Sys().SetI32(controlId == kCrankFilterId ? kCrankFilter : kCamFilter, index);
-  OnChanged(kPageId);
+  Image().SetI32(controlId == kCrankFilterId ? kCrankFilter : kCamFilter, index);
+  Commit();
 }
 
 void CCfgSystemIgnitionCustom::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }

@@ -32,12 +32,10 @@ class CCfgSystemIgnitionBase : public CConfigDlg {
   using CConfigDlg::CConfigDlg;
 
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
 
  protected:
-  orv::cfg::ImageRef Sys() const;
-  std::int32_t I32(std::size_t at) const { return Sys().I32(at); }
-  float F32(std::size_t at) const { return Sys().F32(at); }
+  std::int32_t I32(std::size_t at) const { return Image().I32(at); }
+  float F32(std::size_t at) const { return Image().F32(at); }
   // On a multiport engine: the question that moves the strategy to bank to
   // bank (`sequential` false) or to sequential. False when the tuner
   // cancels; true, with the strategy stored, otherwise (also when nothing

@@ -48,9 +48,12 @@ constexpr auto kCfgsystemindividualcylinderFields = [] {
 constexpr int kCfgsystemindividualcylinderRowH = 30;
 constexpr int kTop = 70;
 
+constexpr ImageRange kCylinderBlockRanges[] = {{kCylinderBlock.offset, kCylinderBlock.size}};
+
 }  // namespace
 
-CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kCylinderBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ind_cyl.htm";
   SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kCfgsystemindividualcylinderAnchors);
   DeclareFields(IcfType::System, kCfgsystemindividualcylinderFields, kPageId);
@@ -87,11 +90,6 @@ CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent) : CC
 
 CCfgSystemIndividualCylinder::~CCfgSystemIndividualCylinder() = default;
 
-orv::cfg::ImageRef CCfgSystemIndividualCylinder::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
-
 bool CCfgSystemIndividualCylinder::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
@@ -127,7 +125,7 @@ bool CCfgSystemIndividualCylinder::TimingAvailable(std::int32_t ignitionType, st
 }
 
 int CCfgSystemIndividualCylinder::LoadPage() {
-  const orv::cfg::ImageRef sys = Sys();
+  const orv::cfg::ImageRef sys = Image();
   if (!sys.Fits(kCylinderBlock.offset, kCylinderBlock.size)) return 1;
   const int n = RowCount(sys.I32(kCylinders));
   for (int r = 0; r < kRows; ++r) {
@@ -148,16 +146,11 @@ int CCfgSystemIndividualCylinder::LoadPage() {
 }
 
 int CCfgSystemIndividualCylinder::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-int CCfgSystemIndividualCylinder::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, kCylinderBlock.offset, kCylinderBlock.size);
-  return 1;
 }
 
 void CCfgSystemIndividualCylinder::OnNumericChanged(int controlId, double value) {
   StoreDeclaredField(controlId, value, true);
-  OnChanged(kPageId);
+  Commit();
 }

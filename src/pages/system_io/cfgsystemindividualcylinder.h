@@ -36,7 +36,6 @@ class CCfgSystemIndividualCylinder : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
 
   // Rows shown for a stored cylinder count: none below 1, at most ten.
   static int RowCount(std::int32_t cylinders);
@@ -47,7 +46,6 @@ class CCfgSystemIndividualCylinder : public CConfigDlg {
   bool OnInitDialog() override;
 
  private:
-  orv::cfg::ImageRef Sys() const;
   void OnNumericChanged(int controlId, double value);
 
   CBGFrame* m_frame = nullptr;

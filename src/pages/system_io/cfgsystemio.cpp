@@ -63,6 +63,8 @@ constexpr auto kCfgsystemioAnchors = system_io::ExpandAnchors<system_io::CountAn
 constexpr int kGroupW = 496, kCfgsystemioRowH = 26;
 constexpr int kCfgsystemioNameW = 176, kCfgsystemioPinW = 120, kCfgsystemioTypeW = 160;
 
+constexpr ImageRange kSystemIoBlockRanges[] = {{system_icf::kIoBlock.offset, system_icf::kIoBlock.size}};
+
 }  // namespace
 
 CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
@@ -72,7 +74,8 @@ CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
   return {item, 2636 + n, 2648 + n, 2660 + n};
 }
 
-CCfgSystemIO::CCfgSystemIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSystemIO::CCfgSystemIO(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, kSystemIoBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_IO.htm";
   SetDefinitionsHelp("definitions/system/system_IO.htm", kCfgsystemioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 590));
@@ -130,9 +133,8 @@ bool CCfgSystemIO::OnInitDialog() {
 }
 
 IoItemHeader CCfgSystemIO::Item(int k) const {
-  CConfigDoc* doc = GetDocument();
-  if (!doc || k < 0 || k >= kRowCount) return IoItemHeader({});
-  return IoItemAt(doc->Image(IcfType::System), RowAt(k).item);
+  if (!GetDocument() || k < 0 || k >= kRowCount) return IoItemHeader({});
+  return ItemAt(RowAt(k).item);
 }
 
 bool CCfgSystemIO::RowEnabled(int k) const {
@@ -140,7 +142,7 @@ bool CCfgSystemIO::RowEnabled(int k) const {
   if (!doc) return false;
   if (k == kWarningRow) return doc->IoMgr().CountWarningOutputInputs() > 0;
   if (k == kCfgsystemioCautionRow) return doc->IoMgr().CountCautionOutputInputs() > 0;
-  if (k < kWarningRow) return static_cast<const CConfigDoc*>(doc)->Image(IcfType::System).I32(kSwitchWords[k]) == 1;
+  if (k < kWarningRow) return ConstImage().I32(kSwitchWords[k]) == 1;
   return Item(k).Enable() != 0;
 }
 
@@ -156,18 +158,13 @@ int CCfgSystemIO::LoadPage() {
 }
 
 int CCfgSystemIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-int CCfgSystemIO::TransferPage(int retrieve) {
-  QueueIcfRange(IcfType::System, retrieve, system_icf::kIoBlock.offset, system_icf::kIoBlock.size);
-  return 1;
 }
 
 void CCfgSystemIO::OnTypeChanged(int k) {
   IoItemHeader item = Item(k);
   if (k < 0 || k >= kSwitchedRows || !item.IsValid()) return;
   if (!ApplyIoTypeCombo(m_types[static_cast<std::size_t>(k)], item)) return;
-  OnChanged(kPageId);
+  Commit();
 }

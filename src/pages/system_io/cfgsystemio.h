@@ -37,7 +37,6 @@ class CCfgSystemIO : public CConfigDlg {
 
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
-  int TransferPage(int retrieve) override;
 
   // Whether row k's item is in use, by the word of the page that switches
   // it (rows 0 to 10), the inputs that drive the warning or caution output

@@ -1,13 +1,9 @@
 #pragma once
-// A byte range of a page image that a page queues to or from the ECU.
+// The block map of a page image: which page edits each block.
 
 #include <cstdint>
 
-struct ImageRange {
-  std::uint32_t offset;
-  std::uint32_t length;
-  friend constexpr bool operator==(const ImageRange&, const ImageRange&) = default;
-};
+#include "configdoc/icf_types.h"
 
 // One block of an image's block map and the page that edits it (0: none).
 struct ImageBlock {
