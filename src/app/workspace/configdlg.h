@@ -218,6 +218,8 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
     m_fields = fields;
     m_fieldHint = changeHint;
   }
+  // The fields of the page's own image, an edit of them ending with the page's commit.
+  void DeclareFields(std::span<const PageField> fields) { DeclareFields(m_icf, fields, m_pageId); }
   std::span<const PageField> DeclaredFields() const { return m_fields; }
   // A page that edits one of several records (a sensor's, an I/O item's)
   // declares its fields relative to the record and places the current one

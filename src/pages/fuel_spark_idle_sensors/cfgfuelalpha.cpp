@@ -40,7 +40,7 @@ constexpr CCfgSquareTablePage::Table kAlphaTable{
 CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, kAlphaTable, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_alpha.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kCfgfuelalphaAnchors);
-  DeclareFields(IcfType::Fuel, kCfgfuelalphaFields, kPageId);
+  DeclareFields(kCfgfuelalphaFields);
   resize(540, 420);
 
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));

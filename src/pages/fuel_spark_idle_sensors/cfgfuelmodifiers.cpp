@@ -95,7 +95,7 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, {}, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_mod.htm";
   SetDefinitionsHelp(kDefinitionsTopic, kCoolantAnchors);
-  DeclareFields(IcfType::Fuel, kFields, kPageId);
+  DeclareFields(kFields);
   // The AFR offset table keeps its own stack.
   DeclareUndoStack(0, {kEnrichGridId, kMapGridId, kAirRowGridId, kGraphId});
   DeclareUndoStack(1, {kOffsetGridId});

@@ -199,7 +199,7 @@ constexpr HelpAnchor kAnchors[] = {
 CCfgIdleSettings::CCfgIdleSettings(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Idle, {}, parent) {
   m_strHelpTopic = "tuning/idle/idle_settings.htm";
   SetDefinitionsHelp("definitions/idle/idle_settings.htm", kAnchors);
-  DeclareFields(IcfType::Idle, kFields, kPageId);
+  DeclareFields(kFields);
   resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
   m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
   m_editor = new CCurveEditor(*this, {IcfType::Idle, kPageId, kViews}, kPageArea);

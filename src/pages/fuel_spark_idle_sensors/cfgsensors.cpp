@@ -160,11 +160,11 @@ constexpr int kInnerWidth = 792;
 
 }  // namespace
 
-CCfgSensors::CCfgSensors(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgSensors::CCfgSensors(QWidget* parent) : CConfigDlg(kDialogId, kChangeHint, IcfType::Sensor, {}, parent) {
   resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
-  DeclareFields(IcfType::Sensor, kSensorFields, kChangeHint);
+  DeclareFields(kSensorFields);
 }
 
 CCfgSensors::~CCfgSensors() = default;
@@ -176,18 +176,15 @@ bool CCfgSensors::IsPsiMap() const { return m_info && m_info->sensor == Sensor::
 float CCfgSensors::ValueMax() const {
   if (!m_info) return 0;
   if (m_info->sensor != Sensor::Map) return static_cast<float>(m_info->valueMax);
-  const CConfigDoc* doc = Doc();
-  return doc ? MapPresetMax(doc->Image(IcfType::Sensor).I32(Record() + kPresetAt)) : MapPresetMax(0);
+  return MapPresetMax(ConstImage().I32(Record() + kPresetAt));
 }
 
 float CCfgSensors::ToShown(float stored) const { return IsPsiMap() ? KpaToPsig(stored) : stored; }
 
 std::array<float, kPointCount> CCfgSensors::ReadFloats(std::size_t at) const {
   std::array<float, kPointCount> v{};
-  if (const CConfigDoc* doc = Doc()) {
-    const orv::cfg::ImageView image = doc->Image(IcfType::Sensor);
-    for (int i = 0; i < kPointCount; ++i) v[static_cast<std::size_t>(i)] = image.F32(Record() + at + 4 * i);
-  }
+  const orv::cfg::ImageView image = ConstImage();
+  for (int i = 0; i < kPointCount; ++i) v[static_cast<std::size_t>(i)] = image.F32(Record() + at + 4 * i);
   return v;
 }
 
@@ -198,8 +195,7 @@ std::array<float, kPointCount> CCfgSensors::ShownValues() const {
 }
 
 void CCfgSensors::StoreFloat(std::size_t at, float value) {
-  CConfigDoc* doc = Doc();
-  if (doc && std::isfinite(value)) doc->Image(IcfType::Sensor).SetF32(Record() + at, value);
+  if (std::isfinite(value)) Image().SetF32(Record() + at, value);
 }
 
 // ---------------------------------------------------------------- initialisation
@@ -315,8 +311,7 @@ void CCfgSensors::FillCombo() {
 }
 
 void CCfgSensors::SelectStoredPreset() {
-  const CConfigDoc* doc = Doc();
-  const std::int32_t stored = doc ? doc->Image(IcfType::Sensor).I32(Record() + kPresetAt) : 0;
+  const std::int32_t stored = ConstImage().I32(Record() + kPresetAt);
   // A preset the list does not offer selects nothing, never a neighbour.
   if (SelectComboItemByData(m_combo, stored) < 0) m_combo->setCurrentIndex(-1);
 }
@@ -325,8 +320,7 @@ void CCfgSensors::SelectStoredPreset() {
 
 int CCfgSensors::LoadPage() {
   if (!m_info || !m_graph) return 1;
-  const CConfigDoc* doc = Doc();
-  const std::int32_t preset = doc ? doc->Image(IcfType::Sensor).I32(Record() + kPresetAt) : 0;
+  const std::int32_t preset = ConstImage().I32(Record() + kPresetAt);
   SelectStoredPreset();
   LoadDeclaredFields();
   m_custom = IsCustomPreset(m_info->sensor, preset);
@@ -365,7 +359,7 @@ void CCfgSensors::ShowLayout(bool custom) {
 }
 
 int CCfgSensors::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint, IcfType::Sensor)) {
+  if (IsRetrieveHint(hint)) {
     LoadPage();
     return 1;
   }
@@ -395,7 +389,7 @@ void CCfgSensors::UndoLast(int controlId) {
   const std::size_t to = Record() + (stack == 0 ? kRawAt : kValuesAt);
   std::memcpy(doc->Image(IcfType::Sensor).data() + to, snapshot.Bytes() + 248, 4 * kPointCount);
   LoadPage();
-  OnChanged(kChangeHint);
+  Commit();
 }
 
 // ---------------------------------------------------------------- edits
@@ -420,7 +414,7 @@ void CCfgSensors::OnTypeChanged() {
     image.SetI32(Record() + kPresetAt, id);
   }
   LoadPage();
-  OnChanged(kChangeHint);
+  Commit();
 }
 
 void CCfgSensors::OnOffsetChanged(int controlId, double value) {
@@ -428,13 +422,13 @@ void CCfgSensors::OnOffsetChanged(int controlId, double value) {
   float offset = 0.0f;
   if (controlId == kOffsetEditId && StoreDeclaredField(controlId, value, false, &offset))
     Doc()->Image(IcfType::Sensor).SetU32(Record() + kCheckAt, ~std::bit_cast<std::uint32_t>(offset));
-  OnChanged(kChangeHint);
+  Commit();
 }
 
 long CCfgSensors::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kRawGridId && info.controlId != kValueGridId) return 0;
   if (info.code == GVN_TABLECHANGED) {
-    OnChanged(kChangeHint);
+    Commit();
   } else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < kPointCount) {
     if (info.controlId == kRawGridId)
       OnRawEdited(info.column);
@@ -502,5 +496,5 @@ void CCfgSensors::OnGraphChanged(int controlId) {
   const std::array<float, kPointCount> shown = ShownValues();
   for (int j = 0; j < kPointCount; ++j) WriteValueCell(j, shown[static_cast<std::size_t>(j)]);
   m_values->InvalidateGrid();
-  OnChanged(kChangeHint);
+  Commit();
 }

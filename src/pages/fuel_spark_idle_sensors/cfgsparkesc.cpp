@@ -46,7 +46,7 @@ constexpr CCfgSquareTablePage::Table kEscTable{
 CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEscTable, parent) {
   m_strHelpTopic = "tuning/spark/spark_ESC.htm";
   SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kCfgsparkescAnchors);
-  DeclareFields(IcfType::Spark, kCfgsparkescFields, kPageId);
+  DeclareFields(kCfgsparkescFields);
   resize(600, 480);
 
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));

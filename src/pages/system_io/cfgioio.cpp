@@ -30,7 +30,7 @@ constexpr HelpAnchor kCfgioioAnchors[] = {
 
 }  // namespace
 
-CCfgIOIO::CCfgIOIO(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+CCfgIOIO::CCfgIOIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::InputsOutputs, {}, parent) {
   m_strHelpTopic = "tuning/io/io_IO.htm";
   SetDefinitionsHelp("definitions/io/io_IO.htm", kCfgioioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 150));
@@ -87,7 +87,7 @@ int CCfgIOIO::LoadPage() {
 }
 
 int CCfgIOIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::InputsOutputs))
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint))
     return LoadPage();
   return 0;
 }

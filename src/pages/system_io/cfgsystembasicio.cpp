@@ -147,7 +147,7 @@ constexpr int kCfgsystembasicioLabelIds[] = {1356, 1357, 1359, 1358, 1360, 1361,
 B::CCfgSystemBasicIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_basic_io.htm";
   SetDefinitionsHelp("definitions/system/system_basic_io.htm", kCfgsystembasicioAnchors);
-  DeclareFields(IcfType::System, kCfgsystembasicioFields);
+  DeclareFields(kCfgsystembasicioFields);
   DeclareUndoStack(0, {kGridIds[0]});
   DeclareUndoStack(1, {kGridIds[1]});
   m_nViewId = kFansView;

@@ -116,7 +116,7 @@ CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent)
     : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop.htm", kClosedLoopAnchors);
-  DeclareFields(IcfType::System, kCfgsystemclosedloopFields);
+  DeclareFields(kCfgsystemclosedloopFields);
   m_nViewId = kClosedLoopView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 520));
 

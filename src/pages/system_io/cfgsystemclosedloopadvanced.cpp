@@ -66,7 +66,7 @@ CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent)
     : CConfigDlg(kDialogId, kPageId, IcfType::System, kAdvancedBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
   SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kCfgsystemclosedloopadvancedAnchors);
-  DeclareFields(IcfType::System, kTerms);
+  DeclareFields(kTerms);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, kGridRect.bottom() + 40));
   Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP CONTROL TERMS")), 3448, QRect(10, 10, 1004, 142));
   Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP RPM BASED GAIN MULTIPLIER")), 3449,

@@ -151,7 +151,7 @@ CCfgSystemEngine::CCfgSystemEngine(QWidget* parent)
     : CConfigDlg(kDialogId, kPageId, IcfType::System, kEngineBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_engine.htm";
   SetDefinitionsHelp("definitions/system/system_engine.htm", kAnchors);
-  DeclareFields(IcfType::System, kFields);
+  DeclareFields(kFields);
   for (int k = 0; k < 3; ++k) DeclareUndoStack(k, {kGridIds[k]});
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 760));
 

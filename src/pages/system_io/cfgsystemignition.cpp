@@ -224,7 +224,7 @@ CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent)
     : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition.htm";
   SetDefinitionsHelp("definitions/system/system_ignition.htm", kIgnitionAnchors);
-  DeclareFields(IcfType::System, kIgnitionFields, kPageId);
+  DeclareFields(kIgnitionFields);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 530));
 }
 
@@ -529,7 +529,7 @@ CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent)
     : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition_custom.htm";
   SetDefinitionsHelp("definitions/system/system_ignition_custom.htm", kCustomAnchors);
-  DeclareFields(IcfType::System, kCustomFields, kPageId);
+  DeclareFields(kCustomFields);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 330));
 }
 

@@ -56,7 +56,7 @@ CCfgSystemIndividualCylinder::CCfgSystemIndividualCylinder(QWidget* parent)
     : CConfigDlg(kDialogId, kPageId, IcfType::System, kCylinderBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ind_cyl.htm";
   SetDefinitionsHelp("definitions/system/system_ind_cyl.htm", kCfgsystemindividualcylinderAnchors);
-  DeclareFields(IcfType::System, kCfgsystemindividualcylinderFields, kPageId);
+  DeclareFields(kCfgsystemindividualcylinderFields);
   const int height = kTop + kRows * kCfgsystemindividualcylinderRowH + 70;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, height + 20));
   const struct {

@@ -110,11 +110,11 @@ const S::View* S::FindView(int viewId) {
   return nullptr;
 }
 
-S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, parent) {
+S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_sensor_scale.htm";
   SetDefinitionsHelp("definitions/system/system_sensor_scale.htm", kAnchors);
   DeclareUndoStack(0, {kGridId});
-  DeclareFields(IcfType::System, kScaleFields, kPageId);
+  DeclareFields(kScaleFields);
   m_nViewId = kTpsView;
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 440));
 
@@ -183,11 +183,6 @@ bool S::OnInitDialog() {
   return true;
 }
 
-orv::cfg::ImageRef S::Sys() const {
-  CConfigDoc* doc = GetDocument();
-  return doc ? doc->Image(IcfType::System) : orv::cfg::ImageRef();
-}
-
 const S::View& S::Current() const {
   const View* v = FindView(m_nViewId);
   return v ? *v : kViews[0];
@@ -195,7 +190,7 @@ const S::View& S::Current() const {
 
 orv::cfg::ImageRef S::Record() const {
   const View& v = Current();
-  return Sys().Sub(v.offset, v.length);
+  return Image().Sub(v.offset, v.length);
 }
 
 bool S::ShowsPsi() const { return m_nViewId == kMapView && Prefs().PressureIsPSI; }
@@ -307,7 +302,7 @@ void S::ShowLimits() {
 }
 
 int S::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint, IcfType::System)) return LoadPage();
+  if (IsRetrieveHint(hint)) return LoadPage();
   return 0;
 }
 
@@ -357,13 +352,13 @@ void S::OnLimitChanged(int controlId, double value) {
   }
   UpdateWarningRanges();
   ShowLimits();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void S::OnOffsetChanged(double value) {
   if (!Current().warnings || !std::isfinite(value)) return;
   StoreDeclaredField(kOffsetId, value, true);
-  OnChanged(kPageId);
+  Commit();
 }
 
 void S::OnGaugeChanged() {
@@ -375,7 +370,7 @@ void S::OnGaugeChanged() {
   for (int i = 0; i < 6; ++i)
     if (std::isfinite(values[i])) rec.SetF32(kLimits[limits[i]], static_cast<float>(values[i]));
   ShowLimits();
-  OnChanged(kPageId);
+  Commit();
 }
 
 void S::OnCheck(int controlId) {
@@ -404,7 +399,7 @@ void S::OnCheck(int controlId) {
     }
     default: return;
   }
-  OnChanged(kPageId);
+  Commit();
 }
 
 // ---- the breakpoint row ----
@@ -412,7 +407,7 @@ void S::OnCheck(int controlId) {
 long S::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId) return 0;
   if (info.code == GVN_CELLEDITED) OnCellEdited(info.row, info.column);
-  else if (info.code == GVN_TABLECHANGED) OnChanged(kPageId);
+  else if (info.code == GVN_TABLECHANGED) Commit();
   return 0;
 }
 
@@ -450,6 +445,6 @@ void S::SaveUndoState(int) { system_io::PushTableUndo(*this, 0, Record(), 0, kUn
 void S::UndoLast(int) {
   if (!system_io::PopTableUndo(*this, 0, Record(), 0, kUndoPlace)) return;
   LoadPage();
-  OnChanged(kPageId);
+  Commit();
 }
 

@@ -98,7 +98,6 @@ class CCfgSystemSensorScaling : public CConfigDlg {
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  orv::cfg::ImageRef Sys() const;
   const View& Current() const;
   // The record of the current view, empty without a folder.
   orv::cfg::ImageRef Record() const;

@@ -64,7 +64,8 @@ constexpr int kConfigureX = 696, kConfigureW = 96;
 
 }  // namespace
 
-CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent) : CConfigDlg(spec.dialogId, parent), m_spec(spec) {
+CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent)
+    : CConfigDlg(spec.dialogId, spec.pageId, IcfType::InputsOutputs, {}, parent), m_spec(spec) {
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 810, kRowTop + kRows * kIolistRowPitch + 20));
   for (std::size_t v = 0; v < 4; ++v) {
     auto* button = new CGDIPCfgButton(this, QString::fromLatin1(spec.viewCaptions[v]));
@@ -174,7 +175,7 @@ int CCfgIoList::LoadPage() {
 }
 
 int CCfgIoList::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint, IcfType::InputsOutputs))
+  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint))
     return LoadPage();
   return 0;
 }
@@ -189,7 +190,7 @@ void CCfgIoList::OnNameChanged(int r) {
   if (name.size() > static_cast<std::size_t>(kNameLength)) name.resize(kNameLength);
   if (name == item.Name()) return;
   item.SetName(name);
-  OnChanged(m_spec.pageId);
+  Commit();
 }
 
 void CCfgIoList::OnEnableClicked(int r) {
@@ -198,7 +199,7 @@ void CCfgIoList::OnEnableClicked(int r) {
   if (!item.IsValid()) return;
   if (!ApplyIoEnableCheck(*m_enable[static_cast<std::size_t>(r)], nullptr, item)) return;
   ShowRowState(r, item);
-  OnChanged(m_spec.pageId);
+  Commit();
 }
 
 void CCfgIoList::OnTypeChanged(int r) {
@@ -208,7 +209,7 @@ void CCfgIoList::OnTypeChanged(int r) {
   if (!ApplyIoTypeCombo(m_type[static_cast<std::size_t>(r)], item)) return;
   ShowRowState(r, item);
   AfterTypeChange(m_nFirst + r);
-  OnChanged(m_spec.pageId);
+  Commit();
   TellTypeChanged(m_type[static_cast<std::size_t>(r)]);
 }
 
