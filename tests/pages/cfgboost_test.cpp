@@ -226,6 +226,22 @@ TEST_F(BoostPage, DeadTimeCellsAreClampedAndUndoRestoresAndSendsAgain) {
   EXPECT_TRUE(doc.IsModified());
 }
 
+// A frequency stored beyond its range shows as stored; when the edit keeps
+// it (a typed value out of range refused), the page stores it held to its
+// range, 5 to 400 Hz.
+TEST_F(BoostPage, TheSolenoidFrequencyIsHeldToItsRangeWhateverTheEditKeeps) {
+  for (const std::int32_t stored : {1000, -3}) {
+    SCOPED_TRACE(stored);
+    Boost().SetI32(kSolenoidFrequency, stored);
+    Open<CCfgBoostSetup>(CCfgBoostSetup::kPageId);
+    auto* edit = Control<CNumericEdit>(CCfgBoostSetup::kFrequencyId);
+    EXPECT_DOUBLE_EQ(edit->GetValue(), stored);
+    prompts.AnswerAnyWith(orv::IDNO);
+    edit->SetValue(stored > 0 ? 500 : 1, true);
+    EXPECT_EQ(Word(kSolenoidFrequency), stored > 0 ? 400 : 5);
+  }
+}
+
 TEST_F(BoostPage, NumericFieldsStoreTheirFields) {
   Open<CCfgBoostSetup>(CCfgBoostSetup::kPageId);
   Control<CNumericEdit>(CCfgBoostSetup::kFrequencyId)->SetValue(123.5, true);

@@ -84,6 +84,25 @@ TEST_F(NitrousPage, TypedValuesTruncateOrRoundAsTheirFieldsSay) {
   EXPECT_TRUE(doc.IsModified());
 }
 
+// The whole fields are signed words: what is stored shows as it is, below
+// zero and beyond the edit's range too, and a GPO's stage percents show
+// when its type is the percent one.
+TEST_F(NitrousPage, WholeFieldsShowTheirSignedWords) {
+  N().SetI32(gpo::Type(1), kGpoOnPercent);
+  for (int k = 0; k < 4; ++k) N().SetI32(Stage(k) + stage::kActivate, 1);
+  const struct {
+    int id;
+    std::size_t offset;
+    std::int32_t stored;
+  } cases[] = {{CCfgNitrous::kDryFuelDelayId, config::kDryFuelDelay, -5},
+               {CCfgNitrous::kTpsTriggerId, config::kTpsTrigger, -1},
+               {CCfgNitrous::kGpoIds[1].percent[0], gpo::Record(1) + gpo::StagePercent(0), -40},
+               {CCfgNitrous::kGpoIds[1].percent[3], gpo::Record(1) + gpo::StagePercent(3), 250}};
+  for (const auto& c : cases) N().SetI32(c.offset, c.stored);
+  Open<CCfgNitrous>(CCfgNitrous::kPageId);
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Control<CNumericEdit>(c.id)->GetValue(), c.stored) << c.id;
+}
+
 TEST_F(NitrousPage, CutoffBoxesEnableTheirRatiosAndTheDelay) {
   Open<CCfgNitrous>(CCfgNitrous::kPageId);
   Click(CCfgNitrous::kRichId);

@@ -261,6 +261,26 @@ TEST_F(NitrousStage, SwitchesEnableWhatTheyGovern) {
   EXPECT_EQ(other.Count(Page::kFirstPageId), 11);  // every edit above
 }
 
+// Each stage's page shows and stores the numbers of its own stage's record:
+// a value stored in the next stage never shows, and an edit reaches no
+// other stage.
+TEST_F(NitrousStage, EachStagesFieldsAreItsOwnRecords) {
+  for (int s : {3, 1}) {
+    SCOPED_TRACE(s);
+    Activated(s, kDryProgressive);
+    N().SetF32(S(s) + stage::kRpmCutoff, 5000.0f + float(s));
+    if (s < 3) N().SetF32(S(s + 1) + stage::kRpmCutoff, 7777.0f);
+    OpenStage(s);
+    EXPECT_DOUBLE_EQ(Control<CNumericEdit>(Page::kRpmCutoffId)->GetValue(), 5000.0 + s);
+    std::vector<Bytes> stages;
+    for (int k = 0; k < 4; ++k) stages.emplace_back(N().data() + S(k), N().data() + S(k) + 428);
+    Control<CNumericEdit>(Page::kFrequencyId)->SetValue(250, true);
+    EXPECT_EQ(F(S(s) + stage::kFrequency), 250.0f);
+    for (int k = 0; k < 4; ++k)
+      if (k != s) EXPECT_EQ(Bytes(N().data() + S(k), N().data() + S(k) + 428), stages[std::size_t(k)]) << k;
+  }
+}
+
 TEST_F(NitrousStage, RetardCellsClampTheTimeAxisStaysAscendingAndUnitsRebuildTheGrid) {
   Activated(0, kWetNonProgressive);
   Page* page = OpenStage(0);

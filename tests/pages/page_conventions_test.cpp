@@ -464,10 +464,11 @@ TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
       SCOPED_TRACE(f.id);
       EXPECT_TRUE(ids.insert(f.id).second) << "declared twice";
       auto* edit = orv::FindControl<CNumericEdit>(page, f.id);
-      ASSERT_NE(edit, nullptr);
+      EXPECT_NE(edit, nullptr);
       EXPECT_LE(f.min, f.max);
       EXPECT_EQ(f.offset % 4, 0u);
-      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)) || !edit->isVisibleTo(page));
+      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)) ||
+                  (edit && !edit->isVisibleTo(page)));
       ++declared;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -500,16 +501,21 @@ constexpr CCfgBoostCurveSetPage::Def kRpmDef{
     "definitions/boost/boost_rpm.htm", kShiftAnchors,
 };
 
-// The float fields of a shift setup block; the signed whole ones (minimum
-// RPM, TPS to start) stay in code. The reset RPM steps by tenths but is
-// typed whole.
-constexpr std::array<PageField, 3> ShiftSetupFields(std::size_t block) {
+// The numeric fields of a shift setup block, every one held to its range.
+// The reset RPM steps by tenths but is typed whole. The TPS to start comes
+// last: only the gear page has it.
+constexpr PageField TpsStart(int id, std::size_t at) {
+  return {id, at, 0, 100, 1, "%.0f%%", {}, PageField::Type::I32};
+}
+constexpr std::array<PageField, 5> ShiftSetupFields(std::size_t block) {
   return {{{CCfgBoostShift::kResetRpmId, block + ss::kResetRpm, 0, 5000, 0.1f, "%.0f RPM"},
            {CCfgBoostShift::kResetTimeId, block + ss::kResetTime, 0, 200, 0.1f, "%.1f sec"},
-           {CCfgBoostShift::kRpmDropId, block + ss::kRpmDrop, 1, 5000, 1, "%.0f RPM"}}};
+           {CCfgBoostShift::kRpmDropId, block + ss::kRpmDrop, 1, 5000, 1, "%.0f RPM"},
+           {CCfgBoostShift::kMinRpmId, block + ss::kMinRpm, 1, 15000, 1, "%.0f RPM", {}, PageField::Type::I32},
+           TpsStart(CCfgBoostShift::kTpsId, block + ss::kTpsStart)}};
 }
-constexpr std::array<PageField, 3> kShiftGearFields = ShiftSetupFields(kGearSetup);
-constexpr std::array<PageField, 3> kShiftRpmFields = ShiftSetupFields(kRpmSetup);
+constexpr std::array<PageField, 5> kShiftGearFields = ShiftSetupFields(kGearSetup);
+constexpr std::array<PageField, 5> kShiftRpmFields = ShiftSetupFields(kRpmSetup);
 
 }  // namespace
 
@@ -562,8 +568,6 @@ std::size_t CCfgBoostShift::CountOffset() const { return Definition().setupBlock
 void CCfgBoostShift::SetupNumerics() {
   SetupDeclaredFields();
   m_resetRpm->SetEditFormat("%.0f");
-  SetupNumericEdit(*m_minRpm, 1, 15000, 1, "%.0f RPM", "%.0f");
-  if (m_tpsStart) SetupNumericEdit(*m_tpsStart, 0, 100, 1, "%.0f%%", "%.0f");
 }
 
 void CCfgBoostShift::LoadSetup() {
@@ -572,8 +576,6 @@ void CCfgBoostShift::LoadSetup() {
   m_count->setCurrentIndex(ShownCount() - 1);
   SelectDataOrNone(m_recognition, boost.I32(block + ss::kRecognition));
   LoadDeclaredFields();
-  m_minRpm->SetValue(boost.I32(block + ss::kMinRpm), false);
-  if (m_tpsStart) m_tpsStart->SetValue(boost.I32(block + ss::kTpsStart), false);
   m_manualReset->SetCheck(boost.I32(block + ss::kManualReset) != 0);
   m_gearInput->clear();
   for (const boost_curves::InputChoice& in : boost_curves::GearInputs(*GetDocument()))
@@ -634,27 +636,14 @@ void CCfgBoostShift::OnGearInput() {
   Commit();
 }
 
-void CCfgBoostShift::OnNumericChanged(int controlId, double value) {
-  if (DeclaredField(controlId)) {
-    CommitDeclaredField(controlId, value, true);
-    return;
-  }
-  if (!GetDocument()) return;
-  orv::cfg::ImageRef boost = Image();
-  const std::size_t block = Definition().setupBlock;
-  if (controlId == kMinRpmId)
-    boost.SetI32(block + ss::kMinRpm, boost_curves::RoundedInt(value, 1, 15000));
-  else if (controlId == kTpsId && m_tps)
-    boost.SetI32(block + ss::kTpsStart, boost_curves::RoundedInt(value, 0, 100));
-  Commit();
-}
+void CCfgBoostShift::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value, true); }
 
 CCfgBoostGear::CCfgBoostGear(QWidget* parent) : CCfgBoostShift(kGearDef, true, parent) {
   DeclareFields(IcfType::Boost, kShiftGearFields, kPageId);
 }
 
 CCfgBoostRPM::CCfgBoostRPM(QWidget* parent) : CCfgBoostShift(kRpmDef, false, parent) {
-  DeclareFields(IcfType::Boost, kShiftRpmFields, kPageId);
+  DeclareFields(IcfType::Boost, std::span(kShiftRpmFields).first(kShiftRpmFields.size() - 1), kPageId);
 }
 
 // ---------------------------------------------------------------- manual boost
@@ -681,12 +670,12 @@ constexpr CCfgBoostCurveSetPage::Def kManualDef{
     "definitions/boost/boost_manual.htm", kManualAnchors,
 };
 
-// The float fields of the manual setup block; the TPS to start (a signed
-// whole word) stays in code. The reset RPM steps by tenths but is typed
-// whole.
+// The numeric fields of the manual setup block, every one held to its
+// range. The reset RPM steps by tenths but is typed whole.
 constexpr PageField kManualFields[] = {
     {CCfgBoostManual::kResetRpmId, kManualSetup + ms::kResetRpm, 0, 5000, 0.1f, "%.0f RPM"},
     {CCfgBoostManual::kResetTimeId, kManualSetup + ms::kResetTime, 0, 200, 0.1f, "%.1f sec"},
+    TpsStart(CCfgBoostManual::kTpsId, kManualSetup + ms::kTpsStart),
 };
 
 }  // namespace
@@ -726,14 +715,12 @@ std::size_t CCfgBoostManual::CountOffset() const { return kManualSetup + ms::kCo
 void CCfgBoostManual::SetupNumerics() {
   SetupDeclaredFields();
   m_resetRpm->SetEditFormat("%.0f");
-  SetupNumericEdit(*m_tpsStart, 0, 100, 1, "%.0f%%", "%.0f");
 }
 
 void CCfgBoostManual::LoadSetup() {
   const orv::cfg::ImageView boost = ConstImage();
   m_count->setCurrentIndex(ShownCount() - 1);
   LoadDeclaredFields();
-  m_tpsStart->SetValue(boost.I32(kManualSetup + ms::kTpsStart), false);
   m_stageReset->SetCheck(boost.I32(kManualSetup + ms::kStageReset) != 0);
 }
 
@@ -747,12 +734,4 @@ void CCfgBoostManual::OnStageReset() {
   if (ApplyManualResetCheck(*m_stageReset, kManualSetup + ms::kStageReset)) Commit();
 }
 
-void CCfgBoostManual::OnNumericChanged(int controlId, double value) {
-  if (DeclaredField(controlId)) {
-    CommitDeclaredField(controlId, value, true);
-    return;
-  }
-  if (!GetDocument()) return;
-  if (controlId == kTpsId) Image().SetI32(kManualSetup + ms::kTpsStart, boost_curves::RoundedInt(value, 0, 100));
-  Commit();
-}
+void CCfgBoostManual::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value, true); }

@@ -65,9 +65,9 @@ constexpr SafetyRowDef kSafetyRows[7] = {
     {4379, "Switched Output", 0, 4380, "Is Active For", 4360},
 };
 
-// The numeric fields but the solenoid frequency (a signed word). The launch
-// target and the scramble amounts take the boost target's range at each
-// load, the launch target also the control method's unit.
+// The numeric fields. The launch target and the scramble amounts take the
+// boost target's range at each load, the launch target also the control
+// method's unit; the solenoid frequency is held to its range as it is typed.
 using Page = CCfgBoostSetup;
 constexpr PageField SafetyValue(int id, int rule, const char* format) {
   return {id, kSafetyRules[std::size_t(rule)].value, 0, 100, 0.1f, format};
@@ -91,6 +91,7 @@ constexpr PageField kFields[] = {
     SafetyValue(4355, 5, "%.1f"),
     SafetyTime(4359, 5),
     SafetyTime(4360, 6),
+    {Page::kFrequencyId, kSolenoidFrequency, 5, 400, 1, "%.0f Hz", {}, PageField::Type::I32},
 };
 
 constexpr int kCellWidth = 50;
@@ -251,7 +252,6 @@ CCfgBoostSetup::~CCfgBoostSetup() = default;
 bool CCfgBoostSetup::OnInitDialog() {
   SetupDeclaredFields();
   m_launchTarget->SetDisplayFormat(LaunchFormat(ConstImage().I32(kControlMethod)));
-  SetupNumericEdit(*m_frequency, 5, 400, 1, "%.0f Hz", "%.0f");
   m_grid = new CGridCtrlFixedAxis(m_deadTimePlace);
   m_grid->CreateTable(m_deadTimePlace, QRect(QPoint(0, 0), m_deadTimePlace->size()), 2, kDeadTimePoints,
                       kDeadTimeGridId);
@@ -325,7 +325,6 @@ int CCfgBoostSetup::LoadPage() {
   SelectDataOrNone(m_speed, boost.I32(kSpeedSensor));
 
   m_tpsMod->SetCheck(boost.I32(kTpsModEnable) != 0);
-  m_frequency->SetValue(boost.I32(kSolenoidFrequency), false);
 
   if (m_grid) {
     for (int i = 0; i < kDeadTimePoints; ++i)
@@ -480,14 +479,7 @@ void CCfgBoostSetup::OnTpsMod() {
 // ---- numeric fields ----
 
 void CCfgBoostSetup::OnNumericChanged(int controlId, double value) {
-  if (controlId != kFrequencyId) {
-    CommitDeclaredField(controlId, value);
-    return;
-  }
-  // The frequency is a signed word, held to its range and rounded.
-  if (!GetDocument()) return;
-  Image().SetI32(kSolenoidFrequency, static_cast<std::int32_t>(std::round(typedvalue::Clamp(value, 5, 400))));
-  Commit();
+  CommitDeclaredField(controlId, value, controlId == kFrequencyId);
 }
 
 // ---- dead-time grid ----

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -47,9 +48,10 @@ constexpr HelpAnchor kAnchors[] = {
     {3484, "#ConfigAFRDryFuelDelay"}, {3485, "#ConfigAFRDryFuelDelay"},
 };
 
-// The float fields. A GPO's RPM and boost edits show the one threshold of
+// The numeric fields. A GPO's RPM and boost edits show the one threshold of
 // its record, the one its type uses; the boost edits take the MAP sensor's
-// range at each load. The whole fields are signed words, kept in code.
+// range at each load. The TPS trigger is no field: it is stored truncated,
+// not rounded.
 using Page = CCfgNitrous;
 constexpr PageField GpoRpm(int g) {
   return {Page::kGpoIds[g].rpm, gpo::Record(g) + gpo::kThreshold, 0, config::kRpmMax, 1, "%.0f RPM"};
@@ -57,19 +59,25 @@ constexpr PageField GpoRpm(int g) {
 constexpr PageField GpoBoost(int g) {
   return {Page::kGpoIds[g].boost, gpo::Record(g) + gpo::kThreshold, 0, 0, 0.1f, "%.1f psi"};
 }
-constexpr PageField kFields[] = {
-    {Page::kLeanRatioId, config::kLeanRatio, 2, 20, 0.01f, "%.2f A/F"},
-    {Page::kRichRatioId, config::kRichRatio, 2, 20, 0.01f, "%.2f A/F"},
-    {Page::kDelayId, config::kCutoffDelay, 0, 1, 0.01f, "%.2f sec"},
-    GpoRpm(0), GpoBoost(0), GpoRpm(1), GpoBoost(1), GpoRpm(2), GpoBoost(2), GpoRpm(3), GpoBoost(3),
-};
-static_assert(kGpoCount == 4);
-
-// A whole number from a typed value: NaN or infinity never reach the image.
-std::int32_t Whole(double value, bool round) {
-  const double v = typedvalue::Clamp(round ? std::round(value) : std::trunc(value), -2147483648.0, 2147483647.0);
-  return static_cast<std::int32_t>(v);
+constexpr PageField GpoPercent(int g, int k) {
+  return {Page::kGpoIds[g].percent[k], gpo::Record(g) + gpo::StagePercent(k), 0, 100, 1, "%.0f %%", {},
+          PageField::Type::I32};
 }
+constexpr auto kFields = [] {
+  std::array<PageField, 4 + kGpoCount * 6> fields{{
+      {Page::kLeanRatioId, config::kLeanRatio, 2, 20, 0.01f, "%.2f A/F"},
+      {Page::kRichRatioId, config::kRichRatio, 2, 20, 0.01f, "%.2f A/F"},
+      {Page::kDelayId, config::kCutoffDelay, 0, 1, 0.01f, "%.2f sec"},
+      {Page::kDryFuelDelayId, config::kDryFuelDelay, 0, 999, 1, "%.0f msec", {}, PageField::Type::I32},
+  }};
+  std::size_t n = 4;
+  for (int g = 0; g < kGpoCount; ++g) {
+    fields[n++] = GpoRpm(g);
+    fields[n++] = GpoBoost(g);
+    for (int k = 0; k < 4; ++k) fields[n++] = GpoPercent(g, k);
+  }
+  return fields;
+}();
 
 void Show(QWidget* w, bool shown) {
   if (w) w->setVisible(shown);
@@ -203,14 +211,10 @@ CCfgNitrous::~CCfgNitrous() = default;
 bool CCfgNitrous::OnInitDialog() {
   SetupDeclaredFields();
   SetupNumericEdit(*m_tps, 1, 100, 1, "%.0f%%", "%.0f");
-  SetupNumericEdit(*m_dryFuelDelay, 0, 999, 1, "%.0f msec", "%.0f");
   const CConfigDoc* doc = GetDocument();
   const float lo = doc ? doc->GetMapSensorMinPsig() : 0.0f;
   const float hi = doc ? doc->GetMapSensorMaxPsig() : 0.0f;
-  for (GpoRow& row : m_gpo) {
-    row.boost->SetRange(lo, hi);
-    for (CNumericEdit* p : row.percent) SetupNumericEdit(*p, 0, 100, 1, "%.0f %%", "%.0f");
-  }
+  for (GpoRow& row : m_gpo) row.boost->SetRange(lo, hi);
   m_rpmGrid = new CGridCtrl3D(m_rpmPlace);
   m_rpmGrid->CreateRow(m_rpmPlace, QRect(QPoint(0, 0), m_rpmPlace->size()), kScalePoints, kRpmGridId, 14);
   m_boostGrid = new CGridCtrl3D(m_boostPlace);
@@ -254,9 +258,8 @@ int CCfgNitrous::LoadPage() {
   m_tps->SetValue(n.I32(config::kTpsTrigger), false);
   m_lean->SetCheck(n.I32(config::kLeanCutoffOn) != 0);
   m_rich->SetCheck(n.I32(config::kRichCutoffOn) != 0);
-  LoadDeclaredFields({kLeanRatioId, kRichRatioId, kDelayId});
+  LoadDeclaredFields({kLeanRatioId, kRichRatioId, kDelayId, kDryFuelDelayId});
   UpdateCutoffEnables();
-  m_dryFuelDelay->SetValue(n.I32(config::kDryFuelDelay), false);
   WriteScale(kRpmGridId);
   WriteScale(kBoostGridId);
   const bool oneBar = doc->IsOneBarMapSensor();
@@ -294,11 +297,11 @@ void CCfgNitrous::LoadGpoValues(int g) {
   const std::size_t record = gpo::Record(g);
   if (IsRpmGpo(type)) LoadDeclaredFields({kGpoIds[g].rpm});
   if (IsBoostGpo(type)) LoadDeclaredFields({kGpoIds[g].boost});
-  if (IsPercentGpo(type))
-    for (int k = 0; k < 4; ++k) {
+  if (IsPercentGpo(type)) {
+    for (int k = 0; k < 4; ++k)
       row.stage[static_cast<std::size_t>(k)]->SetCheck(n.I32(record + gpo::StageWatched(k)) != 0);
-      row.percent[static_cast<std::size_t>(k)]->SetValue(n.I32(record + gpo::StagePercent(k)), false);
-    }
+    LoadDeclaredFields(kGpoIds[g].percent);
+  }
 }
 
 void CCfgNitrous::DisplayGpoRow(int g) {
@@ -353,23 +356,11 @@ void CCfgNitrous::OnNumericChanged(int controlId, double value) {
     CommitDeclaredField(controlId, value);
     return;
   }
-  // The signed whole fields: the TPS trigger truncated, the others rounded.
-  if (!GetDocument() || !std::isfinite(value)) return;
-  orv::cfg::ImageRef n = Image();
-  if (controlId == kTpsTriggerId) {
-    n.SetI32(config::kTpsTrigger, Whole(value, false));
-  } else if (controlId == kDryFuelDelayId) {
-    n.SetI32(config::kDryFuelDelay, Whole(value, true));
-  } else {
-    bool found = false;
-    for (int g = 0; g < kGpoCount && !found; ++g)
-      for (int k = 0; k < 4 && !found; ++k)
-        if (controlId == kGpoIds[g].percent[k]) {
-          n.SetI32(gpo::Record(g) + gpo::StagePercent(k), Whole(value, true));
-          found = true;
-        }
-    if (!found) return;
-  }
+  // The TPS trigger is stored truncated; a value that is no number never
+  // reaches the image.
+  if (controlId != kTpsTriggerId || !GetDocument() || !std::isfinite(value)) return;
+  Image().SetI32(config::kTpsTrigger,
+                 static_cast<std::int32_t>(typedvalue::Clamp(std::trunc(value), -2147483648.0, 2147483647.0)));
   Commit();
 }
 

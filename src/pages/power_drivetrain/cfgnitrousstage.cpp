@@ -87,11 +87,10 @@ constexpr CheckField kChecks[] = {
     {CCfgNitrousStage::kNewTargetId, "Run Closed Loop  to New Target A/F Ratio", stage::kNewTargetOn},
 };
 
-// The numeric fields, at offsets relative to the stage's record (the page
-// declares them at its stage's). The boost cutoff takes the MAP sensor's
-// range at each load.
+// The numeric fields, at offsets in the stage's record. The boost cutoff
+// takes the MAP sensor's range at each load.
 using Page = CCfgNitrousStage;
-constexpr std::array<PageField, Page::kFieldCount> kStageFields = {{
+constexpr PageField kStageFields[] = {
     {Page::kDelayId, stage::kDelay, 0, 99.99f, 0.01f, "%.2f sec"},
     {Page::kRpmTriggerId, stage::kRpmTrigger, 0, config::kRpmMax, 1, "%.0f RPM"},
     {Page::kRpmCutoffId, stage::kRpmCutoff, 0, config::kRpmMax, 1, "%.0f RPM"},
@@ -100,7 +99,7 @@ constexpr std::array<PageField, Page::kFieldCount> kStageFields = {{
     {Page::kFixedTimingValueId, stage::kFixedTiming, -10, 40, 1, "%.1f\xB0"},
     {Page::kTargetAfrId, stage::kTargetAfr, 2, 20, 0.1f, "%.1f AFR"},
     {Page::kFrequencyId, stage::kFrequency, 10, 999, 1, "%.0f Hz"},
-}};
+};
 
 // A painted label drawn enabled or greyed.
 void SetLook(CGDIPGlowLabel* label, bool enabled) {
@@ -265,10 +264,9 @@ bool CCfgNitrousStage::OnInitDialog() {
   SettleStage();
   const int n = StageIndex() + 1;
   m_setupFrame->SetText(orv::FromAnsi(orv::FormatC("STAGE %i SETUP", n)));
-  m_fields = kStageFields;
-  for (PageField& f : m_fields) f.offset += StageOffset();
-  DeclareFields(IcfType::Nitrous, m_fields, m_nViewId);
+  DeclareFields(IcfType::Nitrous, kStageFields, m_nViewId);
   SetupDeclaredFields();
+  SetFieldRecord(StageOffset(), stage::kSize);
   // Whole degrees are typed with a decimal all the same.
   Find<CNumericEdit>(this, kFixedTimingValueId)->SetEditFormat("%.1f");
   const CConfigDoc* doc = GetDocument();

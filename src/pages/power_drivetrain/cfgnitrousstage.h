@@ -30,7 +30,6 @@ class CCfgNitrousStage : public CNitrousStageBase {
   Q_OBJECT
  public:
   static constexpr int kFirstPageId = nitrous_stage::kFirstStagePage;
-  static constexpr std::size_t kFieldCount = 8;  // the numeric fields
   static constexpr int kDialogId = 181;
   // Frames.
   static constexpr int kBackgroundId = 3500;
@@ -165,8 +164,6 @@ class CCfgNitrousStage : public CNitrousStageBase {
   CGDIPCheckbox* m_activate = nullptr;
   CComboBoxNoScroll* m_type = nullptr;
   std::array<CComboBoxNoScroll*, 3> m_inputs{};
-  // The numeric fields at the stage's record.
-  std::array<PageField, kFieldCount> m_fields{};
   CComboBoxNoScroll* m_units = nullptr;
   CComboBoxNoScroll* m_strategy = nullptr;
   CGDIPCfgButton* m_viewGraph = nullptr;
