@@ -43,7 +43,7 @@ CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kBuilderPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_builder.htm";
   SetDefinitionsHelp("definitions/boost/boost_builder.htm", kAnchors);
-  DeclareFields(IcfType::Boost, kFields, kPageId);
+  DeclareFields(kFields);
 
   QVBoxLayout* column = MakeColumnPage();
 

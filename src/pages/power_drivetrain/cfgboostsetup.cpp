@@ -113,7 +113,7 @@ CCfgBoostSetup::CCfgBoostSetup(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kSetupPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_setup.htm";
   SetDefinitionsHelp("definitions/boost/boost_setup.htm", kAnchors);
-  DeclareFields(IcfType::Boost, kFields, kPageId);
+  DeclareFields(kFields);
   DeclareUndoStack(0, {kDeadTimeGridId});
 
   CBGFrame* background = MakeBackground();

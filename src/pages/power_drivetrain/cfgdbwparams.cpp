@@ -37,7 +37,7 @@ CCfgDBWParameters::CCfgDBWParameters(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kParametersPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_param.htm";
   SetDefinitionsHelp("definitions/dbw/dbw_param.htm", kAnchors);
-  DeclareFields(IcfType::DriveByWire, kFields, kPageId);
+  DeclareFields(kFields);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* group = MakeGroup(3028, "THROTTLE BODY SETUP");

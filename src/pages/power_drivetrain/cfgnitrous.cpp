@@ -89,7 +89,7 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kConfigViewRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_param.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_param.htm", kAnchors);
-  DeclareFields(IcfType::Nitrous, kFields, kPageId);
+  DeclareFields(kFields);
   DeclareUndoStack(0, {kRpmGridId});
   DeclareUndoStack(1, {kBoostGridId});
   m_nViewId = kConfigView;

@@ -30,7 +30,7 @@ CCfgNitrousPurge::CCfgNitrousPurge(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kPurgePageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_purge.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_purge.htm", kCfgnitrouspurgeAnchors);
-  DeclareFields(IcfType::Nitrous, kCfgnitrouspurgeFields, kPageId);
+  DeclareFields(kCfgnitrouspurgeFields);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* frame = MakeGroup(1377, "PURGE SETUP");

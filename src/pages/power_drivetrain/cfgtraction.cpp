@@ -27,7 +27,7 @@ CCfgTraction::CCfgTraction(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Traction, kSettingsPageRanges, parent) {
   m_strHelpTopic = "tuning/traction/traction_settings.htm";
   SetDefinitionsHelp("definitions/traction/traction_settings.htm", {});
-  DeclareFields(IcfType::Traction, kTractionSpeedFields, kPageId);
+  DeclareFields(kTractionSpeedFields);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* setup = MakeGroup(4244, "POWER REDUCTION SETUP");

@@ -98,7 +98,7 @@ CCfgTransmission::CCfgTransmission(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, kSetupPageRanges, parent) {
   m_strHelpTopic = "tuning/trans/trans_setup.htm";
   SetViewHelp("definitions/trans/trans_setup.htm", kAnchors, nullptr);
-  DeclareFields(IcfType::Transmission, kFields, kPageId);
+  DeclareFields(kFields);
 
   CBGFrame* background = MakeBackground();
   auto* grid = new QGridLayout(background);

@@ -57,7 +57,7 @@ CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_shift.htm";
   SetViewHelp("definitions/trans/trans_shift.htm", kCfgtransshiftAnchors, nullptr);
-  DeclareFields(IcfType::Transmission, kCfgtransshiftWotFields, kPageId);
+  DeclareFields(kCfgtransshiftWotFields);
   auto* background = page::Named(new CBGFrame(this), 3500);
   background->setGeometry(2, 2, 900, 640);
   m_background = background;

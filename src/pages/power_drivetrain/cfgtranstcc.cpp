@@ -140,7 +140,7 @@ CCfgTransmissionTCC::CCfgTransmissionTCC(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_TCC.htm";
   SetViewHelp("definitions/trans/trans_TCC.htm", kAnchors, nullptr);
-  DeclareFields(IcfType::Transmission, kFields, kPageId);
+  DeclareFields(kFields);
   auto* background = new CBGFrame(this);
   orv::SetControlId(background, 3500);
   background->setGeometry(2, 2, 900, 600);

@@ -50,7 +50,7 @@ CCfgWMParameters::CCfgWMParameters(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kParamPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_param.htm";
   SetDefinitionsHelp("definitions/wm/wm_param.htm", kAnchors);
-  DeclareFields(IcfType::WaterMethanol, kFields, kPageId);
+  DeclareFields(kFields);
 
   QVBoxLayout* column = MakeColumnPage();
   CGDIPFrame* setup = MakeGroup(1220, "SYSTEM SETUP");
