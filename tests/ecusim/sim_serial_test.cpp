@@ -201,14 +201,25 @@ TEST(SimPacing, InputReachesTheEcuWhenItsFrameIsComplete) {
   EXPECT_EQ(sim.Model().Transcript().back().timeUs, 520);
 }
 
+// A simulator on the test's clock `now`, paced at 9600 baud (a byte every
+// 1041 us) in packets of 10 bytes.
+struct PacketSim {
+  ecusim::EcuSim sim;
+  int64_t now = 0;
+  explicit PacketSim(bool punctual) {
+    sim.SetClock([this] { return now; });
+    sim.SetPace(9600);
+    sim.SetPacketBytes(10);
+    sim.SetPunctual(punctual);
+  }
+};
+
 // Packeted output, as a USB bridge hands it over: whole packets once their
 // last byte has crossed the line, and the end of a reply however short.
 TEST(SimPacing, PacketsLeaveWhole) {
-  ecusim::EcuSim sim;
-  int64_t now = 0;
-  sim.SetClock([&] { return now; });
-  sim.SetPace(9600);
-  sim.SetPacketBytes(10);
+  PacketSim p(false);
+  ecusim::EcuSim& sim = p.sim;
+  int64_t& now = p.now;
   ASSERT_TRUE(sim.Start());
   sim.SendUnsolicited(101);  // 24 bytes
   sim.Pump(0);
@@ -234,12 +245,9 @@ TEST(SimPacing, PacketsLeaveWhole) {
 // than its last byte has crossed the line, and a test's own clock does not
 // hold the watch.
 TEST(SimPacing, PunctualLastPacketLeavesWhenDue) {
-  ecusim::EcuSim sim;
-  int64_t now = 0;
-  sim.SetClock([&] { return now; });
-  sim.SetPace(9600);
-  sim.SetPacketBytes(10);
-  sim.SetPunctual(true);
+  PacketSim p(true);
+  ecusim::EcuSim& sim = p.sim;
+  int64_t& now = p.now;
   ASSERT_TRUE(sim.Start());
   sim.SendUnsolicited(101);  // 24 bytes: packets of 10, 10 and 4
   now = 20'900;
