@@ -413,7 +413,7 @@ void FillInputs(QComboBox* combo, const CConfigDoc& doc, std::int32_t selected) 
 }  // namespace
 
 CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(kDomeDef, parent) {
-  DeclareFields(IcfType::Boost, kDomeFields, kPageId);
+  DeclareFields(kDomeFields);
   // The fifth row of the controller: the dome pressure input.
   page::Place(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
   m_domeInput = page::Place(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
@@ -518,7 +518,7 @@ constexpr std::array<PageField, 5> kMapFields = ControllerFields(
 }  // namespace
 
 CCfgBoostSetupManifold::CCfgBoostSetupManifold(QWidget* parent) : CCfgBoostControlTable(kMapDef, parent) {
-  DeclareFields(IcfType::Boost, kMapFields, kPageId);
+  DeclareFields(kMapFields);
   page::Place(MakeLabel(4214, "Activation Threshold"), 4214, FieldRow(kControllerTop, 4, true));
   page::Place(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
 }

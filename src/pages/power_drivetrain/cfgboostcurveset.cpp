@@ -639,11 +639,11 @@ void CCfgBoostShift::OnGearInput() {
 void CCfgBoostShift::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value, true); }
 
 CCfgBoostGear::CCfgBoostGear(QWidget* parent) : CCfgBoostShift(kGearDef, true, parent) {
-  DeclareFields(IcfType::Boost, kShiftGearFields, kPageId);
+  DeclareFields(kShiftGearFields);
 }
 
 CCfgBoostRPM::CCfgBoostRPM(QWidget* parent) : CCfgBoostShift(kRpmDef, false, parent) {
-  DeclareFields(IcfType::Boost, std::span(kShiftRpmFields).first(kShiftRpmFields.size() - 1), kPageId);
+  DeclareFields(std::span(kShiftRpmFields).first(kShiftRpmFields.size() - 1));
 }
 
 // ---------------------------------------------------------------- manual boost
@@ -681,7 +681,7 @@ constexpr PageField kManualFields[] = {
 }  // namespace
 
 CCfgBoostManual::CCfgBoostManual(QWidget* parent) : CCfgBoostCurveSetPage(kManualDef, parent) {
-  DeclareFields(IcfType::Boost, kManualFields, kPageId);
+  DeclareFields(kManualFields);
   m_count = MakeCombo(kCountId);
   for (int k = 1; k <= kCurves; ++k) m_count->addItem(QString::number(k), k);
   m_resetRpm = MakeNumeric(kResetRpmId);
