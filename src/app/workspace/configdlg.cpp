@@ -165,6 +165,33 @@ IoRow& CConfigDlg::AddIoRow(const IoRowDef& def, const IoRowRects& rects) {
   return r;
 }
 
+std::array<CGDIPGlowLabel*, 3> CConfigDlg::MakeIoHeadings(IoGroup group) {
+  const bool inputs = group == IoGroup::Inputs;
+  const int ids[3] = {inputs ? 1527 : 1529, inputs ? 1528 : 1530, inputs ? 1533 : 1534};
+  const char* texts[3] = {"FUNCTION", "ECU PIN", inputs ? "INPUT TYPE" : "OUTPUT TYPE"};
+  std::array<CGDIPGlowLabel*, 3> labels{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    labels[c] = page::Named(new CGDIPGlowLabel(this), ids[c]);
+    SetupHeadingLabel(*labels[c], QString::fromLatin1(texts[c]), orv::StringAlignmentNear);
+  }
+  return labels;
+}
+
+void CConfigDlg::AddIoHeadings(IoGroup group, QGridLayout* grid) {
+  const std::array<CGDIPGlowLabel*, 3> labels = MakeIoHeadings(group);
+  for (std::size_t c = 0; c < 3; ++c) {
+    labels[c]->setMinimumHeight(22);
+    grid->addWidget(labels[c], 0, static_cast<int>(c));
+  }
+}
+
+void CConfigDlg::AddIoHeadings(IoGroup group, const IoRowRects& rects) {
+  const std::array<CGDIPGlowLabel*, 3> labels = MakeIoHeadings(group);
+  labels[0]->setGeometry(rects.name);
+  labels[1]->setGeometry(rects.pin);
+  labels[2]->setGeometry(rects.type);
+}
+
 void CConfigDlg::LoadIoRow(const IoRow& row, bool enabled) {
   const IoItemHeader item = ItemAt(row.def.item);
   setupIO(enabled, *row.name, *row.pin, row.type, item);

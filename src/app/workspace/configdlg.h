@@ -112,6 +112,9 @@ struct IoRowRects {
   QRect name, pin, type;
 };
 
+// The two groups of rows of an inputs/outputs page (frames 1525 and 1526).
+enum class IoGroup { Inputs, Outputs };
+
 // What a page asks of the Global Folder window that holds it: show an ICF's
 // navigation pane, then a page of it. The frame implements it.
 class IConfigPageOpener {
@@ -419,11 +422,16 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
 
   // ---- I/O rows ----
   // A row's controls, made in the order name, pin, type, with nothing
-  // selected in the type list; a choice in the list goes through
+  // selected in the type list (a driver's one type aside); a choice in the list goes through
   // ApplyIoTypeCombo (a stored change commits). In `grid` at `row`
   // (columns 0..2), or at fixed rectangles.
   IoRow& AddIoRow(QGridLayout* grid, int row, const IoRowDef& def);
   IoRow& AddIoRow(const IoRowDef& def, const IoRowRects& rects);
+  // The column headings of a group: "FUNCTION", "ECU PIN" and "INPUT TYPE"
+  // (ids 1527, 1528, 1533) or "OUTPUT TYPE" (1529, 1530, 1534). In `grid`
+  // on row 0, or at fixed rectangles.
+  void AddIoHeadings(IoGroup group, QGridLayout* grid);
+  void AddIoHeadings(IoGroup group, const IoRowRects& rects);
   // The row shown as `enabled` (setupIO: the mismatch message when the
   // item's enable word differs) with the item's type selected; a type the
   // list lacks selects nothing.
@@ -433,6 +441,7 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
 
  private:
   IoRow& MakeIoRow(const IoRowDef& def);
+  std::array<CGDIPGlowLabel*, 3> MakeIoHeadings(IoGroup group);
   void OnIoTypeChanged(const IoRow& row);
   bool ApplySharedIoEnable(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared, int countBefore);
 

@@ -34,18 +34,12 @@ CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType
   SetDefinitionsHelp("definitions/idle/idle_IO.htm", kCfgidleioAnchors);
   m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
   m_group = Place(new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS")), kGroupId, QRect(10, 10, 604, 100));
-  m_headings[0] = Place(new CGDIPGlowLabel(this), kFunctionHeadingId, QRect(24, 36, 200, 20));
-  m_headings[1] = Place(new CGDIPGlowLabel(this), kPinHeadingId, QRect(234, 36, 160, 20));
-  m_headings[2] = Place(new CGDIPGlowLabel(this), kTypeHeadingId, QRect(404, 36, 180, 20));
+  AddIoHeadings(IoGroup::Outputs, {QRect(24, 36, 200, 20), QRect(234, 36, 160, 20), QRect(404, 36, 180, 20)});
   AddIoRow(kOutputRow, {QRect(24, 64, 200, 24), QRect(234, 64, 160, 24), QRect(404, 64, 180, 24)});
   m_frame->lower();
 }
 
 bool CCfgIdleIO::OnInitDialog() {
-  CConfigDlg::OnInitDialog();
-  SetupHeadingLabel(*m_headings[0], QStringLiteral("FUNCTION"), orv::StringAlignmentNear);
-  SetupHeadingLabel(*m_headings[1], QStringLiteral("ECU PIN"), orv::StringAlignmentNear);
-  SetupHeadingLabel(*m_headings[2], QStringLiteral("OUTPUT TYPE"), orv::StringAlignmentNear);
   LoadPage();
   return true;
 }

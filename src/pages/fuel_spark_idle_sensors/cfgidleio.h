@@ -33,5 +33,4 @@ class CCfgIdleIO : public CConfigDlg {
  private:
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_group = nullptr;
-  CGDIPGlowLabel* m_headings[3] = {};
 };

@@ -120,26 +120,18 @@ void CCfgIcfPage::FitPageToLayout() {
 void CCfgIcfPage::MakeIoGroups(const char* inputsCaption, std::span<const IoRowDef> inputs,
                                const char* outputsCaption, std::span<const IoRowDef> outputs) {
   QVBoxLayout* column = MakeColumnPage();
-  const auto heading = [this](int id, const char* text) {
-    CGDIPGlowLabel* label = MakeLabel(id, "", 0);
-    SetupHeadingLabel(*label, QString::fromLatin1(text), 0);
-    label->setMinimumHeight(22);
-    return label;
-  };
   struct Group {
-    int frameId, functionId, pinId, typeId;
+    int frameId;
+    IoGroup group;
     const char* caption;
-    const char* typeText;
     std::span<const IoRowDef> rows;
   };
-  const Group groups[2] = {{1525, 1527, 1528, 1533, inputsCaption, "INPUT TYPE", inputs},
-                           {1526, 1529, 1530, 1534, outputsCaption, "OUTPUT TYPE", outputs}};
+  const Group groups[2] = {{1525, IoGroup::Inputs, inputsCaption, inputs},
+                           {1526, IoGroup::Outputs, outputsCaption, outputs}};
   for (const Group& g : groups) {
     CGDIPFrame* frame = MakeGroup(g.frameId, g.caption);
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(heading(g.functionId, "FUNCTION"), 0, 0);
-    grid->addWidget(heading(g.pinId, "ECU PIN"), 0, 1);
-    grid->addWidget(heading(g.typeId, g.typeText), 0, 2);
+    AddIoHeadings(g.group, grid);
     int row = 1;
     for (const IoRowDef& def : g.rows) AddIoRow(grid, row++, def);
     column->addWidget(frame);

@@ -91,13 +91,8 @@ CCfgSystemIO::CCfgSystemIO(QWidget* parent)
                       QRect(x + kCfgsystemioNameW + 8, y, kCfgsystemioPinW, height),
                       QRect(x + kCfgsystemioNameW + kCfgsystemioPinW + 16, y, kCfgsystemioTypeW, height)};
   };
-  const int headings[2][3] = {{1527, 1528, 1533}, {1529, 1530, 1534}};
-  for (int g = 0; g < 2; ++g) {
-    const IoRowRects place = columns(24 + g * (kGroupW + 6), 34, 20);
-    Place(new CGDIPGlowLabel(this), headings[g][0], place.name);
-    Place(new CGDIPGlowLabel(this), headings[g][1], place.pin);
-    Place(new CGDIPGlowLabel(this), headings[g][2], place.type);
-  }
+  AddIoHeadings(IoGroup::Inputs, columns(24, 34, 20));
+  AddIoHeadings(IoGroup::Outputs, columns(24 + kGroupW + 6, 34, 20));
   for (int k = 0; k < kRowCount; ++k) {
     const bool input = k < kInputRows;
     const int x = input ? 24 : 24 + kGroupW + 6;
@@ -109,17 +104,6 @@ CCfgSystemIO::CCfgSystemIO(QWidget* parent)
   m_frame->lower();
 }
 
-bool CCfgSystemIO::OnInitDialog() {
-  CConfigDlg::OnInitDialog();
-  const char* headings[6] = {"FUNCTION", "FUNCTION", "ECU PIN", "ECU PIN", "INPUT TYPE", "OUTPUT TYPE"};
-  const int headingIds[6] = {1527, 1529, 1528, 1530, 1533, 1534};
-  for (int h = 0; h < 6; ++h)
-    SetupHeadingLabel(*orv::FindControl<CGDIPGlowLabel>(this, headingIds[h]), QString::fromLatin1(headings[h]),
-                      orv::StringAlignmentNear);
-  LoadPage();
-  return true;
-}
-
 bool CCfgSystemIO::RowEnabled(int k) const {
   CConfigDoc* doc = GetDocument();
   if (!doc) return false;
@@ -127,6 +111,11 @@ bool CCfgSystemIO::RowEnabled(int k) const {
   if (k == kCfgsystemioCautionRow) return doc->IoMgr().CountCautionOutputInputs() > 0;
   if (k < kWarningRow) return ConstImage().I32(kSwitchWords[k]) == 1;
   return ItemAt(RowAt(k).item).Enable() != 0;
+}
+
+bool CCfgSystemIO::OnInitDialog() {
+  LoadPage();
+  return true;
 }
 
 int CCfgSystemIO::LoadPage() {
