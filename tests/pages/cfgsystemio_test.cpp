@@ -112,6 +112,19 @@ TEST_F(SystemIo, TypeChangesThePinOrAUserRefusesLeaveTheItemAlone) {
             CPrefs::GetHelpFilePath() + "::/definitions/system/system_IO.htm#OutputsInj");
 }
 
+TEST_F(SystemIo, AStoredTypeTheListLacksSelectsNothingAndDriversKeepTheirFixedType) {
+  Item(8).SetStyle(IO_STYLE_PLUS12V);
+  Item(20).SetStyle(IO_STYLE_GROUND);
+  OpenPage();
+  ASSERT_EQ(Type(8)->currentText(), "+12V");
+  // A reload after an image change must not leave the previous type showing.
+  Item(8).SetStyle(0x7777);
+  Notify(cfgpage::kHintPinMap);
+  EXPECT_EQ(Type(8)->currentIndex(), -1);
+  EXPECT_EQ(Type(20)->currentText(), "Injector Driver");
+  EXPECT_EQ(Items(Type(20)), (std::vector<std::string>{"Injector Driver"}));
+}
+
 TEST_F(SystemIo, EnablesThatDisagreeAreReportedOnLoadAndAfterThePinMap) {
   Item(3).SetEnable(1);  // "Timing Retard #1" on, its page word off
   prompts.AnswerAnyWith(orv::IDOK);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QMenu>
 #include <QRegion>
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
+#include "controls/widgets/small_controls.h"
+#include "app/workspace/place.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/framework/ui/frames.h"
@@ -117,6 +120,103 @@ orv::cfg::ImageRef CConfigDlg::Image() const {
 
 IoItemHeader CConfigDlg::ItemAt(std::size_t offset) const {
   return IoItemHeader(Image().Sub(offset, io_item::kSize));
+}
+
+// ---- I/O rows ----
+
+IoRow& CConfigDlg::MakeIoRow(const IoRowDef& def) {
+  IoRow r;
+  r.def = def;
+  r.name = page::Named(new CGDIPGlowLabel(this), def.nameId);
+  r.pin = page::Named(new CGDIPGlowLabel(this), def.pinId);
+  r.type = page::Named(new CComboBoxNoScroll(this), def.typeId);
+  SetupTextLabel(*r.name, QString(), orv::StringAlignmentNear);
+  SetupTextLabel(*r.pin, QString(), orv::StringAlignmentNear);
+  m_ioRows.push_back(r);
+  if (def.list == IoRowDef::kDriver) {
+    r.type->addItem(QStringLiteral("Injector Driver"), 0);
+    return m_ioRows.back();
+  }
+  if (def.list == IoRowDef::kSwitch)
+    FillSwitchTypeCombo(r.type);
+  else
+    FillOutputTypeCombo(r.type, def.list == IoRowDef::kOutputOrSwitch);
+  r.type->setCurrentIndex(-1);
+  const std::size_t index = m_ioRows.size() - 1;
+  connect(r.type, &QComboBox::activated, this, [this, index] { OnIoTypeChanged(m_ioRows[index]); });
+  return m_ioRows.back();
+}
+
+IoRow& CConfigDlg::AddIoRow(QGridLayout* grid, int row, const IoRowDef& def) {
+  IoRow& r = MakeIoRow(def);
+  r.name->setMinimumSize(170, 18);
+  r.pin->setMinimumSize(110, 18);
+  grid->addWidget(r.name, row, 0);
+  grid->addWidget(r.pin, row, 1);
+  grid->addWidget(r.type, row, 2);
+  return r;
+}
+
+IoRow& CConfigDlg::AddIoRow(const IoRowDef& def, const IoRowRects& rects) {
+  IoRow& r = MakeIoRow(def);
+  r.name->setGeometry(rects.name);
+  r.pin->setGeometry(rects.pin);
+  r.type->setGeometry(rects.type);
+  return r;
+}
+
+std::array<CGDIPGlowLabel*, 3> CConfigDlg::MakeIoHeadings(IoGroup group) {
+  const bool inputs = group == IoGroup::Inputs;
+  const int ids[3] = {inputs ? 1527 : 1529, inputs ? 1528 : 1530, inputs ? 1533 : 1534};
+  const char* texts[3] = {"FUNCTION", "ECU PIN", inputs ? "INPUT TYPE" : "OUTPUT TYPE"};
+  std::array<CGDIPGlowLabel*, 3> labels{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    labels[c] = page::Named(new CGDIPGlowLabel(this), ids[c]);
+    SetupHeadingLabel(*labels[c], QString::fromLatin1(texts[c]), orv::StringAlignmentNear);
+  }
+  return labels;
+}
+
+void CConfigDlg::AddIoHeadings(IoGroup group, QGridLayout* grid) {
+  const std::array<CGDIPGlowLabel*, 3> labels = MakeIoHeadings(group);
+  for (std::size_t c = 0; c < 3; ++c) {
+    labels[c]->setMinimumHeight(22);
+    grid->addWidget(labels[c], 0, static_cast<int>(c));
+  }
+}
+
+void CConfigDlg::AddIoHeadings(IoGroup group, const IoRowRects& rects) {
+  const std::array<CGDIPGlowLabel*, 3> labels = MakeIoHeadings(group);
+  labels[0]->setGeometry(rects.name);
+  labels[1]->setGeometry(rects.pin);
+  labels[2]->setGeometry(rects.type);
+}
+
+void CConfigDlg::LoadIoRow(const IoRow& row, bool enabled) {
+  const IoItemHeader item = ItemAt(row.def.item);
+  setupIO(enabled, *row.name, *row.pin, row.type, item);
+  if (row.def.list != IoRowDef::kDriver) SelectDataOrNone(row.type, item.Style());
+}
+
+void CConfigDlg::LoadIoRows(bool (*rule)(orv::cfg::ImageView, int)) {
+  if (!GetDocument()) return;
+  const orv::cfg::ImageView image = ConstImage();
+  for (std::size_t k = 0; k < m_ioRows.size(); ++k) LoadIoRow(m_ioRows[k], rule(image, static_cast<int>(k)));
+}
+
+void CConfigDlg::OnIoTypeChanged(const IoRow& row) {
+  if (!GetDocument()) return;
+  const IoItemHeader item = ItemAt(row.def.item);
+  if (!ApplyIoTypeCombo(row.type, item)) {
+    // The stored style stays selected (nothing when the list lacks it).
+    SelectDataOrNone(row.type, item.Style());
+    return;
+  }
+  Commit();
+}
+
+void SelectDataOrNone(QComboBox* combo, int value) {
+  if (combo && SelectComboItemByData(combo, value) < 0) combo->setCurrentIndex(-1);
 }
 
 std::optional<float> CConfigDlg::LiveValue(int channel) const {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/workspace/datalogsource.h"
 #include "app/workspace/pageids.h"
@@ -40,9 +41,11 @@ class CGDIPCheckbox;
 class CGDIPGlowLabel;
 class CGridCtrlORVX;
 class CIOMgr;
+class CComboBoxNoScroll;
 class CNumericEdit;
 class CView;
 class QComboBox;
+class QGridLayout;
 
 // One undo step of a page: a copy of the table or curve the step restores.
 // Each page chooses the layout of its 1023 words.
@@ -83,6 +86,34 @@ struct PageField {
   // The page view the field belongs to; 0 for a field of every view.
   int view = 0;
 };
+
+// One row of an inputs/outputs page: the item's name and pin as painted
+// labels and its electrical type as a list.
+struct IoRowDef {
+  int nameId;
+  int pinId;
+  int typeId;
+  std::size_t item;  // of the item's IoItemHeader in the page's image
+  // The types offered: a switch's, an output's, an output's or a switch's,
+  // or the one fixed "Injector Driver" (a type not chosen on the page).
+  enum TypeList { kSwitch, kOutput, kOutputOrSwitch, kDriver } list;
+};
+
+struct IoRow {
+  IoRowDef def;
+  CGDIPGlowLabel* name = nullptr;
+  CGDIPGlowLabel* pin = nullptr;
+  CComboBoxNoScroll* type = nullptr;
+};
+
+// Where a row's controls go on a page that places its controls at fixed
+// rectangles.
+struct IoRowRects {
+  QRect name, pin, type;
+};
+
+// The two groups of rows of an inputs/outputs page (frames 1525 and 1526).
+enum class IoGroup { Inputs, Outputs };
 
 // What a page asks of the Global Folder window that holds it: show an ICF's
 // navigation pane, then a page of it. The frame implements it.
@@ -279,6 +310,10 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // The I/O item whose header is at `offset` of the page's image.
   IoItemHeader ItemAt(std::size_t offset) const;
 
+  // ---- I/O rows (inputs/outputs pages) ----
+  // The rows of an inputs/outputs page, in the order they were added.
+  const std::vector<IoRow>& IoRows() const { return m_ioRows; }
+
   // ---- Page helpers ----
   // `hint` is the retrieve code of `icf`: that ICF's data arrived from the ECU.
   static bool IsRetrieveHint(int hint, IcfType icf) {
@@ -385,7 +420,29 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   }
   void PostNcDestroy() override {}
 
+  // ---- I/O rows ----
+  // A row's controls, made in the order name, pin, type, with nothing
+  // selected in the type list (a driver's one type aside); a choice in the list goes through
+  // ApplyIoTypeCombo (a stored change commits). In `grid` at `row`
+  // (columns 0..2), or at fixed rectangles.
+  IoRow& AddIoRow(QGridLayout* grid, int row, const IoRowDef& def);
+  IoRow& AddIoRow(const IoRowDef& def, const IoRowRects& rects);
+  // The column headings of a group: "FUNCTION", "ECU PIN" and "INPUT TYPE"
+  // (ids 1527, 1528, 1533) or "OUTPUT TYPE" (1529, 1530, 1534). In `grid`
+  // on row 0, or at fixed rectangles.
+  void AddIoHeadings(IoGroup group, QGridLayout* grid);
+  void AddIoHeadings(IoGroup group, const IoRowRects& rects);
+  // The row shown as `enabled` (setupIO: the mismatch message when the
+  // item's enable word differs) with the item's type selected; a type the
+  // list lacks selects nothing.
+  void LoadIoRow(const IoRow& row, bool enabled);
+  // Every row loaded, row k enabled by `rule(image, k)`.
+  void LoadIoRows(bool (*rule)(orv::cfg::ImageView, int));
+
  private:
+  IoRow& MakeIoRow(const IoRowDef& def);
+  std::array<CGDIPGlowLabel*, 3> MakeIoHeadings(IoGroup group);
+  void OnIoTypeChanged(const IoRow& row);
   bool ApplySharedIoEnable(CGDIPCheckbox& box, std::int32_t* flag, IoItemHeader shared, int countBefore);
 
   int m_nDialogId;
@@ -404,7 +461,12 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   int m_fieldHint = 0;
   std::size_t m_fieldRecordAt = 0;
   std::size_t m_fieldRecordSize = kWholeImage;
+  std::vector<IoRow> m_ioRows;
 };
+
+// Selects the entry whose item data is `value`; nothing selected when no
+// entry has it (a stored value the list does not offer).
+void SelectDataOrNone(QComboBox* combo, int value);
 
 // The Global Folder of the view that hosts `window` (a page, a pane, or a
 // window inside one), or null.

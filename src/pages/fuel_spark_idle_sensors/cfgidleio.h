@@ -7,7 +7,6 @@
 
 class CBGFrame;
 class CGDIPFrame;
-class QComboBox;
 
 class CCfgIdleIO : public CConfigDlg {
   Q_OBJECT
@@ -28,18 +27,10 @@ class CCfgIdleIO : public CConfigDlg {
   int LoadPage() override;
   int OnConfigNotify(int hint) override;
 
-  void OnTypeChanged();
-
  protected:
   bool OnInitDialog() override;
 
  private:
-  IoItemHeader Output() const;
-
   CBGFrame* m_frame = nullptr;
   CGDIPFrame* m_group = nullptr;
-  CGDIPGlowLabel* m_headings[3] = {};
-  CGDIPGlowLabel* m_name = nullptr;
-  CGDIPGlowLabel* m_pin = nullptr;
-  QComboBox* m_type = nullptr;
 };

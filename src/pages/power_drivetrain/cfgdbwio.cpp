@@ -70,7 +70,7 @@ int CCfgDBWIO::LoadPage() {
   const orv::cfg::ImageView dbw = ConstImage();
   for (int r : kLoadOrder) {
     const IoRow& row = IoRows()[static_cast<std::size_t>(r)];
-    setupIO(ItemRule(dbw, kRowItem[r]), *row.name, *row.pin, row.type, ItemAt(row.def.itemOffset));
+    setupIO(ItemRule(dbw, kRowItem[r]), *row.name, *row.pin, row.type, ItemAt(row.def.item));
   }
   return 1;
 }

@@ -42,7 +42,7 @@ CCfgTractionIO::CCfgTractionIO(QWidget* parent)
 int CCfgTractionIO::LoadPage() {
   if (!GetDocument()) return 1;
   const IoRow& input = IoRows()[kItemInput];
-  setupIO(true, *input.name, *input.pin, input.type, ItemAt(input.def.itemOffset));
+  setupIO(true, *input.name, *input.pin, input.type, ItemAt(input.def.item));
   LoadIoRow(IoRows()[kItemEnable], ItemRule(ConstImage(), kItemEnable));
   return 1;
 }

@@ -64,7 +64,7 @@ void CCfgWMIO::OnSolenoidType(int solenoid) {
   const IoRow& row = SolenoidRow(solenoid);
   if (!doc) return;
   CIOMgr& io = doc->IoMgr();
-  IoItemHeader item = ItemAt(row.def.itemOffset);
+  IoItemHeader item = ItemAt(row.def.item);
   const std::int32_t wanted = GetComboSelectedData(row.type), stored = item.Style();
   const auto refuse = [&] { SelectDataOrNone(row.type, item.Style()); };
   if (wanted == stored) return;

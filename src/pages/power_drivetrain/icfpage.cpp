@@ -18,10 +18,6 @@
 #include "pages/power_drivetrain/model/typedvalue.h"
 #include "platform/qt/controlid.h"
 
-void SelectDataOrNone(QComboBox* combo, int value) {
-  if (combo && SelectComboItemByData(combo, value) < 0) combo->setCurrentIndex(-1);
-}
-
 // ---- axis grids ----
 
 float CCfgIcfPage::EditAxisCell(CGridCtrl3D& grid, bool rowAxis, int index, std::size_t first, int count, double lo,
@@ -121,79 +117,25 @@ void CCfgIcfPage::FitPageToLayout() {
 
 // ---- I/O rows ----
 
-IoRow& CCfgIcfPage::AddIoRow(QGridLayout* grid, int row, const IoRowDef& def) {
-  IoRow r;
-  r.def = def;
-  r.name = MakeLabel(def.nameId, "", 0);
-  r.pin = MakeLabel(def.pinId, "", 0);
-  r.type = MakeCombo(def.typeId);
-  if (def.list == IoRowDef::kSwitch)
-    FillSwitchTypeCombo(r.type);
-  else
-    FillOutputTypeCombo(r.type, def.list == IoRowDef::kOutputOrSwitch);
-  r.name->setMinimumWidth(170);
-  r.pin->setMinimumWidth(110);
-  if (grid) {
-    grid->addWidget(r.name, row, 0);
-    grid->addWidget(r.pin, row, 1);
-    grid->addWidget(r.type, row, 2);
-  }
-  m_ioRows.push_back(r);
-  const std::size_t index = m_ioRows.size() - 1;
-  connect(r.type, &QComboBox::activated, this, [this, index] { OnIoTypeChanged(m_ioRows[index]); });
-  return m_ioRows.back();
-}
-
-void CCfgIcfPage::LoadIoRow(const IoRow& row, bool enabled) {
-  const IoItemHeader item = ItemAt(row.def.itemOffset);
-  setupIO(enabled, *row.name, *row.pin, row.type, item);
-  SelectDataOrNone(row.type, item.Style());
-}
-
 void CCfgIcfPage::MakeIoGroups(const char* inputsCaption, std::span<const IoRowDef> inputs,
                                const char* outputsCaption, std::span<const IoRowDef> outputs) {
   QVBoxLayout* column = MakeColumnPage();
-  const auto heading = [this](int id, const char* text) {
-    CGDIPGlowLabel* label = MakeLabel(id, "", 0);
-    SetupHeadingLabel(*label, QString::fromLatin1(text), 0);
-    label->setMinimumHeight(22);
-    return label;
-  };
   struct Group {
-    int frameId, functionId, pinId, typeId;
+    int frameId;
+    IoGroup group;
     const char* caption;
-    const char* typeText;
     std::span<const IoRowDef> rows;
   };
-  const Group groups[2] = {{1525, 1527, 1528, 1533, inputsCaption, "INPUT TYPE", inputs},
-                           {1526, 1529, 1530, 1534, outputsCaption, "OUTPUT TYPE", outputs}};
+  const Group groups[2] = {{1525, IoGroup::Inputs, inputsCaption, inputs},
+                           {1526, IoGroup::Outputs, outputsCaption, outputs}};
   for (const Group& g : groups) {
     CGDIPFrame* frame = MakeGroup(g.frameId, g.caption);
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(heading(g.functionId, "FUNCTION"), 0, 0);
-    grid->addWidget(heading(g.pinId, "ECU PIN"), 0, 1);
-    grid->addWidget(heading(g.typeId, g.typeText), 0, 2);
+    AddIoHeadings(g.group, grid);
     int row = 1;
     for (const IoRowDef& def : g.rows) AddIoRow(grid, row++, def);
     column->addWidget(frame);
   }
   column->addStretch(1);
   FitPageToLayout();
-}
-
-void CCfgIcfPage::LoadIoRows(bool (*rule)(orv::cfg::ImageView, int)) {
-  if (!GetDocument()) return;
-  const orv::cfg::ImageView image = ConstImage();
-  for (std::size_t k = 0; k < m_ioRows.size(); ++k) LoadIoRow(m_ioRows[k], rule(image, static_cast<int>(k)));
-}
-
-void CCfgIcfPage::OnIoTypeChanged(const IoRow& row) {
-  if (!GetDocument()) return;
-  const IoItemHeader item = ItemAt(row.def.itemOffset);
-  if (!ApplyIoTypeCombo(row.type, item)) {
-    // The stored style stays selected (nothing when the list lacks it).
-    SelectDataOrNone(row.type, item.Style());
-    return;
-  }
-  Commit();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the power-adder and drivetrain pages: a config page laid out
 // by Qt layouts, with the pieces these pages share: small builders for the
-// painted controls, the I/O rows of the inputs/outputs pages (name, pin,
-// type), the page's grids and the editing of their axis cells.
+// painted controls, the groups of I/O rows of the inputs/outputs pages, the
+// page's grids and the editing of their axis cells.
 
 #include <QRect>
 #include <QString>
@@ -18,7 +18,6 @@
 #include "platform/qt/controlid.h"
 
 class CBGFrame;
-class CComboBoxNoScroll;
 class CGDIPCheckbox;
 class CGDIPFrame;
 class CGDIPGlowLabel;
@@ -27,30 +26,10 @@ class CNumericEdit;
 class QGridLayout;
 class QVBoxLayout;
 
-// One row of an inputs/outputs page: the item's name and pin as painted
-// labels and its electrical type as a list.
-struct IoRowDef {
-  int nameId;
-  int pinId;
-  int typeId;
-  std::size_t itemOffset;  // of the IoItemHeader in the page's image
-  enum TypeList { kSwitch, kOutput, kOutputOrSwitch } list;
-};
-
-struct IoRow {
-  IoRowDef def;
-  CGDIPGlowLabel* name = nullptr;
-  CGDIPGlowLabel* pin = nullptr;
-  CComboBoxNoScroll* type = nullptr;
-};
-
 class CCfgIcfPage : public CConfigDlg {
   Q_OBJECT
  public:
   using CConfigDlg::CConfigDlg;
-
-  // The I/O rows of the page (inputs/outputs pages).
-  const std::vector<IoRow>& IoRows() const { return m_ioRows; }
 
  protected:
   // A load recomputed stored bytes: an automatic change, marked and, while
@@ -74,20 +53,10 @@ class CCfgIcfPage : public CConfigDlg {
   // layout needs more room (the view then scrolls).
   void FitPageToLayout();
 
-  // Adds the three controls of a row to `grid` at `row` (columns 0..2) and
-  // routes a type change through ApplyIoTypeCombo (a stored change commits).
-  IoRow& AddIoRow(QGridLayout* grid, int row, const IoRowDef& def);
-  // The row shown as `enabled` (setupIO: the mismatch message when the
-  // item's enable word differs) with the item's type selected; a type the
-  // list lacks selects nothing.
-  void LoadIoRow(const IoRow& row, bool enabled);
   // The body of an inputs/outputs page: a group of input rows (1525) and a
   // group of output rows (1526), each under its three column headings.
   void MakeIoGroups(const char* inputsCaption, std::span<const IoRowDef> inputs, const char* outputsCaption,
                     std::span<const IoRowDef> outputs);
-  // Every row loaded, row k enabled by `rule(image, k)`.
-  void LoadIoRows(bool (*rule)(orv::cfg::ImageView, int));
-  void OnIoTypeChanged(const IoRow& row);
 
   // A table (square), column-axis (one row) or row-axis (one column) grid
   // of `count` cells per side in the place the page gave `placeId`, owned by
@@ -114,11 +83,4 @@ class CCfgIcfPage : public CConfigDlg {
     else if (info.code == GVN_CELLEDITED && info.row == 0 && info.column >= 0 && info.column < count)
       edit(info.column);
   }
-
- private:
-  std::vector<IoRow> m_ioRows;
 };
-
-// Selects the entry whose item data is `value`; nothing selected when no
-// entry has it (a stored value the list does not offer).
-void SelectDataOrNone(QComboBox* combo, int value);

@@ -1,12 +1,8 @@
 #include "pages/system_io/cfgsystemio.h"
 
-#include <QComboBox>
-
-#include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_labels.h"
-#include "controls/widgets/small_controls.h"
 #include "app/workspace/place.h"
 #include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
@@ -16,11 +12,22 @@ using page::Place;
 
 namespace {
 
-// Rows 0 to 12: item k (system_icf::IoItem), its function, pin and type controls.
-constexpr int kControls[CCfgSystemIO::kSwitchedRows][3] = {
-    {1807, 1808, 1809}, {1816, 1817, 1818}, {2153, 2154, 2152}, {2830, 2828, 2826}, {2831, 2829, 2827},
-    {2981, 2982, 2978}, {2155, 2156, 2157}, {2158, 2159, 2160}, {2161, 2162, 2163}, {2164, 2165, 2166},
-    {2167, 2168, 2169}, {2117, 2116, 2115}, {2118, 2119, 2120}};
+// Row k shows item k (system_icf::IoItem): the switched items' types are
+// chosen here, the injector drivers' (rows 13 to 24, 2636 + n onwards) not.
+constexpr IoRowDef Row(int k, int nameId, int pinId, int typeId) {
+  return {nameId, pinId, typeId, system_icf::IoItem(k), IoRowDef::kSwitch};
+}
+constexpr IoRowDef Driver(int n) {
+  return {2636 + n, 2648 + n, 2660 + n, system_icf::IoItem(CCfgSystemIO::kSwitchedRows + n), IoRowDef::kDriver};
+}
+constexpr IoRowDef kRows[CCfgSystemIO::kRowCount] = {
+    Row(0, 1807, 1808, 1809),  Row(1, 1816, 1817, 1818),  Row(2, 2153, 2154, 2152),  Row(3, 2830, 2828, 2826),
+    Row(4, 2831, 2829, 2827),  Row(5, 2981, 2982, 2978),  Row(6, 2155, 2156, 2157),  Row(7, 2158, 2159, 2160),
+    Row(8, 2161, 2162, 2163),  Row(9, 2164, 2165, 2166),  Row(10, 2167, 2168, 2169), Row(11, 2117, 2116, 2115),
+    Row(12, 2118, 2119, 2120), Driver(0),                 Driver(1),                 Driver(2),
+    Driver(3),                 Driver(4),                 Driver(5),                 Driver(6),
+    Driver(7),                 Driver(8),                 Driver(9),                 Driver(10),
+    Driver(11)};
 // The enable word of the page that switches items 0 to 10 on.
 constexpr std::size_t kSwitchWords[11] = {
     system_icf::kRevLimiters[0].enable, system_icf::kRevLimiters[1].enable, system_icf::kIacKick,
@@ -67,12 +74,7 @@ constexpr ImageRange kSystemIoBlockRanges[] = {{system_icf::kIoBlock.offset, sys
 
 }  // namespace
 
-CCfgSystemIO::Row CCfgSystemIO::RowAt(int k) {
-  const std::size_t item = system_icf::IoItem(k);
-  if (k < kSwitchedRows) return {item, kControls[k][0], kControls[k][1], kControls[k][2]};
-  const int n = k - kSwitchedRows;
-  return {item, 2636 + n, 2648 + n, 2660 + n};
-}
+IoRowDef CCfgSystemIO::RowAt(int k) { return kRows[static_cast<std::size_t>(k)]; }
 
 CCfgSystemIO::CCfgSystemIO(QWidget* parent)
     : CConfigDlg(kDialogId, kPageId, IcfType::System, kSystemIoBlockRanges, parent) {
@@ -83,58 +85,23 @@ CCfgSystemIO::CCfgSystemIO(QWidget* parent)
                        QRect(10, 10, kGroupW, 64 + kInputRows * kCfgsystemioRowH));
   auto* outputs = Place(new CGDIPFrame(this, QStringLiteral("SYSTEM OUTPUTS")), kOutputsGroupId,
                         QRect(16 + kGroupW, 10, kGroupW, 64 + (kRowCount - kInputRows) * kCfgsystemioRowH));
-  const int headings[2][3] = {{1527, 1528, 1533}, {1529, 1530, 1534}};
-  for (int g = 0; g < 2; ++g) {
-    const int x = 24 + g * (kGroupW + 6);
-    Place(new CGDIPGlowLabel(this), headings[g][0], QRect(x, 34, kCfgsystemioNameW, 20));
-    Place(new CGDIPGlowLabel(this), headings[g][1], QRect(x + kCfgsystemioNameW + 8, 34, kCfgsystemioPinW, 20));
-    Place(new CGDIPGlowLabel(this), headings[g][2], QRect(x + kCfgsystemioNameW + kCfgsystemioPinW + 16, 34, kCfgsystemioTypeW, 20));
-  }
+  // Name, pin and type columns of a group starting at `x`, `height` high at `y`.
+  const auto columns = [](int x, int y, int height) {
+    return IoRowRects{QRect(x, y, kCfgsystemioNameW, height),
+                      QRect(x + kCfgsystemioNameW + 8, y, kCfgsystemioPinW, height),
+                      QRect(x + kCfgsystemioNameW + kCfgsystemioPinW + 16, y, kCfgsystemioTypeW, height)};
+  };
+  AddIoHeadings(IoGroup::Inputs, columns(24, 34, 20));
+  AddIoHeadings(IoGroup::Outputs, columns(24 + kGroupW + 6, 34, 20));
   for (int k = 0; k < kRowCount; ++k) {
     const bool input = k < kInputRows;
     const int x = input ? 24 : 24 + kGroupW + 6;
     const int y = 60 + (input ? k : k - kInputRows) * kCfgsystemioRowH;
-    const Row row = RowAt(k);
-    const auto i = static_cast<std::size_t>(k);
-    m_names[i] = Place(new CGDIPGlowLabel(this), row.nameId, QRect(x, y, kCfgsystemioNameW, 22));
-    m_pins[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("NOT DEFINED")), row.pinId,
-                      QRect(x + kCfgsystemioNameW + 8, y, kCfgsystemioPinW, 22));
-    m_types[i] = Place(new CComboBoxNoScroll(this), row.typeId, QRect(x + kCfgsystemioNameW + kCfgsystemioPinW + 16, y, kCfgsystemioTypeW, 22));
-    if (k < kSwitchedRows)
-      connect(m_types[i], &QComboBox::activated, this, [this, k] { OnTypeChanged(k); });
-    else
-      m_types[i]->addItem(QStringLiteral("Injector Driver"), 0);
+    AddIoRow(kRows[static_cast<std::size_t>(k)], columns(x, y, 22));
   }
   outputs->lower();
   inputs->lower();
   m_frame->lower();
-}
-
-bool CCfgSystemIO::OnInitDialog() {
-  CConfigDlg::OnInitDialog();
-  const char* headings[6] = {"FUNCTION", "FUNCTION", "ECU PIN", "ECU PIN", "INPUT TYPE", "OUTPUT TYPE"};
-  const int headingIds[6] = {1527, 1529, 1528, 1530, 1533, 1534};
-  for (int h = 0; h < 6; ++h)
-    SetupHeadingLabel(*orv::FindControl<CGDIPGlowLabel>(this, headingIds[h]), QString::fromLatin1(headings[h]),
-                      orv::StringAlignmentNear);
-  for (int k = 0; k < kRowCount; ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    SetupTextLabel(*m_names[i], QString(), orv::StringAlignmentNear);
-    SetupTextLabel(*m_pins[i], QString(), orv::StringAlignmentNear);
-    if (k < kSwitchedRows) {
-      FillSwitchTypeCombo(m_types[i]);
-      m_types[i]->setCurrentIndex(-1);
-    } else {
-      m_types[i]->setCurrentIndex(0);
-    }
-  }
-  LoadPage();
-  return true;
-}
-
-IoItemHeader CCfgSystemIO::Item(int k) const {
-  if (!GetDocument() || k < 0 || k >= kRowCount) return IoItemHeader({});
-  return ItemAt(RowAt(k).item);
 }
 
 bool CCfgSystemIO::RowEnabled(int k) const {
@@ -143,28 +110,21 @@ bool CCfgSystemIO::RowEnabled(int k) const {
   if (k == kWarningRow) return doc->IoMgr().CountWarningOutputInputs() > 0;
   if (k == kCfgsystemioCautionRow) return doc->IoMgr().CountCautionOutputInputs() > 0;
   if (k < kWarningRow) return ConstImage().I32(kSwitchWords[k]) == 1;
-  return Item(k).Enable() != 0;
+  return ItemAt(RowAt(k).item).Enable() != 0;
+}
+
+bool CCfgSystemIO::OnInitDialog() {
+  LoadPage();
+  return true;
 }
 
 int CCfgSystemIO::LoadPage() {
   if (!GetDocument()) return 1;
-  for (int k = 0; k < kRowCount; ++k) {
-    const auto i = static_cast<std::size_t>(k);
-    const ConstIoItemHeader item = Item(k);
-    setupIO(RowEnabled(k), *m_names[i], *m_pins[i], m_types[i], item);
-    if (k < kSwitchedRows) SelectComboItemByData(m_types[i], item.Style());
-  }
+  for (int k = 0; k < kRowCount; ++k) LoadIoRow(IoRows()[static_cast<std::size_t>(k)], RowEnabled(k));
   return 1;
 }
 
 int CCfgSystemIO::OnConfigNotify(int hint) {
   if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint)) return LoadPage();
   return 0;
-}
-
-void CCfgSystemIO::OnTypeChanged(int k) {
-  IoItemHeader item = Item(k);
-  if (k < 0 || k >= kSwitchedRows || !item.IsValid()) return;
-  if (!ApplyIoTypeCombo(m_types[static_cast<std::size_t>(k)], item)) return;
-  Commit();
 }

@@ -6,13 +6,10 @@
 // an item is used is decided on the pages that switch it on, and a row
 // whose item is off is greyed.
 
-#include <array>
-
 #include "app/workspace/configdlg.h"
 
 class CBGFrame;
 class CGDIPFrame;
-class QComboBox;
 
 class CCfgSystemIO : public CConfigDlg {
   Q_OBJECT
@@ -26,12 +23,8 @@ class CCfgSystemIO : public CConfigDlg {
   static constexpr int kInputRows = 6;
   static constexpr int kSwitchedRows = 13;  // rows with a type to choose
 
-  // One row: its item's place and the ids of its three controls.
-  struct Row {
-    std::size_t item;
-    int nameId, pinId, typeId;
-  };
-  static Row RowAt(int k);
+  // Row k: its item's place and the ids of its three controls.
+  static IoRowDef RowAt(int k);
 
   explicit CCfgSystemIO(QWidget* parent = nullptr);
 
@@ -42,16 +35,10 @@ class CCfgSystemIO : public CConfigDlg {
   // it (rows 0 to 10), the inputs that drive the warning or caution output
   // (11, 12), or the driver item's own enable word (13 to 24).
   bool RowEnabled(int k) const;
-  void OnTypeChanged(int k);
 
  protected:
   bool OnInitDialog() override;
 
  private:
-  IoItemHeader Item(int k) const;
-
   CBGFrame* m_frame = nullptr;
-  std::array<CGDIPGlowLabel*, kRowCount> m_names{};
-  std::array<CGDIPGlowLabel*, kRowCount> m_pins{};
-  std::array<QComboBox*, kRowCount> m_types{};
 };
