@@ -20,9 +20,6 @@
 //   --windows=N       windows of each kind (default 4)
 //   --window_ms=MS    length of one window (default 2000)
 //   --only=all|none   windows of that kind only (to profile one of them)
-//   --sim_nice=N      the simulator runs at this nice value (negative: ahead
-//                     of the program when both want a core, as an ECU on its
-//                     own hardware would be; lowering it takes root)
 //   --paints          per widget class: paint events and pixels of their
 //                     bounding rectangles per live frame, over the windows
 //                     with all three shown
@@ -32,7 +29,6 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,8 +61,6 @@ extern char** environ;
 
 namespace {
 
-int g_simNice = 0;
-
 // ecu-sim in a process of its own; its device path is read from its first line.
 class SimProcess {
  public:
@@ -88,14 +82,7 @@ class SimProcess {
     std::string program = ORVANE_ECU_SIM;
     std::string pace = "--pace", quiet = "--quiet";
     char* argv[] = {program.data(), pace.data(), quiet.data(), nullptr};
-    // The child takes the nice value of this thread as it starts, every
-    // thread of it: this thread holds the simulator's value meanwhile.
-    errno = 0;
-    const int own = ::getpriority(PRIO_PROCESS, 0);
-    if (g_simNice != 0 && ::setpriority(PRIO_PROCESS, 0, g_simNice) != 0)
-      std::fprintf(stderr, "the simulator keeps the program's nice value: %s\n", std::strerror(errno));
     const int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ);
-    if (g_simNice != 0) ::setpriority(PRIO_PROCESS, 0, own);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     m_out = out[0];
@@ -279,8 +266,6 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--paints") == 0)
       g_tally = new PaintTally;
-    else if (std::strncmp(argv[i], "--sim_nice=", 11) == 0)
-      g_simNice = std::atoi(argv[i] + 11);
     else if (std::strncmp(argv[i], "--windows=", 10) == 0)
       g_windows = std::max(1, std::atoi(argv[i] + 10));
     else if (std::strcmp(argv[i], "--only=all") == 0 || std::strcmp(argv[i], "--only=none") == 0)

@@ -33,6 +33,8 @@ inline constexpr ChannelId kBoostSolenoidDuty = 67;
 inline constexpr ChannelId kWmInjection = 69;
 
 constexpr bool IsKnown(ChannelId id) { return id >= kNone && id <= kLast; }
+// A channel a value stands for (not the empty slot).
+constexpr bool IsChannel(ChannelId id) { return id >= kClock && id <= kLast; }
 constexpr bool IsStatic(ChannelId id) { return id >= kClock && id <= kEcuLast; }
 constexpr bool IsInput(ChannelId id) { return id >= kInputFirst && id <= kInputLast; }
 constexpr bool IsOutput(ChannelId id) { return id >= kOutputFirst && id <= kOutputLast; }

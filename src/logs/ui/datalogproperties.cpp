@@ -27,8 +27,6 @@ namespace h = datalog::header;
 
 namespace {
 
-QString PropertyText(const std::string& text) { return orv::FromAnsi(text); }
-
 // The notes and dyno record edits: several lines, never longer than `limit`.
 void LimitPlainText(QPlainTextEdit* edit, int limit) {
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
@@ -111,7 +109,7 @@ void CDataLogPropertyPage::InitPage() {
   m_shown = true;
   const orv::cfg::ImageRef header = Header();
   for (TextField& t : m_texts) {
-    const QString text = PropertyText(header.Text(t.at, t.size));
+    const QString text = orv::FromAnsi(header.Text(t.at, t.size));
     if (auto* line = qobject_cast<QLineEdit*>(t.edit)) line->setText(text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(t.edit)) plain->setPlainText(text);
     t.shown = FieldText(t);
@@ -182,7 +180,7 @@ void CDataLogPropertyPageGeneral::OnInit() {
       orv::FormatC("Firmware Version: %08X", header.U32(h::kFirmware)),
       orv::FormatC("ECU ID: %u", header.U32(h::kEcuId)),
       "Global Folder: " + header.Text(h::kFolderName, h::kFolderNameSize)};
-  for (int i = 0; i < 10; ++i) m_info[static_cast<std::size_t>(i)]->setText(PropertyText(lines[i]));
+  for (int i = 0; i < 10; ++i) m_info[static_cast<std::size_t>(i)]->setText(orv::FromAnsi(lines[i]));
 }
 
 // ---- Drag Race ----------------------------------------------------------------------
@@ -236,7 +234,7 @@ CNumericEdit* CDataLogPropertyPageDrag::Field(int id) const {
 }
 
 void CDataLogPropertyPageDrag::ShowSplit(int i, double from, double to) {
-  m_splits[i]->setText(PropertyText(orv::FormatC("%.3f sec", static_cast<double>(static_cast<float>(to) - static_cast<float>(from)))));
+  m_splits[i]->setText(orv::FromAnsi(orv::FormatC("%.3f sec", static_cast<double>(static_cast<float>(to) - static_cast<float>(from)))));
 }
 
 void CDataLogPropertyPageDrag::OnInit() {
@@ -347,15 +345,15 @@ CNumericEdit* CDataLogPropertyPageChassis::Field(int id) const {
 
 void CDataLogPropertyPageChassis::ShowFigures(float lf, float rf, float lr, float rr) {
   const datalog::WeightSplit s = datalog::SplitWeights(lf, rf, lr, rr);
-  m_total->setText(PropertyText(orv::FormatC("Total Weight: %.1f", static_cast<double>(s.total))));
-  m_front->setText(PropertyText(orv::FormatC("Front/Rear: %.1f%%", static_cast<double>(s.frontPercent))));
-  m_left->setText(PropertyText(orv::FormatC("Left/Right: %.1f%%", static_cast<double>(s.leftPercent))));
+  m_total->setText(orv::FromAnsi(orv::FormatC("Total Weight: %.1f", static_cast<double>(s.total))));
+  m_front->setText(orv::FromAnsi(orv::FormatC("Front/Rear: %.1f%%", static_cast<double>(s.frontPercent))));
+  m_left->setText(orv::FromAnsi(orv::FormatC("Left/Right: %.1f%%", static_cast<double>(s.leftPercent))));
 }
 
 void CDataLogPropertyPageChassis::ShowChassis(const ChassisRecord& record) {
   ChassisRecord r = record;
   for (const ChassisNumber& n : kChassisNumbers) ShowFieldValue(Field(n.id), *ChassisValue(r, n.offset));
-  m_tires->setText(PropertyText(orv::ReadFixedString(r.tires, sizeof r.tires)));
+  m_tires->setText(orv::FromAnsi(orv::ReadFixedString(r.tires, sizeof r.tires)));
   ShowFigures(r.weightLF, r.weightRF, r.weightLR, r.weightRR);
 }
 
@@ -400,10 +398,10 @@ CDataLogPropertyPageMisc1::CDataLogPropertyPageMisc1(CDataLogPropertySheet* shee
 }
 
 void CDataLogPropertyPageMisc1::ShowMisc(const MiscRecord& r) {
-  m_edits[0]->setText(PropertyText(orv::ReadFixedString(r.description, sizeof r.description)));
+  m_edits[0]->setText(orv::FromAnsi(orv::ReadFixedString(r.description, sizeof r.description)));
   for (int i = 0; i < 8; ++i) {
-    m_edits[1 + i]->setText(PropertyText(orv::ReadFixedString(r.parameter[i], sizeof r.parameter[i])));
-    m_edits[9 + i]->setText(PropertyText(orv::ReadFixedString(r.information[i], sizeof r.information[i])));
+    m_edits[1 + i]->setText(orv::FromAnsi(orv::ReadFixedString(r.parameter[i], sizeof r.parameter[i])));
+    m_edits[9 + i]->setText(orv::FromAnsi(orv::ReadFixedString(r.information[i], sizeof r.information[i])));
   }
 }
 

@@ -42,9 +42,7 @@ constexpr int kStatsWidth = CDlgDataLogValue::kStatsWidth;
 constexpr int kNameBottom = 18;
 constexpr const char* kColumnTitles[8] = {"Min", "Max", "Avg", "StDv", "Start", "End", "Delta", "Slope"};
 
-QString Qs(const std::string& text) { return orv::FromAnsi(text); }
 
-bool IsValueChannel(ChannelId id) { return id >= 1 && id <= channel_id::kLast; }
 
 template <class W>
 W* Place(W* w, int id, const QRect& r) {
@@ -112,7 +110,7 @@ DataLogViewSettings::Slot* CDlgDataLogValue::SlotEntry() const {
 
 DataLogViewSettings::Axis* CDlgDataLogValue::Axis() const {
   CDataLogDoc* doc = Doc();
-  if (!doc || !IsValueChannel(m_channel)) return nullptr;
+  if (!doc || !channel_id::IsChannel(m_channel)) return nullptr;
   return &doc->Settings().axes[static_cast<std::size_t>(m_channel - 1)];
 }
 
@@ -121,13 +119,13 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
   m_visible = true;
   m_available = available;
   const DataLogViewSettings::Slot* entry = SlotEntry();
-  m_channel = entry && IsValueChannel(entry->channel) ? entry->channel : 0;
+  m_channel = entry && channel_id::IsChannel(entry->channel) ? entry->channel : 0;
   CDataLogDoc* doc = Doc();
   const DataLogViewSettings::Axis* axis = Axis();
   const bool filtered = entry && datalog::FilterHalfWidth(entry->filter) > 0;
 
   m_name->m_bGlowOn = available;
-  m_name->SetText(Qs(name + (filtered ? " - F" : "")));
+  m_name->SetText(orv::FromAnsi(name + (filtered ? " - F" : "")));
   const bool graph = entry && entry->graph;
   m_graph->setVisible(available);
   m_graph->SetCheck(graph);
@@ -157,7 +155,7 @@ bool CDlgDataLogValue::Setup(const std::string& name, bool available, int slot) 
     auto fill = [&](const ChannelStats& st, std::array<CGDIPGlowLabel*, 8>& labels, bool show) {
       const float values[8] = {st.minimum, st.maximum, st.average, st.deviation, st.start, st.end, st.delta, st.slope};
       for (int i = 0; i < 8; ++i)
-        labels[static_cast<std::size_t>(i)]->SetText(show ? Qs(FormatValue(numeric, values[i])) : QString());
+        labels[static_cast<std::size_t>(i)]->SetText(show ? orv::FromAnsi(FormatValue(numeric, values[i])) : QString());
     };
     fill(doc->ChannelStat(0, m_channel), m_logStats, true);
     fill(doc->ChannelStat(1, m_channel), m_comparisonStats, comparison);
@@ -200,10 +198,10 @@ void CDlgDataLogValue::ShowLimits() {
   m_max->setVisible(show);
 }
 
-void CDlgDataLogValue::SetLogValue(int status, const std::string& text) { m_logValue->SetStatus(status, Qs(text)); }
+void CDlgDataLogValue::SetLogValue(int status, const std::string& text) { m_logValue->SetStatus(status, orv::FromAnsi(text)); }
 
 void CDlgDataLogValue::SetComparisonValue(int status, const std::string& text) {
-  m_comparisonValue->SetStatus(status, Qs(text));
+  m_comparisonValue->SetStatus(status, orv::FromAnsi(text));
 }
 
 void CDlgDataLogValue::Changed(std::intptr_t hint) {
@@ -253,7 +251,7 @@ void CDlgDataLogValue::OnAxisLimit(int controlId, double value) {
 
 void CDlgDataLogValue::OnNameClicked() {
   CDataLogDoc* doc = Doc();
-  if (!doc || !IsValueChannel(m_channel)) return;
+  if (!doc || !channel_id::IsChannel(m_channel)) return;
   CDlgDataLogAxisSetup dlg(this);
   if (dlg.DoModalForSlot(doc, m_slot) != orv::IDOK) return;
   Changed(kDataLogHintData);
@@ -394,7 +392,7 @@ void CDataLogValues::OnUpdate(CViewBase* sender, std::intptr_t hint, CObject*) {
 
 std::optional<std::uint32_t> CDataLogValues::ColourOfChannel(ChannelId id) const {
   CDataLogDoc* doc = GetDoc();
-  if (!doc || !IsValueChannel(id)) return std::nullopt;
+  if (!doc || !channel_id::IsChannel(id)) return std::nullopt;
   std::array<int, kSlots> order{};
   const int n = doc->GetPanelOrder(order);
   const int view = std::clamp(doc->GetCurrentView(), 0, DataLogViewSettings::kViewCount - 1);
@@ -412,14 +410,14 @@ void CDataLogValues::ShowView() {
   // The panels' statistics, all at once.
   std::vector<ChannelId> shown;
   for (const auto& entry : view.entries)
-    if (IsValueChannel(entry.channel)) shown.push_back(entry.channel);
+    if (channel_id::IsChannel(entry.channel)) shown.push_back(entry.channel);
   doc->PrepareStats(0, shown);
   if (doc->IsComparisonLoaded()) doc->PrepareStats(1, shown);
   for (int s = 0; s < kSlots; ++s) {
     CDlgDataLogValue* panel = m_panels[static_cast<std::size_t>(s)];
     const ChannelId id = view.entries[static_cast<std::size_t>(s)].channel;
     // An empty slot, or a channel outside the table, has no panel.
-    if (!IsValueChannel(id)) {
+    if (!channel_id::IsChannel(id)) {
       panel->SetPanelVisible(false);
       continue;
     }
@@ -434,7 +432,7 @@ void CDataLogValues::ShowView() {
   for (int i = 0; i < 8; ++i)
     m_columnTitles[static_cast<std::size_t>(i)]->setGeometry(
         QRect(3 + kStatsX + i * statsWidth, 10, statsWidth - 2, 16));
-  m_title->SetText(Qs(orv::SafeName(view.name)));
+  m_title->SetText(orv::FromAnsi(orv::SafeName(view.name)));
   // Without a cursor (a log just opened, a ".dlz" among them) the boxes are
   // blank: they never keep what they showed for another log or channel.
   if (doc->GetCursorSample() < 0) {
@@ -449,7 +447,7 @@ void CDataLogValues::ShowView() {
   for (int v = 0; v < DataLogViewSettings::kViewCount; ++v) {
     const auto& entries = doc->Settings().views[static_cast<std::size_t>(v)].entries;
     if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.channel >= 1; }))
-      m_selector->addItem(Qs(doc->Settings().views[static_cast<std::size_t>(v)].name), v);
+      m_selector->addItem(orv::FromAnsi(doc->Settings().views[static_cast<std::size_t>(v)].name), v);
   }
   m_selector->addItem(QStringLiteral("Edit Views"), kEditViewsItem);
   m_selector->setCurrentIndex(std::max(0, m_selector->findData(current)));
@@ -517,7 +515,7 @@ void CDataLogValues::ShowValues() {
   };
   for (int s = 0; s < kSlots; ++s) {
     const ChannelId id = entries[static_cast<std::size_t>(s)].channel;
-    if (!IsValueChannel(id)) continue;
+    if (!channel_id::IsChannel(id)) continue;
     float logValue = datalog::kMissing, cmpValue = datalog::kMissing;
     std::int32_t logStatus = 0, cmpStatus = 0;
     if (onComparison) {

@@ -16,6 +16,7 @@
 #include "platform/chart/chartwnd.h"
 #include "platform/core/prompts.h"
 #include "platform/core/safe_name.h"
+#include "platform/qt/waitcursor.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ constexpr std::pair<int, int> kTableSettings[] = {{2968, 1}, {2961, 0}, {2966, 2
 constexpr std::uint32_t kReadoutColour = 0xFF000000u | 198u;  // RGB (198, 0, 0)
 constexpr int kShowAxis = 0;
 constexpr int kHideAxis = 3;
-
-bool IsChannel(ChannelId id) { return id >= 1 && id <= channel_id::kLast; }
-
-// A wait cursor while the chart is filled.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -108,7 +101,7 @@ int CDataLogView::SlotAt(int k) const { return k >= 0 && k < kPositions ? m_orde
 bool CDataLogView::PositionVisible(int k) const {
   CDataLogDoc* doc = GetDoc();
   const DataLogViewSettings::Slot* slot = SlotEntry(SlotAt(k));
-  return doc && slot && IsChannel(slot->channel) && doc->IsChannelValid(slot->channel) && slot->graph;
+  return doc && slot && channel_id::IsChannel(slot->channel) && doc->IsChannelValid(slot->channel) && slot->graph;
 }
 
 // ---- Creating and filling the chart ----------------------------------------------------
@@ -178,7 +171,7 @@ void CDataLogView::CreateChart() {
 void CDataLogView::RefreshChart(bool withData) {
   CDataLogDoc* doc = GetDoc();
   if (!m_chart || !doc) return;
-  WaitCursor wait;
+  orv::WaitCursor wait;  // while the chart is filled
   CChartWnd& c = *m_chart;
   const bool comparison = doc->IsComparisonLoaded();
   const int subsets = comparison ? 2 * kPositions : kPositions;
@@ -201,7 +194,7 @@ void CDataLogView::RefreshChart(bool withData) {
                        times.data());
       }
       const DataLogViewSettings::Slot* slot = SlotEntry(SlotAt(k));
-      if (!slot || !IsChannel(slot->channel)) continue;  // an empty position: hidden below
+      if (!slot || !channel_id::IsChannel(slot->channel)) continue;  // an empty position: hidden below
       const std::span<const float> values = data.Values(slot->channel);
       if (datalog::FilterHalfWidth(slot->filter) > 0) {
         filtered.resize(static_cast<std::size_t>(n));
@@ -218,7 +211,7 @@ void CDataLogView::RefreshChart(bool withData) {
   for (int k = 0; k < kPositions; ++k) {
     visible[static_cast<std::size_t>(k)] = PositionVisible(k);
     const DataLogViewSettings::Slot* slot = SlotEntry(SlotAt(k));
-    const ChannelId id = slot && IsChannel(slot->channel) ? slot->channel : 0;
+    const ChannelId id = slot && channel_id::IsChannel(slot->channel) ? slot->channel : 0;
     std::string name = id ? orv::SafeName(doc->GetChannelName(id)) : std::string();
     if (name.size() > 50) name.resize(50);
     c.SetInteger(prop::kWorkingAxis, k);
@@ -484,7 +477,7 @@ void CDataLogView::UpdateReadout() {
   const int slotIndex = s >= 0 ? SlotAt(position) : -1;
   const DataLogViewSettings::Slot* slot = SlotEntry(slotIndex);
   const ChannelId id = slot ? slot->channel : 0;
-  if (p < 0 || !IsChannel(id)) {
+  if (p < 0 || !channel_id::IsChannel(id)) {
     ClearReadout();
   } else {
     const datalog::DataLogData& data = onComparison ? doc->Comparison() : doc->Log();
@@ -509,7 +502,7 @@ void CDataLogView::UpdateReadout() {
   // leaves no cursor slot.
   int cursorSlot = slotIndex;
   bool cursorOnComparison = onComparison;
-  if (!slot || !IsChannel(id) || !doc->IsChannelValid(id) || !slot->graph) {
+  if (!slot || !channel_id::IsChannel(id) || !doc->IsChannelValid(id) || !slot->graph) {
     cursorSlot = -1;
     cursorOnComparison = false;
   }

@@ -39,7 +39,6 @@ QComboBox* MakeCombo(QWidget* parent, int id) {
   return combo;
 }
 
-QString AxisText(const std::string& text) { return orv::FromAnsi(text); }
 
 // The dialog's fields over `body`, then the OK / Cancel row.
 orv::OkCancelRow FinishLayout(QDialog* dialog, QLayout* body) {
@@ -99,7 +98,7 @@ int CDlgDataLogAxisSetup::DoModalForSlot(CDataLogDoc* doc, int slot) {
   m_channel = entry.channel;
   const DataLogViewSettings::Axis& axis = doc->Settings().axes[static_cast<std::size_t>(m_channel - 1)];
 
-  setWindowTitle(AxisText(orv::SafeName(doc->GetChannelName(m_channel)) + " Axis Setup"));
+  setWindowTitle(orv::FromAnsi(orv::SafeName(doc->GetChannelName(m_channel)) + " Axis Setup"));
   m_autoscale->setChecked(axis.autoscale);
   const std::string format = doc->FormatChannelValue(m_channel);
   const double step = datalog::StepFromFormat(format);
@@ -191,7 +190,7 @@ void CDlgDataLogAutoZero::FillChannels() {
   if (!m_doc || (m_which == 1 && !m_doc->IsComparisonLoaded())) return;
   for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
     const bool present = m_which == 0 ? m_doc->IsChannelValid(id) : m_doc->IsComparisonChannelValid(id);
-    if (present) m_channel->addItem(AxisText(orv::SafeName(m_doc->GetChannelName(id))), id);
+    if (present) m_channel->addItem(orv::FromAnsi(orv::SafeName(m_doc->GetChannelName(id))), id);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "platform/qt/waitcursor.h"
 
 namespace prop = orv::chart::prop;
 namespace notify = orv::chart::notify;
@@ -32,11 +33,6 @@ constexpr std::uint32_t kZoomColour = 0xFF0000FFu;
 constexpr int kReadoutRows = 6;
 constexpr int kSLogShowAxis = 0;
 constexpr int kSLogHideAxis = 3;
-
-struct SLogWaitCursor {
-  SLogWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~SLogWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 std::string Printed(int channel, float value) {
   return value == slog::kMissing ? std::string(" ") : slog::FormatValue(channel, value);
@@ -139,7 +135,7 @@ void CSLogView::CreateChart() {
 void CSLogView::Rebuild(bool reload) {
   CSLogDoc* doc = GetDoc();
   if (!m_chart || !doc || doc->SampleCount() <= 0) return;
-  SLogWaitCursor wait;
+  orv::WaitCursor wait;
   CChartWnd& c = *m_chart;
   const int n = doc->SampleCount();
   if (reload) {
