@@ -205,8 +205,8 @@ void CConfigDlg::LoadIoRows(bool (*rule)(orv::cfg::ImageView, int)) {
 }
 
 void CConfigDlg::OnIoTypeChanged(const IoRow& row) {
-  if (!GetDocument()) return;
   const IoItemHeader item = ItemAt(row.def.item);
+  if (!GetDocument() || !item.IsValid()) return;  // no item there (an image too short): nothing to change
   if (!ApplyIoTypeCombo(row.type, item)) {
     // The stored style stays selected (nothing when the list lacks it).
     SelectDataOrNone(row.type, item.Style());

@@ -321,7 +321,7 @@ void CCfgIdleSettings::LoadParameters() {
   // Filling is no edit: nothing is stored back. A value outside its field's
   // range meets the edit's own question, whose Yes stores the bound.
   LoadDeclaredFields();
-  if (SelectComboItemByData(m_preset, idle.I32(idle_icf::kPreset)) < 0) m_preset->setCurrentIndex(-1);
+  SelectDataOrNone(m_preset, idle.I32(idle_icf::kPreset));
   // A type the list does not hold selects nothing.
   const std::uint32_t type = idle.U32(idle_icf::kIacType);
   m_iacType->setCurrentIndex(type < kIacTypeCount ? static_cast<int>(type) : -1);

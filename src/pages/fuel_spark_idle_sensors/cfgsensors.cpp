@@ -313,7 +313,7 @@ void CCfgSensors::FillCombo() {
 void CCfgSensors::SelectStoredPreset() {
   const std::int32_t stored = ConstImage().I32(Record() + kPresetAt);
   // A preset the list does not offer selects nothing, never a neighbour.
-  if (SelectComboItemByData(m_combo, stored) < 0) m_combo->setCurrentIndex(-1);
+  SelectDataOrNone(m_combo, stored);
 }
 
 // ---------------------------------------------------------------- contract

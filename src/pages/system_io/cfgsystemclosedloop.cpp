@@ -309,10 +309,10 @@ bool CCfgSystemClosedLoop::SetLogCursorMark() {
 }
 
 void CCfgSystemClosedLoop::SetLiveMark() {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc || !m_table) return;
-  m_table->SetTracePoint(static_cast<float>(doc->GetChannelValue(2)),
-                         static_cast<float>(doc->GetChannelValue(LoadChannel())), BandRpmMax(), BandLoadMax());
+  if (!GetDocument() || !m_table) return;
+  // A value that is no number (or beyond a float) is given as no number: the grid shows no mark for it.
+  m_table->SetTracePoint(LiveValue(2).value_or(NAN), LiveValue(LoadChannel()).value_or(NAN), BandRpmMax(),
+                         BandLoadMax());
 }
 
 // ---- views ----

@@ -684,7 +684,10 @@ void CCfgSystemEngine::OnLoadSensing() {
 
 void CCfgSystemEngine::OnIndexCombo(int controlId) {
   const int index = orv::FindControl<QComboBox>(this, controlId)->currentIndex();
-  const std::size_t at = controlId == kFuelTypeId ? 24 : controlId == kSensorTypeId ? 16 : controlId == kAveragingId ? 344 : 240;
+  const std::size_t at = controlId == kFuelTypeId     ? kFuelType
+                         : controlId == kSensorTypeId ? kWbo2Type
+                         : controlId == kAveragingId  ? kWbo2Averaging
+                                                      : kTbiType;
   if (index < 0) return;
   Image().SetI32(at, index);
   Commit();

@@ -612,7 +612,7 @@ int CCfgSystemIgnitionCustom::LoadPage() {
   SelectStoredIndex(Combo(kCamFilterId), I32(kCamFilter));
   UpdateCamControls();
   FillListed(Combo(kOutputTypeId), kOutputTypes, I32(kOutputType));
-  Edit(kDwellId)->SetValue(F32(kDwell), false);
+  LoadDeclaredFields({kDwellId});
   return 1;
 }
 

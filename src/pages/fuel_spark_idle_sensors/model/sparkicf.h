@@ -9,8 +9,7 @@
 
 namespace spark_icf {
 
-// ---- Base table (0-4095), at the places of the Fuel image's ----
-inline constexpr std::uint32_t kBaseBlockSize = 4096;
+// ---- Base table (0-4095), at the places of the Fuel image's (basetable.h) ----
 
 // ---- ESC (4096-4391) ----
 inline constexpr std::uint32_t kEscBlock = 4096, kEscBlockSize = 296;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "configdoc/image_fields.h"
+#include "configdoc/io_records.h"
 
 namespace system_icf {
 
@@ -52,11 +53,11 @@ inline constexpr std::size_t kInductiveDelay = 592;   // float us
 inline constexpr std::size_t kTimingOffset = 596;     // float degrees
 inline constexpr std::size_t kCrankType = 600;        // i32
 inline constexpr std::size_t kCrankSignal = 604;      // i32
-inline constexpr std::size_t kCrankTooth = 608;       // i32
+inline constexpr std::size_t kCrankTooth = 608;       // float tooth number
 inline constexpr std::size_t kCamType = 612;          // i32
 inline constexpr std::size_t kCamSignal = 616;        // i32
 inline constexpr std::size_t kOutputType = 620;       // i32
-inline constexpr std::size_t kDwell = 624;            // i32
+inline constexpr std::size_t kDwell = 624;            // float msec
 inline constexpr std::size_t kFiringOrder = 628;      // i32[10] cylinder numbers
 inline constexpr std::size_t kCrankTiming = 668;      // float degrees
 inline constexpr std::size_t kCrankToRun = 672;       // float RPM
@@ -119,12 +120,12 @@ inline constexpr std::size_t kPoints = 0;  // float[16]
 // normal min, normal max, caution max, display max, sensor max.
 inline constexpr std::size_t kLimits[8] = {64, 72, 88, 80, 84, 92, 76, 68};
 inline constexpr std::size_t kPcCaution = 96;
-inline constexpr std::size_t kSwitchedCaution = 100;
+inline constexpr std::size_t kSwitchedCaution = system_scale::kSwitchedCaution;
 inline constexpr std::size_t kPcWarning = 104;
-inline constexpr std::size_t kSwitchedWarning = 108;
+inline constexpr std::size_t kSwitchedWarning = system_scale::kSwitchedWarning;
 inline constexpr std::size_t kOffsetEnable = 112;
 inline constexpr std::size_t kOffset = 116;
-inline constexpr std::size_t kWithWarnings = 136;
+inline constexpr std::size_t kWithWarnings = system_scale::kRecordSize;
 inline constexpr std::size_t kPlain = 80;
 }  // namespace scale_record
 
@@ -156,7 +157,7 @@ inline constexpr std::size_t kCylinderTiming = 4152;   // float[10] degrees
 
 // ---- System I/O items (4240-7019): item k at 4240 + 68 k ----
 inline constexpr Block kIoBlock = {4240, 2780};
-constexpr std::size_t IoItem(int k) { return 4240 + 68 * static_cast<std::size_t>(k); }
+constexpr std::size_t IoItem(int k) { return kIoBlock.offset + io_item::kSize * static_cast<std::size_t>(k); }
 inline constexpr std::size_t kRevLimiterItems[2] = {IoItem(0), IoItem(1)};
 inline constexpr std::size_t kIacKickItem = IoItem(2);
 inline constexpr std::size_t kRetardItems[2] = {IoItem(3), IoItem(4)};
