@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kCfgsystembasicioViews[5] = {B::kFansView, B::kTccView, B::kRetardView, B::kDatalogView, B::kCanView};
 constexpr const char* kViewCaptions[5] = {"Fans/Pumps/AC", "TCC", "Timing Retard", "Datalog", "CAN Bus"};
-constexpr Block kViewBlocks[5] = {kFansBlock, kTccBlock, kRetardBlock, kDatalogBlock, kCanBlock};
+constexpr ImageRange kViewBlocks[5] = {kFansBlock, kTccBlock, kRetardBlock, kDatalogBlock, kCanBlock};
 int ViewIndex(int viewId) {
   for (int v = 0; v < 5; ++v)
     if (kCfgsystembasicioViews[v] == viewId) return v;
@@ -404,8 +404,8 @@ int B::OnConfigNotify(int hint) {
 
 int B::TransferPage(int retrieve) {
   const int v = ViewIndex(m_nViewId);
-  const Block block = v < 0 ? Block{0, 0} : kViewBlocks[v];
-  QueueIcfRange(IcfType::System, retrieve, block.offset, block.size);
+  const ImageRange block = v < 0 ? ImageRange{0, 0} : kViewBlocks[v];
+  QueueIcfRange(IcfType::System, retrieve, block.offset, block.length);
   return 1;
 }
 

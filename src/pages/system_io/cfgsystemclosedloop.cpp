@@ -421,9 +421,9 @@ int CCfgSystemClosedLoop::OnConfigNotify(int hint) {
 
 int CCfgSystemClosedLoop::TransferPage(int retrieve) {
   if (m_nViewId == kClosedLoopView)
-    QueueIcfRange(IcfType::System, retrieve, kClosedLoopBlock.offset, kClosedLoopBlock.size);
+    QueueIcfRange(IcfType::System, retrieve, kClosedLoopBlock.offset, kClosedLoopBlock.length);
   else if (m_nViewId == kLearnView)
-    QueueIcfRange(IcfType::System, retrieve, kLearnBlock.offset, kLearnBlock.size);
+    QueueIcfRange(IcfType::System, retrieve, kLearnBlock.offset, kLearnBlock.length);
   else QueueIcfRange(IcfType::System, retrieve, 0, 0);
   return 1;
 }

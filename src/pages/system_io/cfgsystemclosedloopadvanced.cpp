@@ -58,7 +58,7 @@ constexpr Caption kCaptions[] = {
 
 constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
 
-constexpr ImageRange kAdvancedBlockRanges[] = {{kAdvancedBlock.offset, kAdvancedBlock.size}};
+constexpr ImageRange kAdvancedBlockRanges[] = {kAdvancedBlock};
 
 }  // namespace
 
@@ -126,7 +126,7 @@ std::ptrdiff_t CCfgSystemClosedLoopAdvanced::GainOffset(int row, int column) {
 
 int CCfgSystemClosedLoopAdvanced::LoadPage() {
   const orv::cfg::ImageRef sys = Image();
-  if (!sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.size)) return 1;
+  if (!sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.length)) return 1;
   // Loading shows the stored terms; it is no edit (nothing marked or sent).
   LoadDeclaredFields();
   FillGainGrid();
@@ -135,7 +135,7 @@ int CCfgSystemClosedLoopAdvanced::LoadPage() {
 
 void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
   const orv::cfg::ImageRef sys = Image();
-  if (!m_grid || !sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.size)) return;
+  if (!m_grid || !sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.length)) return;
   const bool psi = Prefs().PressureIsPSI;
   for (int c = 0; c < 16; ++c)
     m_grid->FormatCellText(8, c + 1, "%.0f", static_cast<double>(kRpmAxis[static_cast<std::size_t>(c)]));

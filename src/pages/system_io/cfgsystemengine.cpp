@@ -143,7 +143,7 @@ bool IsNoCamType(std::int32_t t) { return t == 0 || t == 1 || t == 2 || t == 8; 
 bool IsCamType(std::int32_t t) { return (t >= 3 && t <= 7) || (t >= 10 && t <= 14); }
 
 // The engine block and the System I/O items it switches.
-constexpr ImageRange kEngineBlockRanges[] = {{0, kEngineBlock.size}, {kIoBlock.offset, kIoBlock.size}};
+constexpr ImageRange kEngineBlockRanges[] = {kEngineBlock, kIoBlock};
 
 }  // namespace
 
@@ -414,8 +414,8 @@ int CCfgSystemEngine::LoadPage() {
     // automatic change, sent for the ranges whose bytes changed.
     doc->SetModifiedFlag(true);
     if (IsEcuOnline()) {
-      if (m_bAutoChanged) QueueIcfRange(IcfType::System, 0, 0, kEngineBlock.size);
-      if (m_bDriversChanged) QueueIcfRange(IcfType::System, 0, kIoBlock.offset, kIoBlock.size);
+      if (m_bAutoChanged) QueueIcfRange(IcfType::System, 0, 0, kEngineBlock.length);
+      if (m_bDriversChanged) QueueIcfRange(IcfType::System, 0, kIoBlock.offset, kIoBlock.length);
       if (m_bSolenoidsChanged)
         QueueIcfRange(IcfType::WaterMethanol, 0, FindFixedIoItem(kWmSolenoid1Id)->offset, kWmSolenoidsSize);
     }
@@ -458,12 +458,12 @@ void CCfgSystemEngine::AssignDrivers() {
   const orv::cfg::ImageView sys = doc->Image(IcfType::System);
   const orv::cfg::ImageView wm = doc->Image(IcfType::WaterMethanol);
   const std::size_t solenoids = FindFixedIoItem(kWmSolenoid1Id)->offset;
-  if (!m_bLoading || !sys.Fits(kIoBlock.offset, kIoBlock.size) || !wm.Fits(solenoids, kWmSolenoidsSize)) {
+  if (!m_bLoading || !sys.Fits(kIoBlock.offset, kIoBlock.length) || !wm.Fits(solenoids, kWmSolenoidsSize)) {
     doc->IoMgr().AssignInjectorDrivers();
     return;
   }
   // At load, only a rewrite that changes bytes counts.
-  const std::vector<std::uint8_t> ioBefore(sys.data() + kIoBlock.offset, sys.data() + kIoBlock.offset + kIoBlock.size);
+  const std::vector<std::uint8_t> ioBefore(sys.data() + kIoBlock.offset, sys.data() + kIoBlock.offset + kIoBlock.length);
   const std::vector<std::uint8_t> wmBefore(wm.data() + solenoids, wm.data() + solenoids + kWmSolenoidsSize);
   doc->IoMgr().AssignInjectorDrivers();
   if (!std::equal(ioBefore.begin(), ioBefore.end(), sys.data() + kIoBlock.offset)) m_bDriversChanged = true;
@@ -854,7 +854,7 @@ void CCfgSystemEngine::OnCellEdited(int controlId, int row, int column) {
   const int k = controlId - kGridIds[0];
   CGridCtrlFixedAxis* grid = Grid(k);
   orv::cfg::ImageRef sys = Image();
-  if (!grid || row != 0 || column < 0 || column > 15 || !sys.Fits(0, kEngineBlock.size)) return;
+  if (!grid || row != 0 || column < 0 || column > 15 || !sys.Fits(0, kEngineBlock.length)) return;
   const std::string text = grid->GetCellText(row, column);
   if (IsCaptureOf(controlId)) SaveUndoState(controlId);
   const float v = system_io::ClampField(orv::ParseDouble(text), 0.0f, kOffTimeMax);

@@ -171,7 +171,7 @@ constexpr system_io::AnchorRange kCustomRanges[] = {
 };
 constexpr auto kCustomAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCustomRanges)>(kCustomRanges);
 
-constexpr ImageRange kIgnitionBlockRanges[] = {{kIgnitionBlock.offset, kIgnitionBlock.size}};
+constexpr ImageRange kIgnitionBlockRanges[] = {kIgnitionBlock};
 
 }  // namespace
 

@@ -48,7 +48,7 @@ constexpr auto kCfgsystemindividualcylinderFields = [] {
 constexpr int kCfgsystemindividualcylinderRowH = 30;
 constexpr int kTop = 70;
 
-constexpr ImageRange kCylinderBlockRanges[] = {{kCylinderBlock.offset, kCylinderBlock.size}};
+constexpr ImageRange kCylinderBlockRanges[] = {kCylinderBlock};
 
 }  // namespace
 
@@ -126,7 +126,7 @@ bool CCfgSystemIndividualCylinder::TimingAvailable(std::int32_t ignitionType, st
 
 int CCfgSystemIndividualCylinder::LoadPage() {
   const orv::cfg::ImageRef sys = Image();
-  if (!sys.Fits(kCylinderBlock.offset, kCylinderBlock.size)) return 1;
+  if (!sys.Fits(kCylinderBlock.offset, kCylinderBlock.length)) return 1;
   const int n = RowCount(sys.I32(kCylinders));
   for (int r = 0; r < kRows; ++r) {
     const bool shown = r < n;

@@ -70,7 +70,7 @@ constexpr auto kCfgsystemioAnchors = system_io::ExpandAnchors<system_io::CountAn
 constexpr int kGroupW = 496, kCfgsystemioRowH = 26;
 constexpr int kCfgsystemioNameW = 176, kCfgsystemioPinW = 120, kCfgsystemioTypeW = 160;
 
-constexpr ImageRange kSystemIoBlockRanges[] = {{system_icf::kIoBlock.offset, system_icf::kIoBlock.size}};
+constexpr ImageRange kSystemIoBlockRanges[] = {system_icf::kIoBlock};
 
 }  // namespace
 

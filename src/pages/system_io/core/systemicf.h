@@ -11,21 +11,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "configdoc/icf_types.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/io_records.h"
 
 namespace system_icf {
 
-// A block a page queues whole.
-struct Block {
-  std::uint32_t offset;
-  std::uint32_t size;
-};
-
 // ---- Engine (0-583) ----
 // kCylinders (0), kDisplacement (4), kLoadType (12), kO2SensorCount (20),
 // kInjectionType (28) and kFuelPressure (36) come from image_fields.h.
-inline constexpr Block kEngineBlock = {0, 584};
+inline constexpr ImageRange kEngineBlock = {0, 584};
 inline constexpr std::size_t kClearFlood = 8;         // float % TPS
 inline constexpr std::size_t kWbo2Type = 16;          // i32
 inline constexpr std::size_t kFuelType = 24;          // i32
@@ -46,7 +41,7 @@ inline constexpr std::size_t kPrimeEnable = 348;      // i32 0/1
 inline constexpr std::size_t kPrimePercent = 352;     // float %
 
 // ---- Ignition (584-967) ----
-inline constexpr Block kIgnitionBlock = {584, 384};
+inline constexpr ImageRange kIgnitionBlock = {584, 384};
 inline constexpr std::size_t kIgnitionType = 584;     // i32
 inline constexpr std::size_t kReferenceAngle = 588;   // float degrees
 inline constexpr std::size_t kInductiveDelay = 592;   // float us
@@ -81,11 +76,11 @@ inline constexpr std::size_t kCrankFilter = 744;      // float
 inline constexpr std::size_t kCamFilter = 748;        // float
 
 // ---- Basic I/O (968-1383) ----
-inline constexpr Block kFansBlock = {968, 76};
-inline constexpr Block kCanBlock = {1044, 48};
-inline constexpr Block kTccBlock = {1092, 72};
-inline constexpr Block kRetardBlock = {1164, 184};
-inline constexpr Block kDatalogBlock = {1348, 36};
+inline constexpr ImageRange kFansBlock = {968, 76};
+inline constexpr ImageRange kCanBlock = {1044, 48};
+inline constexpr ImageRange kTccBlock = {1092, 72};
+inline constexpr ImageRange kRetardBlock = {1164, 184};
+inline constexpr ImageRange kDatalogBlock = {1348, 36};
 inline constexpr std::size_t kFan1 = 968, kFan1On = 972, kFan1Off = 976;  // i32 enable, float degrees F
 inline constexpr std::size_t kFan2 = 980, kFan2On = 984, kFan2Off = 988;
 inline constexpr std::size_t kPump = 992, kPumpTps = 996, kPumpRpm = 1000, kPumpPressure = 1004;
@@ -130,7 +125,7 @@ inline constexpr std::size_t kPlain = 80;
 }  // namespace scale_record
 
 // ---- Closed loop (2384-3535) and its advanced terms (2968-3511) ----
-inline constexpr Block kClosedLoopBlock = {2384, 1152};
+inline constexpr ImageRange kClosedLoopBlock = {2384, 1152};
 inline constexpr std::size_t kClosedLoopEnable = 2384;  // i32
 inline constexpr std::size_t kRpmEnter = 2388, kTpsEnter = 2392, kTpsOpen = 2396, kMinCoolant = 2400;  // i32
 inline constexpr std::size_t kRpmEnterValue = 2404, kTpsEnterValue = 2408, kTpsOpenValue = 2412;
@@ -138,25 +133,25 @@ inline constexpr std::size_t kMinCoolantValue = 2416;
 inline constexpr std::size_t kClosedLoopAdvanced = 2420;  // i32 preset, 255 custom
 inline constexpr std::size_t kClosedLoopLimits = 2424;  // float[16][8] positive; the negative table follows
 inline constexpr std::size_t kNegativeTable = 256;      // from the positive table
-inline constexpr Block kAdvancedBlock = {2968, 544};
+inline constexpr ImageRange kAdvancedBlock = {2968, 544};
 inline constexpr std::size_t kBaseP = 2968, kBaseI = 2972;
 inline constexpr std::size_t kLeanOffset = 2976, kLeanP = 2980, kLeanI = 2984;
 inline constexpr std::size_t kRichOffset = 2988, kRichP = 2992, kRichI = 2996;
 inline constexpr std::size_t kGains = 3000;  // float[8][16], [MAP row][RPM column]
 
 // ---- Learning (3536-4111) ----
-inline constexpr Block kLearnBlock = {3536, 576};
+inline constexpr ImageRange kLearnBlock = {3536, 576};
 inline constexpr std::size_t kBaseLearn = 3536, kCoolantLearn = 3540, kRpmLearn = 3544, kTpsLearn = 3548;  // i32
 inline constexpr std::size_t kBaseGain = 3552, kCoolantGain = 3556, kRpmLearnValue = 3560, kTpsLearnValue = 3564;
 inline constexpr std::size_t kLearnedLimits = 3568;  // positive; the negative table follows
 
 // ---- Individual cylinder trims (4112-4239) ----
-inline constexpr Block kCylinderBlock = {4112, 128};
+inline constexpr ImageRange kCylinderBlock = {4112, 128};
 inline constexpr std::size_t kCylinderFuel = 4112;     // float[10] %
 inline constexpr std::size_t kCylinderTiming = 4152;   // float[10] degrees
 
 // ---- System I/O items (4240-7019): item k at 4240 + 68 k ----
-inline constexpr Block kIoBlock = {4240, 2780};
+inline constexpr ImageRange kIoBlock = {4240, 2780};
 constexpr std::size_t IoItem(int k) { return kIoBlock.offset + io_item::kSize * static_cast<std::size_t>(k); }
 inline constexpr std::size_t kRevLimiterItems[2] = {IoItem(0), IoItem(1)};
 inline constexpr std::size_t kIacKickItem = IoItem(2);
