@@ -875,7 +875,6 @@ void CCommController::PopFailed() {
 }
 
 void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command, bool mayRetry) {
-  auto popFailed = [this] { PopFailed(); };
   // The operation's question; without a link there is nothing to retry on.
   auto retry = [mayRetry](const char* question) {
     return mayRetry && orv::MessageBox(question, kCommError, orv::MB_RETRYCANCEL) == orv::IDRETRY;
@@ -885,7 +884,7 @@ void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command
     if (retry(kAskRetryFlash)) {
       DoQueue();
     } else {
-      popFailed();
+      PopFailed();
       m_ring.ResetDecoder();
       if (m_flashDialog) m_flashDialog->ShowError(code);
     }
@@ -896,7 +895,7 @@ void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command
     case kEcuConnectionTest:
     case kEcuIdentity:
       orv::AfxMessageBox(kMsgConnectionFailed, orv::MB_OK);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuLogStatus:
@@ -904,18 +903,18 @@ void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command
     case kEcuLogDelete:
     case kEcuLogEraseAll:
       if (m_datalogDialog) m_datalogDialog->ShowError(command);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuLogDownload:
       if (m_datalogDialog) m_datalogDialog->ShowError(command);
       if (m_operations) m_operations->CloseDownload();
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuLogSnapshot:
       if (!retry(kAskRetryDatalog)) {
-        popFailed();
+        PopFailed();
         if (m_pcLogging) ToggleLogging();
       }
       DoQueue();
@@ -923,12 +922,12 @@ void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command
     case kEcuLiveFrame:
       if (m_online || m_pcLogging) {
         if (!retry(kAskRetryLive)) {
-          popFailed();
+          PopFailed();
           if (m_online) ToggleOnline();
           if (m_pcLogging) ToggleLogging();
         }
       } else {
-        popFailed();
+        PopFailed();
       }
       DoQueue();
       return;
@@ -936,24 +935,24 @@ void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command
     case kEcuReadStaticTiming:
     case kEcuClearStaticTiming:
       if (m_staticTimingDialog) m_staticTimingDialog->OnError(code);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuTpsAutosetStart:
     case kEcuTpsAutosetFinish:
       if (m_tpsDialog) m_tpsDialog->OnError(code);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuSetPassword:
     case kEcuClearPassword:
       if (m_passwordDialog) m_passwordDialog->OnError(command, code);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuReloadConfig:
       Message("The last config could not be reloaded.", "ECU Reload Config Failed", orv::MB_ICONEXCLAMATION);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     default:
@@ -962,16 +961,16 @@ void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command
 
   if (m_syncing && IsSyncCommand(command)) {
     if (m_syncDialog) m_syncDialog->OnError(command, code);
-    popFailed();
+    PopFailed();
     DoQueue();
     return;
   }
 
   if (!mayRetry) {
     orv::AfxMessageBox(kMsgConnectionFailed, orv::MB_OK);
-    popFailed();
+    PopFailed();
   } else if (orv::MessageBox(kAskRetry, kCommError, orv::MB_RETRYCANCEL) != orv::IDRETRY && m_queue.GetCount() > 0) {
-    popFailed();
+    PopFailed();
   }
   DoQueue();
 }
