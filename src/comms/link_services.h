@@ -100,6 +100,9 @@ class ILinkShell {
   // list; OpenDataLogFile shows it in the data-log viewer.
   virtual void AddToRecentFiles(const std::string& path) { (void)path; }
   virtual void OpenDataLogFile(const std::string& path) { (void)path; }
+  // The way to the ECU went away and the link ended what it was doing: the
+  // commands follow the state without a link at once.
+  virtual void OnLinkLost() {}
 };
 
 // Work of the ECU operations that the link hands on when their replies come.
@@ -121,6 +124,9 @@ class ILinkOperations {
   virtual void AppendDownload(const std::uint8_t* bytes, std::size_t size) { (void)bytes, (void)size; }
   // The download file is to be closed (the download failed).
   virtual void CloseDownload() {}
+  // The way to the ECU went away: a step waiting on a timer of its own
+  // (the firmware's waits) is not taken.
+  virtual void OnLinkLost() {}
 };
 
 // The ECU operation dialogs. Each call does nothing while its window is not

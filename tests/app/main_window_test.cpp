@@ -145,7 +145,7 @@ TEST(ShellOperations, CommandsWhoseOperationIsMissingStayDisabled) {
   EXPECT_TRUE(t.Action(ID_TOGGLE_LOGGING)->isEnabled());
 }
 
-TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
+TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndGoesOffline) {
   app.port.plugged = true;
   Start();
   EXPECT_EQ(app.port.chosen, 1);  // probed at start-up
@@ -160,7 +160,8 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
   EXPECT_EQ(app.port.chosen, 2);
   EXPECT_FALSE(frame->LinkOpen());
   EXPECT_FALSE(frame->Link().IsPcLogging());
-  EXPECT_TRUE(frame->Link().IsOnline());
+  // No live frame can come: the link is offline, not online without frames.
+  EXPECT_FALSE(frame->Link().IsOnline());
   EXPECT_FALSE(frame->IsEcuOnline());
   EXPECT_EQ(frame->OnlineImage(), orv::kOnlineImageNoLink);
   EXPECT_FALSE(Action(ID_SYNC_WITH_ECU)->isEnabled());
@@ -170,8 +171,8 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
   app.monitor.Inject(Event(orv::DeviceEvent::kArrived, "hidraw", "/dev/hidraw2"));
   Pump();
   EXPECT_TRUE(frame->LinkOpen());
-  EXPECT_TRUE(frame->IsEcuOnline());
-  EXPECT_EQ(frame->OnlineImage(), orv::kOnlineImageOnline);
+  EXPECT_FALSE(frame->IsEcuOnline());
+  EXPECT_EQ(frame->OnlineImage(), orv::kOnlineImageOffline);
   EXPECT_TRUE(Action(ID_SYNC_WITH_ECU)->isEnabled());
   EXPECT_TRUE(Action(ID_TOGGLE_LOGGING)->isEnabled());
 

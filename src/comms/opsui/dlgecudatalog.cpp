@@ -209,6 +209,12 @@ void CDlgECUDatalog::ShowError(std::uint32_t command) {
   if (command == kEcuLogDownload && m_downloadRow >= 0)
     if (QTableWidgetItem* cell = m_list->item(m_downloadRow, 1))
       cell->setText(orv::FromAnsi(FormatWithThousands(m_logs.DownloadSize()) + " bytes - Download Failed"));
+  // The operation is over: the rows and buttons work again, so the user can
+  // refresh, try again or close.
+  m_downloadRow = -1;
+  m_deleteRow = -1;
+  m_list->setEnabled(true);
+  EnableButtons(true);
   orv::MessageBox(ErrorText(command), "ECU Datalog Problem", orv::MB_OK);
 }
 
