@@ -574,7 +574,6 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
     in.SetEnable(0);
   }
   const int count = data.Count();
-  std::vector<double> values;
   for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
     const DataLogViewSettings::MathChannel& math = m_settings.math[static_cast<std::size_t>(k)];
     if (math.name.empty() || math.formula.empty()) continue;
@@ -591,19 +590,8 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
     const CompiledFormula formula(math.formula);
     std::vector<std::span<const float>> inputs;
     for (ChannelId ref : formula.Channels()) inputs.push_back(data.Values(ref));
-    values.resize(inputs.size());
-    std::vector<float> out(static_cast<std::size_t>(count), kMissing);
-    if (formula.IsValid()) {
-      for (int i = 0; i < count; ++i) {
-        for (std::size_t j = 0; j < inputs.size(); ++j)
-          values[j] = static_cast<std::size_t>(i) < inputs[j].size() ? inputs[j][static_cast<std::size_t>(i)] : kMissing;
-        double result = 0.0;
-        if (formula.Evaluate(values, result) && std::isfinite(result)) {
-          const float f = static_cast<float>(result);
-          out[static_cast<std::size_t>(i)] = std::isfinite(f) ? f : kMissing;
-        }
-      }
-    }
+    std::vector<float> out(static_cast<std::size_t>(count));
+    formula.EvaluateSeries(inputs, out, kMissing);
     data.SetComputedSeries(id, std::move(out));
   }
   // The math channels' statistics follow their new values, over the log.

@@ -194,6 +194,21 @@ bool CompiledFormula::Evaluate(const ChannelValueLookup& valueOf, double& result
   return Evaluate(values, result);
 }
 
+void CompiledFormula::EvaluateSeries(std::span<const std::span<const float>> columns, std::span<float> out,
+                                     float missing) const {
+  std::vector<double> values(m_channels.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = missing;
+    for (std::size_t j = 0; j < values.size(); ++j)
+      values[j] = j < columns.size() && i < columns[j].size() ? columns[j][i] : missing;
+    double result = 0.0;
+    if (Evaluate(values, result) && std::isfinite(result)) {
+      const float f = static_cast<float>(result);
+      if (std::isfinite(f)) out[i] = f;
+    }
+  }
+}
+
 // Both conversions are done with one correctly rounded multiplication or
 // division of exact integers and powers of ten, which reads back exactly as
 // the C library's decimal conversion of the printed digits would. Where the

@@ -34,6 +34,12 @@ class CompiledFormula {
   bool Evaluate(std::span<const double> values, double& result) const;
   bool Evaluate(const ChannelValueLookup& valueOf, double& result) const;
 
+  // The formula over a whole series: `columns[j]` holds the samples of
+  // Channels()[j] (a sample beyond its end reads `missing`); `out[i]` gets
+  // Evaluate's value at sample i as a float, or `missing` where Evaluate
+  // refuses or the value is no finite float.
+  void EvaluateSeries(std::span<const std::span<const float>> columns, std::span<float> out, float missing) const;
+
   // The value the text "%f" prints for `value` reads back as.
   static double FixedSixValue(double value);
   // The value the text "%.6g" prints for `value` reads back as.
