@@ -1,7 +1,7 @@
 // Ten math-channel formulas of three references and three operators each
 // over the 162,600 samples of a generated one-hour log, into a float series
-// each, as the viewer computes its math channels: compiled once per pass
-// (CompiledFormula::EvaluateSeries), against a hand-written C++ loop that
+// each, as the viewer computes its math channels: compiled once per pass and
+// worked in one pass (CompiledFormula::EvaluateSeries), against a hand-written C++ loop that
 // computes the same ten formulas over the same samples into series of its
 // own (in double, each result stored as a float, a result that is no finite
 // float stored as the missing-sample value). Each side has its own output and
@@ -121,12 +121,16 @@ void BM_FormulasCompiled(benchmark::State& state) {
   const Log& log = TheLog();
   Outputs out = NewOutputs();
   for (auto _ : state) {
+    // As the viewer computes its math channels: compiled, then one pass.
+    std::vector<CompiledFormula> compiled(kFormulas.begin(), kFormulas.end());
+    std::vector<const CompiledFormula*> formulas;
+    std::vector<std::span<float>> outs;
     for (std::size_t k = 0; k < kFormulas.size(); ++k) {
-      const CompiledFormula compiled(kFormulas[k]);
-      std::vector<std::span<const float>> columns;
-      for (ChannelId id : compiled.Channels()) columns.emplace_back(log.series.at(id));
-      compiled.EvaluateSeries(columns, out[k], kMissing);
+      formulas.push_back(&compiled[k]);
+      outs.emplace_back(out[k]);
     }
+    CompiledFormula::EvaluateSeries(formulas, [&log](ChannelId id) { return std::span<const float>(log.series.at(id)); },
+                                    outs, kMissing);
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_formula_sample"] = PerFormulaSample();
