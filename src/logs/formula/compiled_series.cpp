@@ -454,6 +454,11 @@ struct CompiledFormula::SeriesPass {
       }
       s.left = stack.back();
       stack.pop_back();
+      // A square is the product (as FormulaEvaluator::Operate works it).
+      if (s.op == '^' && s.right.from == SeriesOperand::From::Scalar && s.right.scalar == 2.0) {
+        s.op = '*';
+        s.right = s.left;
+      }
       if (s.left.from == SeriesOperand::From::Scalar && s.right.from == SeriesOperand::From::Scalar) {
         const double r = s.op == 'n' ? -s.left.scalar : FormulaEvaluator::Operate(s.op, s.left.scalar, s.right.scalar);
         o.scalar = round ? SixDigitValue(r) : r;
