@@ -525,6 +525,15 @@ void CConfigDlg::LoadDeclaredFields() {
   ApplyFieldRules();
 }
 
+void CConfigDlg::LoadEveryDeclaredField() {
+  if (!GetDocument()) return;
+  m_loadingFields = true;
+  for (const PageField& f : m_fields)
+    if (f.IsField()) LoadField(f);
+  m_loadingFields = false;
+  ApplyFieldRules();
+}
+
 void CConfigDlg::LoadDeclaredFields(std::span<const int> ids) {
   if (!GetDocument()) return;
   m_loadingFields = true;
@@ -589,32 +598,33 @@ void CConfigDlg::OnFieldEdited(const PageField& field, double value) {
 
 bool CConfigDlg::RuleHolds(const FieldRule& rule) const {
   if (rule.effect == FieldRule::Effect::None || !GetDocument()) return true;
-  return rule.Holds(FieldView().I32(rule.word));
+  const orv::cfg::ImageView image = FieldView();
+  return FieldRule::Passes(rule.test, image.I32(rule.word), rule.value) &&
+         (rule.andWord == FieldRule::kNoWord || FieldRule::Passes(rule.andTest, image.I32(rule.andWord), rule.andValue));
 }
 
 void CConfigDlg::ApplyFieldRules() {
   // Only a page made from its declaration: the others show their controls in code.
   if (!m_builtControls) return;
-  const bool haveDoc = GetDocument() != nullptr;
+  using Effect = FieldRule::Effect;
   for (const PageField& f : m_fields) {
-    if (f.hidden || f.kind == PageField::Kind::Place || (f.view == 0 && f.rule.effect == FieldRule::Effect::None))
-      continue;
-    const bool inView = f.view == 0 || f.view == m_nViewId;
-    const bool holds = !haveDoc || RuleHolds(f.rule);
+    const bool shownByView = f.view != 0 || f.showRule.effect == Effect::Show;
+    if (f.hidden || f.kind == PageField::Kind::Place || (!shownByView && f.enableRule.effect == Effect::None)) continue;
     QWidget* control = orv::FindControl<QWidget>(this, f.id);
     QWidget* label = f.labelId ? orv::FindControl<QWidget>(this, f.labelId) : nullptr;
-    if (f.rule.effect == FieldRule::Effect::Enable && inView) {
+    if (f.enableRule.effect == Effect::Enable) {
+      const bool usable = RuleHolds(f.enableRule);
       if (auto* edit = qobject_cast<CNumericEdit*>(control))
-        edit->Enable(holds);
+        edit->Enable(usable);
       else if (control)
-        control->setEnabled(holds);
+        control->setEnabled(usable);
       if (auto* l = qobject_cast<CGDIPGlowLabel*>(label)) {
-        l->m_bEnabledLook = holds;
+        l->m_bEnabledLook = usable;
         l->SetText(l->GetText());
       }
     }
-    if (f.view != 0 || f.rule.effect == FieldRule::Effect::Show) {
-      const bool shown = inView && (f.rule.effect != FieldRule::Effect::Show || holds);
+    if (shownByView) {
+      const bool shown = (f.view == 0 || f.view == m_nViewId) && RuleHolds(f.showRule);
       for (QWidget* w : {control, label})
         if (w) w->setVisible(shown);
     }

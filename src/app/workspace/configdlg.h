@@ -12,58 +12,81 @@
 //
 // ---- How a page is written ----
 // A page is mostly declaration; what stays code is what its topic does
-// beyond showing and storing words (cascades, presets, derived axes, grids).
+// beyond showing and storing words: cascades, presets, derived axes, values
+// that follow the configuration (a title, an axis name), its grids, graphs
+// and marks.
 //
 // Controls. One constant table of PageField lists the page's controls in
-// the order they stack (frames first: a later control paints over an
-// earlier one) and, for each, its kind, id, text and rectangle:
+// the order they stack (frames first, since a later control paints over an
+// earlier one; this is also the focus order) with, for each, its kind, id,
+// text and rectangle; a control that belongs to one view says so:
 //   constexpr PageField kControls[] = {
 //       PageField::Background(QRect(2, 2, 536, 412)),
-//       PageField::Group(2264, "ACTIVATION VALUES", QRect(10, 8, 520, 112)),
+//       PageField::Group(2264, "ACTIVATION VALUES", QRect(10, 8, 520, 112)).Help("#Activation"),
 //       PageField::Number(2261, fuel_icf::kTpsActivation, 0, 100, 0.1f, "%.1f %%")
 //           .At(QRect(192, 32, 130, 26))
 //           .Labelled(2263, "Max Alpha-N TPS", QRect(24, 34, 160, 22))
 //           .Help("#TPSActivation"),
-//       PageField::Check(2818, fuel_icf::kDecelEnable, "Enable").At(...),
+//       PageField::Check(2818, fuel_icf::kDecelEnable, "Enable").At(...).InView(kControlView),
 //       PageField::Choice(3413, idle_icf::kPreset, kPresets).At(...),
+//       PageField::Button(3390, "Smooth", QRect(320, 36, 80, 24)),
+//       PageField::Custom(907, MakeGraph, QRect(10, 100, 740, 340)),  // a control the base does not know
 //       PageField::Place(1120, QRect(48, 160, 434, 196)),  // where a grid goes
 //   };
 // The constructor hands it over with DeclareFields(kControls) and makes the
-// controls with BuildDeclaredControls(). Fields (Number, Check, Choice,
-// Text) edit a word of the page's image (or of its current record, see
-// SetFieldRecord); LoadDeclaredFields shows them, and an edit of one reaches
-// OnFieldEdited, whose default stores it and commits. A page overrides
-// OnFieldEdited for what an edit does besides (and calls the base for the
-// store). A field's label is made just before it unless `label` is null, in
-// which case the label is an entry of its own (labelId names it for the
-// rules and the help). Pages laid out by Qt layouts leave the rectangle
-// empty and put the made controls into their layouts (MakeLabel, MakeCheck,
-// MakeNumeric, ... and AddFieldRow).
+// controls with BuildDeclaredControls() (in parts when the page makes
+// controls of its own in between); OnInitDialog sets the numeric edits up
+// with SetupDeclaredFields, as before. Texts that follow the configuration
+// are set in code after the build.
+//
+// Fields (Number, Check, Choice, Text) edit a word of the page's image (or
+// of its current record, see SetFieldRecord). LoadDeclaredFields shows them
+// (the form without ids also applies the views and rules); an edit of one
+// reaches OnFieldEdited, whose default stores it and commits. A page
+// overrides OnFieldEdited for what an edit does besides, and calls the base
+// (or StoreDeclaredField) for the store. A field's label is made just
+// before it (Labelled); where the page made its labels together, each is an
+// entry of its own and the field names it (LabelledBy) for the rules and
+// the help. Buttons, toggles (check boxes of the page's own state) and page
+// edits reach OnControlCommand, view buttons OnViewButton.
+//
+// Pages laid out by Qt layouts leave the rectangles empty and put the made
+// controls into their layouts: MakeColumnPage, MakeGroup, AddFieldRow
+// (label and control of a declared field on a grid row), MakeLabel,
+// MakeCheck, MakeCombo, MakeNumeric, FitPageToLayout, MakeIoGroups.
+// Inputs/outputs rows stay IoRowDef tables (AddIoHeadings, AddIoRow).
 //
 // Views and rules. A control of `view` != 0 shows in that view only; a
-// FieldRule shows or enables a control (and its label) while a word of the
-// image holds a value. ApplyFieldRules sets both; LoadPage calls it.
+// FieldRule shows a control (and its label), or enables it and greys its
+// label, while a word of the image passes its test. ApplyFieldRules sets
+// both (LoadDeclaredFields and the default field edit call it; a page calls
+// it after it changes its view). Controls made Hidden are left to the page.
 //
-// Help. The what's-this anchor of a control is its field's Help(...) (shared
-// by its label), or a row of the page's HelpAnchor table: the table first
-// for the control itself, then the fields, then the table's kAnyControl
-// rows (a view's own fallback). Rows may hold in one view only and may name
-// a run of ids.
+// Help. The what's-this anchor of a control is a row of the page's
+// HelpAnchor table for it, else its entry's Help(...) (shared by its
+// label), else the table's kAnyControl row of the view. Rows may hold in
+// one view only and may name a run of ids. Grids and the controls a page
+// makes in code take their anchors from the table.
 //
-// Notifications. OnConfigNotify is not overridden: the base answers each
-// hint with one step (IsReloadHint -> LoadPage, then OnOverlayHint,
-// OnLogCursorHint, OnOfflineHint, OnLiveFrameHint, OnOnlineHint,
-// OnOtherHint); a page overrides the steps it has marks for and answers true.
+// Notifications. Pages do not override OnConfigNotify: the base answers
+// each hint with one step: IsReloadHint (the retrieve code of the page's
+// ICF unless the page adds others) -> LoadPage, 4 -> OnOverlayHint, 5 ->
+// OnLogCursorHint, 8 -> OnOfflineHint, 65 -> OnLiveFrameHint, 7 ->
+// OnOnlineHint, anything else -> OnOtherHint. A page overrides the steps it
+// has marks for; a step answers whether the page took the hint.
 //
-// Undo. A page declares for each stack the byte ranges a snapshot holds,
-// with where in the snapshot they go (DeclareUndoRanges; UndoRangesOf for
-// ranges that follow the page's state, such as a table's size). The base
-// takes and restores them, then runs OnUndone (LoadPage unless overridden)
-// and commits. SaveUndoState/UndoLast are overridden only where an undo
-// does more than restore bytes.
+// Undo. A page declares for each stack the byte ranges a snapshot holds and
+// where in the snapshot they go, the Part's layout (DeclareUndoRanges; a
+// table is one UndoRange of several rows; a range may belong to one view).
+// Ranges that follow the page's state (a table's size, a record) come from
+// UndoRangesOf or are declared anew. The base takes and restores them, then
+// runs OnUndone (LoadPage unless the page refreshes less) and commits.
+// SaveUndoState and UndoLast are overridden only where an undo does more
+// than restore bytes.
 //
-// File-local names go in a namespace named after the file, not behind a
-// file-name prefix.
+// File-local names go in a namespace named after the file (cfgfuelbase::
+// kControls), never behind a file-name prefix, and class names are written
+// out, not aliased.
 
 #include <QPoint>
 #include <QPointer>
@@ -171,14 +194,19 @@ struct HelpAnchor {
 };
 
 // When a declared control is shown or usable: while the word at `word` of
-// the image (of the record) passes `test` against `value`.
+// the image (of the record) passes `test` against `value`, and the word at
+// `andWord` (when given) passes its own test.
 struct FieldRule {
   enum class Effect { None, Show, Enable };
   enum class Test { NonZero, Equals, NotEquals };
+  static constexpr std::size_t kNoWord = static_cast<std::size_t>(-1);
   Effect effect = Effect::None;
   std::size_t word = 0;
   Test test = Test::NonZero;
   std::int32_t value = 0;
+  std::size_t andWord = kNoWord;
+  Test andTest = Test::NonZero;
+  std::int32_t andValue = 0;
 
   static constexpr FieldRule ShownWhile(std::size_t word, Test test = Test::NonZero, std::int32_t value = 0) {
     return {Effect::Show, word, test, value};
@@ -186,7 +214,14 @@ struct FieldRule {
   static constexpr FieldRule EnabledWhile(std::size_t word, Test test = Test::NonZero, std::int32_t value = 0) {
     return {Effect::Enable, word, test, value};
   }
-  constexpr bool Holds(std::int32_t stored) const {
+  constexpr FieldRule And(std::size_t w, Test t = Test::NonZero, std::int32_t v = 0) const {
+    FieldRule r = *this;
+    r.andWord = w;
+    r.andTest = t;
+    r.andValue = v;
+    return r;
+  }
+  static constexpr bool Passes(Test test, std::int32_t stored, std::int32_t value) {
     switch (test) {
       case Test::NonZero: return stored != 0;
       case Test::Equals: return stored == value;
@@ -254,7 +289,8 @@ struct PageField {
   QRect labelRect;
   int labelAlign = orv::StringAlignmentFar;
   const char* anchor = nullptr;  // what's-this anchor of the control and its label
-  FieldRule rule;
+  FieldRule enableRule;           // when the control is usable (its label greyed otherwise)
+  FieldRule showRule;             // when it is shown (in its view)
   std::span<const ChoiceItem> choices;
   bool byIndex = false;
   bool checkedAtOne = false;
@@ -335,7 +371,10 @@ struct PageField {
   constexpr PageField LabelledBy(int id) const { return With([&](PageField& f) { f.labelId = id; }); }
   constexpr PageField Help(const char* a) const { return With([&](PageField& f) { f.anchor = a; }); }
   constexpr PageField InView(int v) const { return With([&](PageField& f) { f.view = v; }); }
-  constexpr PageField When(const FieldRule& r) const { return With([&](PageField& f) { f.rule = r; }); }
+  // A rule of each effect may be given.
+  constexpr PageField When(const FieldRule& r) const {
+    return With([&](PageField& f) { (r.effect == FieldRule::Effect::Show ? f.showRule : f.enableRule) = r; });
+  }
   constexpr PageField Pressure() const { return With([](PageField& f) { f.units = Units::Pressure; }); }
   constexpr PageField ByIndex() const { return With([](PageField& f) { f.byIndex = true; }); }
   constexpr PageField CheckedAtOne() const { return With([](PageField& f) { f.checkedAtOne = true; }); }
@@ -563,6 +602,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
     LoadDeclaredFields(std::span<const int>(ids.begin(), ids.size()));
   }
   void LoadDeclaredFields(std::span<const int> ids);
+  // Every declared field, whatever its view (a page that keeps its hidden
+  // views filled), then the views and rules.
+  void LoadEveryDeclaredField();
   // The stored value of `field` as its control shows it (0 without a
   // folder): a number, 1 or 0 for a check box, the stored word of a list.
   double DeclaredFieldShown(const PageField& field) const;
@@ -583,9 +625,10 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // Whether a declared rule holds for the stored values (true without a
   // rule or a folder).
   bool RuleHolds(const FieldRule& rule) const;
-  // Shows each declared control of a view in that view only, and each
-  // rule's control and label of the current view shown or usable as its
-  // rule says (controls made hidden are the page's to show).
+  // Shows each declared control of a view in that view only and while its
+  // show rule holds, and makes each control usable (its label in the
+  // normal look) while its enable rule holds, in every view. Controls made
+  // hidden are the page's to show.
   void ApplyFieldRules();
 
   // ---- Grids ----
