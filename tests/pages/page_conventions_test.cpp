@@ -4,6 +4,7 @@
 // what's-this answer of pages with and without a definitions topic.
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
@@ -467,7 +468,7 @@ class FormPage : public CConfigDlg {
       PageField::Number(1302, kAmount, 0, 100, 1, "%.0f", PageField::Type::U32)
           .At(QRect(150, 90, 100, 24))
           .Labelled(1303, "Amount", QRect(20, 90, 120, 24))
-          .When(FieldRule::EnabledWhile(kFlag, FieldRule::Test::Equals, 1))
+          .When(FieldRule::EnabledWhile(kFlag, FieldRule::Test::Equals, 1).And(kKind, FieldRule::Test::NotEquals, 9))
           .Help("#Amount"),
       PageField::Choice(1304, kKind, kItems).At(QRect(150, 120, 100, 24)).When(FieldRule::ShownWhile(kFlag)),
       PageField::Choice(1305, kIndex, kItems).ByIndex().At(QRect(150, 150, 100, 24)).InView(kViewB),
@@ -518,6 +519,8 @@ class FormPage : public CConfigDlg {
     return true;
   }
   bool IsReloadHint(int hint) const override { return hint == 1049 || CConfigDlg::IsReloadHint(hint); }
+  // A layout page's row of a declared field.
+  void AddRow(QGridLayout* grid, int row, int id) { AddFieldRow(grid, row, id); }
 
  private:
   Log& m_log;
@@ -576,6 +579,13 @@ TEST_F(DeclaredForm, ControlsAreMadeInTableOrderWithTheirIdsTextsAndPlaces) {
   ASSERT_EQ(kinds->count(), 3);
   EXPECT_EQ(kinds->itemData(2).toInt(), 9);
   EXPECT_FALSE(orv::FindControl<QComboBox>(page, 1305)->itemData(0).isValid());  // by position
+  // A page laid out by a layout puts a field's label and control on a row.
+  auto* holder = new QWidget(page);
+  auto* grid = new QGridLayout(holder);
+  page->AddRow(grid, 0, 1302);
+  ASSERT_EQ(grid->count(), 2);
+  EXPECT_EQ(orv::ControlId(grid->itemAtPosition(0, 0)->widget()), 1303);
+  EXPECT_EQ(orv::ControlId(grid->itemAtPosition(0, 1)->widget()), 1302);
   // Buttons, toggles and page edits reach the page by id.
   orv::FindControl<CGDIPButton>(page, 1309)->click();
   orv::FindControl<CGDIPCheckbox>(page, 1310)->click();
@@ -631,6 +641,9 @@ TEST_F(DeclaredForm, ViewsAndRulesShowAndEnableTheirControlsAndLabels) {
   orv::FindControl<CGDIPCheckbox>(page, 1301)->click();  // the rules follow the edit
   EXPECT_TRUE(label->m_bEnabledLook);
   EXPECT_FALSE(kinds->isHidden());
+  Sys().SetI32(FormPage::kKind, 9);  // the amount's second word
+  page->ApplyFieldRules();
+  EXPECT_FALSE(label->m_bEnabledLook);
   orv::FindControl<CGDIPCfgButton>(page, FormPage::kViewB)->click();
   EXPECT_FALSE(name->isHidden());
 }
