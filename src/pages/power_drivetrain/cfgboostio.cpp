@@ -4,7 +4,7 @@
 
 using namespace boost_icf;
 
-namespace {
+namespace cfgboostio {
 
 constexpr auto Row = ItemRow<ItemOffset>;
 
@@ -51,14 +51,14 @@ constexpr HelpAnchor kRowAnchors[] = {
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
-}  // namespace
+}  // namespace cfgboostio
 
 CCfgBoostIO::CCfgBoostIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Boost, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_IO.htm";
-  SetDefinitionsHelp("definitions/boost/boost_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/boost/boost_IO.htm", cfgboostio::kAnchors);
 
-  const std::span<const IoRowDef> rows(kRows);
+  const std::span<const IoRowDef> rows(cfgboostio::kRows);
   MakeIoGroups("BOOST INPUTS", rows.first(8), "BOOST OUTPUTS", rows.subspan(8));
 }
 

@@ -4,7 +4,7 @@
 
 using namespace nitrous_icf;
 
-namespace {
+namespace cfgnitrousio {
 
 constexpr auto Row = ItemRow<ItemOffset>;
 
@@ -37,14 +37,14 @@ constexpr HelpAnchor kRowAnchors[] = {
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
-}  // namespace
+}  // namespace cfgnitrousio
 
 CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Nitrous, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_IO.htm";
-  SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", cfgnitrousio::kAnchors);
 
-  const std::span<const IoRowDef> rows(kRows);
+  const std::span<const IoRowDef> rows(cfgnitrousio::kRows);
   MakeIoGroups("NITROUS INPUTS", rows.first(kItemStage1Out), "NITROUS OUTPUTS", rows.subspan(kItemStage1Out));
 }
 

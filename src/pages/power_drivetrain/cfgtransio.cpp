@@ -2,16 +2,16 @@
 
 using namespace transmission_icf;
 
-namespace {
+namespace cfgtransio {
 
-constexpr IoRowDef kCfgtransioRows[kItemCount] = {
+constexpr IoRowDef kRows[kItemCount] = {
     {2913, 2914, 2910, ItemOffset(kItemUpshift), IoRowDef::kSwitch},
     {2915, 2916, 2911, ItemOffset(kItemDownshift), IoRowDef::kSwitch},
     {2917, 2918, 2912, ItemOffset(kItemAutoManual), IoRowDef::kSwitch},
     {2901, 2902, 2903, ItemOffset(kItemSpeedo), IoRowDef::kOutput},
 };
 
-constexpr HelpAnchor kCfgtransioRowAnchors[] = {
+constexpr HelpAnchor kRowAnchors[] = {
     {2901, "#OutputsSpeedo"},
     {2902, "#OutputsSpeedo"},
     {2903, "#OutputsSpeedo"},
@@ -25,15 +25,15 @@ constexpr HelpAnchor kCfgtransioRowAnchors[] = {
     {2917, "#InputsAutoManual"},
     {2918, "#InputsAutoManual"},
 };
-constexpr auto kCfgtransioAnchors = WithIoGroupAnchors(kCfgtransioRowAnchors);
+constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
-}  // namespace
+}  // namespace cfgtransio
 
 CCfgTransmissionIO::CCfgTransmissionIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/trans/trans_IO.htm";
-  SetViewHelp("definitions/trans/trans_IO.htm", kCfgtransioAnchors, nullptr);
-  const std::span<const IoRowDef> rows(kCfgtransioRows);
+  SetDefinitionsHelp("definitions/trans/trans_IO.htm", cfgtransio::kAnchors);
+  const std::span<const IoRowDef> rows(cfgtransio::kRows);
   MakeIoGroups("TRANSMISSION INPUTS", rows.first(3), "TRANSMISSION OUTPUTS", rows.subspan(3));
 }
 

@@ -9,7 +9,7 @@
 
 using namespace wm_icf;
 
-namespace {
+namespace cfgwmio {
 
 constexpr auto Row = ItemRow<ItemOffset>;
 
@@ -35,16 +35,16 @@ constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 constexpr int kFirstOutput = kItemLowFluid;
 
-}  // namespace
+}  // namespace cfgwmio
 
 CCfgWMIO::CCfgWMIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_IO.htm";
-  SetDefinitionsHelp("definitions/wm/wm_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/wm/wm_IO.htm", cfgwmio::kAnchors);
 
-  const std::span<const IoRowDef> rows(kRows);
-  MakeIoGroups("WATER/METHANOL INPUTS", rows.first(kFirstOutput), "WATER/METHANOL OUTPUTS",
-               rows.subspan(kFirstOutput));
+  const std::span<const IoRowDef> rows(cfgwmio::kRows);
+  MakeIoGroups("WATER/METHANOL INPUTS", rows.first(cfgwmio::kFirstOutput), "WATER/METHANOL OUTPUTS",
+               rows.subspan(cfgwmio::kFirstOutput));
   // The solenoids may also run on an injector driver; their lists take their
   // own path (the injector pin swap).
   for (int s = 0; s < 2; ++s) {
