@@ -150,7 +150,7 @@ void PlainPaint(const Series& data, int points, double lo, double hi, const Rect
   pts.reserve(std::size_t(2 * W));
   QPainter p(&image);
   p.fillRect(image.rect(), Qt::white);
-  const double scale = W / (hi - lo);
+  const float flo = float(lo), fscale = float(W / (hi - lo));
   const int bandHeight = plot.Height() / 3;
   int panel = 0, onPanel = 0;
   for (int k = 0; k < kSubsets; ++k) {
@@ -160,11 +160,21 @@ void PlainPaint(const Series& data, int points, double lo, double hi, const Rect
     const std::size_t i1 = std::size_t(std::upper_bound(x, x + points, float(hi)) - x);
     std::fill(mn.begin(), mn.end(), INFINITY);
     std::fill(mx.begin(), mx.end(), -INFINITY);
+    // The column's extremes kept in registers while its samples last.
+    int c = -1;
+    float a = 0, b = 0;
     for (std::size_t i = i0; i < i1; ++i) {
-      const int c = std::min(W - 1, int((x[i] - lo) * scale));
-      mn[std::size_t(c)] = std::min(mn[std::size_t(c)], y[i]);
-      mx[std::size_t(c)] = std::max(mx[std::size_t(c)], y[i]);
+      const int ci = std::min(W - 1, int((x[i] - flo) * fscale));
+      if (ci != c) {
+        if (c >= 0) mn[std::size_t(c)] = a, mx[std::size_t(c)] = b;
+        c = ci;
+        a = b = y[i];
+      } else {
+        a = std::min(a, y[i]);
+        b = std::max(b, y[i]);
+      }
     }
+    if (c >= 0) mn[std::size_t(c)] = a, mx[std::size_t(c)] = b;
     float ylo = INFINITY, yhi = -INFINITY;
     for (int c = 0; c < W; ++c)
       if (mn[std::size_t(c)] <= mx[std::size_t(c)]) ylo = std::min(ylo, mn[std::size_t(c)]), yhi = std::max(yhi, mx[std::size_t(c)]);
