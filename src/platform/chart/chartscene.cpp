@@ -677,8 +677,11 @@ Scene ChartModel::BuildScene(bool withRuns) const {
     if (ax.axis != onDemand || ax.scale < 0) continue;
     const ScaleLayout& sc = L.scales[std::size_t(ax.scale)];
     if (sc.shape == ScaleShape::kBand) break;
+    // Its box holds the labels of the end ticks too, which stand out half a
+    // line above and below the panel.
     const Rect& p = L.panels[std::size_t(sc.panel)].rect;
-    const Rect band{p.left + 1, p.top + 1, std::min(p.left + 1 + sc.natural, p.right), p.bottom - 1};
+    const Rect band{p.left + 1, std::max(0, p.top - 8), std::min(p.left + 1 + sc.natural, p.right),
+                    std::min(m_height, p.bottom + 8)};
     S.overFills.push_back({band, S.background, false});
     S.overFills.push_back({band, AxisColor(ax, text), true});
     AddScale(L, sc, band, true, text, S.overLines, S.overTexts);

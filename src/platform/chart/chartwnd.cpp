@@ -474,6 +474,9 @@ QRect CChartWnd::LiveRect() const {
   QRect r;
   for (const SceneText& t : m_scene.texts)
     if (t.live) r = r.united(ToQRect(t.rect));
+  // The scale shown on demand is drawn over the traces at every paint.
+  for (const SceneText& t : m_scene.overTexts) r = r.united(ToQRect(t.rect));
+  for (const SceneFill& f : m_scene.overFills) r = r.united(ToQRect(f.rect));
   return r;
 }
 

@@ -137,6 +137,8 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void DrawSceneText(QPainter& p, const Scene& scene, const SceneText& text);
   // The scale asked for on demand, over everything else.
   void DrawOnDemand(QPainter& p, const Scene& scene);
+  // What changes with every sample besides the plot: the time labels and
+  // the scale shown on demand.
   QRect LiveRect() const;
 
   mutable ChartModel m_model;
