@@ -933,6 +933,31 @@ TEST(ChartScales, AxesOfOneRangeShareAScaleAndTheCursorsComesFirst) {
     EXPECT_EQ(m.GetHotSpot().kind, hotspot::kYAxisTitle);
     EXPECT_EQ(m.GetHotSpot().row, axis);
   }
+
+  // A scrolling chart shares only ranges set by hand: automatic ones follow
+  // the samples and would part again. Two curves of the same samples on
+  // automatic scales, two on one manual range: three scales.
+  ChartModel strip(kScrollingChart);
+  strip.SetSize(800, 400);
+  strip.SetInteger(p::kSubsets, 4);
+  strip.SetInteger(p::kPoints, 100);
+  const int perAxis[4] = {1, 1, 1, 1};
+  strip.SetArray(p::kSubsetsPerAxis, perAxis, 4);
+  for (int axis : {2, 3}) {
+    const double lo = 0, hi = 5;
+    strip.SetInteger(p::kWorkingAxis, axis);
+    strip.SetInteger(p::kAxisScaleMode, 3);
+    strip.SetArray(p::kAxisManualMin, &lo, 1);
+    strip.SetArray(p::kAxisManualMax, &hi, 1);
+  }
+  for (int i = 0; i < 100; ++i) {
+    const double v[4] = {std::sin(i * 0.1), std::sin(i * 0.1), 1, 2};
+    strip.SetArray(p::kAppendY, v, 4);
+  }
+  std::set<int> bands;
+  for (const SceneText& t : strip.BuildScene(false).texts)
+    if (!t.vertical && t.align == 2 && !t.text.empty()) bands.insert(t.rect.right);
+  EXPECT_EQ(bands.size(), 3u);
 }
 
 // Texts read on the background whatever the colour of their curve: the

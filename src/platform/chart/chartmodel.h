@@ -334,7 +334,8 @@ class ChartModel {
     int labelWidth = 0;     // of its widest label
     int natural = 0;        // width of the whole band
     ScaleShape shape = ScaleShape::kBand;
-    Rect band;  // band or tab
+    Rect band;          // band or tab
+    bool steady = true;  // its range stays put (others may share it)
   };
   struct PanelLayout {
     Rect rect;

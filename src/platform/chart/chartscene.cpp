@@ -325,15 +325,22 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
       ax.labels = TickLabels(ax.ticks, ax.step, kFixedLabelChars);
       int labelWidth = 0;
       for (const std::string& l : ax.labels) labelWidth = std::max(labelWidth, TextWidth(l));
+      // A scrolling chart's automatic ranges follow the samples: axes sharing
+      // one now would part again, and the scales would change places all the
+      // time. Only ranges that stay put are shared there.
+      const bool steady = m_type != kScrollingChart || NumScoped(prop::kAxisScaleMode, ax.axis, 0, 0) != 0;
       for (ScaleLayout& sc : L.scales) {
         const AxisLayout& first = L.axes[std::size_t(sc.axes.front())];
-        if (sc.panel != int(pi) || first.ymin != ax.ymin || first.ymax != ax.ymax || first.ticks != ax.ticks) continue;
+        if (!steady || !sc.steady || sc.panel != int(pi) || first.ymin != ax.ymin || first.ymax != ax.ymax ||
+            first.ticks != ax.ticks)
+          continue;
         ax.scale = int(&sc - L.scales.data());
         break;
       }
       if (ax.scale < 0) {
         ax.scale = int(L.scales.size());
         L.scales.push_back({int(pi), {}, labelWidth});
+        L.scales.back().steady = steady;
       }
       L.scales[std::size_t(ax.scale)].axes.push_back(a);
     }
