@@ -360,13 +360,12 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
   // the plot).
   const int room = std::max(0, W * (100 - kPlotShare) / 100 - kPlotLeftMargin - kRightMargin);
   const int bands = std::min(room, *std::max_element(widest.begin(), widest.end()));
-  const bool fold = *std::max_element(widest.begin(), widest.end()) > room;
-  plot.left = L.scales.empty() ? 10 : kPlotLeftMargin + (fold ? room : bands);
+  plot.left = L.scales.empty() ? 10 : kPlotLeftMargin + bands;
   plot.right = std::max(W - kRightMargin, plot.left + 10);
   for (std::size_t pi = 0; pi < L.panels.size(); ++pi) {
     L.panels[pi].rect.left = plot.left;
     L.panels[pi].rect.right = plot.right;
-    PlaceScales(L, int(pi), fold ? room : bands, plot.left - 2);
+    PlaceScales(L, int(pi), bands, plot.left - 2);
   }
 
   // Tables: where the host placed them, moved and narrowed until each lies
