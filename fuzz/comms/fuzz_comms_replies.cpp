@@ -306,13 +306,15 @@ class Session {
 
     Deliver(frame, (form >> 3) & 3, in);
 
-    for (std::size_t i = 0; i < image.size(); ++i) {
-      if (image[i] == before[i]) continue;
-      Check(std::any_of(sentPages.begin(), sentPages.end(), [&](const SentPage& p) {
-        return p.command == h.command && p.offset <= i && i - p.offset < p.memory.size() &&
-               std::equal(p.memory.begin(), p.memory.end(), image.begin() + p.offset);
-      }));
+    if (std::equal(image.begin(), image.end(), before.begin())) return;
+    std::vector<bool> explained(image.size());
+    for (const SentPage& p : sentPages) {
+      if (p.command != h.command || std::uint64_t{p.offset} + p.memory.size() > image.size() ||
+          !std::equal(p.memory.begin(), p.memory.end(), image.begin() + p.offset))
+        continue;
+      std::fill(explained.begin() + p.offset, explained.begin() + p.offset + p.memory.size(), true);
     }
+    for (std::size_t i = 0; i < image.size(); ++i) Check(image[i] == before[i] || explained[i]);
   }
 
   // A frame that answers nothing: the ECU's own 100 and 101, or any other.
