@@ -1,18 +1,24 @@
-// The link talking to an ECU that answers: each reply is built for the
-// request in flight (its command, value, offset and length, a payload of the
-// size the request asks for, a good CRC) and then spoilt or not as the input
-// says: an error frame, a bad CRC, another length or offset, an answer to an
-// older request, split over reads, noise before it. Unasked frames (100,
-// 101 and frames answering nothing), boot-byte echoes, time-outs, passing
-// time, closing documents and the operations' own requests are mixed in,
-// with the operations that hang on the link (ECU settings, ECU logs, the
+// The link talking to an ECU that answers: each reply is built for a frame
+// the link sent (its command, value, offset and length, a payload of the size
+// the request asks for, a good CRC) and then spoilt or not as the input says:
+// an error frame, a bad CRC, another length, offset or value, cut short, an
+// answer to an older frame, split over reads, noise before it. Unasked frames
+// (100, 101 and frames answering nothing), boot-byte echoes, time-outs,
+// passing time, closing documents and the operations' own requests are mixed
+// in, with the operations that hang on the link (ECU settings, ECU logs, the
 // firmware upgrade) behind it.
 //
-// Besides the sanitizers: the ring stays consistent, a page retrieve answered
-// whole lands at its offset and nowhere else, a spoilt reply changes no
-// page, and the link never sits with requests queued and none in flight.
+// Besides the sanitizers: the ring stays consistent after every read, a page
+// changes only where a reply to a retrieve lands whole (at its offset, as
+// sent), and the link never sits with requests queued and none in flight.
 //
-// Input: records of one op byte and its arguments (see the switch below).
+// Input: records of one op byte (op % 12) and its arguments:
+//   0, 1 a request as a command or dialog queues it   2-4 a reply
+//   5 an unasked frame   6 boot-byte echoes   7 the reply time-out expires
+//   8 time passes   9 the upgrade's wait ends   10 modes (online, logging,
+//   syncing, writes allowed, a document closes, ...)   11 with bit 7 a
+//   firmware upgrade starts, else bytes that are no frame
+// ORVANE_FUZZ_TRACE=1 prints each step, to follow a finding.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +41,6 @@ namespace {
 
 using namespace orvfuzz;
 
-// ORVANE_FUZZ_TRACE=1 prints each step, to follow a finding.
 const bool trace = std::getenv("ORVANE_FUZZ_TRACE") != nullptr;
 std::string g_folder;
 
@@ -192,8 +197,7 @@ class Session {
     CheckRing(link);
   }
 
-  // Delivers `frame` in up to three reads split where the input says, after
-  // `noise` bytes that are no frame.
+  // Delivers `frame` in up to four reads, split where the input says.
   void Deliver(const Bytes& frame, std::uint8_t pieces, Input& in) {
     std::size_t at = 0;
     for (std::uint8_t p = 0; p < pieces && at < frame.size(); ++p) {
