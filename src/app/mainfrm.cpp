@@ -20,6 +20,7 @@
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "comms/ecu_settings.h"
+#include "comms/engineering_file.h"
 #include "comms/transport/link_ports.h"
 #include "comms/transport/usb_port.h"
 #include "comms/ui/dlgecusync.h"
@@ -703,12 +704,12 @@ void CMainFrame::OnSendEngineering() {
   if (!doc) return;
   // The whole block is read before the folder's copy changes: a missing or
   // short file leaves the folder as it was and sends nothing.
-  std::string bytes;
-  if (!orv::ReadWholeFile(CPrefs::GetEngineeringFilePath(), bytes) || bytes.size() < kEngineeringBlockSize) {
+  const std::optional<EngineeringBlock> block = ReadEngineeringFile(CPrefs::GetEngineeringFilePath());
+  if (!block) {
     orv::MessageBox(kEngineeringError, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
     return;
   }
-  std::memcpy(doc->EngineeringBlock().data(), bytes.data(), kEngineeringBlockSize);
+  std::copy(block->begin(), block->end(), doc->EngineeringBlock().begin());
   m_link.QueueMessage(kEcuEngineeringSend, 0, 0, kEngineeringBlockSize, m_ecuLink.LinkDocument(doc), true);
 }
 

@@ -1,6 +1,8 @@
 // The main frame: bars, command enabling in every link state, the link's
 // window events, device arrival and removal, and the commands of the frame.
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <sys/stat.h>
 
 #include "app/commandids.h"
 #include "app/toolbarart.h"
@@ -279,18 +282,27 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
   ASSERT_NE(doc, nullptr);
   const std::string path = CPrefs::GetEngineeringFilePath();
 
+  enum class Kind { File, Folder, Fifo };
   struct Case {
     const char* name;
     std::optional<std::size_t> fileSize;  // none: no file
     bool sent;
+    Kind kind = Kind::File;
   };
+  // A FIFO or a folder in the file's place is refused without being opened
+  // (a FIFO with no writer would hold the window for ever).
   for (const Case& c : {Case{"missing", std::nullopt, false}, Case{"short", 4095, false},
-                        Case{"whole", 4096, true}}) {
+                        Case{"whole", 4096, true}, Case{"longer: its first block", 9000, true},
+                        Case{"a folder", std::nullopt, false, Kind::Folder},
+                        Case{"a FIFO", std::nullopt, false, Kind::Fifo}}) {
     SCOPED_TRACE(c.name);
     QFile::remove(QString::fromStdString(path));
+    QDir().rmdir(QString::fromStdString(path));
     if (c.fileSize) {
       ASSERT_TRUE(orv::WriteFileAtomic(path, std::string(*c.fileSize, '\x5A')));
     }
+    if (c.kind == Kind::Folder) ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    if (c.kind == Kind::Fifo) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     app.port.written.clear();
     std::fill(doc->EngineeringBlock().begin(), doc->EngineeringBlock().end(), 0);
     if (!c.sent) {
@@ -303,8 +315,11 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
     }
     EXPECT_EQ(!app.port.written.empty(), c.sent);
     EXPECT_EQ(doc->EngineeringBlock()[4095], c.sent ? 0x5A : 0);
-    frame->Link().Queue().Clear();
+    // The send is forgotten and its reply no longer awaited.
+    frame->Link().ClearQueue();
+    if (frame->Link().IsReplyAwaited()) frame->Link().OnResponseTimeout();
   }
+  QFile::remove(QString::fromStdString(path));
 }
 
 TEST_F(Shell, StripChartIsMadeOnceAndOverlayNamesItsState) {

@@ -74,6 +74,18 @@ TEST(Numbers, ParseLikeTheCLibraryButLocaleFree) {
   EXPECT_EQ(ParseDouble("1e999"), HUGE_VAL);
   EXPECT_EQ(ParseDouble("-1e999"), -HUGE_VAL);
   EXPECT_EQ(ParseDouble("-1e-999"), 0.0);
+  // Which way a number leaves the range is the whole number's, not its
+  // exponent's sign: long runs of digits can outweigh the exponent.
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    double d;
+  } ranges[] = {
+      {"0." + zeros + "1", 0.0},           {"-0." + zeros + "1", -0.0},      {"0." + zeros + "1e5", 0.0},
+      {"1" + zeros + "e-10", HUGE_VAL},    {"-1" + zeros + "e-10", -HUGE_VAL}, {"1" + zeros, HUGE_VAL},
+      {"0." + std::string(320, '0') + "5", 5e-321},  // below the normal range, still a number
+  };
+  for (const auto& c : ranges) EXPECT_EQ(ParseDouble(c.text), c.d) << c.text.size() << " characters";
 }
 
 TEST(Numbers, FormattingIgnoresTheProcessLocale) {
