@@ -481,7 +481,7 @@ TEST(NavView, TitlesKeepClearOfTheFoldButton) {
         if (c.red() > 90 && c.red() > 2 * c.green() && c.red() > 2 * c.blue()) lastRed = x;
       }
     ASSERT_GE(lastRed, 0);
-    EXPECT_GE(fold->x() - 1 - lastRed, 4) << pane->GetTitle().toStdString();
+    EXPECT_GE(fold->x() - 1 - lastRed, 8) << pane->GetTitle().toStdString();
   }
 }
 
