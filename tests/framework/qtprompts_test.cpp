@@ -1,5 +1,5 @@
-// The Qt chooser: a name typed into a save chooser is the file chosen,
-// quotes and commas included.
+// The Qt chooser: a name typed into a chooser of one file is the file
+// chosen, quotes and commas included.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "support/temp_documents.h"
 #include "support/when_modal.h"
 
-TEST(QtChooser, TypedSavePathIsTheNameAsTyped) {
+TEST(QtChooser, TypedFilePathIsTheNameAsTyped) {
   struct Case {
     const char* typed;
     const char* suffix;
@@ -30,15 +30,16 @@ TEST(QtChooser, TypedSavePathIsTheNameAsTyped) {
       {"/elsewhere/\"z\"", "dl", "/elsewhere/\"z\".dl"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(orv::TypedSavePath(QStringLiteral("/logs"), QString::fromUtf8(c.typed), QString::fromUtf8(c.suffix)),
+    EXPECT_EQ(orv::TypedFilePath(QStringLiteral("/logs"), QString::fromUtf8(c.typed), QString::fromUtf8(c.suffix)),
               QString::fromUtf8(c.path))
         << c.typed;
   }
 }
 
-// Through the real chooser: the quoted name comes back whole, and an existing
-// file of that name is replaced only after the chooser's question.
-TEST(QtChooser, SaveChooserReturnsAQuotedNameWhole) {
+// Through the real chooser: the quoted name comes back whole, an existing
+// file of that name is replaced only after the chooser's question, and the
+// file saved so opens by the same name.
+TEST(QtChooser, QuotedNamesComeBackWhole) {
   orvtest::TempDir dir;
   const std::string name = "Run, \"first\" day.dl";
   orv::QtPromptService service;
@@ -68,4 +69,9 @@ TEST(QtChooser, SaveChooserReturnsAQuotedNameWhole) {
   EXPECT_EQ(type(false), dir.File(name));
   std::ofstream(dir.File(name)) << "old";
   EXPECT_EQ(type(true), dir.File(name));
+
+  request.save = false;
+  request.mustExist = true;
+  request.overwritePrompt = false;
+  EXPECT_EQ(type(false), dir.File(name));
 }
