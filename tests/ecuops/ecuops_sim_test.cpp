@@ -307,6 +307,23 @@ TEST_F(EcuLogsSim, AFailedDownloadLeavesTheOldFileAndAnOutsideNameIsRefused) {
   EXPECT_EQ(sim.Model().Commands(), Cmds(4, kEcuLogDownload));
 }
 
+TEST_F(EcuLogsSim, DeletesSelectedRowsOneAfterAnotherThenRefreshes) {
+  Open();
+  sim.Model().ClearTranscript();
+  Select({0, 2});
+  Dlg().OnDelete();
+  ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().Button(CDlgECUDatalog::kIdClose)->isEnabled(); }));
+  EXPECT_EQ(sim.Model().Commands(), (Cmds{kEcuLogDelete, kEcuLogDelete, kEcuLogStatus, kEcuLogFileInfo}));
+  ASSERT_EQ(Dlg().List()->rowCount(), 1);
+  EXPECT_EQ(Dlg().List()->item(0, 0)->text().toStdString(), "log2.dlz");
+
+  prompts.Answer(orv::IDYES, "erase ALL files");
+  Dlg().OnDeleteAll();
+  ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().Button(CDlgECUDatalog::kIdClose)->isEnabled(); }));
+  EXPECT_EQ(Dlg().List()->rowCount(), 0);
+  EXPECT_TRUE(sim.Model().Logs().empty());
+}
+
 // Download and Delete work on the selected rows: with none selected they are
 // greyed (never a click that silently does nothing), and a run greys them all.
 TEST_F(EcuLogsSim, DownloadAndDeleteAreOfferedForSelectedRowsOnly) {
@@ -329,23 +346,6 @@ TEST_F(EcuLogsSim, DownloadAndDeleteAreOfferedForSelectedRowsOnly) {
   EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
   ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().List()->isEnabled(); }, 20000));
   EXPECT_TRUE(offered(CDlgECUDatalog::kIdDownload));  // the row is still selected
-}
-
-TEST_F(EcuLogsSim, DeletesSelectedRowsOneAfterAnotherThenRefreshes) {
-  Open();
-  sim.Model().ClearTranscript();
-  Select({0, 2});
-  Dlg().OnDelete();
-  ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().Button(CDlgECUDatalog::kIdClose)->isEnabled(); }));
-  EXPECT_EQ(sim.Model().Commands(), (Cmds{kEcuLogDelete, kEcuLogDelete, kEcuLogStatus, kEcuLogFileInfo}));
-  ASSERT_EQ(Dlg().List()->rowCount(), 1);
-  EXPECT_EQ(Dlg().List()->item(0, 0)->text().toStdString(), "log2.dlz");
-
-  prompts.Answer(orv::IDYES, "erase ALL files");
-  Dlg().OnDeleteAll();
-  ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().Button(CDlgECUDatalog::kIdClose)->isEnabled(); }));
-  EXPECT_EQ(Dlg().List()->rowCount(), 0);
-  EXPECT_TRUE(sim.Model().Logs().empty());
 }
 
 // ---- Settings ------------------------------------------------------------------------------
