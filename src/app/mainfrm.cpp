@@ -445,6 +445,8 @@ void CMainFrame::RegisterCommands() {
   OnUpdateCommandUI(ID_GET_EXT_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkAvailable()); });
 
   // Operations of the link that need the link open (and their own dialog).
+  // The static timing check is not among them: only a Global Folder window
+  // offers it, while the link is busy.
   auto linkOp = [this](int id, std::function<void()> LinkOperationHooks::*hook) {
     OnCommand(id, [this, hook] {
       if (m_hooks.*hook && FindEcu()) (m_hooks.*hook)();
@@ -452,7 +454,6 @@ void CMainFrame::RegisterCommands() {
     OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) { ui.Enable(LinkAvailable() && static_cast<bool>(m_hooks.*hook)); });
   };
   linkOp(ID_TPS_AUTOSET, &LinkOperationHooks::runTpsAutoset);
-  linkOp(ID_STATIC_TIMING, &LinkOperationHooks::runStaticTiming);
   linkOp(ID_UPGRADE_FIRMWARE, &LinkOperationHooks::upgradeFirmware);
   for (int mode : {1, 0}) {
     const int id = mode ? ID_SET_PASSWORD : ID_CLEAR_PASSWORD;

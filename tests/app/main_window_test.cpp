@@ -36,6 +36,16 @@ orv::DeviceEvent Event(orv::DeviceEvent::Action action, const char* subsystem, c
 enum LinkState { kNoLink, kOffline, kOnline, kLogging };
 const char* const kStateNames[] = {"no link", "open offline", "online", "logging"};
 
+// Brings the shell's link into `state` and runs an update pass.
+void EnterLinkState(shelltest::Shell& shell, int state) {
+  shell.app.port.plugged = state != kNoLink;
+  CMainFrame* frame = shell.frame;
+  frame->ChooseTransport();
+  if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
+  if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
+  frame->OnIdleUpdate();
+}
+
 }  // namespace
 
 TEST_F(Shell, FrameHasTitleBarsAndStatusPanes) {
@@ -103,16 +113,13 @@ TEST_F(Shell, CommandStatesFollowTheLink) {
       {ID_UPGRADE_LOGFILES, {true, true, true, true}},
       {orvfw::ID_FILE_NEW, {true, true, true, true}},
       {orvfw::ID_FILE_SAVE, {false, false, false, false}},  // no Global Folder handles it
+      {ID_STATIC_TIMING, {false, false, false, false}},     // nor this
   };
   const int onlineImage[4] = {orv::kOnlineImageNoLink, orv::kOnlineImageOffline, orv::kOnlineImageOnline,
                               orv::kOnlineImageOffline};
   for (int state = kNoLink; state <= kLogging; ++state) {
     SCOPED_TRACE(kStateNames[state]);
-    app.port.plugged = state != kNoLink;
-    frame->ChooseTransport();
-    if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
-    if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
-    frame->OnIdleUpdate();
+    EnterLinkState(*this, state);
     for (const Row& r : rows) {
       SCOPED_TRACE(r.id);
       EXPECT_EQ(Action(r.id)->isEnabled(), r.enabled[state]);
@@ -123,6 +130,28 @@ TEST_F(Shell, CommandStatesFollowTheLink) {
     EXPECT_EQ(frame->OnlineImage(), onlineImage[state]);
     EXPECT_EQ(frame->IsEcuOnline(), state == kOnline);
     EXPECT_EQ(frame->IsEcuBusy(), state == kOnline || state == kLogging);
+  }
+}
+
+// The static timing check is the folder window's, and only while the link
+// is busy (online or PC logging): never offered, nor run by its key, without.
+TEST_F(Shell, StaticTimingNeedsAFolderWindowAndABusyLink) {
+  Start();
+  for (bool folder : {false, true}) {
+    if (folder) {
+      prompts.ChooseFile(std::nullopt);  // the recording's Save As, as logging stops
+      EnterLinkState(*this, kOffline);
+      app.OnFileNew();
+    }
+    for (int state = kNoLink; state <= kLogging; ++state) {
+      SCOPED_TRACE(testing::Message() << kStateNames[state] << (folder ? ", folder open" : ", no folder"));
+      EnterLinkState(*this, state);
+      const bool offered = folder && (state == kOnline || state == kLogging);
+      EXPECT_EQ(Action(ID_STATIC_TIMING)->isEnabled(), offered);
+      app.ops.calls.clear();
+      frame->ExecuteCommand(ID_STATIC_TIMING);
+      EXPECT_EQ(app.ops.calls, offered ? std::vector<std::string>{"static timing"} : std::vector<std::string>{});
+    }
   }
 }
 

@@ -167,6 +167,12 @@ TEST_F(SLogViewer, UncheckingGraphHidesAxisAndTraceAndSavesAtOnce) {
   ASSERT_TRUE(rpm->AxisBox()->isVisibleTo(rpm));
   rpm->GraphBox()->click();
   EXPECT_FALSE(rpm->AxisBox()->isVisibleTo(rpm));
+  // The unchecked box is still seen on the black panel: a light face.
+  const QImage box = rpm->GraphBox()->grab().toImage();
+  int light = 0;
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = 0; x < std::min(box.width(), 13); ++x) light += box.pixelColor(x, y).lightness() > 160;
+  EXPECT_GT(light, 40);
   EXPECT_EQ(Chart().Model().GetArray(prop::kSubsetVisible).at(0), 0.0);
   EXPECT_EQ(Chart().Model().GetArray(prop::kSubsetVisible).at(1), 1.0);
   ASSERT_TRUE(std::filesystem::exists(dir.File("view.slc")));

@@ -104,6 +104,23 @@ TEST(Numbers, LongFormattedText) {
   EXPECT_EQ(FormatC("%s!", big.c_str()), big + "!");
 }
 
+// A value that rounds to zero is shown as zero, with the format's own text
+// around it; every other value keeps its sign.
+TEST(Numbers, ValuesThatRoundToZeroHaveNoSign) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CL Comp %.0f%%", -0.4, "CL Comp 0%"}, {"%.1f PSIA", -0.04, "0.0 PSIA"}, {"%.0f", -0.0, "0"},
+      {"%.0f", -0.5, "0"},                    {"%.2f", -0.004, "0.00"},          {"%.1f", -0.06, "-0.1"},
+      {"%.0f", -0.6, "-1"},                   {"%.0f", -3.0, "-3"},              {"%.0f", 0.4, "0"},
+      {"%g", -1e-9, "-1e-09"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.format, c.value), c.text) << c.format << " " << c.value;
+}
+
 TEST(Colors, ColorRefAndArgb) {
   static_assert(RGB(0x12, 0x34, 0x56) == 0x00563412u);
   static_assert(GetRValue(0x00563412u) == 0x12 && GetGValue(0x00563412u) == 0x34 && GetBValue(0x00563412u) == 0x56);

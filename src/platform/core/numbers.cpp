@@ -116,4 +116,15 @@ std::string FormatC(const char* format, ...) {
   return s;
 }
 
+std::string FormatNumber(const char* format, double value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::string text = FormatC(format, value);
+  // A small negative value (or -0) that the format rounds away shows the
+  // text of zero, without the sign.
+  if (std::signbit(value) && value > -1.0 && text == FormatC(format, -0.0)) text = FormatC(format, 0.0);
+#pragma GCC diagnostic pop
+  return text;
+}
+
 }  // namespace orv
