@@ -12,18 +12,14 @@ constexpr IoRowDef kRows[kItemCount] = {
 };
 
 constexpr HelpAnchor kRowAnchors[] = {
-    {2901, "#OutputsSpeedo"},
-    {2902, "#OutputsSpeedo"},
-    {2903, "#OutputsSpeedo"},
+    // Each row's name, pin and type.
+    {2901, "#OutputsSpeedo", 0, 2903},
     {2910, "#InputsManualUpshift"},
-    {2913, "#InputsManualUpshift"},
-    {2914, "#InputsManualUpshift"},
+    {2913, "#InputsManualUpshift", 0, 2914},
     {2911, "#InputsManualDownshift"},
-    {2915, "#InputsManualDownshift"},
-    {2916, "#InputsManualDownshift"},
+    {2915, "#InputsManualDownshift", 0, 2916},
     {2912, "#InputsAutoManual"},
-    {2917, "#InputsAutoManual"},
-    {2918, "#InputsAutoManual"},
+    {2917, "#InputsAutoManual", 0, 2918},
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 

@@ -24,12 +24,13 @@ constexpr IoRowDef kRows[kItemCount] = {
 };
 
 constexpr HelpAnchor kRowAnchors[] = {
-    {1801, "#InputsManualEnable"}, {1802, "#InputsManualEnable"}, {1803, "#InputsManualEnable"},
-    {1804, "#InputsLowFluid"},  {1805, "#InputsLowFluid"},   {1806, "#InputsLowFluid"},
-    {1810, "#OutputsLowFluid"}, {1811, "#OutputsLowFluid"},  {1812, "#OutputsLowFluid"},
-    {1813, "#OutputsSolenoid1"}, {1814, "#OutputsSolenoid1"}, {1815, "#OutputsSolenoid1"},
-    {1819, "#OutputsSolenoid2"}, {1820, "#OutputsSolenoid2"}, {1821, "#OutputsSolenoid2"},
-    {1822, "#OutputsPumpActivate"}, {1823, "#OutputsPumpActivate"}, {1824, "#OutputsPumpActivate"},
+    // Each row's name, pin and type.
+    {1801, "#InputsManualEnable", 0, 1803},
+    {1804, "#InputsLowFluid", 0, 1806},
+    {1810, "#OutputsLowFluid", 0, 1812},
+    {1813, "#OutputsSolenoid1", 0, 1815},
+    {1819, "#OutputsSolenoid2", 0, 1821},
+    {1822, "#OutputsPumpActivate", 0, 1824},
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
