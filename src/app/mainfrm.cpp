@@ -20,6 +20,7 @@
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "comms/ecu_settings.h"
+#include "comms/engineering_file.h"
 #include "comms/transport/link_ports.h"
 #include "comms/transport/usb_port.h"
 #include "comms/ui/dlgecusync.h"
@@ -444,6 +445,8 @@ void CMainFrame::RegisterCommands() {
   OnUpdateCommandUI(ID_GET_EXT_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkAvailable()); });
 
   // Operations of the link that need the link open (and their own dialog).
+  // The static timing check is not among them: only a Global Folder window
+  // offers it, while the link is busy.
   auto linkOp = [this](int id, std::function<void()> LinkOperationHooks::*hook) {
     OnCommand(id, [this, hook] {
       if (m_hooks.*hook && FindEcu()) (m_hooks.*hook)();
@@ -451,7 +454,6 @@ void CMainFrame::RegisterCommands() {
     OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) { ui.Enable(LinkAvailable() && static_cast<bool>(m_hooks.*hook)); });
   };
   linkOp(ID_TPS_AUTOSET, &LinkOperationHooks::runTpsAutoset);
-  linkOp(ID_STATIC_TIMING, &LinkOperationHooks::runStaticTiming);
   linkOp(ID_UPGRADE_FIRMWARE, &LinkOperationHooks::upgradeFirmware);
   for (int mode : {1, 0}) {
     const int id = mode ? ID_SET_PASSWORD : ID_CLEAR_PASSWORD;
@@ -703,12 +705,12 @@ void CMainFrame::OnSendEngineering() {
   if (!doc) return;
   // The whole block is read before the folder's copy changes: a missing or
   // short file leaves the folder as it was and sends nothing.
-  std::string bytes;
-  if (!orv::ReadWholeFile(CPrefs::GetEngineeringFilePath(), bytes) || bytes.size() < kEngineeringBlockSize) {
+  const std::optional<EngineeringBlock> block = ReadEngineeringFile(CPrefs::GetEngineeringFilePath());
+  if (!block) {
     orv::MessageBox(kEngineeringError, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
     return;
   }
-  std::memcpy(doc->EngineeringBlock().data(), bytes.data(), kEngineeringBlockSize);
+  std::copy(block->begin(), block->end(), doc->EngineeringBlock().begin());
   m_link.QueueMessage(kEcuEngineeringSend, 0, 0, kEngineeringBlockSize, m_ecuLink.LinkDocument(doc), true);
 }
 

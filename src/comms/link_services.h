@@ -24,6 +24,9 @@ class ILinkDocument {
   // The global record just arrived from the ECU: the document follows the
   // Global Folder name it carries (title, and the last part of its path).
   virtual void OnGlobalRecordArrived() {}
+  // The name the configuration goes by, as the bytes a log header stores:
+  // its Global Folder name, or its title while it has none.
+  virtual std::string LinkFolderName() const { return {}; }
 };
 
 // The active way to the ECU (serial port or USB bridge).

@@ -782,12 +782,7 @@ int NearestIn(const datalog::DataLogData& data, float time) {
 }
 
 std::string FormatFloat(const std::string& format, float value) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format.c_str(), static_cast<double>(value));
-#pragma GCC diagnostic pop
-  return buffer;
+  return orv::FormatNumber(format.c_str(), static_cast<double>(value));
 }
 
 }  // namespace
@@ -819,12 +814,12 @@ bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::str
 
 std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
   std::string out = "Point Number";
-  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + datalog::CsvField(GetChannelName(id));
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + datalog::CsvName(GetChannelName(id));
   out += "\n";
   for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
     out += ",";
     const std::string units = GetChannelUnits(id);
-    if (!units.empty()) out += datalog::CsvField("[" + units + "]");
+    if (!units.empty()) out += datalog::CsvName("[" + units + "]");
   }
   out += "\n";
   const int count = m_log.IsLoaded() ? m_log.Count() : 0;

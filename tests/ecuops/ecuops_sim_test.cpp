@@ -392,6 +392,30 @@ TEST_F(EcuLogsSim, DeletesSelectedRowsOneAfterAnotherThenRefreshes) {
   EXPECT_TRUE(sim.Model().Logs().empty());
 }
 
+// Download and Delete work on the selected rows: with none selected they are
+// greyed (never a click that silently does nothing), and a run greys them all.
+TEST_F(EcuLogsSim, DownloadAndDeleteAreOfferedForSelectedRowsOnly) {
+  Open();
+  ASSERT_EQ(Dlg().List()->rowCount(), 3);
+  auto offered = [&](int id) { return Dlg().Button(id)->isEnabled(); };
+  for (int id : {CDlgECUDatalog::kIdDeleteAll, CDlgECUDatalog::kIdRefresh, CDlgECUDatalog::kIdClose})
+    EXPECT_TRUE(offered(id)) << id;
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDelete));
+  Select({1});
+  EXPECT_TRUE(offered(CDlgECUDatalog::kIdDownload));
+  EXPECT_TRUE(offered(CDlgECUDatalog::kIdDelete));
+  Dlg().List()->clearSelection();
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDelete));
+
+  Select({2});
+  Dlg().OnDownload();
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
+  ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().List()->isEnabled(); }, 20000));
+  EXPECT_TRUE(offered(CDlgECUDatalog::kIdDownload));  // the row is still selected
+}
+
 // ---- Settings ------------------------------------------------------------------------------
 
 TEST_F(EcuOpsSim, PasswordSetThenRefusedTurnsTheDialogIntoItsClearForm) {

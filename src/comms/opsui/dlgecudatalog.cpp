@@ -80,6 +80,7 @@ CDlgECUDatalog::CDlgECUDatalog(CCommController& link, CEcuLogs& logs, QWidget* p
   connect(m_download, &QPushButton::clicked, this, [this] { OnDownload(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { Refresh(true); });
   connect(m_close, &QPushButton::clicked, this, [this] { reject(); });
+  connect(m_list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateSelectionButtons(); });
 }
 
 CDlgECUDatalog::~CDlgECUDatalog() = default;
@@ -100,7 +101,14 @@ void CDlgECUDatalog::OnInitDialog() {
 }
 
 void CDlgECUDatalog::EnableButtons(bool enable) {
-  for (QPushButton* b : {m_download, m_deleteAll, m_delete, m_refresh, m_close}) b->setEnabled(enable);
+  m_buttonsEnabled = enable;
+  for (QPushButton* b : {m_deleteAll, m_refresh, m_close}) b->setEnabled(enable);
+  UpdateSelectionButtons();
+}
+
+void CDlgECUDatalog::UpdateSelectionButtons() {
+  const bool selected = NextSelectedRow(-1) >= 0;
+  for (QPushButton* b : {m_download, m_delete}) b->setEnabled(m_buttonsEnabled && selected);
 }
 
 void CDlgECUDatalog::Refresh(bool withStatus) {
