@@ -280,18 +280,18 @@ struct PageField {
   int view = 0;
   Kind kind = Kind::Number;
   const char* text = nullptr;
-  QRect rect;
+  QRect rect{};
   // The label beside a field: made just before it with `label` at
   // `labelRect` in the Text style aligned `labelAlign`, or (label null) an
   // entry of its own.
   int labelId = 0;
   const char* label = nullptr;
-  QRect labelRect;
+  QRect labelRect{};
   int labelAlign = orv::StringAlignmentFar;
   const char* anchor = nullptr;  // what's-this anchor of the control and its label
-  FieldRule enableRule;           // when the control is usable (its label greyed otherwise)
-  FieldRule showRule;             // when it is shown (in its view)
-  std::span<const ChoiceItem> choices;
+  FieldRule enableRule{};         // when the control is usable (its label greyed otherwise)
+  FieldRule showRule{};           // when it is shown (in its view)
+  std::span<const ChoiceItem> choices{};
   bool byIndex = false;
   bool checkedAtOne = false;
   std::size_t textSize = 0;
