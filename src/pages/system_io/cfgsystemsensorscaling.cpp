@@ -165,7 +165,9 @@ bool CCfgSystemSensorScaling::OnInitDialog() {
   return true;
 }
 
-CNumericEdit* CCfgSystemSensorScaling::LimitEdit(int limit) const { return Control<CNumericEdit>(kLimitEditIds[limit]); }
+CNumericEdit* CCfgSystemSensorScaling::LimitEdit(int limit) const {
+  return Control<CNumericEdit>(kLimitEditIds[limit]);
+}
 
 const CCfgSystemSensorScaling::View& CCfgSystemSensorScaling::Current() const {
   const View* v = FindView(m_nViewId);

@@ -76,6 +76,10 @@ class CCfgSystemSensorScaling : public CConfigDlg {
 
   int LoadPage() override;
   int TransferPage(int retrieve) override;
+  // The page has one undo stack, the breakpoint row's: whichever control
+  // asks, the row is taken or put back.
+  void SaveUndoState(int) override { CConfigDlg::SaveUndoState(kGridId); }
+  void UndoLast(int) override { CConfigDlg::UndoLast(kGridId); }
 
   void OnViewButton(int viewId) override;
   // The limit ranges held to the display range, the gauge refreshed.
