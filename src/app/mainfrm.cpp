@@ -25,6 +25,8 @@
 #include "configdoc/configdoc.h"
 #include "controls/widgets/small_controls.h"
 #include "controls/widgets/widget_artwork.h"
+#include "platform/core/input_file.h"
+#include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/devices/devicemonitor.h"
@@ -689,8 +691,12 @@ void CMainFrame::OnSendEngineering() {
   // The whole block is read before the folder's copy changes: a missing or
   // short file leaves the folder as it was and sends nothing.
   std::string bytes;
-  if (!orv::ReadWholeFile(CPrefs::GetEngineeringFilePath(), bytes) || bytes.size() < kEngineeringBlockSize) {
-    orv::MessageBox(kEngineeringError, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
+  const orv::ReadStatus read = orv::ReadFileStart(CPrefs::GetEngineeringFilePath(), kEngineeringBlockSize, bytes);
+  if (!read || bytes.size() < kEngineeringBlockSize) {
+    const std::string cause = read ? orv::FormatC("It holds %zu bytes, fewer than the %zu of the block.", bytes.size(),
+                                                  static_cast<std::size_t>(kEngineeringBlockSize))
+                                   : read.Reason();
+    orv::MessageBox(std::string(kEngineeringError) + "\n\n" + cause, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
     return;
   }
   std::memcpy(doc->EngineeringBlock().data(), bytes.data(), kEngineeringBlockSize);

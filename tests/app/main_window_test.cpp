@@ -16,6 +16,7 @@
 #include "controls/widgets/small_controls.h"
 #include "platform/qt/controlid.h"
 #include "shell_fixture.h"
+#include "support/hostile_files.h"
 
 using namespace orvcmd;
 using shelltest::Shell;
@@ -303,6 +304,18 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
     EXPECT_EQ(!app.port.written.empty(), c.sent);
     EXPECT_EQ(doc->EngineeringBlock()[4095], c.sent ? 0x5A : 0);
     frame->Link().Queue().Clear();
+  }
+  // What is no file is refused at once, with its cause, and nothing is sent.
+  for (orvtest::Hostile form : {orvtest::Hostile::Fifo, orvtest::Hostile::Folder, orvtest::Hostile::DevZeroLink}) {
+    SCOPED_TRACE(orvtest::HostileName(form));
+    QFile::remove(QString::fromStdString(path));
+    const std::size_t slash = path.find_last_of('/');
+    ASSERT_FALSE(orvtest::MakeHostileFile(path.substr(0, slash), form, path.substr(slash + 1), {}).empty());
+    app.port.written.clear();
+    prompts.Answer(orv::IDOK, form == orvtest::Hostile::Folder ? "It is a folder, not a file." : "It is not a regular file.");
+    frame->OnSendEngineering();
+    EXPECT_TRUE(app.port.written.empty());
+    ::rmdir(path.c_str());
   }
 }
 
