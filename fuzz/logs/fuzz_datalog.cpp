@@ -1,7 +1,7 @@
-// Arbitrary bytes as a data log (".dl"): opened by the data-log document as
-// the log and as the comparison (from memory, through the same checks as a
-// file), edited at a cursor the input chooses, saved to bytes, and opened
-// again. Nothing may touch memory it does not own, every
+// Arbitrary bytes as a data log (".dl"): written to a file in memory-backed
+// storage and opened from it by the data-log document as the log and as the
+// comparison (through the program's own file layer), edited at a cursor the
+// input chooses, saved to bytes, and opened again. Nothing may touch memory it does not own, every
 // value format must be safe for printf, and the saved log must reopen with
 // the samples it was saved with.
 //
@@ -23,6 +23,7 @@
 #include "logs/datalogdoc.h"
 #include "platform/core/double_format.h"
 #include "platform/core/prompts.h"
+#include "../fuzz_files.h"
 #include "../fuzz_support.h"
 
 namespace {
@@ -66,8 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // document a window reopens), so the two documents are made once.
   static CDataLogDoc& doc = NewDocument();
   static CDataLogDoc& again = NewDocument();
-  if (!doc.OpenFromBytes("in.dl", makeFile(), fileSize)) return 0;
-  if (mode & 1) doc.LoadComparisonFromBytes(makeFile(), fileSize);
+  static const orvfuzz::MemoryFolder folder("fuzz_datalog");
+  const std::string path = [&] {
+    const auto file = makeFile();
+    return folder.Write("in.dl", file.get(), fileSize);
+  }();
+  if (!doc.OnOpenDocument(path)) return 0;
+  if (mode & 1) doc.LoadComparisonLog(path);
 
   for (ChannelId id = -1; id <= channel_id::kLast + 2; ++id) {
     const std::string format = doc.FormatChannelValue(id);
