@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -119,7 +120,7 @@ namespace {
 bool SameBytes(const std::string& a, const std::string& b) {
   orv::InputFile fa, fb;
   if (!fa.Open(a) || !fb.Open(b) || fa.Size() != fb.Size()) return false;
-  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  const std::size_t kPiece = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(1) << 20, fa.Size() + 1));
   const auto x = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
   const auto y = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
   for (;;) {
@@ -161,9 +162,9 @@ DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progres
   if (result.source = in.Open(dlzPath, kMaxDlzFileSize); !result.source)
     return Ended(DlzUnpack::Outcome::CannotRead, std::move(result));
   // The temporary file is made beside the ".dlz" (the log's folder, whatever
-  // holds the log's name); it only ever takes a free name.
+  // holds the log's name), once the bytes begin as a log; it only ever
+  // takes a free name.
   orv::AtomicFileWriter out;
-  if (!out.Open(dlzPath)) return WriteFailure(out);
 
   std::vector<std::uint8_t> head;
   head.reserve(kRecordsOffset);
@@ -183,9 +184,11 @@ DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progres
       tooLarge = true;
       return false;
     }
-    return out.Write(p, n);
+    // The decoder hands over pieces of 64 KB: each is written as it comes.
+    return (out.IsOpen() || out.Open(dlzPath, 0)) && out.Write(p, n);
   });
-  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  // Pieces of up to 1 MB (a small file is read in one piece of its size).
+  const std::size_t kPiece = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(1) << 20, in.Size() + 1));
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
   std::uint64_t read = 0;
   bool fed = true;
@@ -214,6 +217,7 @@ DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progres
   ReadInfo info;
   if (result.log = CheckLogStart(head, total, true, info); result.log != ReadResult::Ok)
     return Ended(DlzUnpack::Outcome::NotALog, std::move(result));
+  if (!out.IsOpen() && !out.Open(dlzPath, 0)) return WriteFailure(out);
   if (!out.Finish()) return WriteFailure(out);
 
   // A log is never written over: the name is taken only when free, or the
