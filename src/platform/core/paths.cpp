@@ -139,7 +139,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::size_t bufferBytes) {
   m_nameTaken = false;
   m_errno = 0;
   m_error.clear();
-  m_written = 0;
+  m_failCounted = 0;
   m_failAt = ~std::uint64_t{0};
   if (const auto sim = SimulatedFailureOf(true, path)) {
     m_failError = sim->first;
@@ -162,11 +162,11 @@ bool AtomicFileWriter::Open(const std::string& path, std::size_t bufferBytes) {
 }
 
 bool AtomicFileWriter::WriteAll(const char* p, std::size_t left) {
-  if (m_failAt != ~std::uint64_t{0} && m_written + left > m_failAt) {
+  if (m_failAt != ~std::uint64_t{0} && m_failCounted + left > m_failAt) {
     errno = m_failError;
     return Fail("cannot write " + m_path);
   }
-  m_written += left;
+  m_failCounted += left;
   while (left > 0) {
     const ssize_t n = ::write(m_fd, p, left);
     if (n < 0) {

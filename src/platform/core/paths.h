@@ -103,8 +103,9 @@ class AtomicFileWriter {
   int m_errno = 0;
   std::string m_error;
   std::vector<char> m_buffer;
-  // A write failure simulated for this file (tests): bytes beyond this many fail.
-  std::uint64_t m_written = 0;
+  // A write failure simulated for this file (tests): once m_failCounted
+  // bytes would pass m_failAt, writes fail.
+  std::uint64_t m_failCounted = 0;
   std::uint64_t m_failAt = ~std::uint64_t{0};
   int m_failError = 0;
 };
