@@ -272,6 +272,12 @@ void CFirmwareUpgrade::FinishFlash() {
 
 void CFirmwareUpgrade::OnBootLoaderSent() { StartFlashErase(); }
 
+void CFirmwareUpgrade::OnLinkLost() {
+  if (m_wait != Wait::kNone && m_waitTimer) m_waitTimer->Stop();
+  m_wait = Wait::kNone;
+  CChainedLinkOperations::OnLinkLost();
+}
+
 void CFirmwareUpgrade::OnFirmwareReply(std::uint32_t command) {
   switch (command) {
     case kEcuFirmwareBoot:
