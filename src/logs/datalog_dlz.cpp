@@ -185,7 +185,7 @@ DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progres
       return false;
     }
     // The decoder hands over pieces of 64 KB: each is written as it comes.
-    return (out.IsOpen() || out.Open(dlzPath)) && out.Write(p, n);
+    return (out.IsOpen() || out.Open(dlzPath, 0)) && out.Write(p, n);
   });
   // Pieces of up to 1 MB (a small file is read in one piece of its size).
   const std::size_t kPiece = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(1) << 20, in.Size() + 1));
@@ -217,7 +217,7 @@ DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progres
   ReadInfo info;
   if (result.log = CheckLogStart(head, total, true, info); result.log != ReadResult::Ok)
     return Ended(DlzUnpack::Outcome::NotALog, std::move(result));
-  if (!out.IsOpen() && !out.Open(dlzPath)) return WriteFailure(out);
+  if (!out.IsOpen() && !out.Open(dlzPath, 0)) return WriteFailure(out);
   if (!out.Finish()) return WriteFailure(out);
 
   // A log is never written over: the name is taken only when free, or the

@@ -139,7 +139,7 @@ bool AtomicFileWriter::Fail(const std::string& what) {
   return false;
 }
 
-bool AtomicFileWriter::Open(const std::string& path) {
+bool AtomicFileWriter::Open(const std::string& path, std::size_t bufferBytes) {
   Abort();
   m_path = path;
   m_failed = false;
@@ -164,7 +164,7 @@ bool AtomicFileWriter::Open(const std::string& path) {
   }
   // Held while it is written: a clean-up of left-over files passes it by.
   ::flock(m_fd, LOCK_EX | LOCK_NB);
-  m_buffer.reserve(kWritePiece);
+  m_buffer.reserve(bufferBytes);
   m_written = m_started = m_waited = 0;
   return true;
 }

@@ -68,7 +68,9 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  bool Open(const std::string& path);
+  // `bufferBytes`: how much Write gathers before it hands bytes on (0: a
+  // caller whose pieces are large already has each written as it comes).
+  bool Open(const std::string& path, std::size_t bufferBytes = std::size_t(1) << 20);
   // False once any write failed; later writes do nothing.
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
