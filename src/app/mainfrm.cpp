@@ -709,9 +709,7 @@ void CMainFrame::OnSendEngineering() {
   std::string cause;
   const std::optional<EngineeringBlock> block = ReadEngineeringFile(CPrefs::GetEngineeringFilePath(), &cause);
   if (!block) {
-    orv::MessageBox(std::string(kEngineeringError) + "
-
-" + cause, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
+    orv::MessageBox(std::string(kEngineeringError) + "\n\n" + cause, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
     return;
   }
   std::copy(block->begin(), block->end(), doc->EngineeringBlock().begin());
