@@ -34,7 +34,8 @@ bool CCommController::StartPcLog() {
   ILinkDocument* document = m_shell ? m_shell->GetActiveLinkDocument() : nullptr;
   m_pcLog.SetFolderName(document ? document->LinkFolderName() : std::string());
   if (!m_pcLog.Start(CPrefs::GetDataLogsPath(), m_controllerInfo, m_ioSnapshot)) {
-    Message(CPcLogWriter::kMsgLogfileError, "Logfile Error", orv::MB_ICONEXCLAMATION);
+    Message(m_pcLog.WriteFailed() ? m_pcLog.WriteErrorText() : CPcLogWriter::kMsgLogfileError, "Logfile Error",
+            orv::MB_ICONEXCLAMATION);
     m_pcLogging = false;
     return false;
   }
@@ -44,7 +45,8 @@ bool CCommController::StartPcLog() {
 
 void CCommController::PcLogWriteFailed() {
   m_pcLog.CutToWholeRecords();
-  Message(CPcLogWriter::kMsgLogfileError, "Logfile Error", orv::MB_ICONEXCLAMATION);
+  // The cause of the failed write, not the message of a file that could not be made.
+  Message(m_pcLog.WriteErrorText(), "Logfile Error", orv::MB_ICONEXCLAMATION);
   // Logging stops as by the Datalog command (with its Save As step).
   if (m_pcLogging) ToggleLogging();
   else m_pcLog.Close();
