@@ -440,8 +440,12 @@ void CCommController::AfterLiveFrame() {
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;
   if (m_tickIndex == 0) m_ticksFull = true;
+  // Ten stored ticks span nine intervals, from the oldest (at the new index)
+  // to this one: the rate is what the line carried, never more.
   const double elapsed = (now - m_frameTicks[static_cast<std::size_t>(m_tickIndex)]) / 1000.0;
-  std::string text = m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", 10.0 / elapsed) : "- fps";
+  constexpr double kIntervals = static_cast<double>(std::tuple_size_v<decltype(m_frameTicks)> - 1);
+  std::string text =
+      m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", kIntervals / elapsed) : "- fps";
   // The status bar is set only when its text changes: most frames keep the rate.
   if (m_rateShown && text == m_rateText) return;
   SetStatusText(text);
