@@ -135,6 +135,9 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // One scene text in its font, colour and alignment, turned when vertical.
   void DrawSceneText(QPainter& p, const Scene& scene, const SceneText& text);
   QRect LiveRect() const;
+  // Whether the plot's picture may be scrolled by `dx` columns: what stands
+  // still in it (grid lines, frames) is then painted again in `columns`.
+  bool StandingColumns(const QRect& plot, int dx, QRegion& columns) const;
 
   mutable ChartModel m_model;
   bool m_dirty = true;           // the model may have changed since the last preparation
@@ -150,6 +153,11 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   double m_step = 1;             // pixels per sample
   QRect m_lastLiveRect;
   int m_traceBuilds = 0;
+  // The plot's picture as the window was last told to show it: its left
+  // edge in pixels from sample 0, and the trace builds it was drawn after
+  // (-1: not to be scrolled).
+  std::int64_t m_scrolledFrom = 0;
+  int m_scrolledBuilds = -1;
   // The time labels' characters, laid out once.
   struct Glyph {
     QStaticText text;
