@@ -425,7 +425,18 @@ void CChartWnd::paintEvent(QPaintEvent* event) {
     Paint(p);
     return;
   }
-  PaintScrolling(p, event->rect());
+  // A live sample repaints a few strips: each is drawn on its own (drawing
+  // their bounding rectangle through a clip of many rectangles costs as much
+  // as drawing all of it).
+  const QRegion& region = event->region();
+  if (region.rectCount() > 1 && region.rectCount() <= 64) {
+    for (const QRect& r : region) {
+      p.setClipRect(r);
+      PaintScrolling(p, r);
+    }
+  } else {
+    PaintScrolling(p, event->rect());
+  }
   // A static layer drawn anew during a paint of part of the window: the rest follows.
   if (m_staticChanged && !event->rect().contains(rect())) update();
   m_staticChanged = false;
