@@ -24,6 +24,23 @@ function(orvane_ui_library name)
   target_precompile_headers(${name} REUSE_FROM orvane_ui_pch)
 endfunction()
 
+# orvane_sanitizer_defaults(target)    in a sanitizer build, gives the program
+#                                       LeakSanitizer's suppressions of
+#                                       cmake/lsan.supp (compiled in).
+function(orvane_sanitizer_defaults target)
+  if(NOT ORVANE_SANITIZE)
+    return()
+  endif()
+  if(NOT TARGET orvane_lsan_defaults)
+    set(supp ${PROJECT_SOURCE_DIR}/cmake/lsan.supp)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${supp})
+    file(READ ${supp} ORVANE_LSAN_SUPPRESSIONS)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/lsan_defaults.cpp.in ${PROJECT_BINARY_DIR}/lsan_defaults.cpp @ONLY)
+    add_library(orvane_lsan_defaults OBJECT ${PROJECT_BINARY_DIR}/lsan_defaults.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE orvane_lsan_defaults)
+endfunction()
+
 # orvane_pch(name headers... [LIBS libs...])  a target that only precompiles
 # `headers` (with the compile options `libs` bring), for other targets to
 # reuse with target_precompile_headers(REUSE_FROM name): one compile of the

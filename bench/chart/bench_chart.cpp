@@ -1,21 +1,24 @@
-// The chart with long series. A 1600 × 900 picture of 16 subsets on three
-// panels is painted offscreen with 1,000,000 samples per subset (whole range
-// and zoomed to 1 % of it) and with 1,600 per subset; the figures are the
-// long series' paint time over the short one's (a cost that follows the
-// width stays near 1). Setting 16 × 1,000,000 X and Y samples, summaries
-// included, is compared with copying the same floats.
+// The chart with long series: 16 subsets of 1,000,000 samples on three
+// panels in a 1600 × 900 picture, painted offscreen.
 //
-// The redraw figures come from paints taken in turn, short chart and long
-// chart, each timed alone; the figure is the median long paint over the
-// median short one. Measured one benchmark after the other, two equal costs
-// showed anywhere from 0.5 to 1.4 on a loaded machine (the load changing
-// between the two runs); taken in turn both sides see the same load, and
-// the medians leave out paints a preemption stretched.
+// Figures, each taken in turn with its baseline (one run of each side after
+// the other, again and again, the figure the median of one side over the
+// median of the other), so that both sides see the same load:
 //
-// A redraw paints what was painted before (a cursor moved, the window was
-// uncovered). A paint at a new zoom, the reduction of the long series to
-// pixel columns and the drawing of every trace included, is measured too,
-// for the record.
+// - A paint at a new zoom (one of seven X ranges from a tenth to the whole,
+//   a different one at every paint) over a plain loop that reduces the same
+//   samples of the same range to per-pixel-column minimum and maximum and
+//   draws them with QPainter as the same number of line segments into the
+//   same picture. The chart does all its work at such a paint: the layout,
+//   the Y scales from the data, every trace reduced to pixel columns anew,
+//   every label.
+// - Setting 16 × 1,000,000 X and Y samples, summaries included, over copying
+//   the same floats into storage of the same size.
+// - For the record: painting the same picture again (a cursor moved, the
+//   window was uncovered), 1,000,000 samples per subset over 1,600.
+//
+// No side shares a warm-up with the other: each has its own data and its own
+// storage, and each runs once untimed before the turns begin.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -40,6 +43,8 @@ constexpr int kSubsets = 16;
 constexpr int kLong = 1'000'000;
 constexpr int kShort = 1'600;
 constexpr double kSeconds = 1000.0;
+constexpr int kWidth = 1600, kHeight = 900;
+constexpr int kPanelSubsets[3] = {6, 5, 5};
 
 // One log-like channel: slow waves with some noise, the same curve at any
 // sample count.
@@ -65,7 +70,7 @@ Series MakeSeries(int points) {
 
 std::unique_ptr<CChartWnd> MakeChart(int points, const Series& data) {
   auto chart = std::make_unique<CChartWnd>(kGraph);
-  chart->resize(1600, 900);
+  chart->resize(kWidth, kHeight);
   chart->SetInteger(prop::kSubsets, kSubsets);
   chart->SetInteger(prop::kPoints, points);
   const double null = -999999.0;
@@ -74,8 +79,7 @@ std::unique_ptr<CChartWnd> MakeChart(int points, const Series& data) {
   chart->SetText(prop::kXAxisTitle, "Time (seconds)");
   std::vector<int> perAxis(kSubsets, 1);
   chart->SetArray(prop::kSubsetsPerAxis, perAxis.data(), kSubsets);
-  const int perPanel[3] = {6, 5, 5};
-  chart->SetArray(prop::kAxisPerPanel, perPanel, 3);
+  chart->SetArray(prop::kAxisPerPanel, kPanelSubsets, 3);
   for (int k = 0; k < kSubsets; ++k) {
     chart->SetInteger(prop::kWorkingAxis, k);
     chart->SetText(prop::kAxisTitle, "Channel " + std::to_string(k));
@@ -87,51 +91,15 @@ std::unique_ptr<CChartWnd> MakeChart(int points, const Series& data) {
   return chart;
 }
 
-const Series& LongSeries() {
-  static const Series s = MakeSeries(kLong);
-  return s;
-}
-
-void Paint(benchmark::State& state, CChartWnd& chart) {
-  QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    QPainter painter(&image);
-    chart.Paint(painter);
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
-  }
-}
-
-// The charts are made once: the runs measure painting only.
-CChartWnd& ShortChart() {
-  static auto chart = MakeChart(kShort, MakeSeries(kShort));
-  return *chart;
-}
-CChartWnd& LongChart() {
-  static auto chart = MakeChart(kLong, LongSeries());
-  return *chart;
-}
-
-void Zoom(CChartWnd& chart, bool zoomed) {
-  const double lo = kSeconds * 0.495, hi = kSeconds * 0.505;
+void SetZoom(CChartWnd& chart, double lo, double hi) {
   chart.SetArray(prop::kZoomMinX, &lo, 1);
   chart.SetArray(prop::kZoomMaxX, &hi, 1);
-  chart.SetInteger(prop::kZoomed, zoomed ? 1 : 0);
+  chart.SetInteger(prop::kZoomed, 1);
 }
-
-void BM_RedrawShort(benchmark::State& state) { Paint(state, ShortChart()); }
-
-void BM_RedrawLong(benchmark::State& state) {
-  Zoom(LongChart(), false);
-  Paint(state, LongChart());
+// Zoom window `i`: one of seven from a tenth to the whole of the range.
+std::pair<double, double> ZoomWindow(int i) {
+  return {kSeconds * 0.05 * (i % 7), kSeconds * (0.1 + 0.15 * (i % 7))};
 }
-
-void BM_RedrawLongZoomed(benchmark::State& state) {
-  Zoom(LongChart(), true);
-  Paint(state, LongChart());
-}
-
-// ---- paints taken in turn ----
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -139,114 +107,188 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double TimedPaint(CChartWnd& chart, QImage& image) {
+template <class F>
+double TimedMs(F&& f) {
   const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Median time of `a` over that of `b`, `turns` runs of each taken in turn,
+// after one untimed run of each; 0 when nothing was measured. The medians
+// themselves are printed too.
+template <class A, class B>
+double InTurn(const char* name, int turns, A a, B b) {
+  a(-1);
+  b(-1);
+  std::vector<double> am, bm;
+  for (int i = 0; i < turns; ++i) {
+    am.push_back(TimedMs([&] { a(i); }));
+    bm.push_back(TimedMs([&] { b(i); }));
+  }
+  const double ma = Median(am), mb = Median(bm);
+  std::printf("%s: %.2f ms / %.2f ms (medians of %d)\n", name, ma, mb, turns);
+  return ma > 0 && mb > 0 ? ma / mb : 0.0;
+}
+
+void PaintChart(CChartWnd& chart, QImage& image) {
   QPainter painter(&image);
   chart.Paint(painter);
   painter.end();
   benchmark::DoNotOptimize(image.constBits());
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Median long paint / median short paint over `pairs` paints of each, taken
-// in turn; `before` runs ahead of each pair (a new zoom, say). 0 when
-// nothing was measured.
-template <class Before>
-double Alternate(CChartWnd& shortChart, CChartWnd& longChart, int pairs, Before before) {
-  QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
-  std::vector<double> shortMs, longMs;
-  for (int i = 0; i < pairs; ++i) {
-    before(i);
-    shortMs.push_back(TimedPaint(shortChart, image));
-    longMs.push_back(TimedPaint(longChart, image));
-  }
-  const double s = Median(shortMs), l = Median(longMs);
-  return s > 0 && l > 0 ? l / s : 0.0;
-}
-
-double g_redraw = -1, g_redrawZoomed = -1, g_newZoom = -1;
-
-void BM_RedrawInTurn(benchmark::State& state) {
-  constexpr int kPairs = 300;
-  for (auto _ : state) {
-    Zoom(ShortChart(), false);
-    Zoom(LongChart(), false);
-    g_redraw = Alternate(ShortChart(), LongChart(), kPairs, [](int) {});
-    Zoom(LongChart(), true);
-    g_redrawZoomed = Alternate(ShortChart(), LongChart(), kPairs, [](int) {});
-    // A new zoom before every pair: one of seven windows from a tenth to
-    // the whole of the range, the same for both charts.
-    g_newZoom = Alternate(ShortChart(), LongChart(), 70, [](int i) {
-      const double lo = kSeconds * 0.05 * (i % 7), hi = kSeconds * (0.1 + 0.15 * (i % 7));
-      for (CChartWnd* c : {&ShortChart(), &LongChart()}) {
-        c->SetArray(prop::kZoomMinX, &lo, 1);
-        c->SetArray(prop::kZoomMaxX, &hi, 1);
-        c->SetInteger(prop::kZoomed, 1);
+// The baseline of a paint: the samples of [lo, hi] of every subset reduced
+// to the minimum and maximum of each pixel column of `plot` in a plain loop,
+// each column drawn as a vertical segment joined to the next (two points a
+// column in one polyline, as the chart draws a long series), over a filled
+// background.
+void PlainPaint(const Series& data, int points, double lo, double hi, const Rect& plot, QImage& image) {
+  const int W = plot.Width();
+  std::vector<float> mn(static_cast<std::size_t>(W)), mx(mn.size());
+  std::vector<QPoint> pts;
+  pts.reserve(std::size_t(2 * W));
+  QPainter p(&image);
+  p.fillRect(image.rect(), Qt::white);
+  const float flo = float(lo), fscale = float(W / (hi - lo));
+  const int bandHeight = plot.Height() / 3;
+  int panel = 0, onPanel = 0;
+  for (int k = 0; k < kSubsets; ++k) {
+    const float* x = data.x.data() + std::size_t(k) * points;
+    const float* y = data.y.data() + std::size_t(k) * points;
+    const std::size_t i0 = std::size_t(std::lower_bound(x, x + points, float(lo)) - x);
+    const std::size_t i1 = std::size_t(std::upper_bound(x, x + points, float(hi)) - x);
+    std::fill(mn.begin(), mn.end(), INFINITY);
+    std::fill(mx.begin(), mx.end(), -INFINITY);
+    // The column's extremes kept in registers while its samples last.
+    int c = -1;
+    float a = 0, b = 0;
+    for (std::size_t i = i0; i < i1; ++i) {
+      const int ci = std::min(W - 1, int((x[i] - flo) * fscale));
+      if (ci != c) {
+        if (c >= 0) mn[std::size_t(c)] = a, mx[std::size_t(c)] = b;
+        c = ci;
+        a = b = y[i];
+      } else {
+        a = std::min(a, y[i]);
+        b = std::max(b, y[i]);
       }
-    });
-    Zoom(ShortChart(), false);
-    Zoom(LongChart(), false);
+    }
+    if (c >= 0) mn[std::size_t(c)] = a, mx[std::size_t(c)] = b;
+    float ylo = INFINITY, yhi = -INFINITY;
+    for (int c = 0; c < W; ++c)
+      if (mn[std::size_t(c)] <= mx[std::size_t(c)]) ylo = std::min(ylo, mn[std::size_t(c)]), yhi = std::max(yhi, mx[std::size_t(c)]);
+    const QRect band(plot.left, plot.top + panel * bandHeight, W, bandHeight);
+    const double sy = band.height() / std::max(1e-6, double(yhi - ylo));
+    pts.clear();
+    for (int c = 0; c < W; ++c) {
+      if (!(mn[std::size_t(c)] <= mx[std::size_t(c)])) continue;
+      pts.emplace_back(band.left() + c, band.bottom() - int((mn[std::size_t(c)] - ylo) * sy));
+      pts.emplace_back(band.left() + c, band.bottom() - int((mx[std::size_t(c)] - ylo) * sy));
+    }
+    p.setClipRect(band);
+    QPen pen(QColor(0, 0, 255), 1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.drawPolyline(pts.data(), int(pts.size()));
+    if (++onPanel == kPanelSubsets[panel]) ++panel, onPanel = 0;
   }
-  if (g_redraw <= 0 || g_redrawZoomed <= 0 || g_newZoom <= 0) state.SkipWithError("no paint was measured");
+  p.end();
+  benchmark::DoNotOptimize(image.constBits());
 }
 
-void BM_SetLongData(benchmark::State& state) {
-  const Series& data = LongSeries();
+double g_newZoom = -1, g_set = -1, g_redraw = -1;
+
+void BM_NewZoomInTurn(benchmark::State& state) {
+  const Series data = MakeSeries(kLong);
+  const auto chart = MakeChart(kLong, data);
+  const Series plain = data;  // the baseline reads its own copy
+  QImage chartImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  QImage plainImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    // The untimed first runs use a zoom of their own, so every timed paint
+    // is at a range the chart did not show just before.
+    g_newZoom = InTurn(
+        "new zoom", 70,
+        [&](int i) {
+          const auto [lo, hi] = i < 0 ? std::pair{kSeconds * 0.3, kSeconds * 0.7} : ZoomWindow(i);
+          SetZoom(*chart, lo, hi);
+          PaintChart(*chart, chartImage);
+        },
+        [&](int i) {
+          const auto [lo, hi] = i < 0 ? std::pair{kSeconds * 0.3, kSeconds * 0.7} : ZoomWindow(i);
+          PlainPaint(plain, kLong, lo, hi, chart->GetPlotRect(), plainImage);
+        });
+  }
+  if (g_newZoom <= 0) state.SkipWithError("no paint was measured");
+}
+
+void BM_SetInTurn(benchmark::State& state) {
+  const Series data = MakeSeries(kLong);
+  const Series source = data;  // the copy reads its own source
   ChartModel model(kGraph);
   model.SetInteger(prop::kSubsets, kSubsets);
   model.SetInteger(prop::kPoints, kLong);
   const double null = -999999.0;
   model.SetArray(prop::kNullValue, &null, 1);
-  // The chart's storage exists, as when a view sets new data into its chart.
-  model.SetDataBlock(prop::kXData, 0, std::int64_t(kSubsets) * kLong, data.x.data());
-  for (auto _ : state) {
-    for (int k = 0; k < kSubsets; ++k) {
-      model.SetDataBlock(prop::kXData, std::int64_t(k) * kLong, kLong, data.x.data() + std::size_t(k) * kLong);
-      model.SetDataBlock(prop::kYData, std::int64_t(k) * kLong, kLong, data.y.data() + std::size_t(k) * kLong);
-    }
-    benchmark::ClobberMemory();
-  }
-}
-
-void BM_CopyLongData(benchmark::State& state) {
-  const Series& data = LongSeries();
   std::vector<float> x(data.x.size()), y(data.y.size());
   for (auto _ : state) {
-    for (int k = 0; k < kSubsets; ++k) {
-      const std::size_t at = std::size_t(k) * kLong;
-      std::copy_n(data.x.data() + at, kLong, x.data() + at);
-      std::copy_n(data.y.data() + at, kLong, y.data() + at);
-    }
-    benchmark::DoNotOptimize(x.data());
-    benchmark::DoNotOptimize(y.data());
-    benchmark::ClobberMemory();
+    g_set = InTurn(
+        "set", 15,
+        [&](int) {
+          for (int k = 0; k < kSubsets; ++k) {
+            const std::size_t at = std::size_t(k) * kLong;
+            model.SetDataBlock(prop::kXData, std::int64_t(at), kLong, data.x.data() + at);
+            model.SetDataBlock(prop::kYData, std::int64_t(at), kLong, data.y.data() + at);
+          }
+          benchmark::ClobberMemory();
+        },
+        [&](int) {
+          for (int k = 0; k < kSubsets; ++k) {
+            const std::size_t at = std::size_t(k) * kLong;
+            std::copy_n(source.x.data() + at, kLong, x.data() + at);
+            std::copy_n(source.y.data() + at, kLong, y.data() + at);
+          }
+          benchmark::DoNotOptimize(x.data());
+          benchmark::DoNotOptimize(y.data());
+          benchmark::ClobberMemory();
+        });
   }
+  if (g_set <= 0) state.SkipWithError("nothing was measured");
 }
 
-BENCHMARK(BM_RedrawShort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawLong)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawLongZoomed)->Unit(benchmark::kMillisecond);
+void BM_RedrawInTurn(benchmark::State& state) {
+  const auto longChart = MakeChart(kLong, MakeSeries(kLong));
+  const auto shortChart = MakeChart(kShort, MakeSeries(kShort));
+  QImage longImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  QImage shortImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    g_redraw = InTurn(
+        "redraw", 300, [&](int) { PaintChart(*longChart, longImage); }, [&](int) { PaintChart(*shortChart, shortImage); });
+  }
+  if (g_redraw <= 0) state.SkipWithError("no paint was measured");
+}
+
+BENCHMARK(BM_NewZoomInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetLongData)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyLongData)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  int status = orvbench::RunAndPrintRatios(
-      argc, argv,
-      {{"setting 16 x 1,000,000 samples with summaries / copying them", "BM_SetLongData", "BM_CopyLongData",
-        "(target at most 3)"}});
-  // Figures of paints taken in turn (medians); not printed when not measured.
-  if (g_redraw > 0) {
-    std::printf("redraw, 1,000,000 samples per subset / 1,600: %.2f (target at most 1.5)\n", g_redraw);
-    std::printf("redraw zoomed to 1 %%, 1,000,000 samples per subset / 1,600: %.2f (target at most 1.5)\n",
-                g_redrawZoomed);
-    std::printf("paint at a new zoom, 1,000,000 samples per subset / 1,600: %.2f (for the record)\n", g_newZoom);
-  } else if (g_redraw == 0) {
-    status = 1;
-  }
+  int status = orvbench::RunAndPrintRatios(argc, argv, {});
+  // Figures of runs taken in turn (medians); not printed when not measured.
+  auto figure = [&](double value, const char* label, const char* note) {
+    if (value > 0)
+      std::printf("%s: %.2f %s\n", label, value, note);
+    else if (value == 0)
+      status = 1;
+  };
+  figure(g_newZoom, "paint at a new zoom, 16 x 1,000,000 samples / a plain per-pixel min/max loop drawing as many segments",
+         "(target at most 1.5)");
+  figure(g_set, "setting 16 x 1,000,000 X and Y samples with summaries / copying them", "(target at most 2)");
+  figure(g_redraw, "the same picture painted again, 1,000,000 samples per subset / 1,600", "(for the record)");
   return status;
 }

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <time.h>
 
 #include <atomic>
 #include <fstream>
@@ -86,6 +87,14 @@ class Rig {
     link.ClosePort();
   }
   bool Ok() const { return m_ok; }
+  // CPU seconds the simulator's thread has used (it stands for the ECU, not
+  // the program); -1 when the system does not say.
+  double SimulatorCpuSeconds() {
+    clockid_t clock;
+    timespec t{};
+    if (::pthread_getcpuclockid(m_thread.native_handle(), &clock) != 0 || ::clock_gettime(clock, &t) != 0) return -1;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  }
   ILinkDocument* Doc() { return &m_docLink; }
   CConfigDoc& Folder() { return m_doc; }
 

@@ -18,6 +18,9 @@
 //                         thread waiting for a processor other work holds:
 //                         that wait (the kernel's scheduler statistics) is
 //                         printed too, with the figure it leaves without it.
+//                         Each of the five sends is printed apart with the
+//                         least, the median and the most (goal: at least
+//                         0.97 in every one).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -27,8 +30,10 @@
 #include <QTimer>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/link_rig.h"
+#include "common/fresh_process.h"
 #include "common/ratio_reporter.h"
 #include "common/scratch_documents.h"
 #include "comms/ecu_command.h"
@@ -43,6 +48,7 @@ double g_liveRatio = -1.0;
 double g_sendRatio = -1.0;
 double g_sendWaitMs = -1.0;  // of the measured time, the program's thread waiting for a processor
 double g_sendSeconds = 0.0;
+std::vector<double> g_sendRatios;  // of each send apart
 
 void BM_OnlineLiveFrames(benchmark::State& state) {
   Rig rig;
@@ -92,6 +98,7 @@ void BM_SendAllPresent(benchmark::State& state) {
     const double s = static_cast<double>(t.nsecsElapsed()) / 1e9;
     state.SetIterationTime(s);
     seconds += s;
+    g_sendRatios.push_back(bytes / kBytesPerSecond / s);
   }
   const double wire = bytes / kBytesPerSecond * static_cast<double>(state.iterations());
   g_sendRatio = seconds > 0 ? wire / seconds : 0.0;
@@ -106,6 +113,11 @@ BENCHMARK(BM_SendAllPresent)->Iterations(5)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (orvbench::HasFlag(argc, argv, "--help"))
+    std::printf(
+        "bench_link: the link against the simulated ECU at 921600 baud; live frames online and\n"
+        "SendAllPresent (five sends, each printed apart) as ratios to the wire's own time.\n"
+        "Google Benchmark's options follow (e.g. --benchmark_filter=SendAll).\n\n");
   orvbench::ScratchDocuments scratch;
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
@@ -120,6 +132,9 @@ int main(int argc, char** argv) {
     status = 1;
   if (g_sendRatio > 0) {
     std::printf("SendAllPresent wire time / measured time: %.3f (goal at least 0.97)\n", g_sendRatio);
+    orvbench::Figure each("SendAllPresent, each send apart: wire time", "measured time", 0.97, true);
+    for (double r : g_sendRatios) each.AddRatio(r);
+    each.Print();
     // How much of the shortfall a loaded machine caused: the time the
     // program's thread was ready but other work held the processors.
     if (g_sendWaitMs >= 0 && g_sendSeconds * 1e3 > g_sendWaitMs)

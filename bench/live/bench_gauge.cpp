@@ -8,18 +8,23 @@
 //                        the gauge panel shown, over the same run with neither
 //                        (goal at least 0.95); the same with the strip chart
 //                        too (1000 points, 16 channels on three panels, with
-//                        its value panels beside the chart);
-//   CPU:                 the program's own CPU time per second online with all
-//                        three shown: the main thread's, where all of the
-//                        program's work runs (the simulator's thread is left
-//                        out), aim at most 0.15 of one core; printed beside the
-//                        same figure with no display (the link's own share).
+//                        its value panels beside the chart). Each side's rate
+//                        is printed as well as a share of what the line
+//                        allows (frames / wire), so that a ratio of two
+//                        equally slow sides does not pass for a fast one;
+//   CPU:                 the program's CPU time per second online with all
+//                        three shown: the whole process, every thread of it
+//                        (Qt's, the log's workers), less the simulator's
+//                        thread, which stands for the ECU; aim at most 0.15
+//                        of one core; printed beside the same figure with no
+//                        display (the link's own share).
 // Each live-frame run lasts three seconds; --benchmark_filter picks some.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -93,15 +98,19 @@ void BM_GaugeRebuildStatic(benchmark::State& state) {
   }
 }
 
-double ThreadCpuSeconds() {
+// CPU seconds of the whole process less the simulator's thread.
+double ProgramCpuSeconds(Rig& rig) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  const double sim = rig.SimulatorCpuSeconds();
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9 - std::max(sim, 0.0);
 }
 
-// Main-thread CPU seconds per second online: with no display, with all three.
+// Program CPU seconds per second online: with no display, with all three.
 double g_cpuBare = -1;
 double g_cpuPerSecond = -1;
+// Live frames per second over the line's rate, by what was shown.
+double g_wireShare[3] = {-1, -1, -1};
 
 enum class Shown { None, MonitorAndGauges, AllDisplays };
 
@@ -167,13 +176,13 @@ void LiveFrames(benchmark::State& state, Shown shown) {
   Rig::Run(300);  // settle
   double fps = 0;
   for (auto _ : state) {
-    const double cpu = ThreadCpuSeconds();
+    const double cpu = ProgramCpuSeconds(rig);
     QElapsedTimer wall;
     wall.start();
     fps = rig.LiveFramesPerSecond(static_cast<int>(state.range(0)));
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     if (seconds > 0 && shown != Shown::MonitorAndGauges)
-      (shown == Shown::None ? g_cpuBare : g_cpuPerSecond) = (ThreadCpuSeconds() - cpu) / seconds;
+      (shown == Shown::None ? g_cpuBare : g_cpuPerSecond) = (ProgramCpuSeconds(rig) - cpu) / seconds;
     state.SetIterationTime(1.0 / std::max(fps, 1e-9));  // time per frame
   }
   rig.link.ToggleOnline();  // offline: the panel goes
@@ -181,6 +190,7 @@ void LiveFrames(benchmark::State& state, Shown shown) {
   if (displays) rig.Folder().RemoveView(displays->monitor.get());
   displays.reset();
   state.counters["fps"] = fps;
+  g_wireShare[static_cast<int>(shown)] = fps / orvbench::WireLiveFramesPerSecond();
   if (shown != Shown::MonitorAndGauges)
     state.counters["cpu_per_s"] = shown == Shown::None ? g_cpuBare : g_cpuPerSecond;
 }
@@ -198,6 +208,13 @@ BENCHMARK(BM_LiveFramesAllDisplays)->Arg(3000)->Iterations(1)->UseManualTime()->
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0)
+      std::printf(
+          "bench_gauge: the gauge panel's refresh against a static-layer rebuild, and the link's live-frame\n"
+          "rate against the simulator with the live displays shown and without (also as a share of the\n"
+          "line's rate), with the program's whole-process CPU per second. Google Benchmark's options\n"
+          "follow (e.g. --benchmark_filter=LiveFrames).\n\n");
   orvbench::ScratchDocuments scratch;
   if (!::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
@@ -215,9 +232,13 @@ int main(int argc, char** argv) {
                                {"live frames with data monitor, gauge panel and strip chart / without",
                                 "BM_LiveFramesBare/3000/iterations:1/manual_time",
                                 "BM_LiveFramesAllDisplays/3000/iterations:1/manual_time", "(goal at least 0.95)"}});
+  const char* shownNames[3] = {"no display", "data monitor and gauge panel", "data monitor, gauge panel and strip chart"};
+  for (int k = 0; k < 3; ++k)
+    if (g_wireShare[k] >= 0)
+      std::printf("live frames with %s / the line's rate at 921600 baud: %.3f\n", shownNames[k], g_wireShare[k]);
   if (g_cpuPerSecond >= 0)
-    std::printf("program CPU time per second online with all three shown: %.3f (aim at most 0.15; the link alone: "
-                "%.3f)\n", g_cpuPerSecond, g_cpuBare);
+    std::printf("program CPU time per second online with all three shown (whole process less the simulator): %.3f "
+                "(aim at most 0.15; the link alone: %.3f)\n", g_cpuPerSecond, g_cpuBare);
   InstallPrefs(previous);
   return status;
 }

@@ -1,26 +1,28 @@
 // The data-log viewer on a long log: from opening a generated 350 MB log
 // (an hour at 45 frames per second, in a temporary folder) through the
-// viewer's template until its chart has finished its first paint offscreen,
-// as a ratio to streaming the file through a fixed 1 MB buffer (both with
-// the file in the page cache; aim: at most 2.0). A run whose chart did not
-// get the whole log fails, and the program then exits non-zero.
+// viewer's template until its chart has finished its first paint offscreen.
 //
-// Before the timing the viewer is opened and closed once on a short log
-// (a minute): the program's one-time set-up of its windows (fonts, the
-// painted backgrounds), which the running program has done long before a
-// log is opened, is not counted. Nothing of the long log is read or kept
-// by it.
-#include <benchmark/benchmark.h>
-
+// Each run starts this program again as a child. The child starts Qt and
+// shows a bare window first (Qt's own start is not counted), then opens the
+// log in the viewer three times, each time until the chart's paint event has
+// been handled: the first open is the first use of the viewer in a fresh
+// process (its windows, fonts and glyphs, its memory), the later ones
+// repeats. Baseline: `cat LOG > /dev/null` run beside each child (the log in
+// the page cache for both; the start and exit of `cat` itself taken off).
+// Goal: the first open at most 2.0 in every run. A run whose chart did not
+// get the whole log fails, and the program then exits non-zero.
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "common/fresh_process.h"
 #include "common/long_log.h"
-#include "common/ratio_reporter.h"
+#include "common/scratch_documents.h"
 #include "logs/datalogdoc.h"
 #include "logs/datalogtemplate.h"
 #include "logs/ui/datalogframe.h"
@@ -30,78 +32,111 @@
 
 namespace {
 
-std::unique_ptr<orvbench::LongLog>& Log() {
-  static std::unique_ptr<orvbench::LongLog> log;
-  return log;
+constexpr const char* kHelp =
+    "usage: bench_viewer [--runs=N]\n"
+    "  Opens a generated 350 MB data log in the viewer until its chart has painted, each run\n"
+    "  in a fresh child process (Qt started and a bare window shown first, not counted),\n"
+    "  against `cat` of the same cached file run beside it; prints, run by run,\n"
+    "  first open / cat and repeated opens in the same process / cat.\n"
+    "  --runs=N   runs (default 3)\n";
+
+// Notes when a widget's paint event arrives (the paint is done once the
+// event loop returns).
+class PaintSeen : public QObject {
+ public:
+  bool seen = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) seen = true;
+    return false;
+  }
+};
+
+// Runs the event loop until `seen` (at most `ms`).
+bool WaitForPaint(const PaintSeen& paint, int ms) {
+  bool late = false;
+  QTimer::singleShot(ms, [&late] { late = true; });
+  while (!paint.seen && !late) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();  // the rest of the paint's events
+  return paint.seen;
 }
 
-void BM_StreamFile(benchmark::State& state) {
-  const std::size_t size = orvbench::FileSize(Log()->Path());
-  std::uint8_t sample = 0;
-  orvbench::StreamFile(Log()->Path(), sample);  // the page cache is warm for both sides
-  for (auto _ : state)
-    if (orvbench::StreamFile(Log()->Path(), sample) != size || size == 0)
-      state.SkipWithError("the file was not read whole");
-  benchmark::DoNotOptimize(sample);
+// The offscreen platform's notes on what it cannot do (raise a window and
+// the like) are no part of the figures.
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
-BENCHMARK(BM_StreamFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenUntilChartPainted(benchmark::State& state) {
+// The child: prints "view1 s", "view2 s", "view3 s".
+int Child(int argc, char** argv, const std::string& path) {
+  qInstallMessageHandler(Quiet);
+  QApplication qt(argc, argv);
+  {
+    // Qt's own start: the platform, a window shown and painted.
+    QWidget bare;
+    bare.resize(320, 200);
+    PaintSeen paint;
+    bare.installEventFilter(&paint);
+    bare.show();
+    if (!WaitForPaint(paint, 10000)) return 1;
+  }
   CWinApp app("Orvane EFI V3");
   CDocTemplate* tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
       127, "Orvane EFI Datalogger\nOrvane EFI Logfile\nUntitled\nORVX Datalog (*.dl,*dlz)\n.dl;.dlz\n\n",
       [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
-  QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  // Opens `path` in the viewer and paints its chart; false when the chart
-  // did not get `records` samples.
-  auto openAndPaint = [&](const std::string& path, int records) -> CDataLogDoc* {
+  for (int i = 1; i <= 3; ++i) {
+    PaintSeen paint;
+    const double start = orvbench::Now();
     auto* doc = dynamic_cast<CDataLogDoc*>(tmpl->OpenDocumentFile(path, true));
     auto* frame = doc ? dynamic_cast<CDataLogFrame*>(tmpl->GetFrames(doc).front()) : nullptr;
     orv::chart::CChartWnd* chart = frame ? frame->ChartView()->Chart() : nullptr;
-    if (!chart || chart->GetInteger(orv::chart::prop::kPoints) != records) return nullptr;
-    QPainter p(&image);
-    chart->Paint(p);
-    p.end();
-    benchmark::DoNotOptimize(image.constBits());
-    return doc;
-  };
-  auto close = [](CDataLogDoc* doc) {
+    if (!chart) return 1;
+    chart->installEventFilter(&paint);
+    chart->update();
+    if (!WaitForPaint(paint, 60000)) return 1;
+    const double seconds = orvbench::Now() - start;
+    chart->removeEventFilter(&paint);
+    if (chart->GetInteger(orv::chart::prop::kPoints) != orvbench::LongLog::kRecords || !chart->isVisible()) return 1;
+    std::printf("view%d %.9f\n", i, seconds);
+    // Closing the viewer is not part of opening it.
     doc->OnCloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-  };
-  constexpr int kShortRecords = 45 * 60;
-  const std::string shortLog = Log()->Folder() + "/minute.dl";
-  orvbench::WriteGeneratedLog(shortLog, kShortRecords);
-  CDataLogDoc* warm = openAndPaint(shortLog, kShortRecords);
-  if (!warm) {
-    state.SkipWithError("the viewer did not open the short log");
-    return;
   }
-  close(warm);
-  for (auto _ : state) {
-    CDataLogDoc* doc = openAndPaint(Log()->Path(), orvbench::LongLog::kRecords);
-    if (!doc) {
-      state.SkipWithError("the viewer did not open the whole log");
-      break;
-    }
-    state.PauseTiming();  // closing the viewer is not part of opening it
-    close(doc);
-    state.ResumeTiming();
-  }
+  return 0;
 }
-BENCHMARK(BM_OpenUntilChartPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (orvbench::HasFlag(argc, argv, "--help")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qt(argc, argv);
-  Log() = std::make_unique<orvbench::LongLog>();
-  const int status = orvbench::RunAndPrintRatios(argc, argv,
-                              {{"open 350 MB log until the chart's first paint / stream it through a 1 MB buffer",
-                                "BM_OpenUntilChartPainted/iterations:3", "BM_StreamFile/iterations:5",
-                                "(aim <= 2.0)"}});
-  Log().reset();
-  return status;
+  if (const std::string path = orvbench::Option(argc, argv, "child-view"); !path.empty()) return Child(argc, argv, path);
+
+  const int runs = std::max(1, std::atoi(orvbench::Option(argc, argv, "runs", "3").c_str()));
+  orvbench::ScratchDocuments scratch;  // the children's settings too
+  orvbench::LongLog log;
+  std::uint8_t sample = 0;
+  orvbench::StreamFile(log.Path(), sample);  // in the page cache for every side
+  orvbench::Figure first("first open in a fresh process until the chart has painted", "cat of the cached file",
+                         2.0);
+  orvbench::Figure repeat("repeated open in the same process (2nd and 3rd)", "cat of the cached file", 2.0);
+  for (int run = 0; run < runs; ++run) {
+    const double cat = orvbench::RunProgramWork({"cat", log.Path()}, {"cat", "/dev/null"});
+    auto child = orvbench::RunSelf({"--child-view=" + log.Path()});
+    auto at = [&child](const char* key) { return child.count(key) ? child[key] : -1.0; };
+    std::printf("run %d: cat %.1f ms, open until painted %.1f / %.1f / %.1f ms\n", run + 1, cat * 1e3,
+                at("view1") * 1e3, at("view2") * 1e3, at("view3") * 1e3);
+    std::fflush(stdout);
+    first.Add(at("view1"), cat);
+    repeat.Add(at("view2"), cat);
+    repeat.Add(at("view3"), cat);
+  }
+  orvbench::PrintLoad();
+  const bool ok = first.Print() & repeat.Print();
+  if (!ok) std::fprintf(stderr, "FAILED: a run measured nothing or its chart did not get the whole log\n");
+  return ok ? 0 : 1;
 }

@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
+#include "link_rig.h"
 #include "platform/core/prompts.h"
 
 namespace {
@@ -53,19 +53,7 @@ class Time : public ILinkClock, public ILinkTimer {
   std::uint32_t ticks = 0;
 };
 
-class Document : public ILinkDocument {
- public:
-  std::span<std::uint8_t> GetLinkImage(std::uint32_t command) override {
-    const EcuPageCommand page = FindEcuPageCommand(command);
-    if (page.role == EcuPageRole::None) return {};
-    auto& image = images[page.retrieve];
-    image.resize(page.imageSize);
-    return image;
-  }
-  void SetLinkModified() override {}
-  void UpdateLinkViews(std::intptr_t) override {}
-  std::map<std::uint32_t, std::vector<std::uint8_t>> images;
-};
+using orvfuzz::Document;
 
 class Shell : public ILinkShell {
  public:

@@ -1,6 +1,6 @@
 // Random formulas and channel values: the compiled form gives what the
 // textual pipeline gives, validity and value bit for bit (any NaN equals
-// any NaN).
+// any NaN); over a whole series it gives what it gives sample by sample.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "logs/formula/compiled_formula.h"
 #include "logs/formula/formula_evaluator.h"
@@ -70,9 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const std::string formula = in.ConsumeBool() ? Expression(in, 0) : in.ConsumeRandomLengthString(300);
   const CompiledFormula compiled(formula);
+  // The samples as a log holds them (floats), for the whole-series form.
+  std::map<ChannelId, std::vector<float>> columns;
   for (int sample = 0; sample < 4 && in.remaining_bytes() > 0; ++sample) {
     std::map<ChannelId, double> values;
-    for (ChannelId id : kIds) values[id] = Value(in);
+    for (ChannelId id : kIds) {
+      values[id] = Value(in);
+      columns[id].push_back(static_cast<float>(values[id]));
+    }
     const ChannelValueLookup lookup = [&](ChannelId id) {
       auto it = values.find(id);
       return it == values.end() ? 1.5 : it->second;
@@ -86,5 +93,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     }
   }
+  // The whole series, with the vector unit and without, gives what
+  // Evaluate gives sample by sample.
+  constexpr float kMissing = -999999.0f;
+  const std::size_t count = columns.empty() ? 0 : columns.begin()->second.size();
+  std::vector<std::span<const float>> spans;
+  for (ChannelId id : compiled.Channels()) spans.emplace_back(columns[id]);
+  for (bool vector : {true, false}) {
+    CompiledFormula::AllowVectorUnit(vector);
+    std::vector<float> out(count);
+    compiled.EvaluateSeries(spans, out, kMissing);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::vector<double> values;
+      for (const auto& c : spans) values.push_back(c[i]);
+      double r = 0.0;
+      float want = kMissing;
+      if (compiled.Evaluate(values, r) && std::isfinite(r) && std::isfinite(static_cast<float>(r)))
+        want = static_cast<float>(r);
+      if (std::bit_cast<std::uint32_t>(out[i]) != std::bit_cast<std::uint32_t>(want)) {
+        std::fprintf(stderr, "formula \"%s\" sample %zu: series %.9g, evaluated %.9g (vector %d)\n", formula.c_str(), i,
+                     out[i], want, vector);
+        __builtin_trap();
+      }
+    }
+  }
+  CompiledFormula::AllowVectorUnit(true);
   return 0;
 }

@@ -285,7 +285,7 @@ void CConfigFrame::RegisterCommands() {
   auto linkHook = [this](auto member) {
     return [this, member](CCmdUI& ui) {
       CMainFrame* main = MainFrame();
-      ui.Enable(main && main->LinkOpen() && static_cast<bool>(main->Hooks().*member));
+      ui.Enable(main && main->LinkAvailable() && static_cast<bool>(main->Hooks().*member));
     };
   };
   OnCommand(ID_RETRIEVE_ALL, [this] { OnRetrieveAll(); });
@@ -433,19 +433,19 @@ void CConfigFrame::OnSetupEcuLogging() {
 void CConfigFrame::OnRetrieveAll() {
   CMainFrame* main = MainFrame();
   CConfigDoc* doc = GetConfigDoc();
-  if (main && doc) main->RetrieveFromEcu(doc);
+  if (main && doc && main->FindEcu()) main->RetrieveFromEcu(doc);
 }
 
 void CConfigFrame::OnSendAll() {
   CMainFrame* main = MainFrame();
   CConfigDoc* doc = GetConfigDoc();
-  if (main && doc && main->Hooks().sendToEcu) main->Hooks().sendToEcu(doc);
+  if (main && doc && main->Hooks().sendToEcu && main->FindEcu()) main->Hooks().sendToEcu(doc);
 }
 
 void CConfigFrame::OnCompare() {
   CMainFrame* main = MainFrame();
   CConfigDoc* doc = GetConfigDoc();
-  if (main && doc && main->Hooks().compareWithEcu) main->Hooks().compareWithEcu(doc);
+  if (main && doc && main->Hooks().compareWithEcu && main->FindEcu()) main->Hooks().compareWithEcu(doc);
 }
 
 void CConfigFrame::OnStaticTiming() {

@@ -20,7 +20,9 @@
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "comms/ecu_settings.h"
+#include "comms/engineering_file.h"
 #include "comms/transport/link_ports.h"
+#include "comms/transport/usb_port.h"
 #include "comms/ui/dlgecusync.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/small_controls.h"
@@ -405,20 +407,22 @@ void CMainFrame::RegisterCommands() {
     OnCommand(id, [this, id] { ShowDropDownMenu(id); });
 
   OnCommand(ID_SYNC_WITH_ECU, [this] { OnSyncWithEcu(); });
-  OnUpdateCommandUI(ID_SYNC_WITH_ECU, [this](CCmdUI& ui) { ui.Enable(LinkOpen() && m_hooks.compareWithEcu); });
+  OnUpdateCommandUI(ID_SYNC_WITH_ECU, [this](CCmdUI& ui) { ui.Enable(LinkAvailable() && m_hooks.compareWithEcu); });
 
   OnCommand(ID_TOGGLE_ONLINE, [this] { OnToggleOnline(); });
   OnUpdateCommandUI(ID_TOGGLE_ONLINE, [this](CCmdUI& ui) {
     // Going offline always works; going online needs the sync dialog.
-    ui.Enable(LinkOpen() && (m_link.IsOnline() || m_hooks.compareWithEcu));
+    ui.Enable(LinkAvailable() && (m_link.IsOnline() || m_hooks.compareWithEcu));
     ui.SetCheck(IsEcuOnline() ? 1 : 0);
     SetOnlineImage(!LinkOpen() ? orv::kOnlineImageNoLink
                                : (m_link.IsOnline() ? orv::kOnlineImageOnline : orv::kOnlineImageOffline));
   });
 
-  OnCommand(ID_TOGGLE_LOGGING, [this] { m_link.ToggleLogging(); });
+  OnCommand(ID_TOGGLE_LOGGING, [this] {
+    if (m_link.IsPcLogging() || FindEcu()) m_link.ToggleLogging();
+  });
   OnUpdateCommandUI(ID_TOGGLE_LOGGING, [this](CCmdUI& ui) {
-    ui.Enable(LinkOpen());
+    ui.Enable(LinkAvailable());
     ui.SetCheck(m_link.IsPcLogging() ? 1 : 0);
   });
 
@@ -431,35 +435,40 @@ void CMainFrame::RegisterCommands() {
   OnUpdateCommandUI(ID_TOGGLE_STRIP_CHART,
                     [this](CCmdUI& ui) { ui.Enable(IsEcuOnline() && m_hooks.createStripChart); });
 
-  OnCommand(ID_GET_ECU_INFO, [this] { CEcuSettings::QueueIdentity(m_link); });
-  OnUpdateCommandUI(ID_GET_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkOpen()); });
-  OnCommand(ID_GET_EXT_ECU_INFO, [this] { CEcuSettings::QueueExtendedInfo(m_link); });
-  OnUpdateCommandUI(ID_GET_EXT_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkOpen()); });
+  OnCommand(ID_GET_ECU_INFO, [this] {
+    if (FindEcu()) CEcuSettings::QueueIdentity(m_link);
+  });
+  OnUpdateCommandUI(ID_GET_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkAvailable()); });
+  OnCommand(ID_GET_EXT_ECU_INFO, [this] {
+    if (FindEcu()) CEcuSettings::QueueExtendedInfo(m_link);
+  });
+  OnUpdateCommandUI(ID_GET_EXT_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkAvailable()); });
 
   // Operations of the link that need the link open (and their own dialog).
+  // The static timing check is not among them: only a Global Folder window
+  // offers it, while the link is busy.
   auto linkOp = [this](int id, std::function<void()> LinkOperationHooks::*hook) {
     OnCommand(id, [this, hook] {
-      if (m_hooks.*hook) (m_hooks.*hook)();
+      if (m_hooks.*hook && FindEcu()) (m_hooks.*hook)();
     });
-    OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) { ui.Enable(LinkOpen() && static_cast<bool>(m_hooks.*hook)); });
+    OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) { ui.Enable(LinkAvailable() && static_cast<bool>(m_hooks.*hook)); });
   };
   linkOp(ID_TPS_AUTOSET, &LinkOperationHooks::runTpsAutoset);
-  linkOp(ID_STATIC_TIMING, &LinkOperationHooks::runStaticTiming);
   linkOp(ID_UPGRADE_FIRMWARE, &LinkOperationHooks::upgradeFirmware);
   for (int mode : {1, 0}) {
     const int id = mode ? ID_SET_PASSWORD : ID_CLEAR_PASSWORD;
     OnCommand(id, [this, mode] {
-      if (m_hooks.runPassword) m_hooks.runPassword(mode);
+      if (m_hooks.runPassword && FindEcu()) m_hooks.runPassword(mode);
     });
-    OnUpdateCommandUI(id, [this](CCmdUI& ui) { ui.Enable(LinkOpen() && m_hooks.runPassword); });
+    OnUpdateCommandUI(id, [this](CCmdUI& ui) { ui.Enable(LinkAvailable() && m_hooks.runPassword); });
   }
   // Offline operations: the link open, offline and not PC logging.
   auto offlineOp = [this](int id, std::function<void()> LinkOperationHooks::*hook) {
     OnCommand(id, [this, hook] {
-      if (m_hooks.*hook) (m_hooks.*hook)();
+      if (m_hooks.*hook && FindEcu()) (m_hooks.*hook)();
     });
     OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) {
-      ui.Enable(LinkOpen() && !m_link.IsOnline() && !m_link.IsPcLogging() && static_cast<bool>(m_hooks.*hook));
+      ui.Enable(LinkAvailable() && !m_link.IsOnline() && !m_link.IsPcLogging() && static_cast<bool>(m_hooks.*hook));
     });
   };
   offlineOp(ID_RELOAD_ECU_CONFIG, &LinkOperationHooks::reloadLastConfig);
@@ -509,6 +518,7 @@ void CMainFrame::UseSystemPorts() {
     m_serialDevices = std::make_unique<orv::SystemSerialDeviceList>();
     m_systemPorts = std::make_unique<CLinkPorts>(*m_serialDevices, &m_pollTimer);
     connect(&m_systemPorts->SerialPort(), &orv::SerialPort::ReadyRead, this, [this] { OnSerialEvent(1); });
+    m_systemPorts->SetLostHandler([this] { m_link.LinkLost(); });
   }
   SetLinkPorts(m_systemPorts.get());
 }
@@ -528,6 +538,13 @@ bool CMainFrame::FindEcu() {
 }
 
 bool CMainFrame::LinkOpen() const { return m_ports && m_ports->IsOpen(); }
+
+bool CMainFrame::LinkAvailable() const {
+  // A device named by hand sends no arrival when it comes back (a simulator
+  // started again): its commands are offered while it is there, and FindEcu
+  // opens it when one needs the ECU.
+  return LinkOpen() || (m_ports && HandNamedDevicePresent());
+}
 bool CMainFrame::IsEcuOnline() const { return LinkOpen() && m_link.IsOnline(); }
 bool CMainFrame::IsEcuBusy() const { return LinkOpen() && (m_link.IsOnline() || m_link.IsPcLogging()); }
 
@@ -563,9 +580,9 @@ int CMainFrame::OnDeviceChange(unsigned event) {
     ChooseTransport();
     OnIdleUpdate();  // the toolbars follow the new link state at once
   }
-  // With no link left, PC logging stops as the logging button would stop it;
-  // the online flag stays until the user changes it.
-  if (!LinkOpen() && m_link.IsPcLogging()) m_link.ToggleLogging();
+  // With no link left, what the link was doing ends: PC logging stops as the
+  // logging button would stop it, and the link goes offline.
+  if (!LinkOpen()) m_link.LinkLost();
   return 0;
 }
 
@@ -688,12 +705,12 @@ void CMainFrame::OnSendEngineering() {
   if (!doc) return;
   // The whole block is read before the folder's copy changes: a missing or
   // short file leaves the folder as it was and sends nothing.
-  std::string bytes;
-  if (!orv::ReadWholeFile(CPrefs::GetEngineeringFilePath(), bytes) || bytes.size() < kEngineeringBlockSize) {
+  const std::optional<EngineeringBlock> block = ReadEngineeringFile(CPrefs::GetEngineeringFilePath());
+  if (!block) {
     orv::MessageBox(kEngineeringError, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
     return;
   }
-  std::memcpy(doc->EngineeringBlock().data(), bytes.data(), kEngineeringBlockSize);
+  std::copy(block->begin(), block->end(), doc->EngineeringBlock().begin());
   m_link.QueueMessage(kEcuEngineeringSend, 0, 0, kEngineeringBlockSize, m_ecuLink.LinkDocument(doc), true);
 }
 
@@ -795,6 +812,8 @@ void CMainFrame::OnLiveFrame() {
 void CMainFrame::OnOnlineChanged(bool online) {
   if (!online && m_hooks.closeGaugePanel) m_hooks.closeGaugePanel();
 }
+
+void CMainFrame::OnLinkLost() { OnIdleUpdate(); }
 
 // ---------------------------------------------------------------------------
 

@@ -100,6 +100,9 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
 
   // Link-state tests.
   bool LinkOpen() const;
+  // The ECU commands are offered: a link is open, or the serial device named
+  // by hand is there to be opened (FindEcu opens it).
+  bool LinkAvailable() const;
   bool IsEcuOnline() const;
   bool IsEcuBusy() const;
 
@@ -152,6 +155,7 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void UpdateConfigToolbar(ILinkDocument* document) override;
   void OnLiveFrame() override;
   void OnOnlineChanged(bool online) override;
+  void OnLinkLost() override;
   void AddToRecentFiles(const std::string& path) override;
   void OpenDataLogFile(const std::string& path) override;
 

@@ -367,13 +367,17 @@ bool COrvaneApp::BuildNewFolder(CConfigDoc* doc) {
 
 void COrvaneApp::OnFileNew() {
   if (!m_configTemplate) return;
-  // The new folder is assembled aside first: a chooser cancelled on the way
-  // leaves the folder that is open as it was. Only then does the one-folder
-  // rule close the open one, with its own save question. The folder built
-  // aside has no link: nothing is ever queued for it.
+  // One folder at a time: the open one is offered for saving first, and
+  // Cancel there (or a save that did not happen) changes nothing and asks
+  // nothing more. The new folder is then assembled aside: a chooser
+  // cancelled on the way leaves the open folder as it was. Only a finished
+  // folder closes the open one, whose question was already answered. The
+  // folder built aside has no link: nothing is ever queued for it.
+  if (CDocument* open = m_configTemplate->GetFirstDocument(); open && !open->SaveModified()) return;
   CConfigDoc built(NullEcuLink());
   built.SetTitle(kUntitledTitle);
   if (built.OnNewDocument() && BuildNewFolder(&built)) {
+    if (CDocument* open = m_configTemplate->GetFirstDocument()) open->OnCloseDocument();
     if (auto* folder = dynamic_cast<CConfigDoc*>(m_configTemplate->OpenDocumentFile(std::string(), true)))
     {
       folder->TakeIcfsFrom(built);

@@ -34,6 +34,9 @@ class CChainedLinkOperations : public ILinkOperations {
   void CloseDownload() override {
     if (m_next) m_next->CloseDownload();
   }
+  void OnLinkLost() override {
+    if (m_next) m_next->OnLinkLost();
+  }
 
  private:
   ILinkOperations* m_next = nullptr;

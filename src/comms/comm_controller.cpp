@@ -131,8 +131,7 @@ std::size_t CCommController::WriteFrame(bool reversePayload, std::uint32_t comma
   m_frame.Build({command, value, offset, length}, payload, payloadSize, reversePayload);
   bool open = m_transport && (m_transport->IsOpen() || m_transport->Open());
   if (!open && (failOnClosedPort || !m_transport)) {
-    m_queue.Clear();
-    m_frontSent = false;
+    m_openFailed = true;  // the dispatcher ends the request and the queue with the link
     return 0;
   }
   std::size_t written = m_transport->Write(m_frame.Data(), m_frame.Size());
@@ -651,11 +650,19 @@ int CCommController::DoQueue() {
     // of its attempts ends it.
     if (!m_resending) ++m_requestNumber;
     m_resending = false;
+    m_openFailed = false;
     std::size_t written;
     if (IsFirmwareCommand(r.command))
       written = SendRawFrame(r.command, r.value, r.offset, r.length, r.target, payload, *timeout);
     else
       written = SendFrame(r.command, r.value, r.offset, r.length, r.target, payload, *timeout);
+    if (m_openFailed) {
+      // No way to the ECU: the request fails as its operation fails, the
+      // queue empties.
+      m_openFailed = false;
+      LinkLost();
+      return 0;
+    }
     m_frontSent = m_replyAwaited && m_queue.GetCount() > 0;
     if (m_frontSent) {
       if (m_owed.size() >= kMaxOwedReplies) m_owed.pop_front();
@@ -844,17 +851,9 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
   m_resending = true;
   ++m_consecutiveErrors;
 
-  // Pops the failed request unless it went out again meanwhile (a nested
-  // message loop may dispatch while a question is open).
-  auto popFailed = [this] {
-    if (m_frontSent) return;
-    m_queue.Pop();
-    m_resending = false;
-  };
-
   if (IsTpsAutosetError(code)) {
     if (m_tpsDialog) m_tpsDialog->OnError(code);
-    popFailed();
+    PopFailed();
     DoQueue();
     return;
   }
@@ -868,12 +867,28 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
   m_consecutiveErrors = 0;
 
   if (code == kEcuErrProtected) Message(kMsgPasswordProtected, "ECU Password Protected", orv::MB_OK);
+  EndFailedRequest(code, command, true);
+}
+
+void CCommController::PopFailed() {
+  // Not when it went out again meanwhile (a nested message loop may dispatch
+  // while a question is open).
+  if (m_frontSent) return;
+  m_queue.Pop();
+  m_resending = false;
+}
+
+void CCommController::EndFailedRequest(std::uint32_t code, std::uint32_t command, bool mayRetry) {
+  // The operation's question; without a link there is nothing to retry on.
+  auto retry = [mayRetry](const char* question) {
+    return mayRetry && orv::MessageBox(question, kCommError, orv::MB_RETRYCANCEL) == orv::IDRETRY;
+  };
 
   if (m_flashMode || IsFirmwareCommand(command)) {
-    if (orv::MessageBox(kAskRetryFlash, kCommError, orv::MB_RETRYCANCEL) == orv::IDRETRY) {
+    if (retry(kAskRetryFlash)) {
       DoQueue();
     } else {
-      popFailed();
+      PopFailed();
       m_ring.ResetDecoder();
       if (m_flashDialog) m_flashDialog->ShowError(code);
     }
@@ -884,7 +899,7 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
     case kEcuConnectionTest:
     case kEcuIdentity:
       orv::AfxMessageBox(kMsgConnectionFailed, orv::MB_OK);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuLogStatus:
@@ -892,31 +907,31 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
     case kEcuLogDelete:
     case kEcuLogEraseAll:
       if (m_datalogDialog) m_datalogDialog->ShowError(command);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuLogDownload:
       if (m_datalogDialog) m_datalogDialog->ShowError(command);
       if (m_operations) m_operations->CloseDownload();
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuLogSnapshot:
-      if (orv::MessageBox(kAskRetryDatalog, kCommError, orv::MB_RETRYCANCEL) != orv::IDRETRY) {
-        popFailed();
+      if (!retry(kAskRetryDatalog)) {
+        PopFailed();
         if (m_pcLogging) ToggleLogging();
       }
       DoQueue();
       return;
     case kEcuLiveFrame:
       if (m_online || m_pcLogging) {
-        if (orv::MessageBox(kAskRetryLive, kCommError, orv::MB_RETRYCANCEL) != orv::IDRETRY) {
-          popFailed();
+        if (!retry(kAskRetryLive)) {
+          PopFailed();
           if (m_online) ToggleOnline();
           if (m_pcLogging) ToggleLogging();
         }
       } else {
-        popFailed();
+        PopFailed();
       }
       DoQueue();
       return;
@@ -924,24 +939,24 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
     case kEcuReadStaticTiming:
     case kEcuClearStaticTiming:
       if (m_staticTimingDialog) m_staticTimingDialog->OnError(code);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuTpsAutosetStart:
     case kEcuTpsAutosetFinish:
       if (m_tpsDialog) m_tpsDialog->OnError(code);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuSetPassword:
     case kEcuClearPassword:
       if (m_passwordDialog) m_passwordDialog->OnError(command, code);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     case kEcuReloadConfig:
       Message("The last config could not be reloaded.", "ECU Reload Config Failed", orv::MB_ICONEXCLAMATION);
-      popFailed();
+      PopFailed();
       DoQueue();
       return;
     default:
@@ -950,14 +965,62 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
 
   if (m_syncing && IsSyncCommand(command)) {
     if (m_syncDialog) m_syncDialog->OnError(command, code);
-    popFailed();
+    PopFailed();
     DoQueue();
     return;
   }
 
-  if (orv::MessageBox(kAskRetry, kCommError, orv::MB_RETRYCANCEL) != orv::IDRETRY && m_queue.GetCount() > 0)
-    popFailed();
+  if (!mayRetry) {
+    orv::AfxMessageBox(kMsgConnectionFailed, orv::MB_OK);
+    PopFailed();
+  } else if (orv::MessageBox(kAskRetry, kCommError, orv::MB_RETRYCANCEL) != orv::IDRETRY && m_queue.GetCount() > 0) {
+    PopFailed();
+  }
   DoQueue();
+}
+
+void CCommController::LinkLost() {
+  const bool busy = m_replyAwaited || m_queue.GetCount() > 0 || m_online || m_pcLogging || m_flashMode;
+  ClosePort();
+  DisarmResponseTimer();
+  m_replyAwaited = false;
+  m_frontSent = false;
+  m_resending = false;
+  m_current = {};
+  m_consecutiveErrors = 0;
+  m_owed.clear();
+  // A reply cut off by the loss never completes; what comes after a new
+  // open starts from a clean decoder.
+  m_ring.Clear();
+  m_ring.ResetDecoder();
+  if (m_losingLink) {
+    m_lostAgain = true;  // the loop below ends what was asked for meanwhile
+    return;
+  }
+  m_losingLink = true;
+  if (busy) SetStatusText(EcuErrorStatusText(kEcuErrLinkLost));
+  if (m_operations) m_operations->OnLinkLost();
+  bool flashTold = false;
+  do {
+    m_lostAgain = false;
+    if (m_queue.GetCount() > 0) {
+      // The request awaited (or next) ends as its operation ends a failure;
+      // the rest of the queue goes unsent.
+      const EcuRequest failed = m_queue.Front();
+      ClearQueue();
+      m_queue.Push(failed);
+      flashTold = flashTold || m_flashMode || IsFirmwareCommand(failed.command);
+      EndFailedRequest(kEcuErrLinkLost, failed.command, false);
+    } else if (m_flashMode && !flashTold) {
+      // The upgrade was echoing the boot loader or waiting for the chip.
+      flashTold = true;
+      if (m_flashDialog) m_flashDialog->ShowError(kEcuErrLinkLost);
+    }
+  } while (m_lostAgain);
+  m_losingLink = false;
+  if (m_online) ToggleOnline();
+  if (m_pcLogging) ToggleLogging();
+  if (m_shell) m_shell->OnLinkLost();
 }
 
 // ---- Online mode and live frames -------------------------------------------------

@@ -90,6 +90,13 @@ class CCommController {
   bool ChooseTransport();
   // Closes the transport and stops polling the HID bridge.
   void ClosePort();
+  // The way to the ECU is gone (the device was removed, the port failed, or
+  // it could not be opened again for a send): the port is closed, the
+  // request awaited or next ends with its operation's failure (code
+  // kEcuErrLinkLost, no retry and no retry question) and the rest of the
+  // queue is dropped; the link goes offline and PC logging stops as its
+  // button stops it. Nothing of a reply cut short stays in the ring.
+  void LinkLost();
   // Reads what has arrived into the receive ring and decodes it; returns the
   // bytes read. The main frame calls it for timer 122 and when the serial
   // port has bytes to read.
@@ -240,6 +247,12 @@ class CCommController {
   void FinishFrame();
   void LengthError();
   void ReportDecoderError(std::uint32_t code);
+  // Ends the failed request at the front as its operation ends it. With
+  // `mayRetry` clear (the link is gone) nothing is asked and nothing is sent
+  // again: each ends as after a Cancel.
+  void EndFailedRequest(std::uint32_t code, std::uint32_t command, bool mayRetry);
+  // Pops the failed request at the front.
+  void PopFailed();
   // How a received frame stands to the attempts still owed a reply.
   enum class ReplyFit { Answers, Stale, Unasked };
   // Finds the attempt a good frame (or error frame) answers and forgets it
@@ -312,6 +325,9 @@ class CCommController {
   std::deque<OwedReply> m_owed;
   std::uint64_t m_requestNumber = 0;  // the request last sent
   bool m_resending = false;           // the front request failed and goes again as itself
+  bool m_openFailed = false;          // the last send found no transport to open
+  bool m_losingLink = false;          // LinkLost is ending what the link did
+  bool m_lostAgain = false;           // ... and the link was lost again meanwhile
   EcuFrame m_frame;
   std::vector<std::uint8_t> m_payload;
 

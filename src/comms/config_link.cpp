@@ -45,6 +45,11 @@ void CConfigDocLink::OnGlobalRecordArrived() {
   m_doc.SetPathName(path, false);  // not a file the user opened: the recent list stays
 }
 
+std::string CConfigDocLink::LinkFolderName() const {
+  const std::string name = m_doc.Global().FolderName();
+  return name.empty() ? orv::FileNameToAnsi(m_doc.GetTitle()) : name;
+}
+
 CCommEcuLink::CCommEcuLink(CCommController& link, std::function<bool()> isOpen)
     : m_link(link), m_isOpen(std::move(isOpen)) {}
 

@@ -33,6 +33,7 @@ class CConfigDocLink final : public ILinkDocument {
   // folder name; any other name (a path, "..", control characters, empty)
   // leaves both as they were.
   void OnGlobalRecordArrived() override;
+  std::string LinkFolderName() const override;
 
  private:
   CConfigDoc& m_doc;

@@ -23,6 +23,7 @@ constexpr ErrorTexts kTexts[] = {
     {"Message Timeout", "Timed Out"},
     {nullptr, "Byte Mismatch"},
     {"PC Offset Address Error", "PC Offset Address Error"},
+    {"ECU Link Lost", "Link Lost"},
 };
 constexpr std::uint32_t kCount = sizeof(kTexts) / sizeof(kTexts[0]);
 

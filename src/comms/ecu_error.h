@@ -20,6 +20,9 @@ enum EcuErrorCode : std::uint32_t {
   kEcuErrTimeout = 12,
   kEcuErrByteMismatch = 13,
   kEcuErrPcOffset = 14,
+  // PC: the way to the ECU went away (device removed, port failed or not
+  // opened again) with the request unanswered; never retried.
+  kEcuErrLinkLost = 15,
 };
 
 // Status-bar text of a code; null for codes that set none (5, 8-10, 13, others).

@@ -167,14 +167,21 @@ bool CFirmwareUpgrade::LoadBootLoader() {
 }
 
 bool CFirmwareUpgrade::LoadImage(const std::string& path) {
-  std::ifstream in(orv::AnsiToFileName(path), std::ios::binary);
-  if (!in) {
+  // Only a regular file: a FIFO or a device would hold the window, a folder
+  // has no bytes. At most kFirmwareMaxSize bytes are read, as they come.
+  const std::string fileName = orv::AnsiToFileName(path);
+  std::ifstream in;
+  if (orv::FileExists(fileName)) in.open(fileName, std::ios::binary);
+  std::vector<std::uint8_t> image;
+  std::array<char, 65536> chunk;
+  while (in && image.size() < kFirmwareMaxSize) {
+    in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), kFirmwareMaxSize - image.size())));
+    image.insert(image.end(), chunk.data(), chunk.data() + in.gcount());
+  }
+  if (!in.is_open() || in.bad()) {
     orv::MessageBox(kMsgEepOpenError, "Bad File", orv::MB_ICONEXCLAMATION);
     return false;
   }
-  std::vector<std::uint8_t> image(kFirmwareMaxSize);
-  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  image.resize(static_cast<std::size_t>(in.gcount()));
   if (!IsFirmwareImageIntact(image)) {
     orv::MessageBox(kMsgEepCorrupted, "Corrupt Firmware Image", orv::MB_ICONEXCLAMATION);
     return false;
@@ -268,6 +275,12 @@ void CFirmwareUpgrade::FinishFlash() {
 }
 
 void CFirmwareUpgrade::OnBootLoaderSent() { StartFlashErase(); }
+
+void CFirmwareUpgrade::OnLinkLost() {
+  if (m_wait != Wait::kNone && m_waitTimer) m_waitTimer->Stop();
+  m_wait = Wait::kNone;
+  CChainedLinkOperations::OnLinkLost();
+}
 
 void CFirmwareUpgrade::OnFirmwareReply(std::uint32_t command) {
   switch (command) {

@@ -127,6 +127,8 @@ class CFirmwareUpgrade : public CChainedLinkOperations {
   // ILinkOperations
   void OnFirmwareReply(std::uint32_t command) override;
   void OnBootLoaderSent() override;
+  // A wait of the upgrade ends without its step: there is no ECU to go on with.
+  void OnLinkLost() override;
 
   std::uint32_t FirmwareSize() const { return static_cast<std::uint32_t>(m_image.size()); }
   std::uint32_t BlockOffset() const { return m_blockOffset; }

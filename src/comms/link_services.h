@@ -24,6 +24,9 @@ class ILinkDocument {
   // The global record just arrived from the ECU: the document follows the
   // Global Folder name it carries (title, and the last part of its path).
   virtual void OnGlobalRecordArrived() {}
+  // The name the configuration goes by, as the bytes a log header stores:
+  // its Global Folder name, or its title while it has none.
+  virtual std::string LinkFolderName() const { return {}; }
 };
 
 // The active way to the ECU (serial port or USB bridge).
@@ -100,6 +103,9 @@ class ILinkShell {
   // list; OpenDataLogFile shows it in the data-log viewer.
   virtual void AddToRecentFiles(const std::string& path) { (void)path; }
   virtual void OpenDataLogFile(const std::string& path) { (void)path; }
+  // The way to the ECU went away and the link ended what it was doing: the
+  // commands follow the state without a link at once.
+  virtual void OnLinkLost() {}
 };
 
 // Work of the ECU operations that the link hands on when their replies come.
@@ -121,6 +127,9 @@ class ILinkOperations {
   virtual void AppendDownload(const std::uint8_t* bytes, std::size_t size) { (void)bytes, (void)size; }
   // The download file is to be closed (the download failed).
   virtual void CloseDownload() {}
+  // The way to the ECU went away: a step waiting on a timer of its own
+  // (the firmware's waits) is not taken.
+  virtual void OnLinkLost() {}
 };
 
 // The ECU operation dialogs. Each call does nothing while its window is not

@@ -30,6 +30,9 @@ void CCommController::DocumentClosing(ILinkDocument* document) {
 // ---- PC data log -----------------------------------------------------------------
 
 bool CCommController::StartPcLog() {
+  // The log names the configuration it is taken with: the active folder's.
+  ILinkDocument* document = m_shell ? m_shell->GetActiveLinkDocument() : nullptr;
+  m_pcLog.SetFolderName(document ? document->LinkFolderName() : std::string());
   if (!m_pcLog.Start(CPrefs::GetDataLogsPath(), m_controllerInfo, m_ioSnapshot)) {
     Message(CPcLogWriter::kMsgLogfileError, "Logfile Error", orv::MB_ICONEXCLAMATION);
     m_pcLogging = false;

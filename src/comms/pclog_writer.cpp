@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -70,6 +71,12 @@ bool CPcLogWriter::Start(const std::string& folder, std::span<const std::uint8_t
     return false;
   }
   return true;
+}
+
+void CPcLogWriter::SetFolderName(std::string_view name) {
+  std::uint8_t* field = m_header.data() + datalog::header::kFolderName;
+  std::memset(field, 0, datalog::header::kFolderNameSize);
+  std::memcpy(field, name.data(), std::min(name.size(), datalog::header::kFolderNameSize - 1));
 }
 
 bool CPcLogWriter::RewriteStart(std::span<const std::uint8_t> snapshot) {

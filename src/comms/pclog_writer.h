@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "logs/datalog_format.h"
 
@@ -27,6 +28,9 @@ class CPcLogWriter {
   // the ECU's snapshot is written with RewriteStart.
   bool Start(const std::string& folder, std::span<const std::uint8_t> controllerInfo,
              std::span<const std::uint8_t> snapshot);
+  // The name of the configuration the next recordings are taken with, as its
+  // bytes (the header's Global Folder name; at most 259 of them are kept).
+  void SetFolderName(std::string_view name);
   // Header and the ECU's snapshot again at the start; records on. False when
   // the write failed (the file is then cut back, see WriteFailed).
   bool RewriteStart(std::span<const std::uint8_t> snapshot);

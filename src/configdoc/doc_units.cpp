@@ -59,14 +59,16 @@ std::string CConfigDoc::GetLoadAxisFormat() const {
   return {};
 }
 
+// In psi the bounds are the sensor's own range converted, vacuum (negative
+// gauge psi) included: what the axis may hold never depends on the unit shown.
 float CConfigDoc::GetLoadAxisMin() const {
   if (!IsMapLoad(LoadTypeOf(*this))) return 0.0f;
-  return Prefs().PressureIsPSI ? GetMapSensorMinPsig() : GetMapSensorMin();
+  return Prefs().PressureIsPSI ? KpaToPsig(GetMapSensorMin()) : GetMapSensorMin();
 }
 
 float CConfigDoc::GetLoadAxisMax() const {
   if (!IsMapLoad(LoadTypeOf(*this))) return 100.0f;
-  return Prefs().PressureIsPSI ? GetMapSensorMaxPsig() : GetMapSensorMax();
+  return Prefs().PressureIsPSI ? KpaToPsig(GetMapSensorMax()) : GetMapSensorMax();
 }
 
 float CConfigDoc::GetMapSensorMin() const { return Image(IcfType::Sensor).F32(sensor_icf::kMapFirst); }

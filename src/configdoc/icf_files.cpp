@@ -564,9 +564,12 @@ bool CConfigDoc::OnOpenDocument(const std::string& path) {
   std::fill(m_learnedCells.begin(), m_learnedCells.end(), 0);
   m_ioMgr.RemapAllIo(false);
   m_ioMgr.AssignInjectorDrivers();
+  // A range check that had to respace something (and said so) leaves the
+  // folder changed: it is not what the files hold.
+  const std::vector<std::uint8_t> beforeChecks = m_block;
   CheckMapCalibrationRange(false);
   CheckLoadAxesRange(false);
-  SetModifiedFlag(m_upgraded);
+  SetModifiedFlag(m_upgraded || m_block != beforeChecks);
   if (m_ioMgr.HasIoOnMissingConnectors()) {
     orv::MessageBox("Warning: Inputs or Outputs Pin-Mapped to non-available connector.\nThis must be fixed before "
                     "syncing.",

@@ -155,21 +155,40 @@ bool CConfigDoc::CheckLoadAxesRange(bool force) {
   const float lo = GetLoadAxisMin();
   const float hi = GetLoadAxisMax();
   const std::string format = GetLoadAxisFormat();
-  const bool tps = Image(IcfType::System).I32(system_icf::kLoadType) == 1;
+  const std::int32_t load = Image(IcfType::System).I32(system_icf::kLoadType);
+  const bool psi = Prefs().PressureIsPSI && (load == 0 || load == 2 || load == 3);
+  const float minKpa = GetMapSensorMin();
+  const float maxKpa = GetMapSensorMax();
   bool respaced = false;
   for (auto [type, name] : {std::pair{IcfType::Fuel, "Base Fuel Y Axis"}, std::pair{IcfType::Spark, "Base Spark Y Axis"}}) {
     const int count = TableSize(Image(type));
-    if (!Prefs().PressureIsPSI || tps) {
+    if (!psi) {
       respaced = RescaleAxisToRange(name, type, fuel_icf::kLoadAxis, count, lo, hi, format, force) || respaced;
       continue;
     }
-    // Shown in gauge psi: checked in psi, and written back in kPa only when
-    // respaced, so an axis in range keeps its exact bytes.
     orv::cfg::ImageRef image = Image(type);
+    // The unit shown never decides whether a tune is rewritten: unforced,
+    // the stored kPa values are checked against the sensor's range in kPa.
+    if (!force) {
+      bool inside = true;
+      for (int i = 0; i < count; ++i) {
+        const float kpa = image.F32(fuel_icf::kLoadAxis + 4 * static_cast<std::size_t>(i));
+        inside = inside && minKpa <= kpa && kpa <= maxKpa;
+      }
+      if (inside) continue;
+    }
+    // Respaced in the gauge psi shown (the message names psi bounds) and
+    // written back in kPa.
     std::array<float, 31> psig{};
     for (int i = 0; i < 31; ++i) psig[i] = KpaToPsig(image.F32(fuel_icf::kLoadAxis + 4 * i));
     if (!RescaleAxisToRange(name, psig.data(), count, lo, hi, format, force)) continue;
-    for (int i = 0; i < 31; ++i) image.SetF32(fuel_icf::kLoadAxis + 4 * i, PsigToKpa(psig[i]));
+    // The trip through psi may land a hair outside the sensor's range; such
+    // an end point is held at the range, or the next open would respace again.
+    for (int i = 0; i < 31; ++i) {
+      float kpa = PsigToKpa(psig[i]);
+      if (i < count && minKpa <= maxKpa) kpa = std::min(std::max(kpa, minKpa), maxKpa);
+      image.SetF32(fuel_icf::kLoadAxis + 4 * i, kpa);
+    }
     QueueChangedRange(type, fuel_icf::kLoadAxis, 4 * 31);
     respaced = true;
   }

@@ -65,10 +65,7 @@ std::string SafeValueFormat(std::string_view format) { return orv::SafeDoubleFor
 
 std::string FormatValue(std::string_view format, double value) {
   const std::string f = SafeValueFormat(format);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  return orv::FormatC(f.c_str(), value);
-#pragma GCC diagnostic pop
+  return orv::FormatNumber(f.c_str(), value);
 }
 
 namespace sensor_preset {

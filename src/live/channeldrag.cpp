@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QDrag>
-#include <cstring>
+#include <span>
 
+#include "live/core/channelslots.h"
 #include "platform/qt/clipformats.h"
 
 namespace channeldrag {
@@ -16,11 +17,9 @@ QString MimeType() {
 }
 
 std::unique_ptr<QMimeData> MakePayload(ChannelId id) {
-  QByteArray bytes(4, '\0');
-  const auto u = static_cast<std::uint32_t>(id);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+  const auto bytes = channelslots::PayloadBytes(id);
   auto data = std::make_unique<QMimeData>();
-  data->setData(MimeType(), bytes);
+  data->setData(MimeType(), QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
   return data;
 }
 
@@ -29,10 +28,8 @@ bool Offers(const QMimeData* data) { return data && data->hasFormat(MimeType());
 std::optional<ChannelId> ReadPayload(const QMimeData* data) {
   if (!Offers(data)) return std::nullopt;
   const QByteArray bytes = data->data(MimeType());
-  if (bytes.size() < 4) return std::nullopt;
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  return static_cast<ChannelId>(u);
+  return channelslots::ReadPayload(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
 }
 
 Runner& DragRunner() {

@@ -18,8 +18,8 @@ namespace channeldrag {
 QString MimeType();
 // A new payload holding `id`.
 std::unique_ptr<QMimeData> MakePayload(ChannelId id);
-// Whether the data offers "CChannel", and the id it carries (nothing when
-// absent or shorter than four bytes).
+// Whether the data offers "CChannel", and the channel it carries (nothing
+// when absent, shorter than four bytes or naming no channel).
 bool Offers(const QMimeData* data);
 std::optional<ChannelId> ReadPayload(const QMimeData* data);
 

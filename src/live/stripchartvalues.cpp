@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "shared/settings/prefs.h"
 #include "controls/widgets/gdip_labels.h"
@@ -125,6 +126,14 @@ CStripChartValues::CStripChartValues(QWidget* parent)
   for (const char* text : kPointTexts) m_points->addItem(QString::fromLatin1(text));
   m_scroll = new QScrollBar(Qt::Vertical, this);
   m_scroll->setObjectName(QStringLiteral("Scroll"));
+  // A dark groove with a light handle: on the black pane it reads as a
+  // scroll bar, not as part of the splitter beside it.
+  m_scroll->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical { background: #303030; width: %1px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: #a0a0a0; min-height: 24px; border-radius: 3px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                              .arg(kScrollBarWidth));
   m_scroll->hide();
 
   connect(m_prev, &CButtonViewShift::command, this, [this] { OnPrevView(); });
@@ -318,15 +327,21 @@ void CStripChartValues::RefreshValues() {
 }
 
 void CStripChartValues::PlaceHeader() {
-  const int scroll = !m_scroll->isHidden() ? m_scroll->value() : 0;
+  const bool scrolling = !m_scroll->isHidden();
+  const int scroll = scrolling ? m_scroll->value() : 0;
   const QPoint offset(0, -scroll);
+  // "Ed" and the point count end left of the scroll bar while it shows.
+  const int right = std::min(kEditRect.right(), width() - (scrolling ? kScrollBarWidth : 0) - 3);
+  QRect edit = kEditRect, points = kPointsRect;
+  edit.setRight(std::max(right, edit.left() + 17));
+  points.setRight(std::max(right, points.left() + 40));
   m_prev->setGeometry(kPrevRect.translated(offset));
   m_title->setGeometry(kTitleRect.translated(offset));
   m_next->setGeometry(kNextRect.translated(offset));
-  m_edit->setGeometry(kEditRect.translated(offset));
+  m_edit->setGeometry(edit.translated(offset));
   m_label->setGeometry(kLabelRect.translated(offset));
   m_pause->setGeometry(kPauseRect.translated(offset));
-  m_points->setGeometry(kPointsRect.translated(offset));
+  m_points->setGeometry(points.translated(offset));
   m_background->setGeometry(QRect(QPoint(0, -scroll), QSize(width(), std::max(height(), m_scrollSize.height()) + scroll)));
 }
 

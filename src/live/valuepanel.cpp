@@ -1,5 +1,6 @@
 #include "live/valuepanel.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,6 +17,18 @@ constexpr orv::ARGB kGlowRed = 0xFFFF0000u;
 constexpr QRect kGraphRect(4, 2, 15, 15);
 constexpr QRect kNameRect(21, 1, 161, 16);
 constexpr QRect kAxisRect(184, 2, 15, 15);
+// The pane is black down to its palette's base, which a themed check box
+// fills itself with: a box keeps the application's own face and mark, or
+// an unchecked one would be black on black.
+void KeepOrdinaryCheckBoxColours(QWidget* box) {
+  const QPalette ordinary = QApplication::palette();
+  QPalette pal = box->palette();
+  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::WindowText,
+                                   QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Dark})
+    pal.setColor(role, ordinary.color(role));
+  box->setPalette(pal);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -43,6 +56,8 @@ void CValuePanel::BuildControls(CGDIPCheckbox* axis, const char* axisTip, const 
   m_axis->setObjectName(QStringLiteral("AxisBox"));
   m_axis->setGeometry(kAxisRect);
   m_axis->setToolTip(QString::fromLatin1(axisTip));
+
+  for (QWidget* box : {static_cast<QWidget*>(m_graph), static_cast<QWidget*>(m_axis)}) KeepOrdinaryCheckBoxColours(box);
 
   m_value = new CGDIPDataMonitorValue(this);
   m_value->SetControlId(IDC_VALUE);

@@ -6,6 +6,7 @@
 #include "logs/datalogdoc.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
+#include "platform/core/safe_name.h"
 
 namespace datalog {
 
@@ -21,6 +22,8 @@ std::string CsvField(std::string_view text) {
   out += '"';
   return out;
 }
+
+std::string CsvName(std::string_view name) { return CsvField(orv::SafeName(name)); }
 
 bool ExportCsvFile(const std::string& logPath, const char* extension,
                    const std::function<std::string(IDataLogProgress*)>& text,

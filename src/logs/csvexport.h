@@ -17,6 +17,11 @@ namespace datalog {
 // field; any other text is written as it is.
 std::string CsvField(std::string_view text);
 
+// A name read from outside (a channel's name or unit from a log) as one CSV
+// field: shown as everywhere else, each control character written as '?',
+// then quoted like any field.
+std::string CsvName(std::string_view name);
+
 // `extension` is the log's own (".dl", ".sl"); `text` builds the CSV with
 // the progress window (may be null); `progress` makes that window (may be
 // empty). True when written.

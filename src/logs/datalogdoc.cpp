@@ -574,7 +574,27 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
     in.SetEnable(0);
   }
   const int count = data.Count();
-  std::vector<double> values;
+  // The formulas are worked in passes over the log, as many at a time as
+  // can be: a channel several of them use is read once for all of them. A
+  // formula that refers to the math channel of a formula before it reads
+  // that formula's new values, so it starts the next pass.
+  std::vector<CompiledFormula> pass;
+  std::vector<ChannelId> passIds;
+  pass.reserve(DataLogViewSettings::kMathCount);
+  auto work = [&] {
+    if (pass.empty()) return;
+    std::vector<const CompiledFormula*> formulas;
+    std::vector<std::vector<float>> results(pass.size(), std::vector<float>(static_cast<std::size_t>(count)));
+    std::vector<std::span<float>> outs;
+    for (std::size_t k = 0; k < pass.size(); ++k) {
+      formulas.push_back(&pass[k]);
+      outs.emplace_back(results[k]);
+    }
+    CompiledFormula::EvaluateSeries(formulas, [&data](ChannelId ref) { return data.Values(ref); }, outs, kMissing);
+    for (std::size_t k = 0; k < pass.size(); ++k) data.SetComputedSeries(passIds[k], std::move(results[k]));
+    pass.clear();
+    passIds.clear();
+  };
   for (int k = 0; k < DataLogViewSettings::kMathCount; ++k) {
     const DataLogViewSettings::MathChannel& math = m_settings.math[static_cast<std::size_t>(k)];
     if (math.name.empty() || math.formula.empty()) continue;
@@ -586,26 +606,13 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
     in.SetUnits("");
     in.SetStyle(0);
     m_settings.axes[static_cast<std::size_t>(id - 1)].autoscale = true;
-
-    // Compiled once per pass: a sample costs only its number conversions.
-    const CompiledFormula formula(math.formula);
-    std::vector<std::span<const float>> inputs;
-    for (ChannelId ref : formula.Channels()) inputs.push_back(data.Values(ref));
-    values.resize(inputs.size());
-    std::vector<float> out(static_cast<std::size_t>(count), kMissing);
-    if (formula.IsValid()) {
-      for (int i = 0; i < count; ++i) {
-        for (std::size_t j = 0; j < inputs.size(); ++j)
-          values[j] = static_cast<std::size_t>(i) < inputs[j].size() ? inputs[j][static_cast<std::size_t>(i)] : kMissing;
-        double result = 0.0;
-        if (formula.Evaluate(values, result) && std::isfinite(result)) {
-          const float f = static_cast<float>(result);
-          out[static_cast<std::size_t>(i)] = std::isfinite(f) ? f : kMissing;
-        }
-      }
-    }
-    data.SetComputedSeries(id, std::move(out));
+    CompiledFormula formula(math.formula);
+    for (ChannelId ref : formula.Channels())
+      if (std::find(passIds.begin(), passIds.end(), ref) != passIds.end()) work();
+    pass.push_back(std::move(formula));
+    passIds.push_back(id);
   }
+  work();
   // The math channels' statistics follow their new values, over the log.
   StatsCache& stats = &data == &m_log ? m_stats : m_comparisonStats;
   for (int k = 0; k < DataLogViewSettings::kMathCount; ++k)
@@ -775,12 +782,7 @@ int NearestIn(const datalog::DataLogData& data, float time) {
 }
 
 std::string FormatFloat(const std::string& format, float value) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format.c_str(), static_cast<double>(value));
-#pragma GCC diagnostic pop
-  return buffer;
+  return orv::FormatNumber(format.c_str(), static_cast<double>(value));
 }
 
 }  // namespace
@@ -812,12 +814,12 @@ bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::str
 
 std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
   std::string out = "Point Number";
-  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + datalog::CsvField(GetChannelName(id));
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) out += "," + datalog::CsvName(GetChannelName(id));
   out += "\n";
   for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
     out += ",";
     const std::string units = GetChannelUnits(id);
-    if (!units.empty()) out += datalog::CsvField("[" + units + "]");
+    if (!units.empty()) out += datalog::CsvName("[" + units + "]");
   }
   out += "\n";
   const int count = m_log.IsLoaded() ? m_log.Count() : 0;

@@ -247,12 +247,12 @@ std::string FormatValue(int index, float value) {
   if (value == kMissing) return "-";
   const auto v = static_cast<double>(value);
   switch (index) {
-    case 0: return orv::FormatC("%.5f", v);
+    case 0: return orv::FormatNumber("%.5f", v);
     case 1:
     case 9:
     case 10:
-    case 11: return orv::FormatC("%.2f", v);
-    default: return orv::FormatC("%.0f", v);
+    case 11: return orv::FormatNumber("%.2f", v);
+    default: return orv::FormatNumber("%.0f", v);
   }
 }
 

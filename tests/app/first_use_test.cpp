@@ -1,7 +1,8 @@
 // First use on a fresh machine: the library's default ICFs make a new Global
-// Folder that saves and reopens, File New never loses the open folder, the
-// no-ECU paths say so, captions follow a save under a new name, and the
-// recent-file list stays under a documents folder given by hand.
+// Folder that saves and reopens, File New asks about the open folder first
+// and never loses it, the no-ECU paths say so, captions follow a save under a
+// new name, and the recent-file list stays under a documents folder given by
+// hand.
 
 #include <QCursor>
 #include <QDir>
@@ -93,26 +94,38 @@ TEST_F(FirstUse, NewFolderFromTheDefaultLibrarySavesAndReopens) {
             fuel);
 }
 
-TEST_F(FirstUse, CancellingNewKeepsTheFolderThatWasOpen) {
+// File New asks about the open folder before any chooser; Cancel there, or
+// a chooser cancelled later, keeps the open folder as it was, and the
+// question is never asked twice.
+TEST_F(FirstUse, NewAsksAboutTheOpenFolderFirstAndCancelKeepsIt) {
   Start();
   app.OnFileNew();  // a folder with its defaults
   CConfigDoc* open = Folder();
   ASSERT_NE(open, nullptr);
   open->SetModifiedFlag(true);
-
-  // The second chooser is cancelled: no save question, the open folder stays.
   app.newFromLibrary = true;
-  prompts.ChooseFile(orv::JoinPath(IcfLibraryFolder(IcfType::Fuel), "Default.fuel")).ChooseFile(std::nullopt);
+
+  prompts.Answer(orv::IDCANCEL, "Save changes to Untitled?");
+  app.OnFileNew();
+  EXPECT_TRUE(prompts.FileRequests().empty());  // no chooser after Cancel
+  EXPECT_EQ(Folder(), open);
+  EXPECT_TRUE(open->IsModified());
+
+  // No, then the second chooser is cancelled: the open folder stays.
+  prompts.Answer(orv::IDNO, "Save changes")
+      .ChooseFile(orv::JoinPath(IcfLibraryFolder(IcfType::Fuel), "Default.fuel"))
+      .ChooseFile(std::nullopt);
   app.OnFileNew();
   EXPECT_EQ(Folder(), open);
   EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
   EXPECT_TRUE(open->IsModified());
   EXPECT_FALSE(open->IsIcfPresent(IcfType::Fuel));
 
-  // Built to the end, the new folder replaces the open one after its save question.
-  ScriptDefaults();
+  // Built to the end, the new folder replaces the open one: one question only.
   prompts.Answer(orv::IDNO, "Save changes");
+  ScriptDefaults();
   app.OnFileNew();
+  EXPECT_EQ(prompts.Messages().size(), 3u) << testing::PrintToString(prompts.MessageTexts());
   ASSERT_NE(Folder(), nullptr);
   EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
   EXPECT_TRUE(Folder()->IsIcfPresent(IcfType::Spark));

@@ -1,6 +1,8 @@
 // The main frame: bars, command enabling in every link state, the link's
 // window events, device arrival and removal, and the commands of the frame.
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <sys/stat.h>
 
 #include "app/commandids.h"
 #include "app/toolbarart.h"
@@ -32,6 +35,16 @@ orv::DeviceEvent Event(orv::DeviceEvent::Action action, const char* subsystem, c
 
 enum LinkState { kNoLink, kOffline, kOnline, kLogging };
 const char* const kStateNames[] = {"no link", "open offline", "online", "logging"};
+
+// Brings the shell's link into `state` and runs an update pass.
+void EnterLinkState(shelltest::Shell& shell, int state) {
+  shell.app.port.plugged = state != kNoLink;
+  CMainFrame* frame = shell.frame;
+  frame->ChooseTransport();
+  if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
+  if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
+  frame->OnIdleUpdate();
+}
 
 }  // namespace
 
@@ -100,16 +113,13 @@ TEST_F(Shell, CommandStatesFollowTheLink) {
       {ID_UPGRADE_LOGFILES, {true, true, true, true}},
       {orvfw::ID_FILE_NEW, {true, true, true, true}},
       {orvfw::ID_FILE_SAVE, {false, false, false, false}},  // no Global Folder handles it
+      {ID_STATIC_TIMING, {false, false, false, false}},     // nor this
   };
   const int onlineImage[4] = {orv::kOnlineImageNoLink, orv::kOnlineImageOffline, orv::kOnlineImageOnline,
                               orv::kOnlineImageOffline};
   for (int state = kNoLink; state <= kLogging; ++state) {
     SCOPED_TRACE(kStateNames[state]);
-    app.port.plugged = state != kNoLink;
-    frame->ChooseTransport();
-    if (frame->Link().IsOnline() != (state == kOnline)) frame->Link().ToggleOnline();
-    if (frame->Link().IsPcLogging() != (state == kLogging)) frame->Link().ToggleLogging();
-    frame->OnIdleUpdate();
+    EnterLinkState(*this, state);
     for (const Row& r : rows) {
       SCOPED_TRACE(r.id);
       EXPECT_EQ(Action(r.id)->isEnabled(), r.enabled[state]);
@@ -120,6 +130,28 @@ TEST_F(Shell, CommandStatesFollowTheLink) {
     EXPECT_EQ(frame->OnlineImage(), onlineImage[state]);
     EXPECT_EQ(frame->IsEcuOnline(), state == kOnline);
     EXPECT_EQ(frame->IsEcuBusy(), state == kOnline || state == kLogging);
+  }
+}
+
+// The static timing check is the folder window's, and only while the link
+// is busy (online or PC logging): never offered, nor run by its key, without.
+TEST_F(Shell, StaticTimingNeedsAFolderWindowAndABusyLink) {
+  Start();
+  for (bool folder : {false, true}) {
+    if (folder) {
+      prompts.ChooseFile(std::nullopt);  // the recording's Save As, as logging stops
+      EnterLinkState(*this, kOffline);
+      app.OnFileNew();
+    }
+    for (int state = kNoLink; state <= kLogging; ++state) {
+      SCOPED_TRACE(testing::Message() << kStateNames[state] << (folder ? ", folder open" : ", no folder"));
+      EnterLinkState(*this, state);
+      const bool offered = folder && (state == kOnline || state == kLogging);
+      EXPECT_EQ(Action(ID_STATIC_TIMING)->isEnabled(), offered);
+      app.ops.calls.clear();
+      frame->ExecuteCommand(ID_STATIC_TIMING);
+      EXPECT_EQ(app.ops.calls, offered ? std::vector<std::string>{"static timing"} : std::vector<std::string>{});
+    }
   }
 }
 
@@ -145,7 +177,7 @@ TEST(ShellOperations, CommandsWhoseOperationIsMissingStayDisabled) {
   EXPECT_TRUE(t.Action(ID_TOGGLE_LOGGING)->isEnabled());
 }
 
-TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
+TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndGoesOffline) {
   app.port.plugged = true;
   Start();
   EXPECT_EQ(app.port.chosen, 1);  // probed at start-up
@@ -160,7 +192,8 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
   EXPECT_EQ(app.port.chosen, 2);
   EXPECT_FALSE(frame->LinkOpen());
   EXPECT_FALSE(frame->Link().IsPcLogging());
-  EXPECT_TRUE(frame->Link().IsOnline());
+  // No live frame can come: the link is offline, not online without frames.
+  EXPECT_FALSE(frame->Link().IsOnline());
   EXPECT_FALSE(frame->IsEcuOnline());
   EXPECT_EQ(frame->OnlineImage(), orv::kOnlineImageNoLink);
   EXPECT_FALSE(Action(ID_SYNC_WITH_ECU)->isEnabled());
@@ -170,8 +203,8 @@ TEST_F(Shell, DeviceRemovalWhileLoggingStopsLoggingAndKeepsTheOnlineFlag) {
   app.monitor.Inject(Event(orv::DeviceEvent::kArrived, "hidraw", "/dev/hidraw2"));
   Pump();
   EXPECT_TRUE(frame->LinkOpen());
-  EXPECT_TRUE(frame->IsEcuOnline());
-  EXPECT_EQ(frame->OnlineImage(), orv::kOnlineImageOnline);
+  EXPECT_FALSE(frame->IsEcuOnline());
+  EXPECT_EQ(frame->OnlineImage(), orv::kOnlineImageOffline);
   EXPECT_TRUE(Action(ID_SYNC_WITH_ECU)->isEnabled());
   EXPECT_TRUE(Action(ID_TOGGLE_LOGGING)->isEnabled());
 
@@ -278,18 +311,27 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
   ASSERT_NE(doc, nullptr);
   const std::string path = CPrefs::GetEngineeringFilePath();
 
+  enum class Kind { File, Folder, Fifo };
   struct Case {
     const char* name;
     std::optional<std::size_t> fileSize;  // none: no file
     bool sent;
+    Kind kind = Kind::File;
   };
+  // A FIFO or a folder in the file's place is refused without being opened
+  // (a FIFO with no writer would hold the window for ever).
   for (const Case& c : {Case{"missing", std::nullopt, false}, Case{"short", 4095, false},
-                        Case{"whole", 4096, true}}) {
+                        Case{"whole", 4096, true}, Case{"longer: its first block", 9000, true},
+                        Case{"a folder", std::nullopt, false, Kind::Folder},
+                        Case{"a FIFO", std::nullopt, false, Kind::Fifo}}) {
     SCOPED_TRACE(c.name);
     QFile::remove(QString::fromStdString(path));
+    QDir().rmdir(QString::fromStdString(path));
     if (c.fileSize) {
       ASSERT_TRUE(orv::WriteFileAtomic(path, std::string(*c.fileSize, '\x5A')));
     }
+    if (c.kind == Kind::Folder) ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    if (c.kind == Kind::Fifo) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     app.port.written.clear();
     std::fill(doc->EngineeringBlock().begin(), doc->EngineeringBlock().end(), 0);
     if (!c.sent) {
@@ -302,8 +344,11 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
     }
     EXPECT_EQ(!app.port.written.empty(), c.sent);
     EXPECT_EQ(doc->EngineeringBlock()[4095], c.sent ? 0x5A : 0);
-    frame->Link().Queue().Clear();
+    // The send is forgotten and its reply no longer awaited.
+    frame->Link().ClearQueue();
+    if (frame->Link().IsReplyAwaited()) frame->Link().OnResponseTimeout();
   }
+  QFile::remove(QString::fromStdString(path));
 }
 
 TEST_F(Shell, StripChartIsMadeOnceAndOverlayNamesItsState) {

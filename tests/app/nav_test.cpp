@@ -463,6 +463,28 @@ TEST(NavView, PanesPaintTheirHeaderOutlineAndRedTitle) {
 
 namespace {
 
+// Every pane's title, as drawn, keeps clear of its fold button: a few
+// pixels of header between the last red pixel and the button.
+TEST(NavView, TitlesKeepClearOfTheFoldButton) {
+  NavFixture f;
+  for (int id : {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 316}) {
+    SCOPED_TRACE(id);
+    CNavDialog* pane = f.Show(id);
+    ASSERT_NE(pane, nullptr);
+    auto* fold = pane->findChild<CNavButtonFold*>();
+    ASSERT_NE(fold, nullptr);
+    const QImage header = pane->grab(QRect(0, 0, fold->x(), fold->y() + fold->height())).toImage();
+    int lastRed = -1;
+    for (int x = 0; x < header.width(); ++x)
+      for (int y = 0; y < header.height(); ++y) {
+        const QColor c = header.pixelColor(x, y);
+        if (c.red() > 90 && c.red() > 2 * c.green() && c.red() > 2 * c.blue()) lastRed = x;
+      }
+    ASSERT_GE(lastRed, 0);
+    EXPECT_GE(fold->x() - 1 - lastRed, 8) << pane->GetTitle().toStdString();
+  }
+}
+
 // Long labels and titles: a label ends before its "+" mark (smaller, or cut
 // short), a two-line title fits inside the header below the outline.
 TEST(NavView, LongLabelsAndTitlesStayInsideTheirRoom) {

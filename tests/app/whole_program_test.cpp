@@ -10,8 +10,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QProcess>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -26,6 +31,11 @@
 #include "app/nav/navdialog.h"
 #include "app/nav/navview.h"
 #include "app/orvaneapp.h"
+#include "comms/ecu_command.h"
+#include "comms/ecu_error.h"
+#include "comms/firmware.h"
+#include "comms/opsui/dlgecudatalog.h"
+#include "comms/opsui/dlgflash.h"
 #include "comms/ui/dlgecusync.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/library_export.h"
@@ -270,17 +280,213 @@ TEST(WholeProgram, ChildSession) {
   EXPECT_FALSE(guard.Pending());
 }
 
-// Runs the session above in a child process: it must pass, exit with status
-// 0 and leave stderr free of sanitizer reports and of a call into a half
-// destroyed object, and the preferences it ends with are written.
-TEST(WholeProgram, FirstSessionEndsCleanly) {
-  orvtest::TempDir documents;
+// The simulator goes away, and comes back, while the program records a PC
+// log, downloads an ECU log, retrieves a folder and upgrades the firmware.
+// Each task ends with its own message and no dialog is left waiting; the PC
+// log is offered for Save As and opens; the saved folder's files and the
+// ECU log of that name stay as they were; the next command finds the ECU.
+TEST(WholeProgram, LinkLossSession) {
+  const char* documents = std::getenv(kSessionDocuments);
+  if (!documents) GTEST_SKIP() << "run in a child process by WholeProgram.LinkLossSessionEndsCleanly";
+  ::setenv("ORVANE_DOCUMENTS", documents, 1);
+
+  ecusim::EcuSim sim;
+  ASSERT_TRUE(sim.Start());
+  auto runner = std::make_unique<ecusim::EcuSimRunner>(sim);
+  const std::string device = sim.DevicePath();
+  ::setenv("ORVANE_SERIAL_PORT", device.c_str(), 1);
+  auto takeAway = [&] {
+    runner.reset();
+    sim.Stop();
+  };
+  auto bringBack = [&] {
+    ASSERT_TRUE(sim.Start(nullptr, device));
+    runner = std::make_unique<ecusim::EcuSimRunner>(sim);
+  };
+
+  orvtest::ScriptedPrompts prompts;
+  ModalGuard guard;
+  int exitCode = -1;
+  {
+    CPrefs prefs;
+    CPrefs* previousPrefs = InstallPrefs(&prefs);
+    {
+      COrvaneApp app;
+      guard.Expect("CDlgOpenOptions", [](QWidget& dlg) { static_cast<QDialog&>(dlg).reject(); });
+      const bool started = app.InitInstance();
+      CMainFrame* frame = app.MainFrame();
+      ASSERT_TRUE(started);
+      ASSERT_NE(frame, nullptr);
+      frame->SyncDialog()->SetTickInterval(10);
+      CCommController& link = frame->Link();
+      sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds()), sim.Now());
+
+      // A folder from the ECU, kept on disk.
+      bool retrieved = false;
+      CConfigDoc* folder = app.DownloadEcuConfig(&retrieved);
+      ASSERT_TRUE(retrieved);
+      ASSERT_NE(folder, nullptr);
+      // Under the ECU's own name: the record the ECU holds names it so.
+      const std::string folderPath = orv::JoinPath(CPrefs::GetGlobalFoldersPath(), "SimECU");
+      ASSERT_TRUE(std::filesystem::create_directories(folderPath));
+      ASSERT_TRUE(folder->DoSave(folderPath));
+      std::map<std::string, std::string> savedFiles;
+      for (const auto& e : std::filesystem::directory_iterator(folderPath))
+        savedFiles[e.path().string()] = ReadText(e.path().string());
+      ASSERT_GE(savedFiles.size(), 6u);
+
+      // 1. A PC log while online: the ECU goes, logging stops with Save As.
+      frame->OnIdleUpdate();
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
+      ASSERT_TRUE(frame->IsEcuOnline());
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_LOGGING));
+      ASSERT_TRUE(link.IsPcLogging());
+      const std::int32_t start = link.GetLiveFrameCount();
+      EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= start + 10; }, 10000));
+      const std::string logPath = orv::JoinPath(CPrefs::GetDataLogsPath(), "lost link.dl");
+      prompts.ChooseFile(logPath);
+      takeAway();
+      EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsPcLogging(); }, 5000));
+      EXPECT_FALSE(link.IsOnline());
+      EXPECT_EQ(prompts.Pending(), 0u);
+      frame->OnIdleUpdate();
+      EXPECT_FALSE(frame->GetCommandAction(orvcmd::ID_TOGGLE_ONLINE)->isEnabled());  // nothing to find
+      EXPECT_FALSE(frame->GetCommandAction(orvcmd::ID_TOGGLE_LOGGING)->isChecked());
+      prompts.ChooseFile(logPath);
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_OPEN_DATA_LOG));
+      CDataLogDoc* log = app.GetDataLogDocument();
+      ASSERT_NE(log, nullptr);
+      EXPECT_GE(log->Log().Count(), 1);
+      QCoreApplication::processEvents();
+
+      // 2. Back: Online finds it by itself.
+      bringBack();
+      frame->OnIdleUpdate();
+      EXPECT_FALSE(frame->LinkOpen());
+      EXPECT_TRUE(frame->GetCommandAction(orvcmd::ID_TOGGLE_ONLINE)->isEnabled());
+      if (CConfigFrame* folderFrame = FolderFrame(app, folder)) folderFrame->ActivateFrame();
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
+      EXPECT_TRUE(frame->IsEcuOnline());
+      const std::int32_t again = link.GetLiveFrameCount();
+      EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= again + 3; }, 10000));
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
+      EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsReplyAwaited(); }));
+
+      // 3. An ECU log download: the ECU goes after two chunks.
+      const std::string ecuLog = orv::JoinPath(CPrefs::GetDataLogsPath(), "log1.dl");
+      ASSERT_TRUE(orv::WriteFileAtomic(ecuLog, "old"));
+      guard.Expect("CDlgECUDatalog", [&](QWidget& w) {
+        auto& dlg = static_cast<CDlgECUDatalog&>(w);
+        auto rowsListed = [&] {
+          return dlg.List()->rowCount() == 3 && dlg.Button(CDlgECUDatalog::kIdClose)->isEnabled();
+        };
+        ASSERT_TRUE(orvtest::WaitFor(rowsListed, 5000));
+        sim.Model().SetFault(kEcuLogDownload, 3, ecusim::Fault::NoReply());
+        dlg.List()->selectRow(0);
+        dlg.Button(CDlgECUDatalog::kIdDownload)->click();
+        ASSERT_TRUE(orvtest::WaitFor(
+            [&] { return dlg.List()->item(0, 1)->text() == "65,536 of 162,580 bytes Downloaded"; }, 5000));
+        prompts.Answer(orv::IDOK, "There was a problem downloading the logfile.");
+        takeAway();
+        EXPECT_TRUE(orvtest::WaitFor([&] { return prompts.Pending() == 0; }, 5000));
+        for (int id : {CDlgECUDatalog::kIdDelete, CDlgECUDatalog::kIdDeleteAll, CDlgECUDatalog::kIdDownload,
+                       CDlgECUDatalog::kIdRefresh, CDlgECUDatalog::kIdClose})
+          EXPECT_TRUE(dlg.Button(id)->isEnabled()) << id;
+        EXPECT_EQ(ReadText(ecuLog), "old");
+        // Back: Refresh lists the ECU's logs again.
+        bringBack();
+        dlg.Button(CDlgECUDatalog::kIdRefresh)->click();
+        EXPECT_TRUE(orvtest::WaitFor(rowsListed, 5000));
+        dlg.Button(CDlgECUDatalog::kIdClose)->click();
+      });
+      frame->OnIdleUpdate();
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_DOWNLOAD_ECU_LOGS));
+      EXPECT_FALSE(guard.Pending());
+      EXPECT_EQ(ReadText(ecuLog), "old");
+
+      // 4. A retrieve into the saved folder: the ECU goes while its I/O page
+      // is half in. That page keeps its bytes; the files on disk stay.
+      auto& ecuIo = sim.Model().Page(static_cast<int>(ecusim::kIo));
+      ecuIo[4] = 'Z';  // the ECU's I/O page differs from the folder's
+      const auto ioImage = static_cast<const CConfigDoc*>(folder)->Image(IcfType::InputsOutputs);
+      const std::vector<std::uint8_t> ioBefore(ioImage.data(), ioImage.data() + ioImage.size());
+      sim.Model().SetFault(IcfKind(IcfType::InputsOutputs).retrieve, 0, ecusim::Fault::Split(2, 3000));
+      QTimer watch;
+      watch.setInterval(5);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        CDlgECUSync* sync = frame->SyncDialog();
+        if (runner && sync->IsActive() && sync->RowState(5) == kRowRequesting && link.Ring().GetCount() > 0)
+          takeAway();
+        if (!runner && sync->IsActive() && sync->IsOkShown()) sync->OnOK();
+      });
+      watch.start();
+      if (CConfigFrame* folderFrame = FolderFrame(app, folder)) folderFrame->ActivateFrame();
+      frame->OnIdleUpdate();
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_RETRIEVE_ALL));
+      watch.stop();
+      EXPECT_FALSE(frame->SyncDialog()->LastRunSucceeded());
+      EXPECT_EQ(frame->SyncDialog()->RowText(5), "Link Lost");
+      const auto ioAfter = static_cast<const CConfigDoc*>(folder)->Image(IcfType::InputsOutputs);
+      EXPECT_TRUE(std::equal(ioBefore.begin(), ioBefore.end(), ioAfter.data()));
+      for (const auto& [path, bytes] : savedFiles) EXPECT_TRUE(ReadText(path) == bytes) << path;
+
+      // 5. A firmware upgrade with ecu-sim's own files: the ECU goes while the
+      // boot loader is echoed; the dialog shows the failure and its OK.
+      bringBack();
+      sim.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+      const auto bootFile = ecusim::SimBootLoaderFile();
+      const auto image = ecusim::SimFirmwareImage(1024);
+      ASSERT_TRUE(orv::WriteFileAtomic(orv::JoinPath(CPrefs::GetFirmwarePath(), kBootLoaderFileName),
+                                       std::string(bootFile.begin(), bootFile.end())));
+      const std::string eep = orv::JoinPath(CPrefs::GetFirmwarePath(), "ecu-sim.eep");
+      ASSERT_TRUE(orv::WriteFileAtomic(eep, std::string(image.begin(), image.end())));
+      prompts.Answer(orv::IDOK, "WILL BE LOST").Answer(orv::IDYES, "all other windows will be closed");
+      prompts.ChooseFile(eep);
+      prompts.Answer(orv::IDOK, kMsgBeginUpgrade);
+      std::string flashText;
+      guard.Expect("CDlgFlash", [&](QWidget& w) {
+        auto& dlg = static_cast<CDlgFlash&>(w);
+        EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLoaderIndex() >= 64; }, 10000));
+        takeAway();
+        EXPECT_TRUE(orvtest::WaitFor([&] { return dlg.OkButton()->isVisible(); }, 5000));
+        flashText = dlg.Label()->text().toStdString();
+        dlg.OkButton()->click();
+      });
+      frame->OnIdleUpdate();
+      EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_UPGRADE_FIRMWARE));
+      EXPECT_FALSE(guard.Pending());
+      EXPECT_EQ(flashText, FlashErrorText(kFlashPhaseBinary, kEcuErrLinkLost));
+      EXPECT_FALSE(link.IsFlashMode());
+      for (const auto& [path, bytes] : savedFiles) EXPECT_TRUE(ReadText(path) == bytes) << path;
+
+      QCoreApplication::processEvents();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != frame && w->isVisible() && !w->inherits("QMenu")) w->close();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(app.ConfigTemplate()->GetDocuments().empty());  // the upgrade closed them
+      QTimer::singleShot(0, frame, [frame] { frame->close(); });
+      exitCode = QApplication::exec();
+      app.ExitInstance();
+    }
+    InstallPrefs(previousPrefs);
+  }
+  runner.reset();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(prompts.Pending(), 0u);
+  EXPECT_FALSE(guard.Pending());
+}
+
+// Runs one session of this file in a child process on `documents`: it must
+// pass, exit with status 0 and leave stderr free of sanitizer reports and of
+// a call into a half destroyed object.
+void ExpectCleanChildSession(const char* session, const std::string& documents) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(kSessionDocuments), QString::fromStdString(documents.Path()));
+  env.insert(QString::fromLatin1(kSessionDocuments), QString::fromStdString(documents));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WholeProgram.ChildSession")});
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=WholeProgram.") + QString::fromLatin1(session)});
   ASSERT_TRUE(child.waitForStarted());
   // A bound for a session that hangs, not a measure of its speed.
   const bool finished = child.waitForFinished(120000);
@@ -297,8 +503,19 @@ TEST(WholeProgram, FirstSessionEndsCleanly) {
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << both;
   for (const char* fault : {"pure virtual", "Sanitizer", "runtime error:"})
     EXPECT_EQ(err.find(fault), std::string::npos) << fault << "\n" << both;
+}
 
+// The first session in a child process; the preferences it ends with are written.
+TEST(WholeProgram, FirstSessionEndsCleanly) {
+  orvtest::TempDir documents;
+  ExpectCleanChildSession("ChildSession", documents.Path());
   const std::string ini = ReadText(documents.File("Orvane/ORVX V3/OrvaneEFI.ini"));
   EXPECT_NE(ini.find("[General]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("RememberOpening="), std::string::npos) << ini;
+}
+
+// The link-loss session in a child process.
+TEST(WholeProgram, LinkLossSessionEndsCleanly) {
+  orvtest::TempDir documents;
+  ExpectCleanChildSession("LinkLossSession", documents.Path());
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <limits>
 #include <random>
@@ -417,13 +419,21 @@ TEST(ChartRanges, BandsGrowToHoldTheirLabels) {
 // Every pixel column of a long series spans the minimum and maximum of its
 // samples (on whole pixels), and columns of gaps draw nothing. With many
 // samples per column the column edges may move by less than one summary
-// block of samples.
+// block of samples. The series is the last of `subsets`: with two, its
+// samples start off the storage's alignment.
 TEST(ChartReduction, ColumnsMatchTheirSamples) {
-  for (const int k : {7, 200, 1000}) {  // samples per column
+  struct Case {
+    int k;  // samples per column
+    int subsets;
+  };
+  for (const auto [k, subsets] : {Case{7, 1}, Case{200, 1}, Case{1000, 1}, Case{1000, 2}}) {
     SCOPED_TRACE(k);
+    SCOPED_TRACE(subsets);
     ChartModel m(kGraph);
     m.SetSize(700, 300);
     m.SetArray(p::kNullValue, &kNull, 1);
+    m.SetInteger(p::kSubsets, subsets);
+    m.SetElement(p::kSubsetVisible, 0, subsets == 1 ? 1.0 : 0.0);
     const int W = m.GetPlotRect().Width();
     const int n = W * k + 77;
     const int fuzz = k >= 4 * int(ChartModel::kSummaryBlock) ? int(ChartModel::kSummaryBlock) : 0;
@@ -440,8 +450,9 @@ TEST(ChartReduction, ColumnsMatchTheirSamples) {
     for (int i = 5 * k - 3; i < 5 * k + 3; ++i) y[std::size_t(i)] = std::numeric_limits<float>::quiet_NaN();
     for (int i = 20 * k; i < 24 * k; ++i) y[std::size_t(i)] = float(kNull);
     y[std::size_t(30 * k + 5)] = std::numeric_limits<float>::infinity();
-    m.SetDataBlock(p::kXData, 0, n, x.data());
-    m.SetDataBlock(p::kYData, 0, n, y.data());
+    const std::int64_t at = std::int64_t(subsets - 1) * n;
+    m.SetDataBlock(p::kXData, at, n, x.data());
+    m.SetDataBlock(p::kYData, at, n, y.data());
     m.SetInteger(p::kAxisScaleMode, 3);
     const double lo = -100, hi = 100, z0 = 0, z1 = double(W) * k;
     m.SetArray(p::kAxisManualMin, &lo, 1);
@@ -767,4 +778,208 @@ TEST(ChartScatter, UnorderedXIsRasterAndKeepsItsKeyUntilTheDataChanges) {
   EXPECT_EQ(m.BuildScene().rasterKey, a.rasterKey);
   m.SetCell(p::kYData, 0, 3, 5.0);
   EXPECT_NE(m.BuildScene().rasterKey, a.rasterKey);
+}
+
+// ---- scales that leave the plot its width ----------------------------------------
+
+namespace {
+
+// Sixteen curves, each on an axis of its own on one panel, as the strip
+// chart sets its default channels: ranges of every size, the last four with
+// one manual range, the strip chart's colours (yellow and cyan among them),
+// and the readout table of the log views.
+ChartModel Sixteen(int width, std::uint32_t background = 0xFFFFFFFF) {
+  ChartModel m(kGraph);
+  m.SetSize(width, 600);
+  m.SetInteger(p::kSubsets, 16);
+  m.SetInteger(p::kPoints, 200);
+  const std::vector<int> perAxis(16, 1);
+  m.SetArray(p::kSubsetsPerAxis, perAxis.data(), 16);
+  m.SetElement(p::kAxisPerPanel, 0, 16);
+  const std::uint32_t colors[16] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF000080, 0xFF008000, 0xFF800000,
+                                    0xFF00FFFF, 0xFFFFFF00, 0xFFFF00FF, 0xFF008080, 0xFF808000, 0xFF800080,
+                                    0xFFB43232, 0xFF32B432, 0xFF3232B4, 0xFF000000};
+  m.SetArray(p::kSubsetColors, colors, 16);
+  m.SetElement(p::kBackground, 0, double(std::int32_t(background)));
+  std::vector<float> y(200);
+  for (int s = 0; s < 16; ++s) {
+    const double scale = std::pow(10.0, s % 5) * (s % 2 ? -1 : 1);
+    for (int i = 0; i < 200; ++i) y[std::size_t(i)] = float(scale * (1 + std::sin(i * 0.05 + s)) + s);
+    m.SetDataBlock(p::kYData, std::int64_t(s) * 200, 200, y.data());
+    const std::string name = s < 4 ? std::string(s == 0 ? "RPM" : s == 1 ? "MAP" : s == 2 ? "TPS" : "Boost")
+                                   : "Diag #" + std::to_string(s - 3);
+    m.SetInteger(p::kWorkingAxis, s);
+    m.SetText(p::kAxisTitle, name);
+    m.SetElement(p::kSubsetLabels, s, name);
+    if (s >= 12) {
+      const double lo = 0, hi = 5;
+      m.SetInteger(p::kAxisScaleMode, 3);
+      m.SetArray(p::kAxisManualMin, &lo, 1);
+      m.SetArray(p::kAxisManualMax, &hi, 1);
+    }
+  }
+  m.SetText(p::kXAxisTitle, "Time (seconds)");
+  m.SetInteger(p::kWorkingTable, 0);
+  m.SetInteger(p::kTableRows, 2);
+  m.SetInteger(p::kTableColumns, 7);
+  const char* titles[7] = {"", "Value ", "Min ", "Max ", "Average ", "Time ", " "};
+  const int widths[7] = {12, 10, 10, 10, 10, 15, 15};
+  for (int col = 0; col < 7; ++col) {
+    m.SetCell(p::kTableText, 0, col, titles[col]);
+    m.SetCell(p::kTableTextColor, 0, col, double(0xFF0000C6));
+    m.SetElement(p::kTableColumnWidth, col, widths[col]);
+  }
+  return m;
+}
+
+bool Inside(const Rect& r, const Rect& in) {
+  return r.left >= in.left && r.right <= in.right && r.top >= in.top && r.bottom <= in.bottom;
+}
+
+// The legend entry of a subset's label (a text below the plot).
+const SceneText* LegendText(const Scene& s, const std::string& label) {
+  for (const SceneText& t : s.texts)
+    if (t.text == label && !t.vertical && t.rect.top > s.plot.bottom) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+// At any width the plot keeps 65 % of it. The scales nearest it are whole
+// (every label in its room), those that do not fit fold to their titles or
+// away, and each of those is drawn whole over the plot while the mouse is on
+// its title or legend entry. Every text lies inside the chart.
+TEST(ChartScales, ThePlotKeepsItsShareAndEveryScaleIsWholeOrShownOnDemand) {
+  for (const int width : {300, 400, 650, 1058}) {
+    SCOPED_TRACE(width);
+    ChartModel m = Sixteen(width);
+    const Scene s = m.BuildScene(false);
+    const Rect plot = s.plot;
+    EXPECT_GE(plot.Width(), 0.65 * width);
+    const Rect chart{0, 0, width, 600};
+    int labels = 0;
+    for (const SceneText& t : s.texts) {
+      if (t.text.empty()) continue;
+      EXPECT_TRUE(Inside(t.rect, chart)) << t.text;
+      if (t.vertical || t.align != 2) continue;
+      ++labels;
+      EXPECT_LE(int(t.text.size()) * 7, t.rect.Width()) << t.text;
+      EXPECT_LE(t.rect.right, plot.left) << t.text;
+    }
+    EXPECT_GT(labels, width > 600 ? 20 : 4);
+    for (int subset = 0; subset < 16; ++subset) {
+      const std::string name = m.GetText(p::kSubsetLabels, subset);
+      const SceneText* entry = LegendText(s, name);
+      ASSERT_NE(entry, nullptr) << name;
+      m.MouseMove((entry->rect.left + entry->rect.right) / 2, (entry->rect.top + entry->rect.bottom) / 2);
+      const Scene hover = m.BuildScene(false);
+      bool titled = false;
+      for (const SceneText& t : s.texts) titled = titled || (t.vertical && t.text == name);
+      if (m.ShownOnDemand() < 0) {
+        EXPECT_TRUE(titled) << name << ": neither a scale nor one on demand";
+        EXPECT_TRUE(hover.overTexts.empty());
+        continue;
+      }
+      EXPECT_EQ(m.ShownOnDemand(), subset);
+      int shownLabels = 0;
+      bool named = false;
+      for (const SceneText& t : hover.overTexts) {
+        // Over the plot; the labels of the end ticks stand out half a line.
+        EXPECT_TRUE(Inside(t.rect, {plot.left, plot.top - 8, plot.right, plot.bottom + 8})) << t.text;
+        shownLabels += t.vertical ? 0 : 1;
+        named = named || t.text == name;
+      }
+      EXPECT_GE(shownLabels, 2) << name;
+      EXPECT_TRUE(named) << name;
+    }
+    m.MouseLeft();
+    EXPECT_TRUE(m.BuildScene(false).overTexts.empty());
+  }
+}
+
+// Axes of one range on a panel share a scale: one set of labels, a title
+// for each; a click on a title names its own axis, one on the labels the
+// scale's first. When the scales fold, the cursor's comes first.
+TEST(ChartScales, AxesOfOneRangeShareAScaleAndTheCursorsComesFirst) {
+  ChartModel m = Sixteen(1058);
+  const Rect plot = m.GetPlotRect();
+  const int y = plot.top + 50;
+  m.Click(plot.left - 8, y);
+  EXPECT_EQ(m.GetHotSpot().kind, hotspot::kYAxis);
+  EXPECT_EQ(m.GetHotSpot().row, 0);
+  // The cursor on Diag #10: the scale it shares with Diag #9, #11 and #12
+  // is the one next to the plot.
+  m.SetInteger(p::kCursorSubset, 13);
+  m.SetInteger(p::kCursorPoint, 10);
+  m.Click(plot.left - 8, y);
+  EXPECT_EQ(m.GetHotSpot().kind, hotspot::kYAxis);
+  EXPECT_EQ(m.GetHotSpot().row, 12);
+  const Scene s = m.BuildScene(false);
+  std::map<std::string, Rect> titles;
+  std::vector<std::string> labels;  // of the band next to the plot
+  for (const SceneText& t : s.texts) {
+    if (t.vertical && !t.text.empty()) titles[t.text] = t.rect;
+    if (!t.vertical && t.align == 2 && t.rect.right == plot.left - 6) labels.push_back(t.text);
+  }
+  // 0 .. 5 once, for all four.
+  EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
+  EXPECT_EQ(labels.front(), "0.0");
+  EXPECT_EQ(labels.back(), "5.0");
+  ASSERT_TRUE(titles.count("Diag #9") && titles.count("Diag #12"));
+  const Rect a = titles["Diag #9"], b = titles["Diag #12"];
+  EXPECT_EQ(b.left - a.left, 3 * a.Width());  // side by side in one band
+  for (const auto& [x, axis] : {std::pair{a.left + 3, 12}, std::pair{b.left + 3, 15}}) {
+    m.Click(x, y);
+    EXPECT_EQ(m.GetHotSpot().kind, hotspot::kYAxisTitle);
+    EXPECT_EQ(m.GetHotSpot().row, axis);
+  }
+
+  // A scrolling chart shares only ranges set by hand: automatic ones follow
+  // the samples and would part again. Two curves of the same samples on
+  // automatic scales, two on one manual range: three scales.
+  ChartModel strip(kScrollingChart);
+  strip.SetSize(800, 400);
+  strip.SetInteger(p::kSubsets, 4);
+  strip.SetInteger(p::kPoints, 100);
+  const int perAxis[4] = {1, 1, 1, 1};
+  strip.SetArray(p::kSubsetsPerAxis, perAxis, 4);
+  for (int axis : {2, 3}) {
+    const double lo = 0, hi = 5;
+    strip.SetInteger(p::kWorkingAxis, axis);
+    strip.SetInteger(p::kAxisScaleMode, 3);
+    strip.SetArray(p::kAxisManualMin, &lo, 1);
+    strip.SetArray(p::kAxisManualMax, &hi, 1);
+  }
+  for (int i = 0; i < 100; ++i) {
+    const double v[4] = {std::sin(i * 0.1), std::sin(i * 0.1), 1, 2};
+    strip.SetArray(p::kAppendY, v, 4);
+  }
+  std::set<int> bands;
+  for (const SceneText& t : strip.BuildScene(false).texts)
+    if (!t.vertical && t.align == 2 && !t.text.empty()) bands.insert(t.rect.right);
+  EXPECT_EQ(bands.size(), 3u);
+}
+
+// Texts read on the background whatever the colour of their curve: the
+// scales of yellow and cyan curves on white, of dark ones on black, the
+// readout table's dark red on black.
+TEST(ChartScales, EveryTextStandsOutFromTheBackground) {
+  for (const std::uint32_t background : {0xFFFFFFFFu, 0xFF000000u, 0xFF402000u}) {
+    ChartModel m = Sixteen(1058, background);
+    m.SetInteger(p::kCursorSubset, 6);  // the yellow curve's scale in full
+    const Scene s = m.BuildScene(false);
+    int checked = 0;
+    for (const SceneText& t : s.texts) {
+      if (t.text.empty() || t.text == " ") continue;
+      ++checked;
+      EXPECT_GE(scale::Contrast(t.color, background), 4.5) << t.text << " on " << std::hex << background;
+    }
+    EXPECT_GT(checked, 40);
+  }
+  // A colour that reads already is kept; one that does not keeps its hue.
+  EXPECT_EQ(scale::ReadableOn(0xFF0000C6, 0xFFFFFFFF), 0xFF0000C6u);
+  const std::uint32_t yellow = scale::ReadableOn(0xFF00FFFF, 0xFFFFFFFF);
+  EXPECT_GE(scale::Contrast(yellow, 0xFFFFFFFF), 4.5);
+  EXPECT_EQ(yellow & 0xFF, (yellow >> 8) & 0xFF);
+  EXPECT_EQ((yellow >> 16) & 0xFF, 0u);
 }

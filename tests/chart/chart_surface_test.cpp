@@ -130,6 +130,22 @@ TEST(ChartSurface, PropertiesAndElementsReadBack) {
   EXPECT_EQ(graph.GetArray(p::kZData).size(), 2u);
 }
 
+// Scales and axis titles lie inside the chart at every rotation: none is cut
+// at its edge (the load axis title once showed only as "kPa)").
+TEST(ChartSurface, LabelsStayInsideTheChartAtEachRotation) {
+  ChartModel m(kSurface);
+  m.SetSize(1000, 780);
+  SetUpSurface(m, 31, 31);
+  for (int rotation = 0; rotation < 360; rotation += 5) {
+    m.SetInteger(p::kRotation, rotation);
+    for (const SceneText& t : m.BuildScene().texts) {
+      // A centred text needs its whole box; a right-aligned one its end.
+      if (t.align == 1) EXPECT_GE(t.rect.left, 0) << rotation << " " << t.text;
+      EXPECT_LE(t.rect.right, 1000) << rotation << " " << t.text;
+    }
+  }
+}
+
 TEST(ChartSurface, HotSpotUnderEveryProjectedPointAtEachRotation) {
   ChartModel m(kSurface);
   m.SetSize(900, 640);

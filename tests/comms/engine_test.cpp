@@ -291,7 +291,10 @@ TEST_F(LinkTest, TransportThatCannotOpenClearsTheQueue) {
   transport.open = false;
   transport.canOpen = false;
   link.QueueMessage(kEcuControllerInfo, 0, 0, 64, nullptr, false);
+  // The request that could not go out fails as its own: the user is told.
+  prompts.Answer(orv::IDOK, kMsgConnectionFailed);
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
+  EXPECT_EQ(prompts.Pending(), 0u);
   EXPECT_EQ(link.Queue().GetCount(), 0u);
   EXPECT_FALSE(time.armed);
   EXPECT_FALSE(link.IsReplyAwaited());

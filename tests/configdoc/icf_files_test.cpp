@@ -273,6 +273,37 @@ TEST(IcfFiles, SaveOpenSaveIsByteIdentical) {
   for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
 }
 
+// Pressures shown in psi never change a tune at open: load axes with vacuum
+// breakpoints open as saved and unmodified. An axis that leaves the MAP
+// sensor's range is respaced with its message, and the folder says it changed.
+TEST(IcfFiles, OpeningInPsiKeepsVacuumBreakpoints) {
+  KeepPref psi(Prefs().PressureIsPSI, true);
+  for (bool outside : {false, true}) {
+    SCOPED_TRACE(outside ? "an axis beyond the sensor" : "vacuum breakpoints");
+    orvtest::TempDir dir;
+    const std::string folder = MakeBaseFolder(dir, [outside](CConfigDoc& doc) {
+      doc.Image(IcfType::System).SetI32(system_icf::kLoadType, 0);  // MAP load
+      for (IcfType t : {IcfType::Fuel, IcfType::Spark}) {
+        doc.Image(t).SetI32(0, 1);  // 31 x 31
+        for (int i = 0; i < 31; ++i) doc.Image(t).SetF32(3848 + 4 * i, 20.0f + 16.0f * i);  // 20..500 kPa
+      }
+      if (outside) doc.Image(IcfType::Spark).SetF32(3848 + 4 * 30, 600.0f);
+    });
+
+    orvtest::ScriptedPrompts prompts;
+    if (outside) prompts.Answer(orv::IDOK, "Values for the Base Spark Y Axis axis fall outside the allowable range.");
+    CConfigDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(folder));
+    ASSERT_EQ(doc.GetMapSensorMax(), 520.0f);
+    EXPECT_EQ(doc.IsModified(), outside);
+    for (int i = 0; i < 31; ++i) {
+      EXPECT_EQ(doc.Image(IcfType::Fuel).F32(3848 + 4 * i), 20.0f + 16.0f * i) << i;
+      if (!outside) EXPECT_EQ(doc.Image(IcfType::Spark).F32(3848 + 4 * i), 20.0f + 16.0f * i) << i;
+    }
+    if (outside) EXPECT_LE(doc.Image(IcfType::Spark).F32(3848 + 4 * 30), 520.0f);
+  }
+}
+
 // Paths are used as given; a stored name or ".gcf" whose case differs from
 // the file on disk still opens.
 TEST(IcfFiles, NamesThatDifferOnlyInCaseStillOpen) {

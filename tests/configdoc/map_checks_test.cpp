@@ -167,20 +167,34 @@ TEST(MapChecks, RescaleAxisToRange) {
   }
 }
 
-// With pressures shown in psi, a MAP load axis is checked in gauge psi and
-// written back in kPa.
+// With pressures shown in psi, a MAP load axis is checked in kPa against the
+// sensor's range, so vacuum breakpoints stay byte for byte; one outside the
+// sensor's range is respaced over the psi bounds (vacuum included) and
+// written back in kPa, inside the range so the next check leaves it alone.
 TEST(MapChecks, LoadAxesInPsi) {
   KeepPref psi(Prefs().PressureIsPSI, true);
   orvtest::ScriptedPrompts prompts;
   CConfigDoc doc;
-  MakeFullFolder(doc);  // load axes 0..520 kPa: below 0 psig at the start
-  prompts.Answer(orv::IDOK, "Values for the Base Fuel Y Axis axis fall outside the allowable range. The axis will be "
-                            "scaled from 0.0 to 60.9")
-      .Answer(orv::IDOK, "Base Spark Y Axis");
+  MakeFullFolder(doc);  // load axes 0..520 kPa on a 0..520 kPa sensor: below 0 psig at the start
+  const std::vector<float> fuel = Floats(doc, IcfType::Fuel, 3848, 31);
+  const std::vector<float> spark = Floats(doc, IcfType::Spark, 3848, 31);
+  ASSERT_LT(KpaToPsig(spark[0]), 0.0f);
+  EXPECT_FALSE(doc.CheckLoadAxesRange(false));
+  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_EQ(Floats(doc, IcfType::Fuel, 3848, 31), fuel);
+  EXPECT_EQ(Floats(doc, IcfType::Spark, 3848, 31), spark);
+
+  doc.Image(IcfType::Spark).SetF32(3848 + 4 * 30, 600.0f);  // beyond the sensor
+  prompts.Answer(orv::IDOK, "Values for the Base Spark Y Axis axis fall outside the allowable range. The axis will be "
+                            "scaled from -14.5 to 60.9");
   EXPECT_TRUE(doc.CheckLoadAxesRange(false));
-  const std::vector<float> psig = Spaced(0, KpaToPsig(520.0f), 31);
-  for (IcfType t : {IcfType::Fuel, IcfType::Spark})
-    for (int i = 0; i < 31; ++i) EXPECT_EQ(doc.Image(t).F32(3848 + 4 * i), PsigToKpa(psig[i])) << i;
+  EXPECT_EQ(Floats(doc, IcfType::Fuel, 3848, 31), fuel);
+  const std::vector<float> psig = Spaced(KpaToPsig(0.0f), KpaToPsig(520.0f), 31);
+  for (int i = 0; i < 31; ++i) {
+    const float kpa = doc.Image(IcfType::Spark).F32(3848 + 4 * i);
+    EXPECT_NEAR(kpa, PsigToKpa(psig[i]), 1e-3) << i;
+    EXPECT_TRUE(0.0f <= kpa && kpa <= 520.0f) << i << ": " << kpa;
+  }
   EXPECT_FALSE(doc.CheckLoadAxesRange(false));  // now inside: no message, no change
 }
 

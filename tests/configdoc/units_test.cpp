@@ -130,9 +130,9 @@ TEST(LoadAxis, ByLoadTypeAndPressureDisplay) {
     const char *min, *max;  // as the axis shows them
   };
   const Case cases[] = {
-      {0, true, "PSIA", "MAP (PSIA)", "%.1f", "0.0", "60.9"},  // -11.6 raised to 0
+      {0, true, "PSIA", "MAP (PSIA)", "%.1f", "-11.6", "60.9"},  // vacuum shown, not raised to 0
       {2, false, "kPa", "MAP (kPa)", "%.0f", "20", "520"},
-      {3, true, "PSIA", "MAP (PSIA)", "%.1f", "0.0", "60.9"},
+      {3, true, "PSIA", "MAP (PSIA)", "%.1f", "-11.6", "60.9"},
       {1, true, "%", "TPS (%)", "%.0f", "0", "100"},
       {1, false, "%", "TPS (%)", "%.0f", "0", "100"},
       {4, false, "", "", "", "0", "100"},
@@ -155,6 +155,9 @@ TEST(LoadAxis, ByLoadTypeAndPressureDisplay) {
   EXPECT_FLOAT_EQ(f.doc.GetMapSensorMaxPsig(), 1.0f);  // 0.73 raised to 1
   EXPECT_FLOAT_EQ(f.doc.GetMapSensorMinPsig(), 0.0f);
   EXPECT_FLOAT_EQ(f.doc.GetMapSensorMax(), 105.0f);
+  PsiMode psi(true);  // the load axis keeps the sensor's own range
+  EXPECT_FLOAT_EQ(f.doc.GetLoadAxisMin(), KpaToPsig(0.0f));
+  EXPECT_FLOAT_EQ(f.doc.GetLoadAxisMax(), KpaToPsig(105.0f));
 }
 
 TEST(SensorSetup, PresetFillsRangesBandsUnitsAndFormat) {

@@ -1,5 +1,8 @@
 // Formatting, records and the protocol steps of the ECU operations, on the
 // link with a fake transport.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "comms/ecu_error.h"
@@ -193,6 +196,48 @@ class FirmwareFrames : public linktest::LinkTest {
   CFirmwareUpgrade fw{link};
   Bytes finish;
 };
+
+TEST_F(FirmwareFrames, ImageFilesAreReadBoundedAndOnlyFromRegularFiles) {
+  // A FIFO or a folder in the image's place is refused without being read
+  // (a FIFO with no writer would hold the window for ever); at most the
+  // image's largest size is read, whatever follows it.
+  enum class Kind { None, File, Folder, Fifo };
+  const Bytes big = WithCrc(Pattern(kFirmwareMaxSize - 4, 3));
+  Bytes longer = big;
+  longer.resize(kFirmwareMaxSize + 70000, 0xEE);
+  const struct {
+    const char* name;
+    Kind kind;
+    Bytes bytes;
+    const char* caption;  // null: taken
+  } cases[] = {
+      {"missing", Kind::None, {}, "Bad File"},
+      {"a folder", Kind::Folder, {}, "Bad File"},
+      {"a FIFO", Kind::Fifo, {}, "Bad File"},
+      {"empty", Kind::File, {}, "Corrupt Firmware Image"},
+      {"three bytes", Kind::File, {1, 2, 3}, "Corrupt Firmware Image"},
+      {"intact", Kind::File, WithCrc(Pattern(100, 5)), nullptr},
+      {"the largest image", Kind::File, big, nullptr},
+      {"bytes after the largest image", Kind::File, longer, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name) + ".eep");
+    if (c.kind == Kind::File) ASSERT_TRUE(orv::WriteFileAtomic(path, std::string(c.bytes.begin(), c.bytes.end())));
+    if (c.kind == Kind::Folder) ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    if (c.kind == Kind::Fifo) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::size_t shown = prompts.Messages().size();
+    if (c.caption) prompts.Answer(orv::IDOK);
+    EXPECT_EQ(fw.LoadImage(path), c.caption == nullptr);
+    if (c.caption) {
+      ASSERT_EQ(prompts.Messages().size(), shown + 1);
+      EXPECT_EQ(prompts.Messages().back().caption, c.caption);
+    } else {
+      EXPECT_EQ(prompts.Messages().size(), shown);
+      EXPECT_EQ(fw.FirmwareSize(), std::min(c.bytes.size(), kFirmwareMaxSize));
+    }
+  }
+}
 
 TEST_F(FirmwareFrames, BlocksCoverTheBodyAndTheLastIsPaddedNotOverread) {
   // 8 + 64 + 4: two blocks and the finish.

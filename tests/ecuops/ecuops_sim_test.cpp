@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "comms/ecu_command.h"
 #include "comms/ecu_error.h"
@@ -74,14 +75,11 @@ class EcuOpsSim : public TransportTest {
   void TearDown() override { runner.reset(); }
 
   bool Idle() { return link.Queue().GetCount() == 0 && !link.IsReplyAwaited(); }
+  // The boot-loader file as ecu-sim writes it for users to try an upgrade.
   void WriteSimBootLoader() {
-    const ecusim::BootData& b = ecusim::SimBootData();
-    BootLoaderData d;
-    std::memcpy(d.password.data(), b.password.data(), 8);
-    d.loadAddress = b.loadAddress;
-    d.loader = b.loader;
+    const Bytes file = ecusim::SimBootLoaderFile();
     ASSERT_TRUE(orv::WriteFileAtomic(orv::JoinPath(CPrefs::GetFirmwarePath(), kBootLoaderFileName),
-                                     SerializeBootLoaderFile(d)));
+                                     std::string(file.begin(), file.end())));
   }
   std::string WriteImage(const Bytes& image) {
     const std::string path = orv::JoinPath(CPrefs::GetFirmwarePath(), "update.eep");
@@ -200,6 +198,45 @@ TEST_F(EcuOpsSim, EchoMismatchStopsWithItsMessage) {
   EXPECT_FALSE(link.IsFlashMode());
 }
 
+// The simulator goes away while the boot loader is being echoed: the dialog
+// shows the failure with its OK at once, nothing waits or is sent after it,
+// and an upgrade with ecu-sim's own files goes through once it is back.
+TEST_F(EcuOpsSim, LinkLostDuringTheUpgradeEndsItWithItsMessage) {
+  WriteSimBootLoader();
+  const Bytes image = ecusim::SimFirmwareImage(256);
+  const std::string path = WriteImage(image);
+  sim.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+  ScriptUpToBegin(path);
+  prompts.Answer(orv::IDOK, kMsgBeginUpgrade);
+  const std::string device = sim.DevicePath();
+  QTimer unplug;
+  unplug.setInterval(5);
+  QObject::connect(&unplug, &QTimer::timeout, [&] {
+    if (runner && link.GetLoaderIndex() >= 64) {
+      runner.reset();
+      sim.Stop();
+    }
+  });
+  unplug.start();
+  const QString last = RunUpgrade();
+  unplug.stop();
+  EXPECT_EQ(last.toStdString(), FlashErrorText(kFlashPhaseBinary, kEcuErrLinkLost));
+  EXPECT_FALSE(link.IsFlashMode());
+  EXPECT_FALSE(ops.Firmware().IsWaiting());
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(sim.Model().FlashedImage().empty());
+
+  // Back again (the chip still in its boot loader): the same files flash it.
+  ASSERT_TRUE(sim.Start(nullptr, device));
+  runner = std::make_unique<ecusim::EcuSimRunner>(sim);
+  ASSERT_TRUE(link.ChooseTransport());
+  sim.Model().SetMode(ecusim::EcuModel::Mode::kBootEcho);
+  ScriptUpToBegin(path);
+  prompts.Answer(orv::IDOK, kMsgBeginUpgrade);
+  EXPECT_EQ(RunUpgrade().toStdString(), kMsgFlashSuccess);
+  EXPECT_EQ(sim.Model().FlashedImage(), image);
+}
+
 TEST_F(EcuOpsSim, EscapeAndTheCloseBoxDoNotEndTheUpgrade) {
   CDlgFlash& d = ops.FlashDialog();
   d.show();
@@ -307,6 +344,37 @@ TEST_F(EcuLogsSim, AFailedDownloadLeavesTheOldFileAndAnOutsideNameIsRefused) {
   EXPECT_EQ(sim.Model().Commands(), Cmds(4, kEcuLogDownload));
 }
 
+// The simulator goes away in the middle of a download: the failure is told
+// at once, the rows and buttons work again, the file of that name is the
+// one that was there, and nothing half-written is left beside it.
+TEST_F(EcuLogsSim, LinkLostDuringADownloadSaysSoAndKeepsTheOldFile) {
+  ASSERT_TRUE(orv::WriteFileAtomic(LogPath("log1.dl"), "old"));
+  Open();
+  sim.Model().SetFault(kEcuLogDownload, 3, ecusim::Fault::NoReply());  // the third chunk stays out
+  Select({0});
+  Dlg().OnDownload();
+  ASSERT_TRUE(WaitFor([&] { return Dlg().List()->item(0, 1)->text() == "65,536 of 162,580 bytes Downloaded"; }));
+  prompts.Answer(orv::IDOK, "There was a problem downloading the logfile.");
+  runner.reset();
+  sim.Stop();
+  ASSERT_TRUE(WaitFor([&] { return prompts.Pending() == 0; }, 3000));
+  EXPECT_EQ(prompts.Messages().back().caption, "ECU Datalog Problem");
+  EXPECT_EQ(Dlg().List()->item(0, 1)->text().toStdString(), "162,580 bytes - Download Failed");
+  EXPECT_TRUE(Dlg().List()->isEnabled());
+  for (int id : {CDlgECUDatalog::kIdDelete, CDlgECUDatalog::kIdDeleteAll, CDlgECUDatalog::kIdDownload,
+                 CDlgECUDatalog::kIdRefresh, CDlgECUDatalog::kIdClose})
+    EXPECT_TRUE(Dlg().Button(id)->isEnabled()) << id;
+  EXPECT_FALSE(ops.Logs().IsDownloading());
+  EXPECT_TRUE(Idle());
+  std::string got;
+  ASSERT_TRUE(orv::ReadWholeFile(LogPath("log1.dl"), got));
+  EXPECT_EQ(got, "old");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(CPrefs::GetDataLogsPath()))
+    files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"log1.dl"});
+}
+
 TEST_F(EcuLogsSim, DeletesSelectedRowsOneAfterAnotherThenRefreshes) {
   Open();
   sim.Model().ClearTranscript();
@@ -322,6 +390,30 @@ TEST_F(EcuLogsSim, DeletesSelectedRowsOneAfterAnotherThenRefreshes) {
   ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().Button(CDlgECUDatalog::kIdClose)->isEnabled(); }));
   EXPECT_EQ(Dlg().List()->rowCount(), 0);
   EXPECT_TRUE(sim.Model().Logs().empty());
+}
+
+// Download and Delete work on the selected rows: with none selected they are
+// greyed (never a click that silently does nothing), and a run greys them all.
+TEST_F(EcuLogsSim, DownloadAndDeleteAreOfferedForSelectedRowsOnly) {
+  Open();
+  ASSERT_EQ(Dlg().List()->rowCount(), 3);
+  auto offered = [&](int id) { return Dlg().Button(id)->isEnabled(); };
+  for (int id : {CDlgECUDatalog::kIdDeleteAll, CDlgECUDatalog::kIdRefresh, CDlgECUDatalog::kIdClose})
+    EXPECT_TRUE(offered(id)) << id;
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDelete));
+  Select({1});
+  EXPECT_TRUE(offered(CDlgECUDatalog::kIdDownload));
+  EXPECT_TRUE(offered(CDlgECUDatalog::kIdDelete));
+  Dlg().List()->clearSelection();
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDelete));
+
+  Select({2});
+  Dlg().OnDownload();
+  EXPECT_FALSE(offered(CDlgECUDatalog::kIdDownload));
+  ASSERT_TRUE(WaitFor([&] { return Idle() && Dlg().List()->isEnabled(); }, 20000));
+  EXPECT_TRUE(offered(CDlgECUDatalog::kIdDownload));  // the row is still selected
 }
 
 // ---- Settings ------------------------------------------------------------------------------

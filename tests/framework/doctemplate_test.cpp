@@ -96,6 +96,7 @@ TEST_F(Templates, PathChoosesTemplate) {
            Case{dir.File("old.sl"), sysLogs, CDocTemplate::yesAlreadyOpen},
            Case{dir.File("./sub/../old.sl"), sysLogs, CDocTemplate::yesAlreadyOpen},
            Case{dir.File("notes.txt"), folders, CDocTemplate::yesAttemptForeign},  // ties: first registered
+           Case{dir.File("Run, \"first\" day.dl"), dataLogs, CDocTemplate::yesAttemptNative},  // quotes in the name
        }) {
     SCOPED_TRACE(c.path);
     CDocTemplate::Confidence confidence;
@@ -106,6 +107,7 @@ TEST_F(Templates, PathChoosesTemplate) {
     EXPECT_EQ(already, c.confidence == CDocTemplate::yesAlreadyOpen ? open : nullptr);
   }
   EXPECT_EQ(CDocManager::CleanOpenPath("\"" + folder + "\""), folder);
+  EXPECT_EQ(CDocManager::CleanOpenPath(dir.File("Run, \"first\" day.dl")), dir.File("Run, \"first\" day.dl"));
 }
 
 TEST_F(Templates, OpeningAnOpenPathActivatesItsFrame) {

@@ -364,6 +364,20 @@ TEST_F(Host, TopLevelFramesHaveTheirOwnBarsAndUpdatePass) {
   QCoreApplication::processEvents();
   EXPECT_LE(bar->geometry().bottom(), frame->splitter->geometry().top());
   EXPECT_LE(frame->splitter->geometry().bottom(), frame->StatusBar()->geometry().top());
+
+  // Activated while minimised (a viewer put away, then asked for again), the
+  // frame comes back as it was: maximised again when it was.
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    if (maximised) frame->showMaximized();
+    else frame->showNormal();
+    frame->showMinimized();
+    ASSERT_TRUE(frame->isMinimized());
+    frame->ActivateFrame();
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->isMaximized(), maximised);
+    EXPECT_TRUE(frame->isVisible());
+  }
   doc->OnCloseDocument();
   RunDeferredDeletes();
 }

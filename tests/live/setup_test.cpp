@@ -125,6 +125,35 @@ TEST_F(SetupTest, DraggingBetweenViewsMovesAndIsRefusedOnOccupiedFullOrDuplicate
   EXPECT_EQ(View(0)[1], 0);
 }
 
+TEST_F(SetupTest, AForeignDropLandsOnlyWhenItsPayloadNamesAChannel) {
+  // Any program can offer "CChannel": only four bytes naming a channel
+  // (1 to 269, little-endian) may fill a slot.
+  struct Case {
+    const char* name;
+    QByteArray payload;
+    ChannelId landed;  // 0: refused
+  };
+  const Case cases[] = {
+      {"channel 130", QByteArray("\x82\x00\x00\x00", 4), 130},
+      {"longer payload, first four bytes", QByteArray("\x0D\x01\x00\x00\xFF", 5), 269},
+      {"three bytes", QByteArray("\x05\x00\x00", 3), 0},
+      {"the empty slot's 0", QByteArray(4, '\0'), 0},
+      {"270", QByteArray("\x0E\x01\x00\x00", 4), 0},
+      {"-1", QByteArray(4, '\xFF'), 0},
+      {"a huge id", QByteArray("\x00\x00\x00\x40", 4), 0},
+  };
+  for (const Case& k : cases) {
+    Open(With(2, {}));
+    QMimeData data;
+    data.setData(channeldrag::MimeType(), k.payload);
+    EXPECT_EQ(channeldrag::ReadPayload(&data).value_or(0), k.landed) << k.name;
+    drag.DropOn(dlg.ViewList(2), 4);
+    drag.Deliver(data, Qt::CopyAction | Qt::MoveAction);
+    EXPECT_EQ(drag.lastOverAccepted, k.landed != 0) << k.name;
+    EXPECT_EQ(View(2), (Ids{0, 0, 0, 0, k.landed, 0, 0, 0, 0, 0})) << k.name;
+  }
+}
+
 TEST_F(SetupTest, TheChannelListCopiesIntoAViewMarksItAndTakesSlotsBack) {
   Open(With(2, {}));
   CListBoxChannel* channels = dlg.ChannelList();

@@ -26,6 +26,7 @@
 #include "platform/core/text.h"
 #include "live_fixture.h"
 #include "platform/chart/chartwnd.h"
+#include "chart/chart_layout_check.h"
 
 namespace {
 
@@ -337,6 +338,29 @@ TEST_F(StripChart, HostileFolderAndSettingsDrawWithoutFault) {
   }
 }
 
+// The default channels at the frame's opening size and maximised on a
+// 1280-pixel screen: the plot keeps half the chart's width, then 65 %; every
+// text lies inside the chart, whole and readable, and the legend names every
+// curve.
+TEST_F(StripChart, DefaultChannelsLeaveThePlotItsWidthAndEveryTextReadable) {
+  Open();
+  struct Case {
+    QSize frame;
+    double share;
+  };
+  for (const Case c : {Case{{620, 520}, 0.5}, Case{{1280, 1005}, 0.65}}) {
+    SCOPED_TRACE(c.frame.width());
+    frame->resize(c.frame);
+    for (std::uint64_t n = 0; n < 150; ++n) Feed(n);
+    QCoreApplication::processEvents();
+    const auto legend = chartcheck::VisibleLabels(*chart);
+    EXPECT_GE(legend.size(), 12u);
+    EXPECT_GE(chartcheck::PlotShare(*chart), c.share);
+    const std::vector<std::string> faults = chartcheck::LayoutFaults(*chart, legend);
+    EXPECT_TRUE(faults.empty()) << chartcheck::Lines(faults);
+  }
+}
+
 TEST_F(StripChart, ScreenshotOfLiveTracesOnTwoPanels) {
   SetSlots({{2}, {29}, {30}, {23, true, true, 1, 0}, {7, true, true, 1, 0}});
   for (int s = 5; s < 16; ++s) doc.Settings().views[0].entries[static_cast<std::size_t>(s)].channel = 0;
@@ -631,3 +655,27 @@ TEST_F(StripValues, EdOpensGraphSetupOnACopyAndOkRebuildsPanelsAndChart) {
 }
 
 }  // namespace
+
+// In the frame at its opening size and at a low wide window the panels do
+// not fit: the bar scrolls to the last one, and "Ed" and the point count
+// stay whole beside the bar.
+TEST_F(StripValues, AtTheFramesSizesEveryPanelIsReachableAndTheHeaderClearOfTheBar) {
+  Open();
+  for (const QSize size : {QSize(620, 520), QSize(1280, 480)}) {
+    SCOPED_TRACE(size.width());
+    frame->resize(size);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = values()->ScrollBar();
+    ASSERT_FALSE(bar->isHidden());
+    const QRect pane = values()->rect();
+    EXPECT_TRUE(pane.contains(bar->geometry()));
+    for (QWidget* w : {static_cast<QWidget*>(values()->EditButton()), static_cast<QWidget*>(values()->PointsCombo())}) {
+      EXPECT_TRUE(pane.contains(w->geometry())) << w->objectName().toStdString();
+      EXPECT_FALSE(w->geometry().intersects(bar->geometry())) << w->objectName().toStdString();
+    }
+    bar->setValue(bar->maximum());
+    EXPECT_LE(panel(15)->geometry().bottom(), pane.bottom());
+    EXPECT_FALSE(panel(15)->geometry().intersects(bar->geometry()));
+    bar->setValue(0);
+  }
+}

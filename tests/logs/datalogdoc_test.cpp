@@ -14,6 +14,7 @@
 #include "logs/csvexport.h"
 #include "logs/datalogdoc.h"
 #include "platform/core/numbers.h"
+#include "platform/core/safe_name.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 
@@ -712,7 +713,8 @@ std::optional<std::string> PythonCsvDump(const std::string& script, const std::s
 
 TEST_F(LogDoc, CsvFieldsWithCommasQuotesAndLineBreaksReadBackWhole) {
   // Inputs named with every character that needs quoting, some with units
-  // that do; their values are the ramp's.
+  // that do, and with control characters, which are written as "?" as on
+  // screen (so every record stays one line); their values are the ramp's.
   LogBuilder b;
   b.Ramp(3);
   struct Named {
@@ -723,8 +725,9 @@ TEST_F(LogDoc, CsvFieldsWithCommasQuotesAndLineBreaksReadBackWhole) {
   const Named named[] = {{128, "Boost, Left", "a,b"},
                          {129, "Say \"Hi\"", "\"in\""},
                          {130, "Line1\nLine2", ""},
-                         {131, "CR\rLF\r\nEnd", "psi"},
-                         {132, "\"", ""}};
+                         {131, "CR\rLF\r\nEnd", "p\tsi"},
+                         {132, "\"", ""},
+                         {133, "Tab\tEsc\x1b, \"q\"", "\x7f"}};
   for (const Named& k : named) {
     const std::size_t at = datalog::snapshot::kInputs +
                            static_cast<std::size_t>(*channel_id::InputIndex(k.id)) * input_record::kSize;
@@ -746,16 +749,21 @@ TEST_F(LogDoc, CsvFieldsWithCommasQuotesAndLineBreaksReadBackWhole) {
   EXPECT_EQ(datalog::CsvField("a\"b"), "\"a\"\"b\"");
   EXPECT_EQ(text.rfind("Point Number," + doc.GetChannelName(1) + ",", 0), 0u);
 
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);  // names, units, three samples
+  EXPECT_EQ(text.find_first_of("\r\t\x1b\x7f"), std::string::npos);
   const auto rows = ParseCsv(text);
   ASSERT_TRUE(rows.has_value()) << text.substr(0, 400);
-  ASSERT_EQ(rows->size(), 5u);  // names, units, three samples
+  ASSERT_EQ(rows->size(), 5u);
   for (const auto& row : *rows) EXPECT_EQ(row.size(), 270u);
   const auto& names = (*rows)[0];
   const auto& units = (*rows)[1];
   EXPECT_EQ(names[0], "Point Number");
+  EXPECT_EQ(names[130], "Line1?Line2");
+  EXPECT_EQ(names[133], "Tab?Esc?, \"q\"");
+  EXPECT_EQ(units[131], "[p?si]");
   for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
-    EXPECT_EQ(names[static_cast<std::size_t>(id)], doc.GetChannelName(id)) << id;
-    const std::string u = doc.GetChannelUnits(id);
+    EXPECT_EQ(names[static_cast<std::size_t>(id)], orv::SafeName(doc.GetChannelName(id))) << id;
+    const std::string u = orv::SafeName(doc.GetChannelUnits(id));
     EXPECT_EQ(units[static_cast<std::size_t>(id)], u.empty() ? "" : "[" + u + "]") << id;
   }
   for (int k = 0; k < 3; ++k) {

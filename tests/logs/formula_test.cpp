@@ -254,3 +254,119 @@ TEST(CompiledFormula, NumberConversionsEqualTheTextRoundTrip) {
 }
 
 }  // namespace
+
+// ---- Whole series ---------------------------------------------------------------
+
+namespace series {
+
+constexpr float kMissing = -999999.0f;
+
+// What EvaluateSeries is to store at `sample`: Evaluate's value as a float.
+float Expected(const CompiledFormula& f, const std::vector<std::vector<float>>& columns, std::size_t sample) {
+  std::vector<double> values;
+  for (const auto& c : columns) values.push_back(sample < c.size() ? c[sample] : kMissing);
+  double result = 0.0;
+  if (!f.Evaluate(values, result) || !std::isfinite(result)) return kMissing;
+  const float v = static_cast<float>(result);
+  return std::isfinite(v) ? v : kMissing;
+}
+
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Samples of every kind a log can hold: smooth engine-like data crossing
+// decades, exact "%f" ties, values that round to six digits near ties and
+// decade edges, zeros of both signs, the missing value, values no number.
+std::vector<float> Samples(std::mt19937_64& rng, std::size_t count, int kind) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<float> v(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i);
+    switch ((kind + static_cast<int>(i / 97)) % 6) {
+      case 0: v[i] = static_cast<float>(3800 + 3200 * std::sin(t / 70.0) + (i % 17)); break;
+      case 1: v[i] = static_cast<float>(static_cast<int>(i % 4000) - 2000) / 128.0f; break;
+      case 2: v[i] = static_cast<float>((unit(rng) - 0.5) * std::pow(10.0, static_cast<int>(i % 40) - 16)); break;
+      case 3: {
+        static const float kEdges[] = {0.0f, -0.0f, 1.0f, 0.1f, 10.0f, 99999.95f, 100000.0f, 999999.5f, 1e-7f,
+                                       1e9f, 2e9f, -1e-30f, 3.4e38f, kMissing, 0.5f, 2.5f};
+        v[i] = kEdges[i % std::size(kEdges)];
+        break;
+      }
+      case 4: v[i] = static_cast<float>(std::round(unit(rng) * 2e6) / 1e3 - 1000.0); break;
+      default: {
+        static const float kOdd[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), 14.7f};
+        v[i] = i % 5 == 0 ? kOdd[(i / 5) % 4] : static_cast<float>(unit(rng) * 200 - 100);
+      }
+    }
+  }
+  return v;
+}
+
+}  // namespace series
+
+// The whole-series evaluation gives Evaluate's value at every sample, bit
+// for bit, with the vector unit and without, for one formula and for several
+// sharing their channels; a column shorter than the series reads missing.
+TEST(CompiledFormula, SeriesEqualEvaluateAtEverySample) {
+  using namespace series;
+  const char* formulas[] = {
+      "[002]/1000*[029]+[005]", "([002]+[029])*[005]/2", "[029]-[005]*[002]/100", "[002]*[002]/[029]-1",
+      "([029]-100)/([005]+[002])", "[005]^2+[029]-[002]", "[002]^3-[005]", "[002]^0.5*2", "-([002]+[005])*2",
+      "1/[005]", "[002]/0+1", "[002]*1000000000*[005]", "[005]/1000000000000/[029]", "2+3*4", "", "[002]",
+      "5", "[002]+", "[002]-[002]", "[029]*0.5-0.25", "(([002]+1)*([005]-1))/(([029]+2)*3)",
+  };
+  std::mt19937_64 rng(77);
+  constexpr std::size_t kCount = 2 * 512 + 3;  // whole blocks and a short one
+  std::map<ChannelId, std::vector<float>> columns = {
+      {2, Samples(rng, kCount, 0)}, {5, Samples(rng, kCount, 2)}, {29, Samples(rng, kCount - 100, 4)}};
+  for (bool vector : {true, false}) {
+    CompiledFormula::AllowVectorUnit(vector);
+    std::vector<CompiledFormula> compiled(std::begin(formulas), std::end(formulas));
+    std::vector<const CompiledFormula*> all;
+    std::vector<std::vector<float>> together(compiled.size(), std::vector<float>(kCount, 7.0f));
+    std::vector<std::span<float>> outs;
+    for (std::size_t k = 0; k < compiled.size(); ++k) {
+      all.push_back(&compiled[k]);
+      outs.emplace_back(together[k]);
+    }
+    CompiledFormula::EvaluateSeries(all, [&](ChannelId id) { return std::span<const float>(columns[id]); }, outs,
+                                    kMissing);
+    for (std::size_t k = 0; k < compiled.size(); ++k) {
+      const CompiledFormula& f = compiled[k];
+      std::vector<std::vector<float>> own;
+      std::vector<std::span<const float>> spans;
+      for (ChannelId id : f.Channels()) own.push_back(columns[id]);
+      for (const auto& c : own) spans.emplace_back(c);
+      std::vector<float> alone(kCount, 7.0f);
+      f.EvaluateSeries(spans, alone, kMissing);
+      for (std::size_t i = 0; i < kCount; ++i) {
+        const float want = Expected(f, own, i);
+        ASSERT_TRUE(SameFloat(alone[i], want)) << formulas[k] << " at " << i << " (vector " << vector << "): "
+                                               << alone[i] << " vs " << want;
+        ASSERT_TRUE(SameFloat(together[k][i], want)) << formulas[k] << " at " << i << " together";
+      }
+    }
+  }
+  CompiledFormula::AllowVectorUnit(true);
+}
+
+// Six-digit rounding of values that lie exactly halfway, or within a unit
+// of the last place of halfway, between two printed values: the whole
+// series rounds them as printing does.
+TEST(CompiledFormula, SeriesRoundHalfwayValuesAsPrinting) {
+  using namespace series;
+  std::vector<float> a, b;
+  for (int k = 0; k < 4000; ++k) {
+    a.push_back(static_cast<float>(k) / 64.0f + 0.5f);  // sums ending in ...5 in the seventh digit
+    b.push_back(static_cast<float>(1000 + k) / 1000.0f);
+  }
+  for (const char* text : {"[002]+[005]-1", "[002]*[005]*1", "[002]-[005]+0", "[002]/[005]*2", "([002]+0.0000005)*1"}) {
+    const CompiledFormula f(text);
+    const std::vector<std::vector<float>> own = {a, b};
+    std::vector<float> out(a.size());
+    const std::span<const float> spans[] = {a, b};
+    f.EvaluateSeries(spans, out, kMissing);
+    for (std::size_t i = 0; i < a.size(); ++i)
+      ASSERT_TRUE(SameFloat(out[i], Expected(f, own, i))) << text << " at " << i;
+  }
+}

@@ -111,6 +111,12 @@ TEST_F(PcLogSim, ARecordedLogOpensWithTheFramesSent) {
   link.SetMainFrame(&seen);
   link.QueueMessage(kEcuControllerInfo, 0, 0, kEcuControllerInfoSize, nullptr, true);
   ASSERT_TRUE(Idle());
+  // The header names the configuration: the folder's name, or its title
+  // while it has none (a folder downloaded and not yet saved).
+  doc.SetTitle("Untitled");
+  doc.Global().SetFolderName("");
+  EXPECT_EQ(linkDoc->LinkFolderName(), "Untitled");
+  doc.Global().SetFolderName("Race day");
   link.ToggleOnline();
   link.QueueLiveFrame(linkDoc);
   ASSERT_TRUE(link.ToggleLogging());
@@ -127,6 +133,7 @@ TEST_F(PcLogSim, ARecordedLogOpensWithTheFramesSent) {
   const datalog::DataLogData& d = log.Log();
   ASSERT_EQ(static_cast<std::size_t>(d.Count()), seen.frames.size());
   EXPECT_EQ(d.Header().U32(datalog::header::kEcuId), sim.Model().Ident().ecuId);
+  EXPECT_EQ(d.Header().Text(datalog::header::kFolderName, datalog::header::kFolderNameSize), "Race day");
   // The snapshot as sent, but for inputs 71-80: the math channels own them.
   const std::size_t mathFrom = datalog::snapshot::kInputs + 70 * input_record::kSize;
   const std::size_t mathTo = mathFrom + 10 * input_record::kSize;

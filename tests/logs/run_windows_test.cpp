@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -308,6 +309,13 @@ TEST_F(RunWindows, ChassisAndDragPagesWorkOutTheirFiguresAtOnce) {
     return t;
   }();
   EXPECT_EQ(tabs, (QStringList{"General", "Drag Race", "Ambient", "Chassis", "Miscellaneous 1", "Miscellaneous 2", "Dyno"}));
+  // Every caption shows whole, and every tab within the sheet.
+  QApplication::processEvents();
+  const QTabBar* bar = sheet->Tabs()->tabBar();
+  for (int i = 0; i < bar->count(); ++i) {
+    EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+    EXPECT_LE(bar->tabRect(i).right(), bar->width()) << i;
+  }
   EXPECT_EQ(sheet->General().InfoLabels()[3]->text(), "Data Points: 10");
   EXPECT_EQ(sheet->General().InfoLabels()[2]->text(), "Log Duration: 0.09 seconds");
 
@@ -564,7 +572,9 @@ TEST_F(RunWindows, MathChannelSetupInsertsReferencesAndGuardsOk) {
 }
 
 TEST_F(RunWindows, ScatterPlotColoursFiltersAndRedrawsOncePerChange) {
-  ASSERT_TRUE(Open(Ramp("run.dl", 20)));
+  // The log offers "AFR Average" (9), the plot's first colour channel.
+  ASSERT_TRUE(Open(Ramp("run.dl", 20, [](LogBuilder& b) { PutU32(b.Snapshot(), datalog::snapshot::kFeatures + 40, 2); })));
+  ASSERT_TRUE(doc->IsChannelValid(9));
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_SCATTER_PLOT));
   auto* plot = TopLevel<CDlgDataLogScatterPlot>();
   ASSERT_TRUE(plot);
@@ -612,6 +622,53 @@ TEST_F(RunWindows, ScatterPlotColoursFiltersAndRedrawsOncePerChange) {
   EXPECT_EQ(TopLevel<CDlgDataLogScatterPlot>(), nullptr);
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_SCATTER_PLOT));  // a new one after closing
   EXPECT_TRUE(TopLevel<CDlgDataLogScatterPlot>());
+}
+
+// On a log without "AFR Average" (9) the Color and Filter lists show another
+// channel: colours, legend, range labels and filter fields all come from the
+// channel shown, never from the missing one.
+TEST_F(RunWindows, ScatterPlotOnALogWithoutItsColourChannelPlotsWhatTheListsShow) {
+  LogBuilder b;
+  for (int i = 0; i < 20; ++i) {
+    Record r;
+    r.time = 500000 + i;
+    for (ChannelId k = 2; k <= 269; ++k) r.Value(k, static_cast<float>(k + i));
+    r.Value(9, 100.0f - i);  // falling: the missing channel would paint the first point magenta
+    b.Add(std::move(r));
+  }
+  const std::string path = dir.File("noafr.dl");
+  ASSERT_TRUE(b.Write(path));
+  ASSERT_TRUE(Open(path));
+  ASSERT_FALSE(doc->IsChannelValid(9));
+  EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_SCATTER_PLOT));
+  auto* plot = TopLevel<CDlgDataLogScatterPlot>();
+  ASSERT_TRUE(plot);
+  for (QComboBox* combo : {plot->ColorCombo(), plot->FilterCombo()}) ASSERT_GE(combo->currentIndex(), 0);
+  const ChannelId shown = plot->ColorCombo()->currentData().toInt();
+  ASSERT_NE(shown, 9);
+  EXPECT_EQ(plot->FilterCombo()->currentData().toInt(), shown);
+  const std::string name = doc->GetChannelName(shown);
+  EXPECT_EQ(plot->ColorCombo()->currentText().toStdString(), name);
+
+  orv::chart::CChartWnd* chart = plot->Chart();
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->GetText(prop::kSubsetLabels, 0), name);  // the legend
+  const ChannelStats stats = CDataLogDoc::ComputeChannelStats(0, 20, shown, doc->Log());
+  std::string text;
+  doc->FormatValueText(shown, stats.minimum, 0, text);
+  EXPECT_EQ(plot->MinLabel()->text().toStdString(), text);
+  doc->FormatValueText(shown, stats.maximum, 0, text);
+  EXPECT_EQ(plot->MaxLabel()->text().toStdString(), text);
+  const auto& scale = datalog::ScatterColourScale();
+  for (int i : {0, 19}) {
+    const float v = doc->Log().Value(shown, i);
+    EXPECT_EQ(static_cast<std::uint32_t>(chart->GetCell(prop::kPointColors, 0, i).number),
+              datalog::ScatterColourFor(v, stats.minimum, stats.maximum))
+        << i;
+  }
+  EXPECT_NE(static_cast<std::uint32_t>(chart->GetCell(prop::kPointColors, 0, 0).number), scale[100]);
+  EXPECT_EQ(plot->Lower()->GetMinimum(), doc->GetDefaultAxisMin(shown));
+  EXPECT_EQ(plot->Upper()->GetMaximum(), doc->GetDefaultAxisMax(shown));
 }
 
 TEST_F(RunWindows, UpgraderListsEachFileNewestLineOnTop) {

@@ -23,6 +23,7 @@
 #include "logs/ui/slogvalues.h"
 #include "logs/ui/slogview.h"
 #include "platform/chart/chartwnd.h"
+#include "chart/chart_layout_check.h"
 #include "platform/framework/core/winapp.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
@@ -166,6 +167,12 @@ TEST_F(SLogViewer, UncheckingGraphHidesAxisAndTraceAndSavesAtOnce) {
   ASSERT_TRUE(rpm->AxisBox()->isVisibleTo(rpm));
   rpm->GraphBox()->click();
   EXPECT_FALSE(rpm->AxisBox()->isVisibleTo(rpm));
+  // The unchecked box is still seen on the black panel: a light face.
+  const QImage box = rpm->GraphBox()->grab().toImage();
+  int light = 0;
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = 0; x < std::min(box.width(), 13); ++x) light += box.pixelColor(x, y).lightness() > 160;
+  EXPECT_GT(light, 40);
   EXPECT_EQ(Chart().Model().GetArray(prop::kSubsetVisible).at(0), 0.0);
   EXPECT_EQ(Chart().Model().GetArray(prop::kSubsetVisible).at(1), 1.0);
   ASSERT_TRUE(std::filesystem::exists(dir.File("view.slc")));
@@ -193,6 +200,21 @@ TEST_F(SLogViewer, ScreenshotWithCursorReadoutAndPanels) {
   QCoreApplication::processEvents();
   QDir().mkpath(QStringLiteral(LOGS_SCREENSHOT_DIR));
   EXPECT_TRUE(frame->grab().save(QStringLiteral(LOGS_SCREENSHOT_DIR "/system_log_viewer.png")));
+}
+
+// At 1280 x 800 the plot keeps 65 % of the chart's width; every text lies
+// inside the chart, whole and readable (both tables too), and the legend
+// names all eleven traces.
+TEST_F(SLogViewer, AtItsSizeThePlotKeepsItsWidthAndEveryTextIsReadable) {
+  ASSERT_TRUE(Open(Log("run.sl", 80)));
+  frame->showNormal();
+  frame->resize(1280, 800);
+  QCoreApplication::processEvents();
+  const auto legend = chartcheck::VisibleLabels(Chart());
+  EXPECT_EQ(legend.size(), 11u);
+  EXPECT_GE(chartcheck::PlotShare(Chart()), 0.65);
+  const std::vector<std::string> faults = chartcheck::LayoutFaults(Chart(), legend);
+  EXPECT_TRUE(faults.empty()) << chartcheck::Lines(faults);
 }
 
 TEST_F(SLogViewer, AClickInThePlotSetsTheCursorOnTheNearestTrace) {
@@ -271,7 +293,9 @@ TEST_F(SLogViewer, RandomBytesOpenWithScaleLabelsWholeDistinctAndInOrder) {
       lastX = v;
     }
   }
-  EXPECT_GE(bands.size(), 8u);
+  // Scales of labels this wide do not all fit beside the plot: the rest fold
+  // (shown on demand).
+  EXPECT_GE(bands.size(), 4u);
   EXPECT_GE(xLabels, 2);
   for (auto& [right, labels] : bands) {
     std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -40,6 +40,7 @@
 #include "logs/ui/dlgdatalogaxes.h"
 #include "logs/ui/viewerhooks.h"
 #include "platform/chart/chartwnd.h"
+#include "chart/chart_layout_check.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
@@ -979,6 +980,21 @@ TEST_F(Viewer, StatisticsColumnsAreReadableAndThePaneKeepsItsWidth) {
   QCoreApplication::processEvents();
   EXPECT_EQ(values->width(), dragged);
   Prefs().SetIniInt("Datalog", "ValuesPaneWidth", 0);
+}
+
+// At 1280 x 800 the chart beside the value panels keeps 65 % of its width
+// for the plot; every text lies inside it, whole and readable (the readout
+// table too), and the legend names every curve of the view.
+TEST_F(Viewer, AtItsSizeThePlotKeepsItsWidthAndEveryTextIsReadable) {
+  ASSERT_TRUE(Open(Ramp("run.dl", 600)));
+  frame->showNormal();
+  frame->resize(1280, 800);
+  QCoreApplication::processEvents();
+  const auto legend = chartcheck::VisibleLabels(Chart());
+  EXPECT_GE(legend.size(), 10u);
+  EXPECT_GE(chartcheck::PlotShare(Chart()), 0.65);
+  const std::vector<std::string> faults = chartcheck::LayoutFaults(Chart(), legend);
+  EXPECT_TRUE(faults.empty()) << chartcheck::Lines(faults);
 }
 
 TEST_F(Viewer, PromptsAndWindowsRaisedFromTheViewerAreOwnedByIt) {

@@ -323,9 +323,13 @@ TEST_F(IdlePages, HelpAnchorsFollowTheView) {
   EXPECT_EQ(ask(900), "#ParkedYAxis");
   EXPECT_EQ(ask(907), "#ParkedGraph");
   // Controls without their own anchor take the view's.
-  EXPECT_STREQ(CCfgIdleSettings::HelpAnchorFor(3500, CCfgIdleSettings::kParkedView), "#Parked");
-  EXPECT_STREQ(CCfgIdleSettings::HelpAnchorFor(3500, CCfgIdleSettings::kSpeedView), "#Speed");
-  EXPECT_STREQ(CCfgIdleSettings::HelpAnchorFor(3500, CCfgIdleSettings::kParamsView), "#Param");
+  const std::pair<int, const char*> views[] = {{CCfgIdleSettings::kParkedView, "#Parked"},
+                                               {CCfgIdleSettings::kSpeedView, "#Speed"},
+                                               {CCfgIdleSettings::kParamsView, "#Param"}};
+  for (const auto& [view, anchor] : views) {
+    settings->m_nViewId = view;
+    EXPECT_STREQ(settings->HelpAnchorFor(3500), anchor);
+  }
 }
 
 TEST_F(IdlePages, CurveViewsOnAnImageOfNonNumbersStoreOnlyFiniteValues) {

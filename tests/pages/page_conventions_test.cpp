@@ -3,6 +3,9 @@
 // image, ranges and commit of the page's ICF, and the
 // what's-this answer of pages with and without a definitions topic.
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +15,8 @@
 
 #include "app/workspace/cfgblank.h"
 #include "configdoc/units.h"
+#include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/grid/gridctrl3d.h"
 #include "page_fixture.h"
@@ -445,11 +450,296 @@ TEST_F(DeclaredFields, OfARecordReadAndWriteTheCurrentRecordOnly) {
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sys.data()));
 }
 
-// Every page's declared fields, with every ICF present: each id once and an
-// edit of the page, a range that is one, and a word of the page's image on a
-// word boundary (the value shown goes back where it came from). A page that
-// moves a record may hide the edits of fields its current record does not
-// hold (a sensor without warnings); only those may refuse the store.
+// A page made from its declaration over the System image: a control of
+// every kind, two views, a rule of each effect, anchors in a table and on
+// its fields, and undo ranges of two stacks (one a table of three rows).
+class FormPage : public CConfigDlg {
+ public:
+  static constexpr int kViewA = 1141;
+  static constexpr int kViewB = 1142;
+  static constexpr std::size_t kFlag = 2000, kAmount = 2004, kKind = 2008, kIndex = 2012, kName = 2016;
+  static constexpr ChoiceItem kItems[] = {{"One", 1}, {"Five", 5}, {"Nine", 9}};
+  static constexpr PageField kControls[] = {
+      PageField::Background(QRect(2, 2, 600, 400)),
+      PageField::Group(1300, "GROUP", QRect(10, 40, 300, 200)).Help("#Group"),
+      PageField::ViewButton(kViewA, "A", QRect(10, 8, 80, 24)),
+      PageField::ViewButton(kViewB, "B", QRect(100, 8, 80, 24)),
+      PageField::Check(1301, kFlag, "Enabled").At(QRect(20, 60, 120, 20)).CheckedAtOne().Help("#Flag"),
+      PageField::Number(1302, kAmount, 0, 100, 1, "%.0f", PageField::Type::U32)
+          .At(QRect(150, 90, 100, 24))
+          .Labelled(1303, "Amount", QRect(20, 90, 120, 24))
+          .When(FieldRule::EnabledWhile(kFlag, FieldRule::Test::Equals, 1).And(kKind, FieldRule::Test::NotEquals, 9))
+          .Help("#Amount"),
+      PageField::Choice(1304, kKind, kItems).At(QRect(150, 120, 100, 24)).When(FieldRule::ShownWhile(kFlag)),
+      PageField::Choice(1305, kIndex, kItems).ByIndex().At(QRect(150, 150, 100, 24)).InView(kViewB),
+      PageField::Text(1306, kName, 6).At(QRect(150, 180, 100, 24)).InView(kViewB),
+      PageField::Label(1307, "Note", QRect(320, 8, 200, 24), LabelStyle::Heading, orv::StringAlignmentCenter),
+      PageField::PlainLabel(1308, "Y", QRect(320, 40, 20, 100), 90),
+      PageField::Button(1309, "Go", QRect(350, 40, 60, 24)),
+      PageField::Toggle(1310, "Mine", QRect(350, 70, 80, 20)),
+      PageField::Edit(1311, QRect(350, 100, 80, 20)).Hidden(),
+      PageField::Place(1120, QRect(320, 150, 200, 100)),
+  };
+  static constexpr HelpAnchor kAnchors[] = {
+      {900, "#TableA", kViewA},
+      {900, "#TableB"},
+      {1400, "#Run", 0, 1402},
+      {HelpAnchor::kAnyControl, "#ViewB", kViewB},
+  };
+  // Stack 0: two words, then rows of 8 bytes every 16 at the table rows;
+  // stack 1 in view B only: one word at byte 4.
+  static constexpr UndoRange kUndo[] = {
+      {0, kFlag, 8, UndoRange::kYAxisAt},
+      UndoRange::Table(0, 2100, 16, 2, 3),
+      {1, kName, 4, 4, kViewB},
+  };
+
+  FormPage(Log& log, int pageId) : CConfigDlg(999, pageId, IcfType::System), m_log(log) {
+    SetDefinitionsHelp("definitions/test/form.htm", kAnchors);
+    DeclareFields(kControls);
+    DeclareUndoStack(0, {900});
+    DeclareUndoStack(1, {901});
+    DeclareUndoRanges(kUndo);
+    BuildDeclaredControls();
+    m_nViewId = kViewA;
+  }
+  int LoadPage() override {
+    m_log.push_back("load");
+    LoadDeclaredFields();
+    return 1;
+  }
+  void OnViewButton(int viewId) override {
+    m_nViewId = viewId;
+    LoadPage();
+  }
+  void OnControlCommand(int id) override { m_log.push_back("command " + std::to_string(id)); }
+  void OnUndone(int stack) override { m_log.push_back("undone " + std::to_string(stack)); }
+  bool OnLogCursorHint() override {
+    m_log.push_back("cursor");
+    return true;
+  }
+  bool IsReloadHint(int hint) const override { return hint == 1049 || CConfigDlg::IsReloadHint(hint); }
+  // A layout page's row of a declared field.
+  void AddRow(QGridLayout* grid, int row, int id) { AddFieldRow(grid, row, id); }
+
+ private:
+  Log& m_log;
+};
+
+class FormView : public CConfigView {
+ public:
+  explicit FormView(Log& log) : m_log(log) {}
+
+ protected:
+  CConfigDlg* CreatePage(const ConfigPageEntry& entry, int id, cfgpage::PageArgument argument) override {
+    if (id == 1014) return new FormPage(m_log, 1014);
+    return CConfigView::CreatePage(entry, id, argument);
+  }
+
+ private:
+  Log& m_log;
+};
+
+class DeclaredForm : public PageBase {
+ protected:
+  FormPage* ShowForm() {
+    doc.AddView(&form);
+    form.ShowPage(1014);
+    log.clear();
+    other.hints.clear();
+    return dynamic_cast<FormPage*>(form.GetPage());
+  }
+  orv::cfg::ImageRef Sys() { return doc.Image(IcfType::System); }
+  Log log;
+  FormView form{log};
+};
+
+TEST_F(DeclaredForm, ControlsAreMadeInTableOrderWithTheirIdsTextsAndPlaces) {
+  FormPage* page = ShowForm();
+  ASSERT_NE(page, nullptr);
+  std::vector<std::pair<std::string, int>> made;
+  for (QObject* o : page->children())
+    if (auto* w = qobject_cast<QWidget*>(o)) made.emplace_back(w->metaObject()->className(), orv::ControlId(w));
+  const std::vector<std::pair<std::string, int>> want = {
+      {"CBGFrame", 3500},        {"CGDIPFrame", 1300},     {"CGDIPCfgButton", 1141}, {"CGDIPCfgButton", 1142},
+      {"CGDIPCheckbox", 1301},   {"CGDIPGlowLabel", 1303}, {"CNumericEdit", 1302},   {"CComboBoxNoScroll", 1304},
+      {"CComboBoxNoScroll", 1305}, {"QLineEdit", 1306},    {"CGDIPGlowLabel", 1307}, {"CGDIPLabel", 1308},
+      {"CGDIPButton", 1309},     {"CGDIPCheckbox", 1310},  {"QLineEdit", 1311},
+  };
+  EXPECT_EQ(made, want);
+  EXPECT_EQ(orv::FindControl<QWidget>(page, 1302)->geometry(), QRect(150, 90, 100, 24));
+  EXPECT_EQ(orv::FindControl<QWidget>(page, 1303)->geometry(), QRect(20, 90, 120, 24));
+  EXPECT_EQ(orv::FindControl<CGDIPGlowLabel>(page, 1303)->GetText(), "Amount");
+  EXPECT_EQ(orv::FindControl<CGDIPGlowLabel>(page, 1307)->m_nAlign, orv::StringAlignmentCenter);
+  EXPECT_EQ(orv::FindControl<CGDIPLabel>(page, 1308)->m_fAngle, 90.0f);
+  EXPECT_EQ(orv::FindControl<CGDIPFrame>(page, 1300)->GetText(), "GROUP");
+  EXPECT_TRUE(orv::FindControl<QWidget>(page, 1311)->isHidden());
+  EXPECT_EQ(page->PlaceholderRect(1120), QRect(320, 150, 200, 100));
+  auto* kinds = orv::FindControl<QComboBox>(page, 1304);
+  ASSERT_EQ(kinds->count(), 3);
+  EXPECT_EQ(kinds->itemData(2).toInt(), 9);
+  EXPECT_FALSE(orv::FindControl<QComboBox>(page, 1305)->itemData(0).isValid());  // by position
+  // A page laid out by a layout puts a field's label and control on a row.
+  auto* holder = new QWidget(page);
+  auto* grid = new QGridLayout(holder);
+  page->AddRow(grid, 0, 1302);
+  ASSERT_EQ(grid->count(), 2);
+  EXPECT_EQ(orv::ControlId(grid->itemAtPosition(0, 0)->widget()), 1303);
+  EXPECT_EQ(orv::ControlId(grid->itemAtPosition(0, 1)->widget()), 1302);
+  // Buttons, toggles and page edits reach the page by id.
+  orv::FindControl<CGDIPButton>(page, 1309)->click();
+  orv::FindControl<CGDIPCheckbox>(page, 1310)->click();
+  orv::FindControl<QLineEdit>(page, 1311)->setText("x");
+  EXPECT_EQ(log, (Log{"command 1309", "command 1310", "command 1311"}));
+}
+
+TEST_F(DeclaredForm, FieldsShowTheirWordsAndStoreWhatIsCheckedChosenOrTyped) {
+  FormPage* page = ShowForm();
+  ASSERT_NE(page, nullptr);
+  Sys().SetI32(FormPage::kFlag, 2);  // checked at 1 only
+  Sys().SetU32(FormPage::kAmount, 42);
+  Sys().SetI32(FormPage::kKind, 7);  // a value the list does not hold
+  Sys().SetI32(FormPage::kIndex, 2);
+  Sys().SetText(FormPage::kName, 6, "ab\x01");
+  page->OnViewButton(FormPage::kViewB);
+  auto* flag = orv::FindControl<CGDIPCheckbox>(page, 1301);
+  auto* kinds = orv::FindControl<QComboBox>(page, 1304);
+  auto* name = orv::FindControl<QLineEdit>(page, 1306);
+  EXPECT_EQ(flag->GetCheck(), 0);
+  EXPECT_EQ(orv::FindControl<CNumericEdit>(page, 1302)->GetValue(), 42.0);
+  EXPECT_EQ(kinds->currentIndex(), -1);
+  EXPECT_EQ(orv::FindControl<QComboBox>(page, 1305)->currentIndex(), 2);
+  EXPECT_EQ(name->text(), "ab?");  // shown safe, stored as it was
+  EXPECT_EQ(Sys().Text(FormPage::kName, 6), "ab\x01");
+  EXPECT_TRUE(other.hints.empty());  // loading stores nothing
+
+  flag->click();
+  EXPECT_EQ(Sys().I32(FormPage::kFlag), 1);
+  kinds->setCurrentIndex(1);
+  emit kinds->activated(1);
+  EXPECT_EQ(Sys().I32(FormPage::kKind), 5);
+  name->setText(QString::fromUtf8("na\u00efve-and-long"));  // Windows-1252, cut to the field
+  EXPECT_EQ(Sys().Text(FormPage::kName, 6), "na\xEFve");
+  emit orv::FindControl<CNumericEdit>(page, 1302)->nenChanged(1302, 7.5);
+  EXPECT_EQ(Sys().U32(FormPage::kAmount), 8u);
+  EXPECT_EQ(other.Count(1014), 4);
+}
+
+TEST_F(DeclaredForm, ViewsAndRulesShowAndEnableTheirControlsAndLabels) {
+  FormPage* page = ShowForm();
+  ASSERT_NE(page, nullptr);
+  auto* amount = orv::FindControl<CNumericEdit>(page, 1302);
+  auto* label = orv::FindControl<CGDIPGlowLabel>(page, 1303);
+  auto* kinds = orv::FindControl<QWidget>(page, 1304);
+  auto* name = orv::FindControl<QWidget>(page, 1306);
+  Sys().SetI32(FormPage::kFlag, 0);
+  page->LoadPage();
+  EXPECT_TRUE(amount->IsReadOnly() || !amount->isEnabled());
+  EXPECT_FALSE(label->m_bEnabledLook);
+  EXPECT_TRUE(kinds->isHidden());
+  EXPECT_TRUE(name->isHidden());  // view B's
+  orv::FindControl<CGDIPCheckbox>(page, 1301)->click();  // the rules follow the edit
+  EXPECT_TRUE(label->m_bEnabledLook);
+  EXPECT_FALSE(kinds->isHidden());
+  Sys().SetI32(FormPage::kKind, 9);  // the amount's second word
+  page->ApplyFieldRules();
+  EXPECT_FALSE(label->m_bEnabledLook);
+  orv::FindControl<CGDIPCfgButton>(page, FormPage::kViewB)->click();
+  EXPECT_FALSE(name->isHidden());
+}
+
+TEST_F(DeclaredForm, WhatsThisTakesTheTableThenTheFieldsThenTheViewsFallback) {
+  FormPage* page = ShowForm();
+  ASSERT_NE(page, nullptr);
+  const struct {
+    int view, id;
+    const char* anchor;
+  } cases[] = {
+      {FormPage::kViewA, 900, "#TableA"}, {FormPage::kViewB, 900, "#TableB"}, {FormPage::kViewA, 1401, "#Run"},
+      {FormPage::kViewA, 1403, nullptr},  {FormPage::kViewA, 1302, "#Amount"}, {FormPage::kViewA, 1303, "#Amount"},
+      {FormPage::kViewB, 1300, "#Group"}, {FormPage::kViewB, 1309, "#ViewB"},  {FormPage::kViewB, 1301, "#Flag"},
+  };
+  for (const auto& c : cases) {
+    page->m_nViewId = c.view;
+    const char* anchor = page->HelpAnchorFor(c.id);
+    EXPECT_EQ(anchor ? std::string(anchor) : std::string("none"), c.anchor ? c.anchor : "none") << c.id;
+  }
+  page->m_nViewId = FormPage::kViewA;
+  EXPECT_EQ(page->DefinitionsTopicFor(1403), CPrefs::GetHelpFilePath() + "::/definitions/test/form.htm");
+}
+
+TEST_F(DeclaredForm, UndoTakesAndPutsBackTheDeclaredRangesOfTheStackInTheView) {
+  FormPage* page = ShowForm();
+  ASSERT_NE(page, nullptr);
+  orv::cfg::ImageRef sys = Sys();
+  for (std::size_t k = 0; k < 12; ++k) sys.SetU32(2100 + 4 * k, 100 + static_cast<std::uint32_t>(k));
+  sys.SetU32(FormPage::kFlag, 1);
+  sys.SetU32(FormPage::kAmount, 2);
+  page->SaveUndoState(900);
+  const UndoSnapshot* snap = page->NewestUndoSnapshot(0);
+  ASSERT_NE(snap, nullptr);
+  EXPECT_EQ(snap->words[0], 1u);
+  EXPECT_EQ(snap->words[1], 2u);
+  // Rows of two words, 16 bytes apart in the image, 124 apart in the snapshot.
+  EXPECT_EQ(snap->words[62], 100u);
+  EXPECT_EQ(snap->words[63], 101u);
+  EXPECT_EQ(snap->words[62 + 31], 104u);
+  EXPECT_EQ(snap->words[62 + 62 + 1], 109u);
+  EXPECT_EQ(std::count(snap->words.begin(), snap->words.end(), 0u), 1023 - 8);
+  page->SaveUndoState(901);  // stack 1 holds nothing in view A
+  EXPECT_EQ(page->UndoCount(1), 0u);
+  page->SaveUndoState(905);  // a control of no stack
+  EXPECT_EQ(page->UndoCount(0), 1u);
+
+  for (std::size_t k = 0; k < 12; ++k) sys.SetU32(2100 + 4 * k, 0);
+  sys.SetU32(2104 + 8, 77);  // between the rows: not the snapshot's
+  sys.SetU32(FormPage::kAmount, 9);
+  SetOnline(true);
+  page->UndoLast(900);
+  EXPECT_EQ(sys.U32(FormPage::kAmount), 2u);
+  EXPECT_EQ(sys.U32(2100), 100u);
+  EXPECT_EQ(sys.U32(2100 + 16 * 2 + 4), 109u);
+  EXPECT_EQ(sys.U32(2104 + 8), 77u);
+  EXPECT_EQ(page->UndoCount(0), 0u);
+  EXPECT_EQ(log, (Log{"undone 0"}));
+  EXPECT_EQ(other.Count(1014), 1);
+  page->UndoLast(900);  // an empty stack: nothing
+  EXPECT_EQ(log, (Log{"undone 0"}));
+  EXPECT_EQ(other.Count(1014), 1);
+}
+
+TEST_F(DeclaredForm, NotificationsRunThePagesStepsAndAnswerWhetherItTookThem) {
+  FormPage* page = ShowForm();
+  ASSERT_NE(page, nullptr);
+  const struct {
+    int hint;
+    int answer;
+    const char* step;
+  } cases[] = {
+      {cfgpage::kHintLogCursor, 1, "cursor"},
+      {cfgpage::kHintOverlay, 0, nullptr},
+      {cfgpage::kHintOffline, 0, nullptr},
+      {cfgpage::kHintLiveFrameShown, 0, nullptr},
+      {cfgpage::kHintOnline, 0, nullptr},
+      {static_cast<int>(IcfKind(IcfType::System).retrieve), 1, "load"},
+      {static_cast<int>(IcfKind(IcfType::Fuel).retrieve), 0, nullptr},
+      {1049, 1, "load"},
+      {12345, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    EXPECT_EQ(page->OnConfigNotify(c.hint), c.answer) << c.hint;
+    EXPECT_EQ(log, c.step ? Log{c.step} : Log{}) << c.hint;
+  }
+}
+
+// Every page's declared controls, with every ICF present: each id once (a
+// field's label too), and each field a control of its kind on the page, a
+// range that is one, and a word of the page's image on a word boundary (the
+// value shown goes back where it came from). A page that moves a record may
+// hide the controls of fields its current record does not hold (a sensor
+// without warnings); only those may refuse the store. A text field shown
+// unchanged stores nothing.
 TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
   for (IcfType t : kIcfTypes) doc.Global().SetPresent(t, true);
   std::size_t declared = 0;
@@ -462,13 +752,25 @@ TEST_F(PageBase, EveryPagesDeclaredFieldsNameItsEditsAndWordsOfItsImage) {
     std::set<int> ids;
     for (const PageField& f : page->DeclaredFields()) {
       SCOPED_TRACE(f.id);
+      if (f.kind == PageField::Kind::Place) continue;
       EXPECT_TRUE(ids.insert(f.id).second) << "declared twice";
-      auto* edit = orv::FindControl<CNumericEdit>(page, f.id);
-      EXPECT_NE(edit, nullptr);
+      if (f.label) EXPECT_TRUE(ids.insert(f.labelId).second) << "label declared twice";
+      if (!f.IsField()) continue;
+      QWidget* control = orv::FindControl<QWidget>(page, f.id);
+      ASSERT_NE(control, nullptr);
+      switch (f.kind) {
+        case PageField::Kind::Number: EXPECT_NE(qobject_cast<CNumericEdit*>(control), nullptr); break;
+        case PageField::Kind::Check: EXPECT_NE(qobject_cast<CGDIPCheckbox*>(control), nullptr); break;
+        case PageField::Kind::Choice: EXPECT_NE(qobject_cast<QComboBox*>(control), nullptr); break;
+        default: EXPECT_NE(qobject_cast<QLineEdit*>(control), nullptr); break;
+      }
       EXPECT_LE(f.min, f.max);
+      if (f.kind == PageField::Kind::Text) {
+        EXPECT_FALSE(page->StoreDeclaredField(f.id, 0.0));
+        continue;
+      }
       EXPECT_EQ(f.offset % 4, 0u);
-      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)) ||
-                  (edit && !edit->isVisibleTo(page)));
+      EXPECT_TRUE(page->StoreDeclaredField(f.id, page->DeclaredFieldShown(f)) || !control->isVisibleTo(page));
       ++declared;
     }
   }

@@ -73,3 +73,33 @@ TEST(Paths, AtomicWriteKeepsTheOldFileOnFailure) {
   for (auto& e : std::filesystem::directory_iterator(dir.Path())) count += e.is_regular_file();
   EXPECT_EQ(count, 1);
 }
+
+TEST(Paths, AtomicWriterTakesPiecesOfAnySize) {
+  // One piece of many MB (handed to the system a MB at a time, the disk set
+  // to work behind it), then small ones: the file holds them all in order.
+  orvtest::TempDir dir;
+  const std::string path = dir.File("big.bin");
+  std::string big(std::size_t(21) << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131) >> 7);
+  AtomicFileWriter out;
+  ASSERT_TRUE(out.Open(path));
+  ASSERT_TRUE(out.Write("head", 4));
+  ASSERT_TRUE(out.Write(big));
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(out.Write("tail", 4));
+  ASSERT_TRUE(out.Commit());
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(path, text));
+  ASSERT_EQ(text.size(), 4 + big.size() + 4000);
+  EXPECT_EQ(text.compare(0, 4, "head"), 0);
+  EXPECT_EQ(text.compare(4, big.size(), big), 0);
+  EXPECT_EQ(text.compare(4 + big.size(), 4, "tail"), 0);
+  EXPECT_EQ(text.compare(text.size() - 4, 4, "tail"), 0);
+
+  // Several files at once: each one whole.
+  const std::string a = dir.File("a.bin"), b = dir.File("b.bin");
+  ASSERT_TRUE(WriteFilesAtomic({{a, std::string_view(big).substr(0, 9 << 20)}, {b, "second"}}));
+  ASSERT_TRUE(ReadWholeFile(a, text));
+  EXPECT_EQ(text, big.substr(0, 9 << 20));
+  ASSERT_TRUE(ReadWholeFile(b, text));
+  EXPECT_EQ(text, "second");
+}

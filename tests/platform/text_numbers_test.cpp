@@ -74,6 +74,18 @@ TEST(Numbers, ParseLikeTheCLibraryButLocaleFree) {
   EXPECT_EQ(ParseDouble("1e999"), HUGE_VAL);
   EXPECT_EQ(ParseDouble("-1e999"), -HUGE_VAL);
   EXPECT_EQ(ParseDouble("-1e-999"), 0.0);
+  // Which way a number leaves the range is the whole number's, not its
+  // exponent's sign: long runs of digits can outweigh the exponent.
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    double d;
+  } ranges[] = {
+      {"0." + zeros + "1", 0.0},           {"-0." + zeros + "1", -0.0},      {"0." + zeros + "1e5", 0.0},
+      {"1" + zeros + "e-10", HUGE_VAL},    {"-1" + zeros + "e-10", -HUGE_VAL}, {"1" + zeros, HUGE_VAL},
+      {"0." + std::string(320, '0') + "5", 5e-321},  // below the normal range, still a number
+  };
+  for (const auto& c : ranges) EXPECT_EQ(ParseDouble(c.text), c.d) << c.text.size() << " characters";
 }
 
 TEST(Numbers, FormattingIgnoresTheProcessLocale) {
@@ -90,6 +102,23 @@ TEST(Numbers, FormattingIgnoresTheProcessLocale) {
 TEST(Numbers, LongFormattedText) {
   std::string big(1000, 'q');
   EXPECT_EQ(FormatC("%s!", big.c_str()), big + "!");
+}
+
+// A value that rounds to zero is shown as zero, with the format's own text
+// around it; every other value keeps its sign.
+TEST(Numbers, ValuesThatRoundToZeroHaveNoSign) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CL Comp %.0f%%", -0.4, "CL Comp 0%"}, {"%.1f PSIA", -0.04, "0.0 PSIA"}, {"%.0f", -0.0, "0"},
+      {"%.0f", -0.5, "0"},                    {"%.2f", -0.004, "0.00"},          {"%.1f", -0.06, "-0.1"},
+      {"%.0f", -0.6, "-1"},                   {"%.0f", -3.0, "-3"},              {"%.0f", 0.4, "0"},
+      {"%g", -1e-9, "-1e-09"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.format, c.value), c.text) << c.format << " " << c.value;
 }
 
 TEST(Colors, ColorRefAndArgb) {

@@ -1,7 +1,12 @@
 // Online live frames recorded into a PC data log, against the simulated ECU.
 #include <cstring>
 
+#include "configdoc/global_record.h"
+#include "configdoc/io_records.h"
 #include "ecusim/livevalues.h"
+#include "ecusim/tune.h"
+#include "logs/datalog_format.h"
+#include "platform/core/text.h"
 #include "sync_fixture.h"
 
 namespace {
@@ -87,6 +92,43 @@ TEST_F(LiveLog, StoppedBeforeTheSnapshotReplyLeavesHeaderAndSnapshotOnly) {
   link.ToggleLogging();
   GoOffline();
   EXPECT_EQ(Read(path).size(), kRecordsAt);
+}
+
+// The simulated ECU answers the snapshot from its own configuration: a log
+// recorded against it names the inputs and outputs its I/O page names (no
+// name is made of random bytes), and its feature words follow the ICFs its
+// global record holds.
+TEST_F(LiveLog, SnapshotComesFromTheEcusOwnConfiguration) {
+  ASSERT_TRUE(link.ToggleLogging());
+  const std::string path = link.PcLog().Path();
+  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= 2; }));
+  prompts.ChooseFile(path);
+  link.ToggleLogging();
+  EXPECT_TRUE(Idle());
+  const std::string file = Read(path);
+  ASSERT_GE(file.size(), kRecordsAt);
+  const std::string snapshot = file.substr(kDataLogHeaderSize, kLogIoSnapshotSize);
+
+  auto nameAt = [&](std::size_t record) { return orv::ReadFixedString(
+      reinterpret_cast<const std::uint8_t*>(snapshot.data()) + record + io_item::kName, io_item::kNameSize); };
+  auto inputAt = [](int n) { return datalog::snapshot::kInputs + static_cast<std::size_t>(n) * input_record::kSize; };
+  auto outputAt = [](int n) { return datalog::snapshot::kOutputs + static_cast<std::size_t>(n) * output_record::kSize; };
+  for (const ecusim::TunedIo& io : ecusim::TunedIoItems())
+    EXPECT_EQ(nameAt(io.input ? inputAt(io.index) : outputAt(io.index)), io.name);
+  for (int n = 0; n < 80; ++n)
+    for (unsigned char c : nameAt(inputAt(n))) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "input " << n;
+  for (int n = 0; n < 62; ++n)
+    for (unsigned char c : nameAt(outputAt(n))) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "output " << n;
+
+  const auto& global = sim.Model().Page(SimPage(IcfType::GlobalFolder));
+  const ConstGlobalFolderRecord record(orv::cfg::ImageView(global.data(), global.size()));
+  EXPECT_TRUE(record.IsPresent(IcfType::Boost));  // the tune has boost: word 0 is on
+  for (const auto& [offset, type] : std::vector<std::pair<std::size_t, IcfType>>{{0, IcfType::Boost},
+                                                                                 {4, IcfType::WaterMethanol},
+                                                                                 {8, IcfType::Nitrous},
+                                                                                 {12, IcfType::Transmission},
+                                                                                 {20, IcfType::DriveByWire}})
+    EXPECT_EQ(At<std::int32_t>(snapshot, offset), record.IsPresent(type) ? 1 : 0) << offset;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The sync dialog against the simulated ECU: compare, send after a
 // difference, retrieve into a folder, failures.
 #include "comms/ecu_error.h"
+#include "controls/widgets/gdip_labels.h"
+#include "platform/qt/controlid.h"
 #include "sync_fixture.h"
 
 namespace {
@@ -155,6 +157,21 @@ TEST_F(SyncSim, EcuClockBehindOffersSyncTimeWhichSetsIt) {
   EXPECT_LE(std::abs(ecu - link.GetLocalSeconds()), 2);
   dlg.OnOK();
   link.SetSyncing(false);
+}
+
+// A retrieve shows the ECU's clock: "Sync ECU Time" joining the RTC box
+// makes room for it instead of squeezing the time out of sight.
+TEST_F(SyncSim, RetrieveShowsTheEcuTimeBesideSyncEcuTime) {
+  CopyFolderToEcu();
+  sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds() - 90), sim.Now());
+  EXPECT_EQ(Modal([&] { return link.RetrieveFromEcu(linkDoc); }), orv::IDOK);
+  EXPECT_TRUE(dlg.IsSyncTimeShown());
+  EXPECT_TRUE(dlg.RtcText().startsWith("ECU Time: ")) << dlg.RtcText().toStdString();
+  for (int id : {CDlgECUSync::IDC_RTC, CDlgECUSync::IDC_PROFILE, CDlgECUSync::IDC_GCF_NAME}) {
+    const auto* label = orv::FindControl<CGDIPLabel>(&dlg, id);
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_GE(label->height(), label->sizeHint().height()) << id;
+  }
 }
 
 // The ECU stops answering: once a request has timed out past the link's

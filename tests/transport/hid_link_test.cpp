@@ -166,10 +166,12 @@ TEST_F(HidLink, BridgeThatCannotBeOpenedStaysClosed) {
   EXPECT_FALSE(ports.IsOpen());
   EXPECT_FALSE(timer122.IsActive());
   EXPECT_TRUE(prompts.Messages().empty());
-  // A request finds it closed, tries again, and is dropped without a word.
+  // A request finds it closed, tries again, and fails as its own: the bridge
+  // says nothing, the connection test says it could not confirm the link.
+  prompts.Answer(orv::IDOK, kMsgConnectionFailed);
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
   EXPECT_EQ(link.Queue().GetCount(), 0u);
-  EXPECT_TRUE(prompts.Messages().empty());
+  EXPECT_EQ(prompts.Messages().size(), 1u);
 }
 
 TEST_F(HidLink, BridgeWithoutAccessSaysHowToGetIt) {
@@ -190,8 +192,9 @@ TEST_F(HidLink, BridgeWithoutAccessSaysHowToGetIt) {
   EXPECT_NE(prompts.Messages()[0].text.find("TAG+=\"uaccess\""), std::string::npos);
 }
 
-// The bridge is unplugged while a request waits: polling stops, the retry
-// cannot open it again and says so once; nothing stays queued or in flight.
+// The bridge is unplugged while a request waits: polling stops and the
+// request fails at once as its own; nothing stays queued or in flight. The
+// next request finds it gone and says the bridge stopped answering.
 TEST_F(HidLink, BridgeThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   auto chip = AddBridge();
   ecusim::EcuModel ecu;
@@ -203,15 +206,14 @@ TEST_F(HidLink, BridgeThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   ASSERT_EQ(ecu.Commands(), Cmds{kEcuConnectionTest});
   hid.backend.Remove(chip);
 
-  prompts.Answer(orv::IDOK, kMsgBridgeLost);
-  ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
+  prompts.Answer(orv::IDOK, kMsgConnectionFailed);
+  ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }, 1000));
   // The link comes to rest: nothing queued, awaited, timed or polled, so nothing more can happen.
   ASSERT_TRUE(WaitFor([&] {
     return link.Queue().GetCount() == 0 && !link.IsReplyAwaited() && !replyTimer.IsActive() &&
            !timer122.IsActive() && !ports.IsOpen();
   }));
   ASSERT_EQ(prompts.Messages().size(), 1u);
-  EXPECT_EQ(prompts.Messages()[0].caption, kCaptionBridgeUnavailable);
   EXPECT_FALSE(timer122.IsActive());
   EXPECT_FALSE(ports.IsOpen());
   EXPECT_EQ(link.Queue().GetCount(), 0u);
@@ -219,14 +221,14 @@ TEST_F(HidLink, BridgeThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   EXPECT_FALSE(replyTimer.IsActive());
 
   // The device-change event then finds no bridge; a later request reopens
-  // nothing, says that no ECU was found, and is dropped.
+  // nothing, says why, and fails.
   EXPECT_FALSE(link.ChooseTransport());
   link.ClosePort();
-  prompts.Answer(orv::IDOK, "No ECU was found.");
+  prompts.Answer(orv::IDOK, kMsgBridgeLost).Answer(orv::IDOK, kMsgConnectionFailed);
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
   EXPECT_EQ(link.Queue().GetCount(), 0u);
-  ASSERT_EQ(prompts.Messages().size(), 2u);
-  EXPECT_EQ(prompts.Messages()[1].caption, kCaptionNoEcu);
+  ASSERT_EQ(prompts.Messages().size(), 3u);
+  EXPECT_EQ(prompts.Messages()[1].caption, kCaptionBridgeUnavailable);
 }
 
 }  // namespace

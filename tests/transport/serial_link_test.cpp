@@ -138,11 +138,11 @@ TEST_F(SerialLink, BootGreetingGoesAtTheBootLineAndTheLinkComesBack) {
   ASSERT_TRUE(ConnectionTest());
 }
 
-// The ECU goes away while a request waits for its reply: the retry finds the
-// device gone and says so; nothing stays queued or in flight. The device is
-// reached through a name of this test's own, removed with the device: the
-// pseudo-terminal's number may go to another process at once, and a retry
-// must never open that one.
+// The ECU goes away while a request waits for its reply: the port's hang-up
+// ends the request at once with its own failure, and no retry opens a device
+// again; nothing stays queued or in flight. The device is reached through a
+// name of this test's own, removed with the device: the pseudo-terminal's
+// number may go to another process at once, and nothing must open that one.
 TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   orvtest::TempDir dir;
   const std::string path = dir.File("ttyECU");
@@ -157,15 +157,14 @@ TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   sim.Stop();
   ASSERT_EQ(::unlink(path.c_str()), 0);
 
-  prompts.Answer(orv::IDOK, path + " is not available. Please choose a different serial port.");
-  ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }));
+  prompts.Answer(orv::IDOK, kMsgConnectionFailed);
+  ASSERT_TRUE(WaitFor([&] { return !prompts.Messages().empty(); }, 1000));
   // The link comes to rest: nothing queued, awaited or timed, so nothing more can happen.
   ASSERT_TRUE(WaitFor([&] {
     return link.Queue().GetCount() == 0 && !link.IsReplyAwaited() && !replyTimer.IsActive() && !ports.IsOpen();
   }));
   ASSERT_EQ(prompts.Messages().size(), 1u);
-  EXPECT_EQ(prompts.Messages()[0].caption, kCaptionSerialUnavailable);
-  EXPECT_EQ(prompts.Messages()[0].Icon(), orv::MB_ICONEXCLAMATION);
+  EXPECT_EQ(sim.Model().Commands(), std::vector<std::uint32_t>{kEcuConnectionTest});
   EXPECT_EQ(link.Queue().GetCount(), 0u);
   EXPECT_FALSE(link.IsReplyAwaited());
   EXPECT_FALSE(replyTimer.IsActive());
@@ -177,11 +176,12 @@ TEST_F(SerialLink, DeviceThatVanishesMidTransferIsReportedAndTheQueueEmptied) {
   devices.devices.clear();
   EXPECT_FALSE(link.ChooseTransport());
   link.ClosePort();
-  prompts.Answer(orv::IDOK, "No ECU was found.");
+  prompts.Answer(orv::IDOK, "No ECU was found.").Answer(orv::IDOK, kMsgConnectionFailed);
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
-  EXPECT_EQ(prompts.Messages().back().caption, kCaptionNoEcu);
-  EXPECT_NE(prompts.Messages().back().text.find("10c4:ea60"), std::string::npos);
-  EXPECT_NE(prompts.Messages().back().text.find("10c4:8788"), std::string::npos);
+  ASSERT_EQ(prompts.Messages().size(), 3u);
+  EXPECT_EQ(prompts.Messages()[1].caption, kCaptionNoEcu);
+  EXPECT_NE(prompts.Messages()[1].text.find("10c4:ea60"), std::string::npos);
+  EXPECT_NE(prompts.Messages()[1].text.find("10c4:8788"), std::string::npos);
   EXPECT_EQ(link.Queue().GetCount(), 0u);
   EXPECT_FALSE(link.IsReplyAwaited());
 }
@@ -218,9 +218,10 @@ TEST_F(SerialLink, SerialPortByHandNamesTheBridge) {
   const std::string missing = sim.DevicePath() + "-missing";
   ::setenv(kSerialPortVariable, missing.c_str(), 1);
   EXPECT_FALSE(link.ChooseTransport());
-  prompts.Answer(orv::IDOK, "named by ORVANE_SERIAL_PORT");
+  prompts.Answer(orv::IDOK, "named by ORVANE_SERIAL_PORT").Answer(orv::IDOK, kMsgConnectionFailed);
   EXPECT_EQ(link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true), 0);
-  EXPECT_NE(prompts.Messages().back().text.find(missing), std::string::npos);
+  ASSERT_GE(prompts.Messages().size(), 2u);
+  EXPECT_NE(prompts.Messages()[prompts.Messages().size() - 2].text.find(missing), std::string::npos);
   EXPECT_FALSE(ports.IsOpen());
 }
 

@@ -199,14 +199,21 @@ TEST(CGDIPNavButton, DestroyingTheOpenPagesButtonClosesIt) {
   EXPECT_EQ(view.calls.size(), 1u);
 }
 
-TEST(CGDIPNavButton, GreyedBodyAndPlusMarker) {
+// A button whose feature is off keeps the white face of one that is up (a
+// grey face reads as held down) and shows its caption, "+" included, grey.
+TEST(CGDIPNavButton, InactiveLookGreysTheCaptionNotTheFace) {
   CGDIPNavButton button(nullptr, QStringLiteral("Boost"));
   button.resize(120, 26);
   const QImage plain = wt::Render(&button);
   button.m_bGreyed = true;
   button.m_bPlusMarker = true;
   const QImage marked = wt::Render(&button);
-  EXPECT_LT(qRed(marked.pixel(4, 20)), qRed(plain.pixel(4, 20)) - 50);
-  EXPECT_GT(wt::CountPixels(marked, QRect(105, 2, 14, 20), IsDark),
-            wt::CountPixels(plain, QRect(105, 2, 14, 20), IsDark));
+  EXPECT_EQ(qRed(marked.pixel(4, 20)), qRed(plain.pixel(4, 20)));  // the face
+  auto grey = [](QRgb c) { return qRed(c) > 90 && qRed(c) < 170 && std::abs(qRed(c) - qBlue(c)) < 12; };
+  const QRect caption(8, 4, 90, 18);
+  EXPECT_GT(wt::CountPixels(plain, caption, IsDark), 20);
+  EXPECT_EQ(wt::CountPixels(marked, caption, IsDark), 0);
+  EXPECT_GT(wt::CountPixels(marked, caption, grey), 20);
+  EXPECT_GT(wt::CountPixels(marked, QRect(105, 2, 14, 20), grey),
+            wt::CountPixels(plain, QRect(105, 2, 14, 20), grey));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,6 +138,72 @@ TEST(CBGImage, DrawsItsPictureFromTheCornerAndBlackBeyond) {
   bg.SetBitmap(4242);  // no such picture: black
   EXPECT_FALSE(bg.HasImage());
   EXPECT_EQ(wt::CountPixels(wt::Render(&bg), [](QRgb c) { return (c & 0xFFFFFF) != 0; }), 0);
+}
+
+TEST(CBGImage, MakesOnlyThePictureItShows) {
+  // The default picture is not made for a background given another one
+  // before it is shown.
+  constexpr int kDefault = CBGImage::kDefaultBitmap;
+  constexpr int kOther = 4243;
+  const QImage original = orv::LoadBitmapResource(kDefault);
+  int madeDefault = 0, madeOther = 0;
+  orv::RegisterBitmapResource(kDefault, [&] {
+    ++madeDefault;
+    return original;
+  });
+  orv::RegisterBitmapResource(kOther, [&] {
+    ++madeOther;
+    QImage img(20, 10, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::red);
+    return img;
+  });
+  {
+    CBGImage bg;
+    bg.SetBitmap(kOther);
+    EXPECT_EQ(madeOther, 0);  // not before it is needed
+    bg.resize(30, 10);
+    const QImage img = wt::Render(&bg);
+    EXPECT_EQ(img.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(25, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(QSize(bg.GetWidth(), bg.GetHeight()), QSize(20, 10));
+  }
+  EXPECT_EQ(madeDefault, 0);
+  EXPECT_EQ(madeOther, 1);
+  orv::RegisterBitmapResource(kDefault, [original] { return original; });
+}
+
+TEST(Artwork, BackdropIsTheFadeTheWeaveOfLinesAndTheGlow) {
+  // The backdrop as a painter draws it line by line; the program's own is
+  // drawn pixel by pixel and must be the same picture.
+  const QImage made = orv::LoadBitmapResource(orv::kBitmapNavBackground);
+  ASSERT_EQ(made.size(), QSize(1024, 768));
+  const int w = 1024, h = 768;
+  QImage want(w, h, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&want);
+    QLinearGradient fade(0, 0, 0, h);
+    fade.setColorAt(0, QColor(0x22, 0x22, 0x24));
+    fade.setColorAt(0.45, QColor(0x10, 0x10, 0x12));
+    fade.setColorAt(1, QColor(0x04, 0x04, 0x05));
+    p.fillRect(want.rect(), fade);
+    p.setPen(QPen(QColor(255, 255, 255, 9), 1));
+    for (int x = -h; x < w; x += 6) p.drawLine(x, 0, x + h, h);
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    for (int x = 0; x < w + h; x += 6) p.drawLine(x, 0, x - h, h);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient glow(QPointF(0, 768), 600);
+    glow.setColorAt(0, QColor(0xC0, 0x10, 0x10, 70));
+    glow.setColorAt(1, QColor(0xC0, 0x10, 0x10, 0));
+    p.fillRect(want.rect(), glow);
+    QLinearGradient edge(0, 0, 0, 768);
+    edge.setColorAt(0, QColor(0xFF, 0x20, 0x20, 140));
+    edge.setColorAt(1, QColor(0xFF, 0x20, 0x20, 0));
+    p.fillRect(QRectF(0, 0, 3, 768), edge);
+  }
+  int differing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differing += made.pixel(x, y) != want.pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(VisualStyles, ClassicLookWithoutStyles) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -53,6 +54,9 @@ const char kHelp[] =
     "                     error frame; the rest of the replies are clean\n"
     "  --late-ms M        how late a random late reply leaves (default 400)\n"
     "  --quiet            do not print what arrives\n"
+    "  --write-firmware DIR  write bootloader.bin (the simulated chip's boot\n"
+    "                     password, load address and loader) and ecu-sim.eep (a\n"
+    "                     firmware image its boot loader takes) into DIR, and exit\n"
     "  --help             this text\n";
 
 bool ParseFault(const std::string& spec, ecusim::EcuModel& model) {
@@ -98,6 +102,25 @@ void Print(const ecusim::Received& r) {
       std::printf("%zu bytes ignored: line is %s\n", r.bytes.size(), r.line.Describe().c_str());
       break;
   }
+}
+
+bool WriteFile(const std::string& path, const ecusim::Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "ecu-sim: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+int WriteFirmwareFiles(const std::string& dir) {
+  const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  if (!WriteFile(base + "bootloader.bin", ecusim::SimBootLoaderFile())) return 1;
+  if (!WriteFile(base + "ecu-sim.eep", ecusim::SimFirmwareImage())) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -163,6 +186,8 @@ int main(int argc, char** argv) {
       recipe.lateMs = uint32_t(std::strtoul(next().c_str(), nullptr, 10));
     } else if (a == "--quiet") {
       quiet = true;
+    } else if (a == "--write-firmware") {
+      return WriteFirmwareFiles(next());
     } else {
       std::fprintf(stderr, "ecu-sim: unknown option '%s' (see --help)\n", a.c_str());
       return 2;

@@ -40,9 +40,14 @@ NavTitleLayout LayoutNavTitle(const QString& title, bool oneLineTitle, bool need
 NavTitlePlacement PlaceNavTitle(const NavTitleLayout& layout, const QRectF& box) {
   NavTitlePlacement place;
   const int lines = layout.second.isEmpty() ? 1 : 2;
+  // A line's width is as far as its ink reaches: a heavy face draws past
+  // its advance.
+  auto width = [](const QFontMetricsF& fm, const QString& line) {
+    return line.isEmpty() ? 0.0 : std::max(fm.horizontalAdvance(line), fm.tightBoundingRect(line).right());
+  };
   for (place.points = layout.points; place.points > 6; place.points -= 0.5) {
     const QFontMetricsF fm(orv::ArialBlackFont(place.points, true));
-    const double wide = std::max(fm.horizontalAdvance(layout.first), fm.horizontalAdvance(layout.second));
+    const double wide = std::max(width(fm, layout.first), width(fm, layout.second));
     if (wide <= box.width() && lines * fm.height() <= box.height()) break;
   }
   const QFontMetricsF fm(orv::ArialBlackFont(place.points, true));
@@ -57,6 +62,9 @@ NavTitlePlacement PlaceNavTitle(const NavTitleLayout& layout, const QRectF& box)
 // per 4 x 8 units).
 int NavDuX(int du) { return (du * 6 + 2) / 4; }
 int NavDuY(int du) { return (du * 13 + 4) / 8; }
+
+// Header pixels kept free between the title and the fold button.
+constexpr int kTitleClearance = 8;
 
 // ---- fold and close buttons ----
 
@@ -191,7 +199,8 @@ void CNavDialog::Create(QWidget* parent) {
   m_rcClose = QRect(QPoint(right - 25, top + 6), QPoint(right - 8 - 1, top + 23 - 1));
   m_rcHeader = QRectF(left, top, right - left, m_nHeaderHeight);
   // The title keeps clear of the outline's corner and of the fold button.
-  m_rcTitle = QRectF(left + 5, top + 2, std::max(0, m_rcFold.left() - 4 - (left + 5)), m_nHeaderHeight - 4);
+  m_rcTitle = QRectF(left + 5, top + 2, std::max(0, m_rcFold.left() - kTitleClearance - (left + 5)),
+                     m_nHeaderHeight - 4);
   m_buttonIds.clear();
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (rect().contains(child->geometry()) && orv::ControlId(child) != 0) m_buttonIds.push_back(orv::ControlId(child));

@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegion>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "shared/settings/prefs.h"
 #include "shared/dialogs/combodata.h"
@@ -14,8 +18,10 @@
 #include "configdoc/units.h"
 #include "configdoc/iomgr.h"
 #include "configdoc/image_fields.h"
+#include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlorvx.h"
 #include "controls/widgets/gdip_buttons.h"
+#include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
@@ -75,6 +81,22 @@ CConfigDoc* CConfigDlg::GetDocument() const { return GetParentViewDocument(this)
 
 // ---- contract defaults ----
 
+int CConfigDlg::OnConfigNotify(int hint) {
+  switch (hint) {
+    case cfgpage::kHintOverlay: return OnOverlayHint() ? 1 : 0;
+    case cfgpage::kHintLogCursor: return OnLogCursorHint() ? 1 : 0;
+    case cfgpage::kHintOffline: return OnOfflineHint() ? 1 : 0;
+    case cfgpage::kHintLiveFrameShown: return OnLiveFrameHint() ? 1 : 0;
+    case cfgpage::kHintOnline: return OnOnlineHint() ? 1 : 0;
+    default: break;
+  }
+  if (IsReloadHint(hint)) {
+    LoadPage();
+    return 1;
+  }
+  return OnOtherHint(hint);
+}
+
 int CConfigDlg::CanUndo(int controlId) {
   const int stack = UndoStackOf(controlId);
   return stack >= 0 && UndoCount(stack) > 0 ? 1 : 0;
@@ -103,6 +125,65 @@ int CConfigDlg::UndoStackOf(int controlId) const {
 bool CConfigDlg::IsCaptureOf(int controlId) const {
   const int stack = UndoStackOf(controlId);
   return stack >= 0 && IsUndoCapture(stack);
+}
+
+std::vector<UndoRange> CConfigDlg::UndoRangesOf(int stack) const {
+  std::vector<UndoRange> ranges;
+  for (const UndoRange& r : m_undoRanges)
+    if (r.stack == stack && (r.view == 0 || r.view == m_nViewId)) ranges.push_back(r);
+  return ranges;
+}
+
+namespace {
+
+// A range is copied whole or not at all: every row inside the image and
+// inside the snapshot.
+bool RangeFits(const UndoRange& r, std::size_t imageSize) {
+  if (r.rows <= 0) return false;
+  const auto last = static_cast<std::size_t>(r.rows - 1);
+  return r.offset + r.stride * last + r.length <= imageSize && r.at + r.atStride * last + r.length <= UndoSnapshot::kSize;
+}
+
+// Each row of `r`: `copy(image offset, snapshot offset, length)`.
+template <class Copy>
+void ForEachRow(const UndoRange& r, Copy copy) {
+  for (int k = 0; k < r.rows; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    copy(r.offset + r.stride * row, r.at + r.atStride * row, r.length);
+  }
+}
+
+}  // namespace
+
+void CConfigDlg::SaveUndoState(int controlId) {
+  const int stack = UndoStackOf(controlId);
+  if (stack < 0 || !GetDocument()) return;
+  const std::vector<UndoRange> ranges = UndoRangesOf(stack);
+  if (ranges.empty()) return;
+  const orv::cfg::ImageView image = ConstImage();
+  UndoSnapshot snapshot;
+  for (const UndoRange& r : ranges)
+    if (RangeFits(r, image.size()))
+      ForEachRow(r, [&](std::size_t from, std::size_t to, std::size_t n) {
+        std::memcpy(snapshot.Bytes() + to, image.data() + from, n);
+      });
+  PushUndoSnapshot(stack, snapshot);
+}
+
+void CConfigDlg::UndoLast(int controlId) {
+  const int stack = UndoStackOf(controlId);
+  if (stack < 0 || !GetDocument()) return;
+  const std::vector<UndoRange> ranges = UndoRangesOf(stack);
+  UndoSnapshot snapshot;
+  if (ranges.empty() || !PopUndoSnapshot(stack, snapshot)) return;
+  const orv::cfg::ImageRef image = Image();
+  for (const UndoRange& r : ranges)
+    if (RangeFits(r, image.size()))
+      ForEachRow(r, [&](std::size_t to, std::size_t from, std::size_t n) {
+        std::memcpy(image.data() + to, snapshot.Bytes() + from, n);
+      });
+  OnUndone(stack);
+  Commit();
 }
 
 // ---- the page's identity ----
@@ -328,13 +409,20 @@ void CConfigDlg::SetDefinitionsHelp(std::string topic, std::span<const HelpAncho
   m_helpAnchors = anchors;
 }
 
+const char* CConfigDlg::HelpAnchorFor(int controlId) const {
+  const auto inView = [this](const HelpAnchor& a) { return a.view == 0 || a.view == m_nViewId; };
+  for (const HelpAnchor& a : m_helpAnchors)
+    if (a.controlId != HelpAnchor::kAnyControl && a.Names(controlId) && inView(a)) return a.anchor;
+  for (const PageField& f : m_fields)
+    if (f.anchor && (f.id == controlId || (f.labelId != 0 && f.labelId == controlId))) return f.anchor;
+  for (const HelpAnchor& a : m_helpAnchors)
+    if (a.controlId == HelpAnchor::kAnyControl && inView(a)) return a.anchor;
+  return nullptr;
+}
+
 std::string CConfigDlg::DefinitionsTopicFor(int controlId) const {
   std::string topic = CPrefs::GetHelpFilePath() + "::/" + m_strDefinitionsTopic;
-  for (const HelpAnchor& a : m_helpAnchors)
-    if (a.controlId == controlId) {
-      topic += a.anchor;
-      break;
-    }
+  if (const char* anchor = HelpAnchorFor(controlId)) topic += anchor;
   return topic;
 }
 
@@ -360,6 +448,10 @@ template <class Bytes>
 Bytes FieldBytes(Bytes image, std::size_t recordAt, std::size_t recordSize) {
   return recordSize == CConfigDlg::kWholeImage ? image : image.Sub(recordAt, recordSize);
 }
+
+bool IsChecked(const PageField& f, orv::cfg::ImageView image) {
+  return f.checkedAtOne ? image.I32(f.offset) == 1 : image.U32(f.offset) != 0;
+}
 }  // namespace
 
 void CConfigDlg::SetFieldRecord(std::size_t offset, std::size_t size) {
@@ -377,40 +469,102 @@ const PageField* CConfigDlg::DeclaredField(int id) const {
 
 void CConfigDlg::SetupDeclaredFields() {
   for (const PageField& f : m_fields)
-    if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id))
-      SetupNumericEdit(*edit, f.min, f.max, f.step, f.format, TypedFormatFor(f.step));
+    if (f.kind == PageField::Kind::Number)
+      if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id))
+        SetupNumericEdit(*edit, f.min, f.max, f.step, f.format, TypedFormatFor(f.step));
+}
+
+orv::cfg::ImageView CConfigDlg::FieldView() const {
+  const CConfigDoc* doc = GetDocument();
+  return doc ? FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize) : orv::cfg::ImageView();
 }
 
 double CConfigDlg::DeclaredFieldShown(const PageField& field) const {
-  const CConfigDoc* doc = GetDocument();
-  if (!doc) return 0.0;
-  const orv::cfg::ImageView image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize);
+  if (!GetDocument()) return 0.0;
+  const orv::cfg::ImageView image = FieldView();
+  if (field.kind == PageField::Kind::Check) return IsChecked(field, image) ? 1.0 : 0.0;
+  if (field.kind == PageField::Kind::Choice) return static_cast<double>(image.I32(field.offset));
   if (field.type == PageField::Type::U32) return static_cast<double>(image.U32(field.offset));
   if (field.type == PageField::Type::I32) return static_cast<double>(image.I32(field.offset));
   const float stored = image.F32(field.offset);
   return static_cast<double>(ShownAsPsi(field) ? KpaToPsig(stored) : stored);
 }
 
+void CConfigDlg::LoadField(const PageField& f) {
+  switch (f.kind) {
+    case PageField::Kind::Number:
+      if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id)) edit->SetValue(DeclaredFieldShown(f), false);
+      break;
+    case PageField::Kind::Check:
+      if (auto* box = orv::FindControl<CGDIPCheckbox>(this, f.id)) box->SetCheck(DeclaredFieldShown(f) != 0.0);
+      break;
+    case PageField::Kind::Choice:
+      if (auto* combo = orv::FindControl<QComboBox>(this, f.id)) {
+        const std::int32_t stored = FieldView().I32(f.offset);
+        // A stored value the list does not offer selects nothing.
+        if (f.byIndex)
+          combo->setCurrentIndex(stored >= 0 && stored < combo->count() ? static_cast<int>(stored) : -1);
+        else
+          SelectDataOrNone(combo, stored);
+      }
+      break;
+    case PageField::Kind::Text:
+      if (auto* box = orv::FindControl<QLineEdit>(this, f.id))
+        box->setText(orv::FromAnsi(orv::SafeName(FieldView().Text(f.offset, f.textSize))));
+      break;
+    default: break;
+  }
+}
+
 void CConfigDlg::LoadDeclaredFields() {
   if (!GetDocument()) return;
+  m_loadingFields = true;
   for (const PageField& f : m_fields)
-    if (f.view == 0 || f.view == m_nViewId)
-      if (auto* edit = orv::FindControl<CNumericEdit>(this, f.id)) edit->SetValue(DeclaredFieldShown(f), false);
+    if (f.IsField() && (f.view == 0 || f.view == m_nViewId)) LoadField(f);
+  m_loadingFields = false;
+  ApplyFieldRules();
+}
+
+void CConfigDlg::LoadEveryDeclaredField() {
+  if (!GetDocument()) return;
+  m_loadingFields = true;
+  for (const PageField& f : m_fields)
+    if (f.IsField()) LoadField(f);
+  m_loadingFields = false;
+  ApplyFieldRules();
 }
 
 void CConfigDlg::LoadDeclaredFields(std::span<const int> ids) {
   if (!GetDocument()) return;
+  m_loadingFields = true;
   for (int id : ids)
-    if (const PageField* f = DeclaredField(id))
-      if (auto* edit = orv::FindControl<CNumericEdit>(this, id)) edit->SetValue(DeclaredFieldShown(*f), false);
+    if (const PageField* f = DeclaredField(id); f && f->IsField()) LoadField(*f);
+  m_loadingFields = false;
 }
 
 bool CConfigDlg::StoreDeclaredField(int id, double value, bool clamp, float* stored) {
   CConfigDoc* doc = GetDocument();
   const PageField* f = DeclaredField(id);
-  if (!doc || !f) return false;
+  if (!doc || !f || !f->IsField()) return false;
   const orv::cfg::ImageRef image = FieldBytes(doc->Image(m_fieldIcf), m_fieldRecordAt, m_fieldRecordSize);
+  if (f->kind == PageField::Kind::Text) {
+    const auto* box = orv::FindControl<QLineEdit>(this, id);
+    if (!box || f->textSize == 0 || !image.Fits(f->offset, f->textSize)) return false;
+    std::string text = orv::ToAnsi(box->text());
+    if (text.size() > f->textSize - 1) text.resize(f->textSize - 1);
+    if (text == image.Text(f->offset, f->textSize)) return false;
+    image.SetText(f->offset, f->textSize, text);
+    return true;
+  }
   if (!image.Fits(f->offset, 4) || !std::isfinite(value)) return false;
+  if (f->kind == PageField::Kind::Check || f->kind == PageField::Kind::Choice) {
+    const std::int32_t word = f->kind == PageField::Kind::Check
+                                  ? (value != 0.0 ? 1 : 0)
+                                  : static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+    image.SetI32(f->offset, word);
+    if (stored) *stored = static_cast<float>(word);
+    return true;
+  }
   if (clamp) value = std::clamp(value, static_cast<double>(f->min), static_cast<double>(f->max));
   if (f->type == PageField::Type::U32) {
     const std::uint32_t word = static_cast<std::uint32_t>(std::llround(std::clamp(value, 0.0, 4294967295.0)));
@@ -436,6 +590,274 @@ bool CConfigDlg::CommitDeclaredField(int id, double value, bool clamp) {
   if (!StoreDeclaredField(id, value, clamp)) return false;
   OnChanged(m_fieldHint);
   return true;
+}
+
+void CConfigDlg::OnFieldEdited(const PageField& field, double value) {
+  if (CommitDeclaredField(field.id, value)) ApplyFieldRules();
+}
+
+bool CConfigDlg::RuleHolds(const FieldRule& rule) const {
+  if (rule.effect == FieldRule::Effect::None || !GetDocument()) return true;
+  const orv::cfg::ImageView image = FieldView();
+  return FieldRule::Passes(rule.test, image.I32(rule.word), rule.value) &&
+         (rule.andWord == FieldRule::kNoWord || FieldRule::Passes(rule.andTest, image.I32(rule.andWord), rule.andValue));
+}
+
+void CConfigDlg::ApplyFieldRules() {
+  // Only a page made from its declaration: the others show their controls in code.
+  if (!m_builtControls) return;
+  using Effect = FieldRule::Effect;
+  for (const PageField& f : m_fields) {
+    const bool shownByView = f.view != 0 || f.showRule.effect == Effect::Show;
+    if (f.hidden || f.kind == PageField::Kind::Place || (!shownByView && f.enableRule.effect == Effect::None)) continue;
+    QWidget* control = orv::FindControl<QWidget>(this, f.id);
+    QWidget* label = f.labelId ? orv::FindControl<QWidget>(this, f.labelId) : nullptr;
+    if (f.enableRule.effect == Effect::Enable) {
+      const bool usable = RuleHolds(f.enableRule);
+      if (auto* edit = qobject_cast<CNumericEdit*>(control))
+        edit->Enable(usable);
+      else if (control)
+        control->setEnabled(usable);
+      if (auto* l = qobject_cast<CGDIPGlowLabel*>(label)) {
+        l->m_bEnabledLook = usable;
+        l->SetText(l->GetText());
+      }
+    }
+    if (shownByView) {
+      const bool shown = (f.view == 0 || f.view == m_nViewId) && RuleHolds(f.showRule);
+      for (QWidget* w : {control, label})
+        if (w) w->setVisible(shown);
+    }
+  }
+}
+
+// ---- making the declared controls ----
+
+void CConfigDlg::MakeFieldLabel(const PageField& f) {
+  const QString text = QString::fromLatin1(f.label);
+  if (f.labelRect.isEmpty()) {
+    MakeLabel(f.labelId, f.label, f.labelAlign);
+    return;
+  }
+  auto* label = page::Place(new CGDIPGlowLabel(this, text), f.labelId, f.labelRect);
+  SetupTextLabel(*label, text, f.labelAlign);
+}
+
+QWidget* CConfigDlg::MakeDeclared(const PageField& f) {
+  using Kind = PageField::Kind;
+  const QString text = f.text ? QString::fromLatin1(f.text) : QString();
+  const bool placed = !f.rect.isEmpty();
+  QWidget* w = nullptr;
+  switch (f.kind) {
+    case Kind::Place: SetPlaceholderRect(f.id, f.rect); return nullptr;
+    case Kind::Custom:
+      if (!f.make) return nullptr;
+      w = f.make(this);
+      break;
+    case Kind::Background: w = new CBGFrame(this); break;
+    case Kind::Group: w = new CGDIPFrame(this, text); break;
+    case Kind::Label: {
+      if (!placed && f.labelStyle == LabelStyle::Text) {
+        w = MakeLabel(f.id, f.text, f.align);
+        break;
+      }
+      auto* label = new CGDIPGlowLabel(this, text);
+      if (f.labelStyle == LabelStyle::Text) SetupTextLabel(*label, text, f.align);
+      if (f.labelStyle == LabelStyle::Bold) SetupBoldLabel(*label, text, f.align);
+      if (f.labelStyle == LabelStyle::Heading) SetupHeadingLabel(*label, text, f.align);
+      w = label;
+      break;
+    }
+    case Kind::PlainLabel: {
+      auto* label = new CGDIPLabel(this, text);
+      label->m_nAlign = f.align;
+      if (f.fontSize > 0) label->m_nFontSize = f.fontSize;
+      if (f.angle != 0.0f) {
+        label->m_fAngle = f.angle;
+        label->ResetBuffers();
+      }
+      w = label;
+      break;
+    }
+    case Kind::Button: {
+      auto* button = new CGDIPButton(this, text);
+      button->SetControlId(f.id);
+      button->m_nAlign = f.align;
+      connect(button, &CGDIPButton::command, this, [this](int id) { OnControlCommand(id); });
+      w = button;
+      break;
+    }
+    case Kind::Toggle: {
+      auto* box = new CGDIPCheckbox(this, text);
+      box->SetControlId(f.id);
+      connect(box, &CGDIPCheckbox::command, this, [this, id = f.id] { OnControlCommand(id); });
+      w = box;
+      break;
+    }
+    case Kind::Edit: {
+      auto* box = new QLineEdit(this);
+      connect(box, &QLineEdit::textChanged, this, [this, id = f.id] { OnControlCommand(id); });
+      w = box;
+      break;
+    }
+    case Kind::ViewButton: {
+      auto* button = new CGDIPCfgButton(this, text);
+      button->SetControlId(f.id);
+      connect(button, &CGDIPCfgButton::command, this, [this](int id) { OnViewButton(id); });
+      w = button;
+      break;
+    }
+    case Kind::Check: {
+      CGDIPCheckbox* box = placed ? new CGDIPCheckbox(this, text) : MakeCheck(f.id, f.text);
+      if (placed) box->SetControlId(f.id);
+      connect(box, &CGDIPCheckbox::command, this, [this, &f, box] { OnFieldEdited(f, box->GetCheck()); });
+      w = box;
+      break;
+    }
+    case Kind::Choice: {
+      auto* combo = new CComboBoxNoScroll(this);
+      for (const ChoiceItem& item : f.choices)
+        if (f.byIndex)
+          combo->addItem(QString::fromLatin1(item.text));
+        else
+          combo->addItem(QString::fromLatin1(item.text), item.value);
+      combo->setCurrentIndex(-1);
+      connect(combo, &QComboBox::activated, this, [this, &f, combo] {
+        if (combo->currentIndex() >= 0)
+          OnFieldEdited(f, f.byIndex ? combo->currentIndex() : GetComboSelectedData(combo));
+      });
+      w = combo;
+      break;
+    }
+    case Kind::Number: {
+      CNumericEdit* edit = placed ? new CNumericEdit(this, f.id) : MakeNumeric(f.id);
+      connect(edit, &CNumericEdit::nenChanged, this, [this, &f](int, double value) { OnFieldEdited(f, value); });
+      w = edit;
+      break;
+    }
+    case Kind::Text: {
+      auto* box = new QLineEdit(this);
+      if (f.textSize > 0) box->setMaxLength(static_cast<int>(f.textSize - 1));
+      connect(box, &QLineEdit::textChanged, this, [this, &f] {
+        if (!m_loadingFields) OnFieldEdited(f, 0.0);
+      });
+      w = box;
+      break;
+    }
+  }
+  orv::SetControlId(w, f.id);
+  if (placed) w->setGeometry(f.rect);
+  if (f.hidden) w->hide();
+  return w;
+}
+
+void CConfigDlg::BuildDeclaredControls(std::size_t first, std::size_t count) {
+  m_builtControls = true;
+  const std::size_t from = std::min(first, m_fields.size());
+  for (const PageField& f : m_fields.subspan(from, std::min(count, m_fields.size() - from))) {
+    if (f.IsField() && f.label && f.labelId) MakeFieldLabel(f);
+    MakeDeclared(f);
+  }
+}
+
+void CConfigDlg::AddFieldRow(QGridLayout* grid, int row, int id) {
+  const PageField* f = DeclaredField(id);
+  if (!grid || !f) return;
+  if (f->label && f->labelId) grid->addWidget(MakeLabel(f->labelId, f->label, f->labelAlign), row, 0);
+  if (QWidget* control = MakeDeclared(*f)) grid->addWidget(control, row, 1);
+}
+
+// ---- builders of pages laid out by Qt layouts ----
+
+CBGFrame* CConfigDlg::MakeBackground() {
+  auto* background = page::Named(new CBGFrame(this), 3500);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(background, 0, Qt::AlignLeft | Qt::AlignTop);
+  return background;
+}
+
+QVBoxLayout* CConfigDlg::MakeColumnPage() {
+  auto* column = new QVBoxLayout(MakeBackground());
+  column->setContentsMargins(12, 12, 12, 12);
+  column->setSpacing(12);
+  return column;
+}
+
+CGDIPFrame* CConfigDlg::MakeGroup(int id, const char* caption) {
+  return page::Named(new CGDIPFrame(this, QString::fromLatin1(caption)), id);
+}
+
+CGDIPGlowLabel* CConfigDlg::MakeLabel(int id, const char* text, int align) {
+  auto* label = page::Named(new CGDIPGlowLabel(this), id);
+  SetupTextLabel(*label, QString::fromLatin1(text), align);
+  label->setMinimumHeight(18);
+  // Painted labels have no size of their own: room for the longest line.
+  const QFontMetrics metrics(orv::ArialBlackFont(8, true));
+  int width = 0;
+  for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n')))
+    width = std::max(width, metrics.horizontalAdvance(line));
+  if (width > 0) label->setMinimumWidth(width * 11 / 10 + 12);
+  return label;
+}
+
+CGDIPCheckbox* CConfigDlg::MakeCheck(int id, const char* text) {
+  auto* box = page::Named(new CGDIPCheckbox(this, QString::fromLatin1(text)), id);
+  box->SetControlId(id);
+  return box;
+}
+
+CComboBoxNoScroll* CConfigDlg::MakeCombo(int id) { return page::Named(new CComboBoxNoScroll(this), id); }
+
+CNumericEdit* CConfigDlg::MakeNumeric(int id) {
+  auto* edit = page::Named(new CNumericEdit(this, id), id);
+  edit->setMinimumSize(110, 24);
+  return edit;
+}
+
+void CConfigDlg::FitPageToLayout() {
+  // Group frames hold their contents and their caption.
+  const QFontMetrics caption(orv::ArialBlackFont(12, true));
+  for (CGDIPFrame* frame : findChildren<CGDIPFrame*>()) {
+    int width = caption.horizontalAdvance(frame->GetText()) * 6 / 5 + 40;
+    if (frame->layout()) width = std::max(width, frame->layout()->minimumSize().width());
+    frame->setMinimumWidth(width);
+  }
+  QSize size(kDefaultPageWidth, kDefaultPageHeight);
+  if (layout()) size = size.expandedTo(layout()->minimumSize());
+  resize(size);
+}
+
+void CConfigDlg::MakeIoGroups(const char* inputsCaption, std::span<const IoRowDef> inputs, const char* outputsCaption,
+                              std::span<const IoRowDef> outputs) {
+  QVBoxLayout* column = MakeColumnPage();
+  const std::array<const char*, 2> captions{inputsCaption, outputsCaption};
+  const std::array<std::span<const IoRowDef>, 2> rows{inputs, outputs};
+  for (std::size_t g = 0; g < 2; ++g) {
+    const IoGroup group = g == 0 ? IoGroup::Inputs : IoGroup::Outputs;
+    CGDIPFrame* frame = MakeGroup(g == 0 ? 1525 : 1526, captions[g]);
+    auto* grid = new QGridLayout(frame);
+    AddIoHeadings(group, grid);
+    int row = 1;
+    for (const IoRowDef& def : rows[g]) AddIoRow(grid, row++, def);
+    column->addWidget(frame);
+  }
+  column->addStretch(1);
+  FitPageToLayout();
+}
+
+CGridCtrl3D* CConfigDlg::MakeGrid(GridShape shape, int placeId, int count, int gridId) {
+  auto* grid = new CGridCtrl3D(this);
+  const QRect place = PlaceholderRect(placeId);
+  if (shape == GridShape::Square)
+    grid->CreateSquare(this, place, count, gridId, 14);
+  else if (shape == GridShape::Row)
+    grid->CreateRow(this, place, count, gridId, 14);
+  else
+    grid->CreateColumn(this, place, count, gridId, 14);
+  grid->SetGridOwner(this);
+  grid->show();
+  return grid;
 }
 
 // ---- page helpers ----

@@ -80,6 +80,7 @@ CDlgECUDatalog::CDlgECUDatalog(CCommController& link, CEcuLogs& logs, QWidget* p
   connect(m_download, &QPushButton::clicked, this, [this] { OnDownload(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { Refresh(true); });
   connect(m_close, &QPushButton::clicked, this, [this] { reject(); });
+  connect(m_list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateSelectionButtons(); });
 }
 
 CDlgECUDatalog::~CDlgECUDatalog() = default;
@@ -100,7 +101,14 @@ void CDlgECUDatalog::OnInitDialog() {
 }
 
 void CDlgECUDatalog::EnableButtons(bool enable) {
-  for (QPushButton* b : {m_download, m_deleteAll, m_delete, m_refresh, m_close}) b->setEnabled(enable);
+  m_buttonsEnabled = enable;
+  for (QPushButton* b : {m_deleteAll, m_refresh, m_close}) b->setEnabled(enable);
+  UpdateSelectionButtons();
+}
+
+void CDlgECUDatalog::UpdateSelectionButtons() {
+  const bool selected = NextSelectedRow(-1) >= 0;
+  for (QPushButton* b : {m_download, m_delete}) b->setEnabled(m_buttonsEnabled && selected);
 }
 
 void CDlgECUDatalog::Refresh(bool withStatus) {
@@ -209,6 +217,12 @@ void CDlgECUDatalog::ShowError(std::uint32_t command) {
   if (command == kEcuLogDownload && m_downloadRow >= 0)
     if (QTableWidgetItem* cell = m_list->item(m_downloadRow, 1))
       cell->setText(orv::FromAnsi(FormatWithThousands(m_logs.DownloadSize()) + " bytes - Download Failed"));
+  // The operation is over: the rows and buttons work again, so the user can
+  // refresh, try again or close.
+  m_downloadRow = -1;
+  m_deleteRow = -1;
+  m_list->setEnabled(true);
+  EnableButtons(true);
   orv::MessageBox(ErrorText(command), "ECU Datalog Problem", orv::MB_OK);
 }
 

@@ -53,7 +53,10 @@ class CDlgECUDatalog : public QDialog, public IEcuDatalogDialog {
 
  private:
   bool Live() const { return isVisible(); }
+  // The five buttons while nothing runs; Download and Delete only while a
+  // row is selected (they work on the selected rows).
   void EnableButtons(bool enable);
+  void UpdateSelectionButtons();
   std::string RowName(int row) const;
   std::uint32_t RowSize(int row) const;
   int NextSelectedRow(int after) const;
@@ -74,4 +77,5 @@ class CDlgECUDatalog : public QDialog, public IEcuDatalogDialog {
   std::int32_t m_fileCount = 0;
   std::int32_t m_downloadRow = -1;
   std::int32_t m_deleteRow = -1;
+  bool m_buttonsEnabled = true;
 };

@@ -52,8 +52,10 @@ CLinkPorts::CLinkPorts(const orv::SerialDeviceList& devices, ILinkTimer* pollTim
     : m_finder(devices), m_pollTimer(pollTimer) {
   // The serial layer closes a port whose device failed (unplugged); the reason
   // goes into the message of the next failed open.
-  QObject::connect(&m_serial, &orv::SerialPort::Failed, &m_serial,
-                   [this](const QString& reason) { m_lostReason = reason.toStdString(); });
+  QObject::connect(&m_serial, &orv::SerialPort::Failed, &m_serial, [this](const QString& reason) {
+    m_lostReason = reason.toStdString();
+    ReportLost();
+  });
 }
 
 CLinkPorts::~CLinkPorts() {
@@ -64,6 +66,16 @@ CLinkPorts::~CLinkPorts() {
 void CLinkPorts::Attach(CCommController& link) {
   link.SetPorts(this);
   QObject::connect(&m_serial, &orv::SerialPort::ReadyRead, &m_serial, [this, &link] { ReadSerial(link); });
+  SetLostHandler([&link] { link.LinkLost(); });
+}
+
+void CLinkPorts::ReportLost() {
+  // The failure is seen inside a read, a write or the port's own signal; the
+  // link ends its work once that is over (and only if nothing opened a
+  // transport again meanwhile).
+  QTimer::singleShot(0, &m_serial, [this] {
+    if (!IsOpen() && m_onLost) m_onLost();
+  });
 }
 
 void CLinkPorts::ReadSerial(CCommController& link) {
@@ -170,6 +182,7 @@ std::size_t CLinkPorts::Write(const std::uint8_t* bytes, std::size_t count) {
     if (m_hid.WasLost()) {
       m_lostReason = "write failed";
       StopPolling();
+      ReportLost();
     }
     return n;
   }
@@ -184,6 +197,7 @@ std::size_t CLinkPorts::Read(std::uint8_t* buffer, std::size_t max) {
     if (m_hid.WasLost()) {
       m_lostReason = "read failed";
       StopPolling();
+      ReportLost();
     }
     return n;
   }

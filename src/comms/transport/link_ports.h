@@ -9,6 +9,7 @@
 //   ports.Attach(link);            // the link's transport; serial ready-read runs ports.ReadSerial(link)
 //   link.ChooseTransport();        // after the main frame is shown
 //   on device arrival or removal:  if (!link.ChooseTransport()) link.ClosePort();
+//   a transport that fails in use: link.LinkLost() (SetLostHandler)
 
 #include <QTimer>
 #include <cstdint>
@@ -69,8 +70,12 @@ class CLinkPorts final : public ILinkPorts {
   CLinkPorts& operator=(const CLinkPorts&) = delete;
 
   // Becomes the link's transport; the serial port's ready-read then runs
-  // ReadSerial.
+  // ReadSerial, and a transport lost in use runs the link's LinkLost.
   void Attach(CCommController& link);
+  // Run (from the event loop, never from inside a read or write) when the
+  // open transport fails in use: the serial device hung up or failed, the
+  // HID bridge stopped answering.
+  void SetLostHandler(std::function<void()> onLost) { m_onLost = std::move(onLost); }
   // The serial port has bytes: the link reads and decodes them, and the
   // port is told how many more the decoder needs before it can go on (the
   // rest of a frame whose header came), so that it wakes the link once they
@@ -104,8 +109,11 @@ class CLinkPorts final : public ILinkPorts {
   bool OpenHid();
   bool OpenSerial();
   void StopPolling();
+  // The open transport failed: the lost handler runs once the event loop is back.
+  void ReportLost();
 
   bool m_bridgeMode = false;
+  std::function<void()> m_onLost;
   orv::SerialPort m_serial;
   CUSBPort m_finder;
   mutable CUSBHID m_hid;

@@ -12,11 +12,22 @@ std::string SerialPortByHand() {
   return path ? std::string(path) : std::string();
 }
 
+namespace {
+bool DevicePresent(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+bool HandNamedDevicePresent() {
+  const std::string byHand = SerialPortByHand();
+  return !byHand.empty() && DevicePresent(byHand);
+}
+
 bool CUSBPort::FindBridge() {
   if (const std::string byHand = SerialPortByHand(); !byHand.empty()) {
     m_deviceCount = 0;
-    struct stat st{};
-    if (::stat(byHand.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (!DevicePresent(byHand)) return false;
     m_deviceCount = 1;
     Prefs().SetComPortPath(byHand);
     return true;

@@ -20,6 +20,8 @@ constexpr const char* kSerialPortVariable = "ORVANE_SERIAL_PORT";
 
 // The device $ORVANE_SERIAL_PORT names, or "" when it is not set.
 std::string SerialPortByHand();
+// True when $ORVANE_SERIAL_PORT names a device that is there now.
+bool HandNamedDevicePresent();
 
 class CUSBPort {
  public:

@@ -42,6 +42,14 @@ std::uint32_t WordAt(const std::uint8_t* record, std::size_t offset) {
 
 QString Text(const std::string& ansi) { return orv::FromAnsi(ansi); }
 
+// A label of the two information boxes keeps the height its text needs:
+// when "Sync ECU Time" or a second line joins it, the box (and the dialog)
+// grows instead of squeezing the label to nothing.
+void SetInfoText(CGDIPLabel* label, const QString& text) {
+  label->SetText(text);
+  label->setMinimumHeight(label->sizeHint().height());
+}
+
 }  // namespace
 
 CDlgECUSync::CDlgECUSync(CCommController& link, QWidget* parent) : QDialog(parent), m_link(link) {
@@ -198,8 +206,10 @@ void CDlgECUSync::OnInitDialog() {
   m_timer.stop();
   m_ok->hide();
   m_ok->setText(QStringLiteral("OK"));
-  m_sendToEcu->show();
-  m_getFromEcu->show();
+  // Offered only once a compare has found a difference: while a run brings
+  // pages in or sends them, a click would act on a half-done folder.
+  m_sendToEcu->hide();
+  m_getFromEcu->hide();
   m_syncTime->hide();
   m_rtc->show();
   m_rtcMessage->show();
@@ -210,10 +220,10 @@ void CDlgECUSync::OnInitDialog() {
     l->m_nAlign = orv::StringAlignmentNear;
   }
   m_title->SetText(QString());
-  m_rtc->SetText(QStringLiteral("ECU RTC"));
-  m_rtcMessage->SetText(QString());
-  m_profile->SetText(QStringLiteral("Profile Number: -"));
-  m_gcfName->SetText(QStringLiteral("GCF Name: -"));
+  SetInfoText(m_rtc, QStringLiteral("ECU RTC"));
+  SetInfoText(m_rtcMessage, QString());
+  SetInfoText(m_profile, QStringLiteral("Profile Number: -"));
+  SetInfoText(m_gcfName, QStringLiteral("GCF Name: -"));
   for (int row = 0; row < kSyncRowCount; ++row) {
     CGDIPLEDLabel* status = m_status[static_cast<std::size_t>(row)];
     status->SetFont(9, 0xFFFFFFFFu, orv::StringAlignmentNear);
@@ -293,7 +303,7 @@ QString CDlgECUSync::ProfileText() const { return m_profile->GetText(); }
 QString CDlgECUSync::GcfNameText() const { return m_gcfName->GetText(); }
 
 void CDlgECUSync::ShowGcfName(const std::string& name) {
-  m_gcfName->SetText(QStringLiteral("GCF Name: ") + Text(name));
+  SetInfoText(m_gcfName, QStringLiteral("GCF Name: ") + Text(name));
 }
 
 void CDlgECUSync::ShowOkWithCountdown() {
@@ -361,7 +371,8 @@ void CDlgECUSync::OnReply(std::uint32_t command) {
     case kEcuWriteClock:
       m_syncTime->hide();
       m_rtc->hide();
-      m_rtcMessage->SetText(QStringLiteral("The ECU time has been set.\nIt will be updated after the engine is cycled."));
+      SetInfoText(m_rtcMessage,
+                  QStringLiteral("The ECU time has been set.\nIt will be updated after the engine is cycled."));
       m_rtcMessage->show();
       return;
     case kEcuControllerInfo:
@@ -396,10 +407,10 @@ void CDlgECUSync::ShowInfo(std::uint32_t command) {
   // Time of day of the ECU's clock as it stands (no time-zone shift).
   const std::uint32_t day = clock % 86400;
   const std::string time = orv::FormatC("%02u:%02u:%02u", day / 3600, day / 60 % 60, day % 60);
-  m_rtc->SetText(Text(orv::FormatC("ECU Time: %.8s", time.c_str())));
+  SetInfoText(m_rtc, Text(orv::FormatC("ECU Time: %.8s", time.c_str())));
   const std::int64_t drift = static_cast<std::int64_t>(clock) - m_link.GetLocalSeconds();
   if (drift > 60 || drift < -60) m_syncTime->show();
-  m_profile->SetText(Text(orv::FormatC("Profile #%i", static_cast<int>(WordAt(info, 12)))));
+  SetInfoText(m_profile, Text(orv::FormatC("Profile #%i", static_cast<int>(WordAt(info, 12)))));
   if (WordAt(info, 16) == 0) {
     m_tpsNeeded = true;
     m_title->SetText(QStringLiteral("TPS autoset needs to be performed. Perform before startup."));
@@ -442,10 +453,11 @@ void CDlgECUSync::OnError(std::uint32_t command, std::uint32_t code) {
   if (!m_active) return;
   ShowError(command, code);
   // A request that timed out after the link's retries means the ECU stopped
-  // answering: the rest is not tried, and the run ends showing the failure.
-  if (code == kEcuErrTimeout && m_active) {
+  // answering, and a lost link leaves nothing to answer: the rest is not
+  // tried, and the run ends showing the failure.
+  if ((code == kEcuErrTimeout || code == kEcuErrLinkLost) && m_active) {
     m_link.ClearQueue();
-    FailUnfinishedRows(QString::fromLatin1(EcuErrorSyncText(code)));
+    FailUnfinishedRows(code == kEcuErrTimeout ? QString::fromLatin1(EcuErrorSyncText(code)) : QStringLiteral("Not Done"));
   }
 }
 
@@ -470,12 +482,12 @@ void CDlgECUSync::ShowError(std::uint32_t command, std::uint32_t code) {
     case kEcuWriteClock:
     case kEcuControllerInfo:
     case kEcuExtendedInfo:
-      m_rtcMessage->SetText(text + (command == kEcuWriteClock ? QStringLiteral(" Occurred Writing RTC")
-                                                              : QStringLiteral(" Occurred Reading RTC")));
+      SetInfoText(m_rtcMessage, text + (command == kEcuWriteClock ? QStringLiteral(" Occurred Writing RTC")
+                                                                  : QStringLiteral(" Occurred Reading RTC")));
       m_syncTime->hide();
       m_rtc->hide();
       m_rtcMessage->show();
-      if (command != kEcuWriteClock) m_profile->SetText(QStringLiteral("Profile Number ") + text);
+      if (command != kEcuWriteClock) SetInfoText(m_profile, QStringLiteral("Profile Number ") + text);
       return;
     default:
       if (!m_tpsNeeded) m_title->SetText(text + QStringLiteral(" Occurred"));

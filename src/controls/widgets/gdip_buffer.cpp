@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
@@ -114,6 +115,38 @@ bool BlurBitmap(QImage& image, const int weights[9], int divisor, int offset, co
   const QImage::Format original = image.format();
   if (original != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
   const QImage copy = image.copy();
+
+  // The smoothing kernel (1 2 1 / 2 4 2 / 1 2 1, every glow's) is the
+  // product of two passes of 1 2 1: the same sums from a row pass and a
+  // column pass, a fraction of the work.
+  static const int kSmooth[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+  if (std::equal(weights, weights + 9, kSmooth) && divisor > 0) {
+    const int bytes = w * 4;
+    // Row sums of rows y - 1, y and y + 1, byte by byte (pixel bytes 1 ... w - 2).
+    std::vector<int> sums(static_cast<std::size_t>(3 * bytes));
+    auto rowSums = [&](int y, int* out) {
+      const uchar* row = copy.constScanLine(y);
+      for (int i = 4; i < bytes - 4; ++i) out[i] = row[i - 4] + 2 * row[i] + row[i + 4];
+    };
+    rowSums(0, &sums[0]);
+    rowSums(1, &sums[static_cast<std::size_t>(bytes)]);
+    for (int y = 1; y <= h - 2; ++y) {
+      const int* above = &sums[static_cast<std::size_t>((y - 1) % 3 * bytes)];
+      const int* here = &sums[static_cast<std::size_t>(y % 3 * bytes)];
+      int* below = &sums[static_cast<std::size_t>((y + 1) % 3 * bytes)];
+      rowSums(y + 1, below);
+      uchar* out = image.scanLine(y);
+      for (int x = 1; x <= w - 2; ++x) {
+        if (rect && !rect->contains(x - 1, y - 1)) continue;
+        for (int i = x * 4; i < x * 4 + 4; ++i) {
+          const int v = offset + (above[i] + 2 * here[i] + below[i]) / divisor;
+          out[i] = static_cast<uchar>(std::clamp(v, 0, 255));
+        }
+      }
+    }
+    if (original != QImage::Format_ARGB32) image = image.convertToFormat(original);
+    return true;
+  }
 
   for (int y = 1; y <= h - 2; ++y) {
     uchar* out = image.scanLine(y);

@@ -381,8 +381,10 @@ bool CGDIPNavButton::IsActive() const {
 CGDIPNavButton::Look CGDIPNavButton::GetLook() const {
   Look look;
   look.active = IsActive();
-  look.body = m_bGreyed ? orv::FromArgb(0xFF808080u) : QColor(Qt::white);
-  look.text = orv::FromArgb(!isEnabled() ? kGrey : look.active ? kRed : 0xFF000000u);
+  // A feature that is off shows a grey caption on the usual white face: a
+  // grey face reads as a button held down.
+  look.body = QColor(Qt::white);
+  look.text = orv::FromArgb(!isEnabled() ? kGrey : look.active ? kRed : m_bGreyed ? 0xFF808080u : 0xFF000000u);
   look.align = Qt::AlignLeft | Qt::AlignTop;
   look.plusMarker = m_bPlusMarker;
   return look;

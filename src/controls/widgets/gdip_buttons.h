@@ -150,8 +150,8 @@ class CGDIPCfgButton : public CGDIPButtonBase {
   Look GetLook() const override;
 };
 
-// Navigation-pane button: red text while its page is open, a grey body when
-// its feature is off, an optional "+" marker. Destroying the button of the
+// Navigation-pane button: red text while its page is open, grey text when
+// its feature is off (it stays clickable), an optional "+" marker. Destroying the button of the
 // open page closes that page.
 class CGDIPNavButton : public CGDIPButtonBase {
   Q_OBJECT

@@ -25,23 +25,27 @@ void CBGFrame::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // CBGImage
 
-CBGImage::CBGImage(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  SetBitmap(kDefaultBitmap);
-}
+CBGImage::CBGImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void CBGImage::SetBitmap(int resourceId) {
   m_nResourceId = resourceId;
-  m_bitmap = orv::LoadBitmapResource(resourceId);
-  m_nWidth = m_bitmap.width();
-  m_nHeight = m_bitmap.height();
+  m_bitmap = QImage();
+  m_loaded = false;
   update();
+}
+
+const QImage& CBGImage::Bitmap() const {
+  if (!m_loaded) {
+    m_bitmap = orv::LoadBitmapResource(m_nResourceId);
+    m_loaded = true;
+  }
+  return m_bitmap;
 }
 
 void CBGImage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  if (!m_bitmap.isNull()) p.drawImage(0, 0, m_bitmap);
+  if (!Bitmap().isNull()) p.drawImage(0, 0, Bitmap());
 }
 
 // ---------------------------------------------------------------------------

@@ -33,19 +33,22 @@ class CBGImage : public QWidget {
 
   explicit CBGImage(QWidget* parent = nullptr);
 
+  // The picture is made (or taken from those made before) when it is
+  // first needed, so that one replaced before the first paint costs nothing.
   void SetBitmap(int resourceId);
   int GetResourceId() const { return m_nResourceId; }
-  int GetWidth() const { return m_nWidth; }
-  int GetHeight() const { return m_nHeight; }
-  bool HasImage() const { return !m_bitmap.isNull(); }
+  int GetWidth() const { return Bitmap().width(); }
+  int GetHeight() const { return Bitmap().height(); }
+  bool HasImage() const { return !Bitmap().isNull(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage m_bitmap;
-  int m_nWidth = 0;
-  int m_nHeight = 0;
+  const QImage& Bitmap() const;
+
+  mutable QImage m_bitmap;
+  mutable bool m_loaded = false;
   int m_nResourceId = kDefaultBitmap;
 };
 

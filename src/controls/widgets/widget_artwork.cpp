@@ -5,27 +5,67 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <map>
 
 namespace orv {
 namespace {
 
+void FreeArtwork(void* block) { std::free(block); }
+
+// A picture of w x h: those of a few MB in memory of huge pages, which the
+// system hands over with a few faults rather than one per 4 KB (the first
+// window to show one pays for all of it).
+QImage NewPicture(int w, int h) {
+  constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+  if (bytes >= kHugePage) {
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (void* block = std::aligned_alloc(kHugePage, rounded)) {
+      ::madvise(block, rounded, MADV_HUGEPAGE);  // a hint: without it the block is used as it is
+      return QImage(static_cast<uchar*>(block), w, h, w * 4, QImage::Format_ARGB32_Premultiplied, FreeArtwork,
+                    block);
+    }
+  }
+  return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+}
+
+// c * a / 255 on each of the four channels of a pixel, rounded as the
+// raster engine rounds it when it blends a colour.
+quint32 ByteMul(quint32 x, quint32 a) {
+  quint32 t = (x & 0xff00ff) * a;
+  t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+  x = ((x >> 8) & 0xff00ff) * a;
+  x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+  return x | t;
+}
+
 // Dark brushed backdrop: a vertical fade, a fine diagonal weave and a soft
 // red glow in one corner.
 QImage MakeBackdrop(int w, int h, QPointF glowAt, double glowRadius) {
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage img = NewPicture(w, h);
+  {
+    QPainter p(&img);
+    QLinearGradient fade(0, 0, 0, h);
+    fade.setColorAt(0, QColor(0x22, 0x22, 0x24));
+    fade.setColorAt(0.45, QColor(0x10, 0x10, 0x12));
+    fade.setColorAt(1, QColor(0x04, 0x04, 0x05));
+    p.fillRect(img.rect(), fade);
+  }
+  // The weave: 1-pixel lines every 6 pixels at 45 degrees both ways, a
+  // faint white (alpha 9) rising to the right and a black (alpha 40)
+  // falling, blended pixel by pixel as a pen of those colours draws them.
+  const quint32 white = 0x09090909u;  // premultiplied
+  const quint32 black = 0x28000000u;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+    for (int x = ((y - h) % 6 + 6) % 6; x < w; x += 6) line[x] = white + ByteMul(line[x], 255 - 9);
+    for (int x = (6 - y % 6) % 6; x < w; x += 6) line[x] = black + ByteMul(line[x], 255 - 40);
+  }
+
   QPainter p(&img);
-  QLinearGradient fade(0, 0, 0, h);
-  fade.setColorAt(0, QColor(0x22, 0x22, 0x24));
-  fade.setColorAt(0.45, QColor(0x10, 0x10, 0x12));
-  fade.setColorAt(1, QColor(0x04, 0x04, 0x05));
-  p.fillRect(img.rect(), fade);
-
-  p.setPen(QPen(QColor(255, 255, 255, 9), 1));
-  for (int x = -h; x < w; x += 6) p.drawLine(x, 0, x + h, h);
-  p.setPen(QPen(QColor(0, 0, 0, 40), 1));
-  for (int x = 0; x < w + h; x += 6) p.drawLine(x, 0, x - h, h);
-
   p.setRenderHint(QPainter::Antialiasing);
   QRadialGradient glow(glowAt, glowRadius);
   glow.setColorAt(0, QColor(0xC0, 0x10, 0x10, 70));

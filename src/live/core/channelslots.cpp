@@ -10,6 +10,21 @@ bool InRange(std::span<const ChannelId> slotIds, int index) {
 }
 }  // namespace
 
+std::array<std::uint8_t, kPayloadSize> PayloadBytes(ChannelId id) {
+  const auto u = static_cast<std::uint32_t>(id);
+  return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
+          static_cast<std::uint8_t>(u >> 24)};
+}
+
+std::optional<ChannelId> ReadPayload(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kPayloadSize) return std::nullopt;
+  std::uint32_t u = 0;
+  for (std::size_t i = 0; i < kPayloadSize; ++i) u |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+  const auto id = static_cast<ChannelId>(u);
+  if (!channel_id::IsChannel(id)) return std::nullopt;
+  return id;
+}
+
 bool IsFull(std::span<const ChannelId> slotIds) {
   return std::all_of(slotIds.begin(), slotIds.end(), [](ChannelId id) { return id != channel_id::kNone; });
 }

@@ -4,14 +4,27 @@
 // slot while it is not full and does not hold that channel yet; a channel
 // dragged within its own list is inserted and the slots between shift toward
 // the place it left. The data monitor's ten-slot view lists and the log
-// viewers' sixteen-slot lists share these.
+// viewers' sixteen-slot lists share these, and the "CChannel" payload a
+// dragged channel travels in.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "configdoc/channel_tables.h"
 
 namespace channelslots {
+
+// The "CChannel" payload: the dragged channel id, 4 bytes little-endian.
+constexpr std::size_t kPayloadSize = 4;
+std::array<std::uint8_t, kPayloadSize> PayloadBytes(ChannelId id);
+// The channel a payload carries; nothing when it holds fewer than four
+// bytes or an id that names no channel (1 to 269): any program can offer
+// the format, and only a channel may land in a slot.
+std::optional<ChannelId> ReadPayload(std::span<const std::uint8_t> bytes);
 
 // Every slot holds a nonzero id.
 bool IsFull(std::span<const ChannelId> slotIds);

@@ -25,6 +25,25 @@ constexpr std::array<double, 38> kDecades = {
     1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
     1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17, 1e18, 1e19, 1e20, 1e21};
 
+// Room for n doubles: at hand for the usual few, on the heap for more.
+class DoubleScratch {
+ public:
+  explicit DoubleScratch(std::size_t n) {
+    if (n > m_local.size()) {
+      m_heap.resize(n);
+      m_data = m_heap.data();
+    }
+  }
+  DoubleScratch(const DoubleScratch&) = delete;
+  DoubleScratch& operator=(const DoubleScratch&) = delete;
+  double* data() { return m_data; }
+
+ private:
+  std::array<double, 32> m_local;
+  std::vector<double> m_heap;
+  double* m_data = m_local.data();
+};
+
 }  // namespace
 
 CompiledFormula::CompiledFormula(std::string_view storedFormula) : m_formula(storedFormula) {
@@ -130,14 +149,8 @@ bool CompiledFormula::Evaluate(std::span<const double> values, double& result) c
         result);
 
   // Each referenced value once, as its "(%f)" text reads back.
-  constexpr std::size_t kLocal = 32;
-  std::array<double, kLocal> localRefs;
-  std::vector<double> heapRefs;
-  double* refs = localRefs.data();
-  if (m_channels.size() > kLocal) {
-    heapRefs.resize(m_channels.size());
-    refs = heapRefs.data();
-  }
+  DoubleScratch refScratch(m_channels.size());
+  double* refs = refScratch.data();
   for (std::size_t j = 0; j < m_channels.size(); ++j) refs[j] = FixedSixValue(values[j]);
 
   auto operandValue = [&](const Step& step) {
@@ -154,13 +167,8 @@ bool CompiledFormula::Evaluate(std::span<const double> values, double& result) c
       break;
   }
 
-  std::array<double, kLocal> localStack;
-  std::vector<double> heapStack;
-  double* stack = localStack.data();
-  if (m_maxDepth > kLocal) {
-    heapStack.resize(m_maxDepth);
-    stack = heapStack.data();
-  }
+  DoubleScratch stackScratch(m_maxDepth);
+  double* stack = stackScratch.data();
   std::size_t depth = 0;
   double r = 0.0;
   const Step* last = &m_steps.back();
@@ -192,6 +200,18 @@ bool CompiledFormula::Evaluate(const ChannelValueLookup& valueOf, double& result
   std::vector<double> values(m_channels.size());
   for (std::size_t j = 0; j < m_channels.size(); ++j) values[j] = valueOf(m_channels[j]);
   return Evaluate(values, result);
+}
+
+float CompiledFormula::SeriesValueAt(std::span<const std::span<const float>> columns, std::size_t sample,
+                                     float missing) const {
+  DoubleScratch scratch(m_channels.size());
+  double* values = scratch.data();
+  for (std::size_t j = 0; j < m_channels.size(); ++j)
+    values[j] = j < columns.size() && sample < columns[j].size() ? columns[j][sample] : missing;
+  double result = 0.0;
+  if (!Evaluate(std::span<const double>(values, m_channels.size()), result) || !std::isfinite(result)) return missing;
+  const float f = static_cast<float>(result);
+  return std::isfinite(f) ? f : missing;
 }
 
 // Both conversions are done with one correctly rounded multiplication or

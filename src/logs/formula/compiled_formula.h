@@ -7,6 +7,7 @@
 // reference the tests and the fuzz target compare against.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,12 +35,33 @@ class CompiledFormula {
   bool Evaluate(std::span<const double> values, double& result) const;
   bool Evaluate(const ChannelValueLookup& valueOf, double& result) const;
 
+  // The formula over a whole series: `columns[j]` holds the samples of
+  // Channels()[j] (a sample beyond its end reads `missing`); `out[i]` gets
+  // Evaluate's value at sample i as a float, or `missing` where Evaluate
+  // refuses or the value is no finite float.
+  void EvaluateSeries(std::span<const std::span<const float>> columns, std::span<float> out, float missing) const;
+  // Several formulas over the same samples at once (the math channels of a
+  // log): `columnOf(id)` gives the samples of a channel; `outs[k]` gets what
+  // EvaluateSeries gives for formulas[k] (all outs of one length). A channel
+  // several formulas refer to is read and converted once for all of them.
+  using ColumnLookup = std::function<std::span<const float>(ChannelId)>;
+  static void EvaluateSeries(std::span<const CompiledFormula* const> formulas, const ColumnLookup& columnOf,
+                             std::span<const std::span<float>> outs, float missing);
+  // Whether EvaluateSeries may use the processor's vector unit where it has
+  // one (it gives the same values either way; a test switch).
+  static void AllowVectorUnit(bool allow);
+
   // The value the text "%f" prints for `value` reads back as.
   static double FixedSixValue(double value);
   // The value the text "%.6g" prints for `value` reads back as.
   static double SixDigitValue(double value);
 
  private:
+  struct SeriesPass;
+  // The value of the formula at one sample of `columns` as EvaluateSeries
+  // stores it.
+  float SeriesValueAt(std::span<const std::span<const float>> columns, std::size_t sample, float missing) const;
+
   enum class Kind : std::uint8_t { Literal, Channel, Binary, Negate };
   struct Step {
     Kind kind;

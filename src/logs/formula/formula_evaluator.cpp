@@ -172,7 +172,9 @@ double FormulaEvaluator::Operate(char op, double left, double right) {
     case '-': return left - right;
     case '*': return left * right;
     case '/': return left / right;
-    case '^': return std::pow(left, right);
+    // A square is the product, exact to the last bit (the general power
+    // may be half a unit off there), and many times quicker.
+    case '^': return right == 2.0 ? left * left : std::pow(left, right);
     default: return 0.0;
   }
 }

@@ -49,6 +49,10 @@ class FormulaEvaluator {
   // `result`. False leaves `result` as it was. The empty text is 0.
   bool Evaluate(double& result) const;
 
+  // The arithmetic of one operator (+ - * / ^) on two values, as the
+  // evaluation does it.
+  static double Operate(char op, double left, double right);
+
  private:
   friend class CompiledFormula;
 
@@ -70,8 +74,6 @@ class FormulaEvaluator {
   static std::string SpacePostfix(std::string_view postfix);
   static bool EvaluatePostfix(std::string_view spaced, double& result);
   static double ApplyOperator(char op, std::string_view right, std::string_view left);
-  // The arithmetic of ApplyOperator on values.
-  static double Operate(char op, double left, double right);
   // The tokens of a spaced postfix text: the text before each space.
   static std::vector<std::string_view> SplitTokens(std::string_view spaced);
 

@@ -18,6 +18,7 @@
 #include "logs/ui/dlgdatalogaxes.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
+#include "platform/core/safe_name.h"
 #include "platform/core/text.h"
 #include "logs/ui/datalogwindows.h"
 #include "platform/qt/controlid.h"
@@ -179,7 +180,7 @@ void CDataLogPropertyPageGeneral::OnInit() {
       orv::FormatC("Date: %08X", header.U32(h::kDateCode)),
       orv::FormatC("Firmware Version: %08X", header.U32(h::kFirmware)),
       orv::FormatC("ECU ID: %u", header.U32(h::kEcuId)),
-      "Global Folder: " + header.Text(h::kFolderName, h::kFolderNameSize)};
+      "Global Folder: " + orv::SafeName(header.Text(h::kFolderName, h::kFolderNameSize))};
   for (int i = 0; i < 10; ++i) m_info[static_cast<std::size_t>(i)]->setText(orv::FromAnsi(lines[i]));
 }
 
@@ -445,6 +446,9 @@ CDataLogPropertySheet::CDataLogPropertySheet(QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   m_tabs = new QTabWidget(this);
+  // Every tab shows its whole caption; the sheet is as wide as its tabs.
+  m_tabs->setElideMode(Qt::ElideNone);
+  m_tabs->setUsesScrollButtons(false);
   for (CDataLogPropertyPage* page : Pages()) m_tabs->addTab(page, QString::fromLatin1(page->Caption()));
   const orv::OkCancelRow row = orv::MakeOkCancelRow(this, orv::IDOK, orv::IDCANCEL);
   m_okButton = row.ok;

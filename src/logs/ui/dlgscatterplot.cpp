@@ -160,11 +160,19 @@ void CDlgDataLogScatterPlot::SetupFilterFields() {
 
 void CDlgDataLogScatterPlot::Setup(CDataLogDoc* doc) {
   m_doc = doc;
+  // A channel this log does not offer is not plotted behind another name:
+  // its list shows the first channel offered, and that is the one plotted.
+  auto show = [](QComboBox* combo, ChannelId& channel) {
+    if (SelectComboItemByData(combo, channel) >= 0 || combo->count() == 0) return;
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(0);
+    channel = GetComboSelectedData(combo);
+  };
   for (QComboBox* c : {m_x, m_y, m_color, m_filter}) FillChannels(c);
-  SelectComboItemByData(m_x, m_xChannel);
-  SelectComboItemByData(m_y, m_yChannel);
-  SelectComboItemByData(m_color, m_colorChannel);
-  SelectComboItemByData(m_filter, m_filterChannel);
+  show(m_x, m_xChannel);
+  show(m_y, m_yChannel);
+  show(m_color, m_colorChannel);
+  show(m_filter, m_filterChannel);
   m_filterOn->setChecked(m_filterEnabled);
   SetupFilterFields();
   CreateChart();

@@ -21,11 +21,6 @@ void SpreadAxis(orv::cfg::ImageRef image, std::size_t offset) {
   for (int k = 0; k <= 14; ++k) StoreMean(image, at(2 * k + 1), image.F32(at(2 * k)), image.F32(at(2 * k + 2)));
 }
 
-constexpr std::size_t kSnapshotLoad = 0;
-constexpr std::size_t kSnapshotRpm = 124;
-constexpr std::size_t kSnapshotRows = 248;
-constexpr std::size_t kBasetableRowBytes = 124;
-
 }  // namespace
 
 int TableSize(orv::cfg::ImageView image) { return image.I32(kSizeFlag) != 0 ? 31 : 16; }
@@ -77,23 +72,6 @@ bool Smooth8(orv::cfg::ImageView image, int n, float factor, std::vector<float>&
   return true;
 }
 
-void SaveSnapshot(orv::cfg::ImageView image, int n, UndoSnapshot& snapshot) {
-  snapshot = UndoSnapshot{};
-  std::uint8_t* bytes = snapshot.Bytes();
-  if (!image.Fits(0, kBlockSize)) return;
-  std::memcpy(bytes + kSnapshotLoad, image.data() + kLoadAxis, kBasetableRowBytes);
-  std::memcpy(bytes + kSnapshotRpm, image.data() + kRpmAxis, kBasetableRowBytes);
-  SaveRows(image, kTable, kBasetableRowBytes, kMaxPoints, n, snapshot);
-}
-
-void RestoreSnapshot(orv::cfg::ImageRef image, int n, const UndoSnapshot& snapshot) {
-  const std::uint8_t* bytes = snapshot.Bytes();
-  if (!image.Fits(0, kBlockSize)) return;
-  std::memcpy(image.data() + kLoadAxis, bytes + kSnapshotLoad, kBasetableRowBytes);
-  std::memcpy(image.data() + kRpmAxis, bytes + kSnapshotRpm, kBasetableRowBytes);
-  RestoreRows(image, kTable, kBasetableRowBytes, kMaxPoints, n, snapshot);
-}
-
 namespace {
 
 // The rows and the bytes of one row that fit both the snapshot and the image.
@@ -113,7 +91,7 @@ void SaveRows(orv::cfg::ImageView image, std::size_t first, std::size_t rowStrid
   std::size_t rowBytes = 0;
   if (!RowsFit(image.size(), first, rowStride, columns, rows, rowBytes)) return;
   for (int r = 0; r < rows; ++r)
-    std::memcpy(snapshot.Bytes() + kSnapshotRows + kBasetableRowBytes * static_cast<std::size_t>(r),
+    std::memcpy(snapshot.Bytes() + UndoRange::kRowsAt + UndoRange::kTableRowBytes * static_cast<std::size_t>(r),
                 image.data() + first + rowStride * static_cast<std::size_t>(r), rowBytes);
 }
 
@@ -123,7 +101,7 @@ void RestoreRows(orv::cfg::ImageRef image, std::size_t first, std::size_t rowStr
   if (!RowsFit(image.size(), first, rowStride, columns, rows, rowBytes)) return;
   for (int r = 0; r < rows; ++r)
     std::memcpy(image.data() + first + rowStride * static_cast<std::size_t>(r),
-                snapshot.Bytes() + kSnapshotRows + kBasetableRowBytes * static_cast<std::size_t>(r), rowBytes);
+                snapshot.Bytes() + UndoRange::kRowsAt + UndoRange::kTableRowBytes * static_cast<std::size_t>(r), rowBytes);
 }
 
 }  // namespace basetable

@@ -3,13 +3,14 @@
 // size flag (non-zero: 31 x 31, zero: 16 x 16), the table as float[31][31]
 // (row = load breakpoint, column = rpm breakpoint, a stride of 31 for both
 // sizes), the load axis float[31] and the rpm axis float[31]. The size
-// conversion, the eight-neighbour smoothing and the undo snapshot layout
-// are shared by the base fuel and base spark pages.
+// conversion and the eight-neighbour smoothing are shared by the base fuel
+// and base spark pages.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "configdoc/icf_types.h"
 #include "configdoc/image_fields.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "configdoc/le_bytes.h"
@@ -25,6 +26,8 @@ inline constexpr std::size_t kLoadAxis = fuel_icf::kLoadAxis;
 inline constexpr std::size_t kRpmAxis = fuel_icf::kRpmAxis;
 inline constexpr std::uint32_t kBlockSize = fuel_icf::kBaseBlockSize;
 inline constexpr int kMaxPoints = 31;
+// The whole block, sent and retrieved as one.
+inline constexpr ImageRange kBlockRanges[] = {{0, kBlockSize}};
 
 constexpr std::size_t Cell(int row, int column) {
   return kTable + 4 * static_cast<std::size_t>(kMaxPoints * row + column);
@@ -69,15 +72,11 @@ void ShrinkTo16(orv::cfg::ImageRef image);
 // by row (load row first).
 bool Smooth8(orv::cfg::ImageView image, int n, float factor, std::vector<float>& out);
 
-// The undo snapshot of a table: load axis at bytes 0-123, rpm axis at
-// 124-247, table row r at 248 + 124 r (n rows; the rest zero).
-void SaveSnapshot(orv::cfg::ImageView image, int n, UndoSnapshot& snapshot);
-void RestoreSnapshot(orv::cfg::ImageRef image, int n, const UndoSnapshot& snapshot);
-
-// The rows part of that layout for any table of the image: `rows` rows of
-// `columns` floats, row r at `first` + `rowStride` r in the image and at 248
-// + 124 r in the snapshot. SaveRows leaves the other snapshot bytes as they
-// are; both do nothing for a table that does not fit the image.
+// The rows of an undo snapshot's table layout for any table of the image:
+// `rows` rows of `columns` floats, row r at `first` + `rowStride` r in the
+// image and at 248 + 124 r in the snapshot. SaveRows leaves the other
+// snapshot bytes as they are; both do nothing for a table that does not fit
+// the image.
 void SaveRows(orv::cfg::ImageView image, std::size_t first, std::size_t rowStride, int columns, int rows,
               UndoSnapshot& snapshot);
 void RestoreRows(orv::cfg::ImageRef image, std::size_t first, std::size_t rowStride, int columns, int rows,

@@ -172,22 +172,4 @@ void ShowLivePoint(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int
   if (doc && rpm && load) SetLens(table, doc->Image(type), n, *rpm, *load);
 }
 
-bool OnMarkHint(const CConfigDlg& page, CGridCtrl3D* table, IcfType type, int n, int hint, bool loading) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (table && !ShowLogTrace(page, *table, type, n)) table->HideTraceLine();
-      return true;
-    case cfgpage::kHintLogCursor:
-      if (table) ShowLogCursor(page, *table, type, n);
-      return true;
-    case cfgpage::kHintOffline:
-      if (table) table->HideTracePoint();
-      return true;
-    case cfgpage::kHintLiveFrameShown:
-      if (table && !loading) ShowLivePoint(page, *table, type, n);
-      return true;
-    default: return false;
-  }
-}
-
 }  // namespace basetable

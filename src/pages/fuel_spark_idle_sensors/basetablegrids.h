@@ -76,9 +76,5 @@ std::optional<std::pair<float, float>> LogCursorPoint(int loadChannel, bool onli
 bool ShowLogTrace(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n);
 void ShowLogCursor(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n);
 void ShowLivePoint(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n);
-// The mark hints: 4 draws the path or removes it, 5 the cursor lens, 8
-// hides the lens, 65 the live lens unless `loading`. False for any other
-// hint.
-bool OnMarkHint(const CConfigDlg& page, CGridCtrl3D* table, IcfType type, int n, int hint, bool loading);
 
 }  // namespace basetable

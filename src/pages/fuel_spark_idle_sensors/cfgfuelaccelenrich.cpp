@@ -5,9 +5,9 @@
 
 using namespace curvepage;
 
-namespace {
+namespace cfgfuelaccelenrich {
 
-constexpr HelpAnchor kCfgfuelaccelenrichAnchors[] = {
+constexpr HelpAnchor kAnchors[] = {
     {900, "#YAxis"},          {1005, "#YAxis"},           {907, "#Graph"},
     {1132, "#AEvsTPSRoC"},    {1133, "#AETPSvsCoolant"},  {1134, "#AECorrectionvsTPS"},
     {1135, "#AEvsMAPRoC"},    {1136, "#MapAETimevsCoolant"}, {1137, "#MapAEvsCoolant"},
@@ -19,7 +19,7 @@ constexpr CurveView RateCurve(int id, const char* caption, std::size_t offset, c
                               const char* xUnits, double xMax, const char* yName, const char* title, int channel) {
   return {id,   caption, offset, xName,  xUnits,     0,     xMax,        kEvenX,  yName, "lb/hr", "%.1f",
           "%.0f", 0,     999,    true,   1,          true,  0,           75,      true,  false,   CellFormat::WholeAbove,
-          0,    title,   true,   channel, nullptr};
+          0,    title,   true,   channel};
 }
 
 // The percent curves over a sensor scale, with the line at 100.
@@ -28,10 +28,10 @@ constexpr CurveView PercentCurve(int id, const char* caption, std::size_t offset
                                  const char* title, int channel) {
   return {id,     caption, offset, xName, xUnits, xMin,  xMax,  scale, yName, "%",   "%.1f", "%.0f",
           0,      300,     false,  1,     false,  0,     0,     false, true,  CellFormat::OneDecimal,
-          0,      title,   false,  channel, nullptr};
+          0,      title,   false,  channel};
 }
 
-constexpr CurveView kCfgfuelaccelenrichViews[] = {
+constexpr CurveView kViews[] = {
     RateCurve(1132, "AE vs TPS Rate of Change", fuel_icf::kAeTpsRate, "TPS Rate of Change", "%/sec", 1000,
               "Acceleration Enrichment", "Acceleration Enrichment (lb/hr)", 20),
     PercentCurve(1133, "AE TPS vs Coolant Temp", fuel_icf::kAeTpsCoolant, "Coolant Temperature", kDegreesF, -40, 260,
@@ -43,13 +43,13 @@ constexpr CurveView kCfgfuelaccelenrichViews[] = {
               "Added MAP Acceleration Enrichment", "Added MAP Acceleration Enrichment (lb/hr)", 19),
     {1136, "MAP AE Time vs Coolant", fuel_icf::kAeMapDecay, "Coolant Temperature", kDegreesF, -40, 260,
      system_icf::kCtsScale, "MAP AE Decay Rate", "msec", "%.0f", "%.0f", 0, 999, false, 1, false, 0, 0, false, false,
-     CellFormat::Whole, 0, "MAP AE Decay Rate (msec)", false, 32, nullptr},
+     CellFormat::Whole, 0, "MAP AE Decay Rate (msec)", false, 32},
     PercentCurve(1137, "MAP AE vs Coolant", fuel_icf::kAeMapCoolant, "Coolant Temperature", kDegreesF, -40, 260,
                  system_icf::kCtsScale, "MAP Acceleration Enrichment", "MAP Acceleration Enrichment (%)", 32),
 };
 
-}  // namespace
+}  // namespace cfgfuelaccelenrich
 
 CCfgFuelAccelEnrich::CCfgFuelAccelEnrich(QWidget* parent)
-    : CCfgCurvePage(kDialogId, {IcfType::Fuel, kPageId, kCfgfuelaccelenrichViews},
-                    {"tuning/fuel/fuel_accel.htm", "definitions/fuel/fuel_accel.htm", kCfgfuelaccelenrichAnchors}, parent) {}
+    : CCfgCurvePage(kDialogId, {IcfType::Fuel, kPageId, cfgfuelaccelenrich::kViews},
+                    {"tuning/fuel/fuel_accel.htm", "definitions/fuel/fuel_accel.htm", cfgfuelaccelenrich::kAnchors}, parent) {}

@@ -11,59 +11,49 @@
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
 using pagevalues::ReadFloats;
 
-namespace {
+namespace cfgfuelalpha {
 
-constexpr PageField kCfgfuelalphaFields[] = {
-    {CCfgFuelAlpha::kTpsEditId, fuel_icf::kTpsActivation, 0, 100, 0.1f, "%.1f %%"},
-    {CCfgFuelAlpha::kRpmEditId, fuel_icf::kRpmActivation, 0, 15000, 1, "%.0f RPM"},
+constexpr QRect kTablePlace(48, 160, 7 * 62, 7 * 28);
+
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 536, 412)),
+    PageField::Group(CCfgFuelAlpha::kActivationFrameId, "ACTIVATION VALUES", QRect(10, 8, 520, 112))
+        .Help("#Activation"),
+    PageField::Group(CCfgFuelAlpha::kTableFrameId, "FUEL FLOW (lb/hr)", QRect(10, 128, 520, 280)).Help("#PulseWidth"),
+    PageField::Label(CCfgFuelAlpha::kTpsLabelId, "Max Alpha-N TPS", QRect(24, 34, 160, 22), LabelStyle::Text),
+    PageField::Label(CCfgFuelAlpha::kRpmLabelId, "Max Alpha-N RPM", QRect(24, 62, 160, 22), LabelStyle::Text),
+    PageField::Number(CCfgFuelAlpha::kTpsEditId, fuel_icf::kTpsActivation, 0, 100, 0.1f, "%.1f %%")
+        .At(QRect(192, 32, 130, 26))
+        .LabelledBy(CCfgFuelAlpha::kTpsLabelId)
+        .Help("#TPSActivation"),
+    PageField::Number(CCfgFuelAlpha::kRpmEditId, fuel_icf::kRpmActivation, 0, 15000, 1, "%.0f RPM")
+        .At(QRect(192, 60, 130, 26))
+        .LabelledBy(CCfgFuelAlpha::kRpmLabelId)
+        .Help("#RPMActivation"),
+    PageField::Label(CCfgFuelAlpha::kInfoId, "These values also determine Alpha-N map axis ranges",
+                     QRect(24, 90, 496, 22), LabelStyle::Bold, orv::StringAlignmentNear),
+    PageField::PlainLabel(CCfgFuelAlpha::kYLabelId, "TPS", QRect(20, 160, 24, 7 * 28), 90).Help("#YAxis"),
+    PageField::PlainLabel(CCfgFuelAlpha::kXLabelId, "RPM", QRect(48, 360, 7 * 62, 22)).Help("#XAxis"),
+    PageField::Place(CCfgFuelAlpha::kPlaceTable, kTablePlace),
 };
-
-constexpr HelpAnchor kCfgfuelalphaAnchors[] = {
-    {900, "#Table"},          {1003, "#XAxis"},         {1005, "#YAxis"},
-    {1520, "#PulseWidth"},    {2260, "#RPMActivation"}, {2262, "#RPMActivation"},
-    {2261, "#TPSActivation"}, {2263, "#TPSActivation"}, {2264, "#Activation"},
-};
-
-constexpr QRect kCfgfuelalphaTablePlace(48, 160, 7 * 62, 7 * 28);
+constexpr HelpAnchor kAnchors[] = {{CCfgFuelAlpha::kGridId, "#Table"}};
 
 // Fuel flow over throttle position (channel 30, whatever the load sensing).
-constexpr CCfgSquareTablePage::Table kAlphaTable{
+constexpr CCfgSquareTablePage::Table kTable{
     CCfgFuelAlpha::kPageId, IcfType::Fuel, {fuel_icf::kAlphaBlock, fuel_icf::kAlphaBlockSize}, fuel_icf::kAlphaTable,
     fuel_icf::kAlphaPoints, 999.0f, "%.1f", 30,
 };
 
-}  // namespace
+}  // namespace cfgfuelalpha
 
-CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, kAlphaTable, parent) {
+CCfgFuelAlpha::CCfgFuelAlpha(QWidget* parent) : CCfgSquareTablePage(kDialogId, cfgfuelalpha::kTable, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_alpha.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", kCfgfuelalphaAnchors);
-  DeclareFields(kCfgfuelalphaFields);
+  SetDefinitionsHelp("definitions/fuel/fuel_alpha.htm", cfgfuelalpha::kAnchors);
+  DeclareFields(cfgfuelalpha::kControls);
   resize(540, 420);
-
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 536, 412));
-  m_activationFrame = Place(new CGDIPFrame(this, QStringLiteral("ACTIVATION VALUES")), kActivationFrameId,
-                                   QRect(10, 8, 520, 112));
-  m_tableFrame =
-      Place(new CGDIPFrame(this, QStringLiteral("FUEL FLOW (lb/hr)")), kTableFrameId, QRect(10, 128, 520, 280));
-  m_tpsLabel =
-      Place(new CGDIPGlowLabel(this, QStringLiteral("TPS Activation")), kTpsLabelId, QRect(24, 34, 160, 22));
-  m_rpmLabel =
-      Place(new CGDIPGlowLabel(this, QStringLiteral("RPM Activation")), kRpmLabelId, QRect(24, 62, 160, 22));
-  m_tpsEdit = Place(new CNumericEdit(this, kTpsEditId), kTpsEditId, QRect(192, 32, 130, 26));
-  m_rpmEdit = Place(new CNumericEdit(this, kRpmEditId), kRpmEditId, QRect(192, 60, 130, 26));
-  m_info = Place(new CGDIPGlowLabel(this, QStringLiteral("Info")), kInfoId, QRect(24, 90, 496, 22));
-  m_yLabel = Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 160, 24, 7 * 28));
-  m_xLabel = Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(48, 360, 7 * 62, 22));
-  m_tableFrame->lower();
-  m_activationFrame->lower();
-  m_frame->lower();
-  SetPlaceholderRect(kPlaceTable, kCfgfuelalphaTablePlace);
-
-  connect(m_tpsEdit, &CNumericEdit::nenChanged, this, &CCfgFuelAlpha::OnActivationChanged);
-  connect(m_rpmEdit, &CNumericEdit::nenChanged, this, &CCfgFuelAlpha::OnActivationChanged);
+  BuildDeclaredControls();
 }
 
 CCfgFuelAlpha::~CCfgFuelAlpha() = default;
@@ -72,14 +62,6 @@ bool CCfgFuelAlpha::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
-  SetupTextLabel(*m_tpsLabel, QStringLiteral("Max Alpha-N TPS"), orv::StringAlignmentFar);
-  SetupTextLabel(*m_rpmLabel, QStringLiteral("Max Alpha-N RPM"), orv::StringAlignmentFar);
-  SetupBoldLabel(*m_info, QStringLiteral("These values also determine Alpha-N map axis ranges"),
-                 orv::StringAlignmentNear);
-  m_yLabel->SetText(QStringLiteral("TPS"));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("RPM"));
   CreateGrid();
   ShowDataLogTrace();
   LoadPage();

@@ -7,10 +7,6 @@
 
 #include "pages/fuel_spark_idle_sensors/squaretablepage.h"
 
-class CBGFrame;
-class CGDIPFrame;
-class CGDIPLabel;
-
 class CCfgFuelAlpha : public CCfgSquareTablePage {
   Q_OBJECT
  public:
@@ -28,7 +24,6 @@ class CCfgFuelAlpha : public CCfgSquareTablePage {
   static constexpr int kYLabelId = 1005;
   static constexpr int kXLabelId = 1003;
 
-
   explicit CCfgFuelAlpha(QWidget* parent = nullptr);
   ~CCfgFuelAlpha() override;
 
@@ -38,6 +33,7 @@ class CCfgFuelAlpha : public CCfgSquareTablePage {
   void OnActivationChanged(int controlId, double value);
 
  protected:
+  void OnFieldEdited(const PageField& field, double value) override { OnActivationChanged(field.id, value); }
   bool OnInitDialog() override;
   bool ReadAxes(std::vector<float>& rpm, std::vector<float>& tps) const override;
   const char* LoadFormat() const override { return "%.1f"; }
@@ -48,15 +44,4 @@ class CCfgFuelAlpha : public CCfgSquareTablePage {
   // Stores both axes as the activation values give them. True when their
   // bytes changed.
   bool DeriveAxes();
-
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_activationFrame = nullptr;
-  CGDIPFrame* m_tableFrame = nullptr;
-  CGDIPGlowLabel* m_tpsLabel = nullptr;
-  CGDIPGlowLabel* m_rpmLabel = nullptr;
-  CGDIPGlowLabel* m_info = nullptr;
-  CNumericEdit* m_tpsEdit = nullptr;
-  CNumericEdit* m_rpmEdit = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
 };

@@ -24,13 +24,26 @@
 
 using namespace basetable;
 
-namespace {
+namespace cfgfuelbase {
 
-constexpr HelpAnchor kCfgfuelbaseAnchors[] = {
-    {900, "#Table"},          {901, "#XAxis"},  {1003, "#XAxis"},  {902, "#YAxis"},  {1005, "#YAxis"},
-    {1622, "#EnlargeTable"},  {1623, "#ViewGraph"}, {2974, "#Value"}, {3390, "#Smooth"}, {3391, "#Smooth"},
-    {3392, "#Smooth"},        {4181, "#Conversion"},
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 700, 500)),
+    PageField::Label(CCfgFuelBase::kTitleId, "Title Here", QRect(74, 6, 600, 26)),
+    PageField::Check(CCfgFuelBase::kLargeTableId, kSizeFlag, "Large Table")
+        .At(QRect(74, 38, 110, 20))
+        .Help("#EnlargeTable"),
+    PageField::Toggle(CCfgFuelBase::kConversionId, "Conversion", QRect(200, 38, 110, 20)).Hidden().Help("#Conversion"),
+    PageField::Button(CCfgFuelBase::kSmoothId, "Smooth", QRect(320, 36, 80, 24)).Help("#Smooth"),
+    PageField::Button(CCfgFuelBase::kGraphId, "Graph", QRect(410, 36, 80, 24))
+        .Aligned(orv::StringAlignmentNear)
+        .Help("#ViewGraph"),
+    PageField::PlainLabel(CCfgFuelBase::kValueId, nullptr, QRect(500, 38, 160, 20)).FontSize(8).Help("#Value"),
+    PageField::Button(CCfgFuelBase::kSmooth8Id, "Smooth8", QRect(670, 36, 80, 24)).Hidden().Help("#Smooth"),
+    PageField::Edit(CCfgFuelBase::kSmoothFactorId, QRect(760, 38, 60, 20)).Hidden().Help("#Smooth"),
+    PageField::PlainLabel(CCfgFuelBase::kYLabelId, "Y axis", QRect(4, 66, 22, 384), 90).Help("#YAxis"),
+    PageField::PlainLabel(CCfgFuelBase::kXLabelId, "Engine RPM", QRect(74, 484, 608, 20)).Help("#XAxis"),
 };
+constexpr HelpAnchor kAnchors[] = {{900, "#Table"}, {901, "#XAxis"}, {902, "#YAxis"}};
 
 constexpr orv::COLORREF kCellGrey = 0xC8C8C8;
 constexpr orv::COLORREF kCellRed = 0x0000FF;
@@ -44,45 +57,13 @@ void SetReadOnly(CGridCtrl* grid, int row, int column, bool readOnly) {
   grid->SetCellState(row, column, readOnly ? state | kCellReadOnly : state & ~std::uint32_t(kCellReadOnly));
 }
 
-constexpr ImageRange kFuelBaseRanges[] = {{0, kBlockSize}};
+}  // namespace cfgfuelbase
 
-}  // namespace
-
-CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kFuelBaseRanges, parent) {
+CCfgFuelBase::CCfgFuelBase(QWidget* parent) : CBaseTablePage(kDialogId, kPageId, IcfType::Fuel, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_base.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_base.htm", kCfgfuelbaseAnchors);
-
-  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
-  m_largeTable = page::Place(new CGDIPCheckbox(this, QStringLiteral("Large Table")), kLargeTableId,
-                         QRect(74, 38, 110, 20));
-  m_largeTable->SetControlId(kLargeTableId);
-  m_conversion = page::Place(new CGDIPCheckbox(this, QStringLiteral("Conversion")), kConversionId,
-                         QRect(200, 38, 110, 20));
-  m_conversion->SetControlId(kConversionId);
-  m_conversion->hide();
-  m_smooth = page::Place(new CGDIPButton(this, QStringLiteral("Smooth")), kSmoothId, QRect(320, 36, 80, 24));
-  m_smooth->SetControlId(kSmoothId);
-  m_graphButton = page::Place(new CGDIPButton(this, QStringLiteral("Graph")), kGraphId, QRect(410, 36, 80, 24));
-  m_graphButton->SetControlId(kGraphId);
-  m_value = page::Place(new CGDIPLabel(this, QStringLiteral("Value")), kValueId, QRect(500, 38, 160, 20));
-  m_smooth8 = page::Place(new CGDIPButton(this, QStringLiteral("Smooth8")), kSmooth8Id, QRect(670, 36, 80, 24));
-  m_smooth8->SetControlId(kSmooth8Id);
-  m_smooth8->hide();
-  m_smoothFactor = page::Place(new QLineEdit(this), kSmoothFactorId, QRect(760, 38, 60, 20));
-  m_smoothFactor->hide();
-  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
-  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
-  m_frame->lower();
-
-  SetGridPlaces(*this);
-
-  connect(m_largeTable, &CGDIPCheckbox::command, this, [this] { OnLargeTable(); });
-  connect(m_conversion, &CGDIPCheckbox::command, this, [this] { OnConversion(); });
-  connect(m_smooth, &CGDIPButton::command, this, [this] { OnSmooth(); });
-  connect(m_smooth8, &CGDIPButton::command, this, [this] { OnSmooth8(); });
-  connect(m_graphButton, &CGDIPButton::command, this, [this] { OnViewGraph(); });
-  connect(m_smoothFactor, &QLineEdit::textChanged, this, [this] { OnSmoothFactorChange(); });
+  SetDefinitionsHelp("definitions/fuel/fuel_base.htm", cfgfuelbase::kAnchors);
+  DeclareFields(cfgfuelbase::kControls);
+  BuildDeclaredControls();
 }
 
 CCfgFuelBase::~CCfgFuelBase() = default;
@@ -91,18 +72,10 @@ bool CCfgFuelBase::OnInitDialog() {
   SetLoading(true);
   CConfigDlg::OnInitDialog();
   const int sensing = GetLoadSensing();
-  SetupHeadingLabel(*m_title, QString::fromLatin1(sensing == 3 ? kTitleVe : kTitleFlow),
+  SetupHeadingLabel(*Control<CGDIPGlowLabel>(kTitleId), QString::fromLatin1(sensing == 3 ? kTitleVe : kTitleFlow),
                     orv::StringAlignmentCenter);
-  m_conversion->setVisible(sensing != 1);
-  m_value->m_nFontSize = 8;
-  m_value->SetText(QString());
-  m_graphButton->m_nAlign = 0;
-  m_graphButton->update();
-  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("Engine RPM"));
-  m_smoothFactor->setText(QString::fromStdString(orv::FormatC("%.3f", m_fSmoothFactor)));
+  Control(kConversionId)->setVisible(sensing != 1);
+  Control<QLineEdit>(kSmoothFactorId)->setText(QString::fromStdString(orv::FormatC("%.3f", m_fSmoothFactor)));
   LoadPage();
   SetLoading(false);
   return true;
@@ -112,11 +85,10 @@ bool CCfgFuelBase::OnInitDialog() {
 
 int CCfgFuelBase::LoadPage() {
   SetLoading(true);
-  CConfigDoc* doc = GetDocument();
-  if (doc) {
-    m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-    CreateGrids();
-    m_largeTable->SetCheck(ConstImage().I32(kSizeFlag) != 0);
+  if (CConfigDoc* doc = GetDocument()) {
+    Control<CGDIPLabel>(kYLabelId)->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+    CreateTable();
+    LoadDeclaredFields();
     RefreshTable();
   }
   SetLoading(false);
@@ -124,40 +96,26 @@ int CCfgFuelBase::LoadPage() {
   return 1;
 }
 
-int CCfgFuelBase::OnConfigNotify(int hint) {
-  if (OnMarkHint(*this, m_grids.table, IcfType::Fuel, m_n, hint, m_bLoading)) return 1;
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
+void CCfgFuelBase::OnFieldEdited(const PageField& field, double) {
+  if (field.id == kLargeTableId) OnLargeTable();
+}
+
+void CCfgFuelBase::OnControlCommand(int id) {
+  switch (id) {
+    case kConversionId: OnConversion(); break;
+    case kSmoothId: OnSmooth(); break;
+    case kSmooth8Id: OnSmooth8(); break;
+    case kGraphId: OnViewGraph(); break;
+    case kSmoothFactorId: OnSmoothFactorChange(); break;
+    default: break;
   }
-  return 0;
-}
-
-void CCfgFuelBase::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  UndoSnapshot snapshot;
-  SaveSnapshot(ConstImage(), m_n, snapshot);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgFuelBase::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  RestoreSnapshot(Image(), m_n, snapshot);
-  RefreshTable();
-  Commit();
 }
 
 // ---- grids ----
 
-void CCfgFuelBase::CreateGrids() {
+void CCfgFuelBase::CreateTable() {
   if (!GetDocument()) return;
-  const int n = basetable::TableSize(ConstImage());
-  // A snapshot holds the rows of one size only: one of the other size would
-  // restore the wrong layout (after a size change, a retrieve or a reload).
-  if (n != m_n) ClearUndo(0);
-  m_n = n;
-  CreateTableGrids(*this, m_n, m_grids, *m_frame, *m_xLabel, *m_yLabel);
+  CreateGrids();
   for (int r = 0; r < m_n; ++r)
     for (int c = 0; c < m_n; ++c) m_grids.table->ChangeCellClass(r, c, CGridCellNumeric::Class());
   m_grids.table->m_fClearValue = 1.0f;
@@ -176,7 +134,7 @@ void CCfgFuelBase::UpdateTitle() {
   } else {
     m_nMode = 0;
   }
-  if (title) SetupHeadingLabel(*m_title, QString::fromLatin1(title), orv::StringAlignmentCenter);
+  if (title) SetupHeadingLabel(*Control<CGDIPGlowLabel>(kTitleId), QString::fromLatin1(title), orv::StringAlignmentCenter);
 }
 
 float CCfgFuelBase::ShownValue(int loadRow, int column, float stored) const {
@@ -196,7 +154,7 @@ void CCfgFuelBase::ColourCell(int row, int column, float value) {
     const orv::cfg::ImageView fuel = ConstImage();
     flow = doc->VeToFuelFlow(fuel.F32(RpmPoint(column)), fuel.F32(LoadPoint(m_n - 1 - row)), value);
   }
-  m_grids.table->SetCellBackColor(row, column, flow > doc->GetTotalInjectorFlow() ? kCellRed : kCellGrey);
+  m_grids.table->SetCellBackColor(row, column, flow > doc->GetTotalInjectorFlow() ? cfgfuelbase::kCellRed : cfgfuelbase::kCellGrey);
 }
 
 void CCfgFuelBase::RefreshTable() {
@@ -208,8 +166,8 @@ void CCfgFuelBase::RefreshTable() {
   const auto learned = static_cast<const CConfigDoc*>(doc)->LearnedCellFlags();
   ShowAxes(m_grids, fuel, m_n, LoadAxisFormat(doc), IsPsiDisplay());
   for (int i = 0; i < m_n; ++i) {
-    SetReadOnly(m_grids.yAxis, i, 0, readOnly);
-    SetReadOnly(m_grids.xAxis, 0, i, readOnly);
+    cfgfuelbase::SetReadOnly(m_grids.yAxis, i, 0, readOnly);
+    cfgfuelbase::SetReadOnly(m_grids.xAxis, 0, i, readOnly);
   }
   for (int i = 0; i < m_n; ++i) {
     const int k = m_n - 1 - i;
@@ -217,7 +175,7 @@ void CCfgFuelBase::RefreshTable() {
       const float stored = fuel.F32(Cell(k, j));
       if (auto* cell = dynamic_cast<CGridCellNumeric*>(m_grids.table->GetCellObject(i, j)))
         cell->SetValue(ShownValue(k, j, stored), learned[static_cast<std::size_t>(kMaxPoints * k + j)] != 0);
-      SetReadOnly(m_grids.table, i, j, readOnly);
+      cfgfuelbase::SetReadOnly(m_grids.table, i, j, readOnly);
       ColourCell(i, j, stored);
     }
   }
@@ -239,7 +197,7 @@ void CCfgFuelBase::UpdateValueReadout() {
       text = QString::fromStdString(orv::FormatC("%.3f", static_cast<double>(ShownValue(k, focus.col, stored))));
     }
   }
-  m_value->SetText(text);
+  Control<CGDIPLabel>(kValueId)->SetText(text);
 }
 
 long CCfgFuelBase::OnGridEvent(const GridNotifyInfo& info) {
@@ -265,7 +223,7 @@ void CCfgFuelBase::OnCellEdited(int controlId, int row, int column) {
     if (row < 0 || row >= m_n || column < 0 || column >= m_n) return;
     const int k = m_n - 1 - row;
     const float v =
-        std::clamp(static_cast<float>(orv::ParseDouble(m_grids.table->GetCellText(row, column))), 0.0f, kCellMax);
+        std::clamp(static_cast<float>(orv::ParseDouble(m_grids.table->GetCellText(row, column))), 0.0f, cfgfuelbase::kCellMax);
     if (auto* cell = dynamic_cast<CGridCellNumeric*>(m_grids.table->GetCellObject(row, column)))
       cell->SetValue(v, doc->LearnedCellFlags()[static_cast<std::size_t>(kMaxPoints * k + column)] != 0);
     ColourCell(row, column, v);
@@ -290,20 +248,20 @@ void CCfgFuelBase::OnLargeTable() {
   const bool wasLarge = basetable::TableSize(fuel) == 31;
   const int answer = orv::MessageBox(kLearnQuestion, kLearnCaption, orv::MB_YESNOCANCEL);
   if (answer != orv::IDYES && answer != orv::IDNO) {
-    m_largeTable->SetCheck(fuel.I32(kSizeFlag) != 0);
+    LoadDeclaredFields({kLargeTableId});
     return;
   }
   if (answer == orv::IDYES) {
     doc->ApplyFuelLearn();
   } else {
-    for (int k = 0; k < kMaxPoints * kMaxPoints; ++k) fuel.SetF32(kLearnTableOffset + 4 * static_cast<std::size_t>(k), 0.0f);
+    for (int k = 0; k < kMaxPoints * kMaxPoints; ++k) fuel.SetF32(cfgfuelbase::kLearnTableOffset + 4 * static_cast<std::size_t>(k), 0.0f);
   }
-  const bool large = m_largeTable->GetCheck() != 0;
+  const bool large = Control<CGDIPCheckbox>(kLargeTableId)->GetCheck() != 0;
   fuel.SetI32(kSizeFlag, large ? 1 : 0);
   if (large && !wasLarge) SpreadTo31(fuel);
   else if (!large && wasLarge) ShrinkTo16(fuel);
   LoadPage();
-  if (IsEcuOnline()) QueueIcfRange(IcfType::Fuel, 0, kLearnTableOffset, kLearnTableBytes);
+  if (IsEcuOnline()) QueueIcfRange(IcfType::Fuel, 0, cfgfuelbase::kLearnTableOffset, cfgfuelbase::kLearnTableBytes);
   Commit();
 }
 
@@ -334,7 +292,7 @@ void CCfgFuelBase::OnSmooth8() {
 
 void CCfgFuelBase::OnConversion() {
   if (GetLoadSensing() == 1) return;
-  m_bConversion = m_conversion->GetCheck() != 0;
+  m_bConversion = Control<CGDIPCheckbox>(kConversionId)->GetCheck() != 0;
   RefreshTable();
 }
 
@@ -354,17 +312,7 @@ void CCfgFuelBase::OnViewGraph() { GoToPage(kFuelIcfCommand, kGraphPageId, Graph
 
 void CCfgFuelBase::OnSmoothFactorChange() {
   // A number beyond the float range counts as no factor (Smooth8 then does nothing).
-  const double factor = orv::ParseDouble(orv::ToAnsi(m_smoothFactor->text()));
+  const double factor = orv::ParseDouble(orv::ToAnsi(Control<QLineEdit>(kSmoothFactorId)->text()));
   m_fSmoothFactor = std::fabs(factor) <= std::numeric_limits<float>::max() ? static_cast<float>(factor)
                                                                            : std::numeric_limits<float>::infinity();
-}
-
-// ---- data log ----
-
-bool CCfgFuelBase::ShowDataLogTrace() {
-  return m_grids.table && ShowLogTrace(*this, *m_grids.table, IcfType::Fuel, m_n);
-}
-
-void CCfgFuelBase::ShowDataLogCursor() {
-  if (m_grids.table) ShowLogCursor(*this, *m_grids.table, IcfType::Fuel, m_n);
 }

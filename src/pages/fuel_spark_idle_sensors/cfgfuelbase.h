@@ -7,28 +7,17 @@
 // region. Online the engine's operating point shows on the table; with a
 // data log open its path and cursor point.
 
-#include <QPointer>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
-#include "pages/fuel_spark_idle_sensors/basetablegrids.h"
+#include "pages/fuel_spark_idle_sensors/basetablepage.h"
 
-class CBGFrame;
-class CGDIPButton;
-class CGDIPLabel;
-#include "controls/grid/gridctrl3d.h"
-class QLineEdit;
-
-class CCfgFuelBase : public CConfigDlg {
+class CCfgFuelBase : public CBaseTablePage {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1014;
   static constexpr int kDialogId = 131;
   // Control ids.
-  static constexpr int kFrameId = 3500;
   static constexpr int kTitleId = 1001;
-  static constexpr int kXLabelId = 1003;
-  static constexpr int kYLabelId = 1005;
   static constexpr int kLargeTableId = 1622;
   static constexpr int kGraphId = 1623;
   static constexpr int kValueId = 2974;
@@ -57,9 +46,6 @@ class CCfgFuelBase : public CConfigDlg {
   ~CCfgFuelBase() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // Handlers of the page's buttons and fields.
   void OnLargeTable();
@@ -68,29 +54,25 @@ class CCfgFuelBase : public CConfigDlg {
   void OnConversion();
   void OnViewGraph();
   void OnSmoothFactorChange();
-  // The data-log path over the table; false when none was drawn.
-  bool ShowDataLogTrace();
-  void ShowDataLogCursor();
 
   // What tests and the value read-out look at.
-  int TableSize() const { return m_n; }
   // 0 stored values, 1 VE shown over stored lb/hr, 2 lb/hr over stored VE.
   int DisplayMode() const { return m_nMode; }
   bool IsLoading() const { return m_bLoading; }
   float SmoothFactor() const { return m_fSmoothFactor; }
-  CGridCtrl3D* TableGrid() const { return m_grids.table; }
-  CGridCtrl3D* XAxisGrid() const { return m_grids.xAxis; }
-  CGridCtrl3D* YAxisGrid() const { return m_grids.yAxis; }
   // The region the Graph button hands to the graph page.
   cfgpage::TuningRegion GraphRegion() const;
 
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnControlCommand(int id) override;
+  void RefreshTable() override;
+  bool IsLoadingLive() const override { return m_bLoading; }
 
  private:
-  void CreateGrids();
-  void RefreshTable();
+  void CreateTable();
   void UpdateValueReadout();
   void OnCellEdited(int controlId, int row, int column);
   void UpdateTitle();
@@ -99,22 +81,8 @@ class CCfgFuelBase : public CConfigDlg {
   float ShownValue(int loadRow, int column, float stored) const;
   void SetLoading(bool loading) { m_bLoading = loading; }
 
-  int m_n = 16;
   int m_nMode = 0;
   bool m_bConversion = false;
   float m_fSmoothFactor = 1.0f;
   bool m_bLoading = true;
-
-  CBGFrame* m_frame = nullptr;
-  CGDIPButton* m_graphButton = nullptr;
-  CGDIPCheckbox* m_largeTable = nullptr;
-  CGDIPCheckbox* m_conversion = nullptr;
-  CGDIPGlowLabel* m_title = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
-  CGDIPLabel* m_value = nullptr;
-  CGDIPButton* m_smooth = nullptr;
-  CGDIPButton* m_smooth8 = nullptr;
-  QLineEdit* m_smoothFactor = nullptr;
-  basetable::TableGrids m_grids;
 };

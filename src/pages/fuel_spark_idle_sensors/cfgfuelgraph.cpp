@@ -8,16 +8,23 @@
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
+namespace cfgfuelgraph {
+
+// Beside the title, shown unless the load is Alpha-N.
+constexpr PageField kControls[] = {
+    PageField::Toggle(CCfgFuelGraph::kConversionId, "Conversion",
+                      QRect(CConfigDlg::kDefaultPageWidth - 7 - 110, 10, 110, 20))
+        .Hidden(),
+};
+
+}  // namespace cfgfuelgraph
+
 CCfgFuelGraph::CCfgFuelGraph(QWidget* parent) : CBaseTableGraph(kDialogId, kPageId, IcfType::Fuel, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_graph.htm";
   SetDefinitionsHelp("definitions/fuel/fuel_graph.htm", {});
-  m_conversion = new CGDIPCheckbox(this, QStringLiteral("Conversion"));
-  orv::SetControlId(m_conversion, kConversionId);
-  m_conversion->SetControlId(kConversionId);
-  m_conversion->setGeometry(width() - 7 - 110, 10, 110, 20);
-  m_conversion->hide();
-  m_sideBox = m_conversion;
-  connect(m_conversion, &CGDIPCheckbox::command, this, [this] { OnConversion(); });
+  DeclareFields(cfgfuelgraph::kControls);
+  BuildDeclaredControls();
+  m_sideBox = Control(kConversionId);
 }
 
 CConfigDlg* CCfgFuelGraph::Make(int, cfgpage::PageArgument argument) {
@@ -31,7 +38,7 @@ void CCfgFuelGraph::SetTuningRegion(cfgpage::TuningRegion region) {
 }
 
 bool CCfgFuelGraph::OnInitDialog() {
-  m_conversion->setVisible(GetLoadSensing() != 1);
+  m_sideBox->setVisible(GetLoadSensing() != 1);
   return CBaseTableGraph::OnInitDialog();
 }
 
@@ -105,7 +112,7 @@ void CCfgFuelGraph::ArrowStep(int key, int& rowStep, int& columnStep) const {
 
 void CCfgFuelGraph::OnConversion() {
   if (GetLoadSensing() == 1) return;
-  m_bConversion = m_conversion->GetCheck() != 0;
+  m_bConversion = Control<CGDIPCheckbox>(kConversionId)->GetCheck() != 0;
   const int row = SelectedRow(), column = SelectedColumn();
   BuildChart();
   SelectPoint(row, column);

@@ -30,6 +30,9 @@ class CCfgFuelGraph : public CBaseTableGraph {
   bool IsConversion() const { return m_bConversion; }
 
  protected:
+  void OnControlCommand(int id) override {
+    if (id == kConversionId) OnConversion();
+  }
   bool OnInitDialog() override;
   QString PageTitle() const override;
   std::string ChartTitle() const override;
@@ -48,5 +51,4 @@ class CCfgFuelGraph : public CBaseTableGraph {
   int Mode(const char** unit = nullptr, const char** title = nullptr) const;
 
   bool m_bConversion = false;
-  CGDIPCheckbox* m_conversion = nullptr;
 };

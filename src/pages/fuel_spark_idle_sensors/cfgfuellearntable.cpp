@@ -18,16 +18,12 @@
 #include "platform/framework/ui/frames.h"
 #include "platform/qt/controlid.h"
 
-namespace {
-
-constexpr HelpAnchor kCfgfuellearntableAnchors[] = {
-    {900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}, {2252, "#TransferTable"}, {3039, "#ClearTable"},
-};
+namespace cfgfuellearntable {
 
 // The learn table, float[31][31] with the base table's indexing.
 constexpr std::size_t kLearn = fuel_icf::kLearnTable;
 constexpr std::uint32_t kLearnBytes = 4 * basetable::kMaxPoints * basetable::kMaxPoints;
-constexpr std::size_t kCfgfuellearntableRowStride = 4 * basetable::kMaxPoints;
+constexpr std::size_t kRowStride = 4 * basetable::kMaxPoints;
 
 constexpr std::size_t LearnCell(int r, int c) {
   return kLearn + 4 * static_cast<std::size_t>(basetable::kMaxPoints * r + c);
@@ -35,53 +31,48 @@ constexpr std::size_t LearnCell(int r, int c) {
 
 // The table with its label column and axis row (the 31 x 31 one fits the
 // 1024 x 768 page with its labels).
-constexpr QRect kCfgfuellearntableTable16(30, 66, 17 * 40, 17 * 24);
-constexpr QRect kCfgfuellearntableTable31(28, 66, 32 * 31, 32 * 19);
+constexpr QRect kTable16(30, 66, 17 * 40, 17 * 24);
+constexpr QRect kTable31(28, 66, 32 * 31, 32 * 19);
 
 // "%.1f" below 100, else "%.0f" (so every negative value shows a decimal).
 const char* LearnFormat(float v) { return v < 100.0f ? "%.1f" : "%.0f"; }
 
-constexpr ImageRange kLearnTableRanges[] = {{kLearn, kLearnBytes}};
+constexpr ImageRange kRanges[] = {{kLearn, kLearnBytes}};
 
-}  // namespace
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 700, 500)),
+    PageField::Label(CCfgFuelLearnTable::kTitleId, "Learn Table [%]", QRect(30, 6, 640, 26), LabelStyle::Heading,
+                     orv::StringAlignmentCenter),
+    PageField::Button(CCfgFuelLearnTable::kTransferId, "Transfer Learning to Base", QRect(30, 36, 200, 24))
+        .Aligned(orv::StringAlignmentNear)
+        .Help("#TransferTable"),
+    PageField::Button(CCfgFuelLearnTable::kClearId, "Clear Table", QRect(240, 36, 110, 24))
+        .Aligned(orv::StringAlignmentNear)
+        .Help("#ClearTable"),
+    PageField::PlainLabel(CCfgFuelLearnTable::kYLabelId, "Y axis", QRect(4, 66, 22, 408), 90).Help("#YAxis"),
+    PageField::PlainLabel(CCfgFuelLearnTable::kXLabelId, "Engine RPM", QRect(30, 476, 680, 20)).Help("#XAxis"),
+    PageField::Place(CCfgFuelLearnTable::kPlaceTable16, kTable16),
+    PageField::Place(CCfgFuelLearnTable::kPlaceTable31, kTable31),
+};
+constexpr HelpAnchor kAnchors[] = {{CCfgFuelLearnTable::kGridId, "#Table"}};
+
+}  // namespace cfgfuellearntable
 
 CCfgFuelLearnTable::CCfgFuelLearnTable(QWidget* parent)
-    : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kLearnTableRanges, parent) {
+    : CFixedAxisMapPage(kDialogId, kPageId, cfgfuellearntable::kRanges, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_learn.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", kCfgfuellearntableAnchors);
-
-  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 6, 640, 26));
-  m_transfer = page::Place(new CGDIPButton(this, QStringLiteral("Transfer Learning to Base")), kTransferId,
-                       QRect(30, 36, 200, 24));
-  m_transfer->SetControlId(kTransferId);
-  m_clear = page::Place(new CGDIPButton(this, QStringLiteral("Clear Table")), kClearId, QRect(240, 36, 110, 24));
-  m_clear->SetControlId(kClearId);
-  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 408));
-  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(30, 476, 680, 20));
-  m_frame->lower();
-  SetPlaceholderRect(kPlaceTable16, kCfgfuellearntableTable16);
-  SetPlaceholderRect(kPlaceTable31, kCfgfuellearntableTable31);
-
+  SetDefinitionsHelp("definitions/fuel/fuel_learn.htm", cfgfuellearntable::kAnchors);
+  DeclareFields(cfgfuellearntable::kControls);
+  BuildDeclaredControls();
+  m_n = 0;
   m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, [this] { OnTimer(); });
-  connect(m_transfer, &CGDIPButton::command, this, [this] { OnTransferToBase(); });
-  connect(m_clear, &CGDIPButton::command, this, [this] { OnClearTable(); });
 }
 
 CCfgFuelLearnTable::~CCfgFuelLearnTable() = default;
 
 bool CCfgFuelLearnTable::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  for (CGDIPButton* b : {m_transfer, m_clear}) {
-    b->m_nAlign = 0;
-    b->update();
-  }
-  SetupHeadingLabel(*m_title, QStringLiteral("Learn Table [%]"), orv::StringAlignmentCenter);
-  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("Engine RPM"));
   LoadPage();
   if (IsEcuOnline()) StartPolling();
   return true;
@@ -92,37 +83,30 @@ bool CCfgFuelLearnTable::OnInitDialog() {
 int CCfgFuelLearnTable::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
-  m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  Control<CGDIPLabel>(kYLabelId)->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   if (!m_grid || m_n != basetable::TableSize(ConstImage()))
     CreateGrid();
   RefreshTable();
   return 1;
 }
 
-int CCfgFuelLearnTable::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintOnline) StartPolling();
-  if (hint == cfgpage::kHintOffline) m_poll.stop();
-  if (fixedaxismap::OnMarkHint(*this, m_grid, m_n, hint) || hint == cfgpage::kHintOnline) return 1;
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
-  }
-  return 0;
+bool CCfgFuelLearnTable::OnOnlineHint() {
+  StartPolling();
+  return true;
 }
 
-void CCfgFuelLearnTable::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  UndoSnapshot snapshot;
-  basetable::SaveRows(ConstImage(), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
-  PushUndoSnapshot(0, snapshot);
+bool CCfgFuelLearnTable::OnOfflineHint() {
+  m_poll.stop();
+  return CFixedAxisMapPage::OnOfflineHint();
 }
 
-void CCfgFuelLearnTable::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(Image(), kLearn, kCfgfuellearntableRowStride, basetable::kMaxPoints, m_n, snapshot);
-  RefreshTable();
-  Commit();
+std::vector<UndoRange> CCfgFuelLearnTable::UndoRangesOf(int) const {
+  return {UndoRange::Table(0, cfgfuellearntable::kLearn, cfgfuellearntable::kRowStride, basetable::kMaxPoints, m_n)};
+}
+
+void CCfgFuelLearnTable::OnControlCommand(int id) {
+  if (id == kTransferId) OnTransferToBase();
+  if (id == kClearId) OnClearTable();
 }
 
 // ---- grid ----
@@ -134,9 +118,11 @@ void CCfgFuelLearnTable::CreateGrid() {
   if (n != m_n) ClearUndo(0);
   m_n = n;
   const QRect table = PlaceholderRect(m_n == 31 ? kPlaceTable31 : kPlaceTable16);
-  m_frame->setGeometry(2, 2, table.right() + 5, table.bottom() + 20);
-  m_xLabel->setGeometry(table.left(), table.bottom() + 1, table.width(), m_xLabel->height());
-  m_yLabel->setGeometry(m_yLabel->x(), table.top(), m_yLabel->width(), table.height());
+  Control(kFrameId)->setGeometry(2, 2, table.right() + 5, table.bottom() + 20);
+  QWidget* xLabel = Control(kXLabelId);
+  QWidget* yLabel = Control(kYLabelId);
+  xLabel->setGeometry(table.left(), table.bottom() + 1, table.width(), xLabel->height());
+  yLabel->setGeometry(yLabel->x(), table.top(), yLabel->width(), table.height());
   DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
   m_grid->CreateSquare(this, table, m_n, kGridId, m_n == 31 ? 12 : 14);
@@ -163,8 +149,8 @@ void CCfgFuelLearnTable::RefreshTable() {
   const orv::cfg::ImageView fuel = ConstImage();
   for (int i = 0; i < m_n; ++i)
     for (int j = 0; j < m_n; ++j) {
-      const float v = fuel.F32(LearnCell(m_n - 1 - i, j));
-      m_grid->FormatCellText(i, j + 1, LearnFormat(v), static_cast<double>(v));
+      const float v = fuel.F32(cfgfuellearntable::LearnCell(m_n - 1 - i, j));
+      m_grid->FormatCellText(i, j + 1, cfgfuellearntable::LearnFormat(v), static_cast<double>(v));
     }
   ShowDataLogTrace();
   ShowDataLogCursor();
@@ -179,8 +165,8 @@ long CCfgFuelLearnTable::OnGridEvent(const GridNotifyInfo& info) {
       if (!GetDocument() || i < 0 || i >= m_n || j < 1 || j > m_n) break;
       if (IsUndoCapture(0)) SaveUndoState(kGridId);
       const float v = std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kLearnMin, kLearnMax);
-      m_grid->FormatCellText(i, j, LearnFormat(v), static_cast<double>(v));
-      Image().SetF32(LearnCell(m_n - 1 - i, j - 1), v);
+      m_grid->FormatCellText(i, j, cfgfuellearntable::LearnFormat(v), static_cast<double>(v));
+      Image().SetF32(cfgfuellearntable::LearnCell(m_n - 1 - i, j - 1), v);
       break;
     }
     case GVN_TABLECHANGED: Commit(); break;
@@ -218,7 +204,7 @@ void CCfgFuelLearnTable::OnClearTable() {
   }
   orv::cfg::ImageRef fuel = Image();
   for (int r = 0; r < basetable::kMaxPoints; ++r)
-    for (int c = 0; c < basetable::kMaxPoints; ++c) fuel.SetF32(LearnCell(r, c), 0.0f);
+    for (int c = 0; c < basetable::kMaxPoints; ++c) fuel.SetF32(cfgfuellearntable::LearnCell(r, c), 0.0f);
   LoadPage();
   Commit();
 }
@@ -230,13 +216,5 @@ void CCfgFuelLearnTable::OnTimer() {
     m_poll.stop();
     return;
   }
-  QueueIcfRange(IcfType::Fuel, 1, kLearn, kLearnBytes);
-}
-
-// ---- data log ----
-
-bool CCfgFuelLearnTable::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, m_n); }
-
-void CCfgFuelLearnTable::ShowDataLogCursor() {
-  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
+  QueueIcfRange(IcfType::Fuel, 1, cfgfuellearntable::kLearn, cfgfuellearntable::kLearnBytes);
 }

@@ -4,18 +4,12 @@
 // edits them, clears them, or folds them into the base table. While online
 // the page re-reads the table from the ECU twice a second.
 
-#include <QPointer>
 #include <QTimer>
+#include <vector>
 
-#include "app/workspace/configdlg.h"
-#include "controls/grid/gridctrlfixedaxis.h"
+#include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
 
-class CBGFrame;
-class CGDIPButton;
-class CGDIPGlowLabel;
-class CGDIPLabel;
-
-class CCfgFuelLearnTable : public CConfigDlg {
+class CCfgFuelLearnTable : public CFixedAxisMapPage {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1017;
@@ -26,7 +20,6 @@ class CCfgFuelLearnTable : public CConfigDlg {
   static constexpr int kYLabelId = 1005;
   static constexpr int kTransferId = 2252;
   static constexpr int kClearId = 3039;
-  static constexpr int kGridId = 900;
   static constexpr int kPlaceTable16 = 1120;
   static constexpr int kPlaceTable31 = 1121;
   // The poll timer and its period.
@@ -41,9 +34,6 @@ class CCfgFuelLearnTable : public CConfigDlg {
   ~CCfgFuelLearnTable() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   void OnTransferToBase();
   void OnClearTable();
@@ -52,26 +42,21 @@ class CCfgFuelLearnTable : public CConfigDlg {
 
   int TableSize() const { return m_n; }
   bool IsPolling() const { return m_poll.isActive(); }
-  CGridCtrlFixedAxis* Grid() const { return m_grid; }
 
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnControlCommand(int id) override;
+  std::vector<UndoRange> UndoRangesOf(int stack) const override;
+  void OnUndone(int) override { RefreshTable(); }
+  // Online the page polls the ECU's table; offline it stops.
+  bool OnOnlineHint() override;
+  bool OnOfflineHint() override;
 
  private:
   void CreateGrid();
   void RefreshTable();
-  bool ShowDataLogTrace();
-  void ShowDataLogCursor();
   void StartPolling();
 
-  int m_n = 0;
   QTimer m_poll;
-  CBGFrame* m_frame = nullptr;
-  CGDIPButton* m_transfer = nullptr;
-  CGDIPButton* m_clear = nullptr;
-  CGDIPGlowLabel* m_title = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
-  QPointer<CGridCtrlFixedAxis> m_grid;
 };

@@ -24,57 +24,14 @@
 #include "platform/qt/controlid.h"
 
 using pagevalues::CellNumber;
-using page::Place;
 using pagevalues::ReadFloats;
 
-namespace {
+namespace cfgfuelmodifiers {
 
-// The fields of the control view.
-using M = CCfgFuelModifiers;
-constexpr auto kPlain = PageField::Units::Plain;
-constexpr auto kFloat = PageField::Type::F32;
-constexpr PageField kFields[] = {
-    {M::kDecelWaitId, fuel_icf::kDecelWait, 0, 10, 0.1f, "%.1f sec", kPlain, kFloat, M::kControlView},
-    {M::kRpmAddedId, fuel_icf::kRpmAdded, 0, 2000, 1, "%.0f RPM", kPlain, kFloat, M::kControlView},
-    {M::kTpsBlankingId, fuel_icf::kTpsBlanking, 1, 25, 0.1f, "%.1f", kPlain, kFloat, M::kControlView},
-    {M::kMapBlankingId, fuel_icf::kMapBlanking, 1, 25, 0.1f, "%.1f", kPlain, kFloat, M::kControlView},
-};
+constexpr int kCoolant = CCfgFuelModifiers::kCoolantView;
+constexpr int kAir = CCfgFuelModifiers::kAirView;
+constexpr int kControl = CCfgFuelModifiers::kControlView;
 
-// Heading 1001 names the coolant table in view 1127 and the air
-// temperature enrichment elsewhere; the rest is the same in every view.
-constexpr std::array<HelpAnchor, 25> AnchorsWithHeading(const char* heading) {
-  return {{{1001, heading},
-           {901, "#AFRRatioOffset"},
-           {1002, "#AFRRatioOffset"},
-           {1012, "#AFRRatioOffset"},
-           {1013, "#AFRRatioOffset"},
-           {902, "#AirTempEnrichmentYAxis"},
-           {903, "#CoolantTempEnrichment"},
-           {904, "#CoolantTempEnrichment"},
-           {1010, "#CoolantTempEnrichment"},
-           {1011, "#CoolantTempEnrichment"},
-           {1127, "#CoolantTempEnrichment"},
-           {907, "#AirTempEnrichmentGraph"},
-           {1129, "#AirTempEnrichment"},
-           {2816, "#FuelControl"},
-           {2817, "#FuelControl"},
-           {4490, "#FuelControl"},
-           {2818, "#FuelControlDecelCutoff"},
-           {2819, "#FuelControlDecelWaitTime"},
-           {2821, "#FuelControlDecelWaitTime"},
-           {2820, "#FuelControlRPMAdded"},
-           {2822, "#FuelControlRPMAdded"},
-           {4500, "#TPSBlanking"},
-           {4503, "#TPSBlanking"},
-           {4501, "#MAPBlanking"},
-           {4502, "#MAPBlanking"}}};
-}
-constexpr auto kCoolantAnchors = AnchorsWithHeading("#CoolantTempEnrichment");
-constexpr auto kOtherAnchors = AnchorsWithHeading("#AirTempEnrichment");
-
-constexpr const char* kDefinitionsTopic = "definitions/fuel/fuel_mod.htm";
-constexpr int kViews[] = {CCfgFuelModifiers::kCoolantView, CCfgFuelModifiers::kAirView,
-                          CCfgFuelModifiers::kControlView};
 constexpr float kEnrichMin = 70.0f, kEnrichMax = 200.0f;
 constexpr float kOffsetMax = 5.0f;
 constexpr float kAirMax = 300.0f;
@@ -88,68 +45,122 @@ constexpr QRect kEnrichPlace(34, 74, 54 + 16 * kCellW, 9 * kCellH);
 constexpr QRect kOffsetPlace(34, 336, 54 + 16 * kCellW, 9 * kCellH);
 constexpr QRect kAirRowPlace(10, 74, 740, kCellH);
 
+QWidget* MakeGraph(QWidget* parent) { return new CGDIPGraph(parent); }
+
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 756, 574)),
+    PageField::Group(CCfgFuelModifiers::kAccelFrameId, "ACCEL ENRICHMENT", QRect(386, 42, 364, 156))
+        .InView(kControl)
+        .Help("#FuelControl"),
+    PageField::Group(CCfgFuelModifiers::kDecelFrameId, "DECEL FUEL CUTOFF", QRect(10, 42, 364, 156))
+        .InView(kControl)
+        .Help("#FuelControl"),
+    PageField::ViewButton(kCoolant, "Coolant Temp Enrichment", QRect(10, 8, 190, 26)).Help("#CoolantTempEnrichment"),
+    PageField::ViewButton(kAir, "Air Temp Enrichment", QRect(206, 8, 190, 26)).Help("#AirTempEnrichment"),
+    PageField::ViewButton(kControl, "Fuel Control", QRect(402, 8, 190, 26)).Help("#FuelControl"),
+    PageField::Label(CCfgFuelModifiers::kHeading1Id, nullptr, QRect(10, 42, 740, 26)),
+    PageField::Label(CCfgFuelModifiers::kHeading2Id, "A/F Ratio Offset", QRect(10, 304, 740, 26), LabelStyle::Heading,
+                     orv::StringAlignmentCenter)
+        .InView(kCoolant)
+        .Help("#AFRRatioOffset"),
+    PageField::PlainLabel(CCfgFuelModifiers::kEnrichYLabelId, "Y axis", QRect(8, 74, 24, 8 * kCellH), 90)
+        .InView(kCoolant)
+        .Help("#CoolantTempEnrichment"),
+    PageField::PlainLabel(CCfgFuelModifiers::kEnrichXLabelId, "Coolant Temperature (\xB0" "F)",
+                          QRect(88, 74 + 9 * kCellH + 2, 16 * kCellW, 20))
+        .InView(kCoolant)
+        .Help("#CoolantTempEnrichment"),
+    PageField::PlainLabel(CCfgFuelModifiers::kOffsetYLabelId, "Y axis", QRect(8, 336, 24, 8 * kCellH), 90)
+        .InView(kCoolant)
+        .Help("#AFRRatioOffset"),
+    PageField::PlainLabel(CCfgFuelModifiers::kOffsetXLabelId, "Coolant Temperature (\xB0" "F)",
+                          QRect(88, 336 + 9 * kCellH + 2, 16 * kCellW, 20))
+        .InView(kCoolant)
+        .Help("#AFRRatioOffset"),
+    PageField::Custom(CCfgFuelModifiers::kGraphId, MakeGraph, QRect(10, 100, 740, 340))
+        .InView(kAir)
+        .Help("#AirTempEnrichmentGraph"),
+    PageField::Check(CCfgFuelModifiers::kDecelEnableId, fuel_icf::kDecelEnable, "Enable")
+        .At(QRect(26, 68, 120, 22))
+        .CheckedAtOne()
+        .InView(kControl)
+        .Help("#FuelControlDecelCutoff"),
+    PageField::Label(CCfgFuelModifiers::kDecelWaitLabelId, "Decel Wait Time", QRect(20, 98, 178, 22), LabelStyle::Text)
+        .InView(kControl),
+    PageField::Label(CCfgFuelModifiers::kRpmAddedLabelId, "RPM Added to Idle for\nFuel Reactivation",
+                     QRect(20, 130, 178, 40), LabelStyle::Text)
+        .InView(kControl),
+    PageField::Number(CCfgFuelModifiers::kDecelWaitId, fuel_icf::kDecelWait, 0, 10, 0.1f, "%.1f sec")
+        .At(QRect(206, 96, 150, 26))
+        .LabelledBy(CCfgFuelModifiers::kDecelWaitLabelId)
+        .InView(kControl)
+        .When(FieldRule::EnabledWhile(fuel_icf::kDecelEnable, FieldRule::Test::Equals, 1))
+        .Help("#FuelControlDecelWaitTime"),
+    PageField::Number(CCfgFuelModifiers::kRpmAddedId, fuel_icf::kRpmAdded, 0, 2000, 1, "%.0f RPM")
+        .At(QRect(206, 136, 150, 26))
+        .LabelledBy(CCfgFuelModifiers::kRpmAddedLabelId)
+        .InView(kControl)
+        .When(FieldRule::EnabledWhile(fuel_icf::kDecelEnable, FieldRule::Test::Equals, 1))
+        .Help("#FuelControlRPMAdded"),
+    PageField::Label(CCfgFuelModifiers::kTpsBlankingLabelId, "AE vs TPS\nRoC Blanking", QRect(396, 70, 170, 40),
+                     LabelStyle::Text)
+        .InView(kControl),
+    PageField::Label(CCfgFuelModifiers::kMapBlankingLabelId, "AE vs MAP\nRoC Blanking", QRect(396, 122, 170, 40),
+                     LabelStyle::Text)
+        .InView(kControl),
+    PageField::Number(CCfgFuelModifiers::kTpsBlankingId, fuel_icf::kTpsBlanking, 1, 25, 0.1f, "%.1f")
+        .At(QRect(580, 76, 150, 26))
+        .LabelledBy(CCfgFuelModifiers::kTpsBlankingLabelId)
+        .InView(kControl)
+        .Help("#TPSBlanking"),
+    PageField::Number(CCfgFuelModifiers::kMapBlankingId, fuel_icf::kMapBlanking, 1, 25, 0.1f, "%.1f")
+        .At(QRect(580, 128, 150, 26))
+        .LabelledBy(CCfgFuelModifiers::kMapBlankingLabelId)
+        .InView(kControl)
+        .Help("#MAPBlanking"),
+    PageField::Place(CCfgFuelModifiers::kPlaceMap, kMapPlace),
+    PageField::Place(CCfgFuelModifiers::kPlaceEnrich, kEnrichPlace),
+    PageField::Place(CCfgFuelModifiers::kPlaceOffset, kOffsetPlace),
+    PageField::Place(CCfgFuelModifiers::kPlaceAirRow, kAirRowPlace),
+};
+
+// The grids, and heading 1001, which names the coolant table in its view
+// and the air temperature enrichment elsewhere.
+constexpr HelpAnchor kAnchors[] = {
+    {CCfgFuelModifiers::kHeading1Id, "#CoolantTempEnrichment", kCoolant},
+    {CCfgFuelModifiers::kHeading1Id, "#AirTempEnrichment"},
+    {CCfgFuelModifiers::kOffsetGridId, "#AFRRatioOffset"},
+    {CCfgFuelModifiers::kAirRowGridId, "#AirTempEnrichmentYAxis"},
+    {CCfgFuelModifiers::kEnrichGridId, "#CoolantTempEnrichment"},
+    {CCfgFuelModifiers::kMapGridId, "#CoolantTempEnrichment"},
+};
+
+// The coolant view: the MAP points with the enrichment table on stack 0,
+// the A/F ratio offset table on stack 1; the air view: its curve.
+constexpr UndoRange kUndo[] = {
+    {0, fuel_icf::kMapPoints, 4 * 8, UndoRange::kXAxisAt, kCoolant},
+    {0, fuel_icf::kEnrichment, 4 * 128, UndoRange::kRowsAt, kCoolant},
+    {1, fuel_icf::kAfrOffset, 4 * 128, UndoRange::kRowsAt, kCoolant},
+    {0, fuel_icf::kAirEnrichment, 4 * 16, UndoRange::kRowsAt, kAir},
+    {1, fuel_icf::kAirEnrichment, 4 * 16, UndoRange::kRowsAt, kAir},
+};
+
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-}  // namespace
+}  // namespace cfgfuelmodifiers
 
 CCfgFuelModifiers::CCfgFuelModifiers(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, {}, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_mod.htm";
-  SetDefinitionsHelp(kDefinitionsTopic, kCoolantAnchors);
-  DeclareFields(kFields);
-  // The AFR offset table keeps its own stack.
+  SetDefinitionsHelp("definitions/fuel/fuel_mod.htm", cfgfuelmodifiers::kAnchors);
+  DeclareFields(cfgfuelmodifiers::kControls);
   DeclareUndoStack(0, {kEnrichGridId, kMapGridId, kAirRowGridId, kGraphId});
   DeclareUndoStack(1, {kOffsetGridId});
+  DeclareUndoRanges(cfgfuelmodifiers::kUndo);
   m_nViewId = kCoolantView;
   resize(760, 580);
-
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 756, 574));
-  const char* captions[] = {"Coolant Temp Enrichment", "Air Temp Enrichment", "Fuel Control"};
-  for (int v = 0; v < 3; ++v) {
-    auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(captions[v])), kViews[v],
-                                QRect(10 + 196 * v, 8, 190, 26));
-    button->SetControlId(kViews[v]);
-    connect(button, &CGDIPCfgButton::command, this, [this](int id) { OnViewButton(id); });
-    m_viewButtons[static_cast<std::size_t>(v)] = button;
-  }
-  m_heading1 = Place(new CGDIPGlowLabel(this), kHeading1Id, QRect(10, 42, 740, 26));
-  m_heading2 = Place(new CGDIPGlowLabel(this), kHeading2Id, QRect(10, 304, 740, 26));
-  m_enrichY =
-      Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kEnrichYLabelId, QRect(8, 74, 24, 8 * kCellH));
-  m_enrichX = Place(new CGDIPLabel(this, QStringLiteral("X axis")), kEnrichXLabelId,
-                           QRect(88, 74 + 9 * kCellH + 2, 16 * kCellW, 20));
-  m_offsetY =
-      Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kOffsetYLabelId, QRect(8, 336, 24, 8 * kCellH));
-  m_offsetX = Place(new CGDIPLabel(this, QStringLiteral("X axis")), kOffsetXLabelId,
-                           QRect(88, 336 + 9 * kCellH + 2, 16 * kCellW, 20));
-  m_graph = Place(new CGDIPGraph(this), kGraphId, QRect(10, 100, 740, 340));
+  BuildDeclaredControls();
+  m_graph = Control<CGDIPGraph>(kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, &CCfgFuelModifiers::OnGraphChanged);
-
-  m_decelFrame =
-      Place(new CGDIPFrame(this, QStringLiteral("DECEL FUEL CUTOFF")), kDecelFrameId, QRect(10, 42, 364, 156));
-  m_accelFrame =
-      Place(new CGDIPFrame(this, QStringLiteral("ACCEL ENRICHMENT")), kAccelFrameId, QRect(386, 42, 364, 156));
-  m_decelEnable =
-      Place(new CGDIPCheckbox(this, QStringLiteral("Enable")), kDecelEnableId, QRect(26, 68, 120, 22));
-  m_decelEnable->SetControlId(kDecelEnableId);
-  connect(m_decelEnable, &CGDIPCheckbox::command, this, [this] { OnDecelEnable(); });
-  m_decelWaitLabel = Place(new CGDIPGlowLabel(this), kDecelWaitLabelId, QRect(20, 98, 178, 22));
-  m_rpmAddedLabel = Place(new CGDIPGlowLabel(this), kRpmAddedLabelId, QRect(20, 130, 178, 40));
-  m_decelWait = Place(new CNumericEdit(this, kDecelWaitId), kDecelWaitId, QRect(206, 96, 150, 26));
-  m_rpmAdded = Place(new CNumericEdit(this, kRpmAddedId), kRpmAddedId, QRect(206, 136, 150, 26));
-  m_tpsBlankingLabel = Place(new CGDIPGlowLabel(this), kTpsBlankingLabelId, QRect(396, 70, 170, 40));
-  m_mapBlankingLabel = Place(new CGDIPGlowLabel(this), kMapBlankingLabelId, QRect(396, 122, 170, 40));
-  m_tpsBlanking = Place(new CNumericEdit(this, kTpsBlankingId), kTpsBlankingId, QRect(580, 76, 150, 26));
-  m_mapBlanking = Place(new CNumericEdit(this, kMapBlankingId), kMapBlankingId, QRect(580, 128, 150, 26));
-  for (CNumericEdit* edit : {m_decelWait, m_rpmAdded, m_tpsBlanking, m_mapBlanking})
-    connect(edit, &CNumericEdit::nenChanged, this, &CCfgFuelModifiers::OnEditChanged);
-  m_decelFrame->lower();
-  m_accelFrame->lower();
-  m_frame->lower();
-
-  SetPlaceholderRect(kPlaceMap, kMapPlace);
-  SetPlaceholderRect(kPlaceEnrich, kEnrichPlace);
-  SetPlaceholderRect(kPlaceOffset, kOffsetPlace);
-  SetPlaceholderRect(kPlaceAirRow, kAirRowPlace);
 }
 
 CCfgFuelModifiers::~CCfgFuelModifiers() = default;
@@ -158,16 +169,7 @@ bool CCfgFuelModifiers::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
   const QString mapLabel = Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)") : QStringLiteral("MAP (kPa)");
-  for (CGDIPLabel* y : {m_enrichY, m_offsetY}) {
-    y->SetText(mapLabel);
-    y->m_fAngle = 90.0f;
-    y->ResetBuffers();
-  }
-  for (CGDIPLabel* x : {m_enrichX, m_offsetX}) x->SetText(QStringLiteral("Coolant Temperature (\u00B0F)"));
-  SetupTextLabel(*m_decelWaitLabel, QStringLiteral("Decel Wait Time"), orv::StringAlignmentFar);
-  SetupTextLabel(*m_rpmAddedLabel, QStringLiteral("RPM Added to Idle for\nFuel Reactivation"), orv::StringAlignmentFar);
-  SetupTextLabel(*m_tpsBlankingLabel, QStringLiteral("AE vs TPS\nRoC Blanking"), orv::StringAlignmentFar);
-  SetupTextLabel(*m_mapBlankingLabel, QStringLiteral("AE vs MAP\nRoC Blanking"), orv::StringAlignmentFar);
+  for (int y : {kEnrichYLabelId, kOffsetYLabelId}) Control<CGDIPLabel>(y)->SetText(mapLabel);
   SetupDeclaredFields();
   m_graph->EnablePointTips();
   CreateGrids();
@@ -186,14 +188,14 @@ void CCfgFuelModifiers::CreateGrids() {
   enrichPlace.setLeft(mapPlace.right() + 1);
   m_enrich = new CGridCtrlFixedAxis(this);
   m_enrich->CreateTable(this, enrichPlace, 9, 16, kEnrichGridId);
-  m_enrich->m_fClearValue = kEnrichMin;
+  m_enrich->m_fClearValue = cfgfuelmodifiers::kEnrichMin;
   m_offset = new CGridCtrlFixedAxis(this);
   m_offset->Create9x17(this, PlaceholderRect(kPlaceOffset), kOffsetGridId);
   m_offset->m_fClearValue = 0.0f;
   m_airRow = new CGridCtrl3D(this);
   m_airRow->CreateRow16(this, PlaceholderRect(kPlaceAirRow), kAirRowGridId);
   m_airRow->m_fClearValue = 0.0f;
-  m_airRow->stackUnder(m_heading1);
+  m_airRow->stackUnder(Control(kHeading1Id));
 }
 
 void CCfgFuelModifiers::SetUpGraph() {
@@ -211,42 +213,29 @@ void CCfgFuelModifiers::SetUpGraph() {
 void CCfgFuelModifiers::OnViewButton(int viewId) {
   if (viewId != kCoolantView && viewId != kAirView && viewId != kControlView) return;
   m_nViewId = viewId;
-  if (viewId == kCoolantView) {
-    SetupHeadingLabel(*m_heading1, QStringLiteral("Coolant Temperature Enrichment %"), orv::StringAlignmentCenter);
-    SetupHeadingLabel(*m_heading2, QStringLiteral("A/F Ratio Offset"), orv::StringAlignmentCenter);
-    SetDefinitionsHelp(kDefinitionsTopic, kCoolantAnchors);
-  } else {
-    if (viewId == kAirView) {
-      SetupHeadingLabel(*m_heading1, QStringLiteral("Air Temperature Enrichment %"), orv::StringAlignmentCenter);
-      SetUpGraph();
-    }
-    SetDefinitionsHelp(kDefinitionsTopic, kOtherAnchors);
+  auto* heading = Control<CGDIPGlowLabel>(kHeading1Id);
+  if (viewId == kCoolantView)
+    SetupHeadingLabel(*heading, QStringLiteral("Coolant Temperature Enrichment %"), orv::StringAlignmentCenter);
+  if (viewId == kAirView) {
+    SetupHeadingLabel(*heading, QStringLiteral("Air Temperature Enrichment %"), orv::StringAlignmentCenter);
+    SetUpGraph();
   }
   ShowViewControls();
   LoadPage();
   // Snapshots belong to the view they were taken in.
   ClearUndo(0);
   ClearUndo(1);
-  QWidget* last = viewId == kCoolantView ? static_cast<QWidget*>(m_offsetX)
-                  : viewId == kAirView   ? static_cast<QWidget*>(m_graph)
-                                         : static_cast<QWidget*>(m_decelFrame);
-  FitFrameToControl(m_frame, last);
+  const int last = viewId == kCoolantView ? kOffsetXLabelId : viewId == kAirView ? kGraphId : kDecelFrameId;
+  FitFrameToControl(Control(kFrameId), Control(last));
 }
 
 void CCfgFuelModifiers::ShowViewControls() {
+  ApplyFieldRules();
   const bool coolant = m_nViewId == kCoolantView;
-  const bool air = m_nViewId == kAirView;
-  const bool control = m_nViewId == kControlView;
-  for (QWidget* w : std::initializer_list<QWidget*>{m_heading2, m_enrichY, m_enrichX, m_offsetY, m_offsetX,
-                                                    m_map.data(), m_enrich.data(), m_offset.data()})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_map.data(), m_enrich.data(), m_offset.data()})
     if (w) w->setVisible(coolant);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_graph, m_airRow.data()})
-    if (w) w->setVisible(air);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_decelFrame, m_accelFrame, m_decelEnable, m_decelWait, m_rpmAdded,
-                                                    m_decelWaitLabel, m_rpmAddedLabel, m_tpsBlanking, m_mapBlanking,
-                                                    m_tpsBlankingLabel, m_mapBlankingLabel})
-    w->setVisible(control);
-  m_heading1->setVisible(!control);
+  if (m_airRow) m_airRow->setVisible(m_nViewId == kAirView);
+  Control(kHeading1Id)->setVisible(m_nViewId != kControlView);
 }
 
 // ---- the page contract ----
@@ -261,18 +250,15 @@ int CCfgFuelModifiers::LoadPage() {
       m_graph->SetXValues(mat.data());
       m_graph->SetYValues(air.data(), true, false);
     } else if (m_nViewId == kControlView) {
-      const bool enabled = fuel.I32(fuel_icf::kDecelEnable) == 1;
-      m_decelEnable->SetCheck(enabled);
-      UpdateDecelControls(enabled);
       // A blanking threshold of 0 is taken as its default: a correction
       // made while loading, written and sent like an edit.
       bool replaced = false;
       if (fuel.F32(fuel_icf::kTpsBlanking) == 0.0f) {
-        fuel.SetF32(fuel_icf::kTpsBlanking, kTpsBlankingDefault);
+        fuel.SetF32(fuel_icf::kTpsBlanking, cfgfuelmodifiers::kTpsBlankingDefault);
         replaced = true;
       }
       if (fuel.F32(fuel_icf::kMapBlanking) == 0.0f) {
-        fuel.SetF32(fuel_icf::kMapBlanking, kMapBlankingDefault);
+        fuel.SetF32(fuel_icf::kMapBlanking, cfgfuelmodifiers::kMapBlankingDefault);
         replaced = true;
       }
       // A stored value outside a field's range meets the field's own
@@ -284,42 +270,38 @@ int CCfgFuelModifiers::LoadPage() {
     ShowDataLogTrace();
     ShowDataLogCursor();
   }
-  for (CGDIPCfgButton* b : m_viewButtons) b->update();
+  for (int v : {kCoolantView, kAirView, kControlView}) Control(v)->update();
   m_bLoading = false;
   return 1;
 }
 
-int CCfgFuelModifiers::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace()) {
-        if (m_enrich) m_enrich->HideTraceLine();
-        if (m_offset) m_offset->HideTraceLine();
-      }
-      return 1;
-    case cfgpage::kHintLogCursor: ShowDataLogCursor(); return 1;
-    case cfgpage::kHintOffline:
-      for (CGridCtrlORVX* g :
-           {static_cast<CGridCtrlORVX*>(m_enrich.data()), static_cast<CGridCtrlORVX*>(m_airRow.data()),
-            static_cast<CGridCtrlORVX*>(m_offset.data())})
-        if (g) g->HideTracePoint();
-      m_graph->HideLiveValue();
-      return 1;
-    case cfgpage::kHintOnline: return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      if (m_bLoading || !GetDocument()) return 1;
-      // A channel without a number leaves the marks that need it unmoved.
-      const auto live = [this](int channel) { return LiveValue(channel).value_or(NAN); };
-      ShowLiveMarks(live(32), live(29), live(31));
-      return 1;
-    }
-    default:
-      if (IsRetrieveHint(hint)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
+bool CCfgFuelModifiers::OnOverlayHint() {
+  if (!ShowDataLogTrace()) {
+    if (m_enrich) m_enrich->HideTraceLine();
+    if (m_offset) m_offset->HideTraceLine();
   }
+  return true;
+}
+
+bool CCfgFuelModifiers::OnLogCursorHint() {
+  ShowDataLogCursor();
+  return true;
+}
+
+bool CCfgFuelModifiers::OnOfflineHint() {
+  for (CGridCtrlORVX* g : {static_cast<CGridCtrlORVX*>(m_enrich.data()), static_cast<CGridCtrlORVX*>(m_airRow.data()),
+                           static_cast<CGridCtrlORVX*>(m_offset.data())})
+    if (g) g->HideTracePoint();
+  m_graph->HideLiveValue();
+  return true;
+}
+
+bool CCfgFuelModifiers::OnLiveFrameHint() {
+  if (m_bLoading || !GetDocument()) return true;
+  // A channel without a number leaves the marks that need it unmoved.
+  const auto live = [this](int channel) { return LiveValue(channel).value_or(NAN); };
+  ShowLiveMarks(live(32), live(29), live(31));
+  return true;
 }
 
 int CCfgFuelModifiers::TransferPage(int retrieve) {
@@ -333,52 +315,15 @@ int CCfgFuelModifiers::TransferPage(int retrieve) {
   return 1;
 }
 
-// ---- undo: grid 901 on stack 1, everything else on stack 0 ----
+// ---- undo ----
 
-void CCfgFuelModifiers::SaveUndoState(int controlId) {
-  if (!GetDocument()) return;
-  const orv::cfg::ImageView fuel = ConstImage();
-  UndoSnapshot snapshot;
-  auto copy = [&](std::size_t offset, int count, std::size_t word) {
-    pagevalues::SaveWords(fuel, offset, count, snapshot, word);
-  };
-  if (m_nViewId == kCoolantView) {
-    if (controlId == kOffsetGridId) {
-      copy(fuel_icf::kAfrOffset, 128, 62);
-    } else {
-      copy(fuel_icf::kMapPoints, 8, 31);
-      copy(fuel_icf::kEnrichment, 128, 62);
-    }
-  } else if (m_nViewId == kAirView) {
-    copy(fuel_icf::kAirEnrichment, 16, 62);
-  } else {
-    return;
-  }
-  PushUndoSnapshot(UndoStackOf(controlId), snapshot);
-}
-
-void CCfgFuelModifiers::UndoLast(int controlId) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || m_nViewId == kControlView || !PopUndoSnapshot(UndoStackOf(controlId), snapshot)) return;
-  orv::cfg::ImageRef fuel = Image();
-  auto restore = [&](std::size_t offset, int count, std::size_t word) {
-    pagevalues::RestoreWords(fuel, offset, count, snapshot, word);
-  };
-  if (m_nViewId == kCoolantView) {
-    if (controlId == kOffsetGridId) {
-      restore(fuel_icf::kAfrOffset, 128, 62);
-    } else {
-      restore(fuel_icf::kMapPoints, 8, 31);
-      restore(fuel_icf::kEnrichment, 128, 62);
-    }
-  } else {
-    restore(fuel_icf::kAirEnrichment, 16, 62);
-    const std::vector<float> air = ReadFloats(fuel, fuel_icf::kAirEnrichment, 16);
+void CCfgFuelModifiers::OnUndone(int) {
+  if (m_nViewId == kAirView) {
+    const std::vector<float> air = ReadFloats(ConstImage(), fuel_icf::kAirEnrichment, 16);
     m_graph->SetYValues(air.data(), false, false);
   }
   RefillGrids();
   ShowDataLogTrace();
-  Commit();
 }
 
 // ---- grids ----
@@ -471,19 +416,19 @@ long CCfgFuelModifiers::OnCellEdited(int controlId, int row, int column) {
   orv::cfg::ImageRef fuel = Image();
   switch (controlId) {
     case kEnrichGridId: {
-      const float v = CellNumber(m_enrich->GetCellText(row, column), kEnrichMin, kEnrichMax);
+      const float v = CellNumber(m_enrich->GetCellText(row, column), cfgfuelmodifiers::kEnrichMin, cfgfuelmodifiers::kEnrichMax);
       m_enrich->FormatCellText(row, column, "%.0f", static_cast<double>(v));
       fuel.SetF32(fuel_icf::EnrichCell(7 - row, column), v);
       break;
     }
     case kOffsetGridId: {
-      const float v = CellNumber(m_offset->GetCellText(row, column), 0.0f, kOffsetMax);
+      const float v = CellNumber(m_offset->GetCellText(row, column), 0.0f, cfgfuelmodifiers::kOffsetMax);
       m_offset->FormatCellText(row, column, "%.1f", static_cast<double>(v));
       fuel.SetF32(fuel_icf::OffsetCell(7 - row, column - 1), v);
       break;
     }
     case kAirRowGridId: {
-      const float v = CellNumber(m_airRow->GetCellText(row, column), 0.0f, kAirMax);
+      const float v = CellNumber(m_airRow->GetCellText(row, column), 0.0f, cfgfuelmodifiers::kAirMax);
       fuel.SetF32(fuel_icf::kAirEnrichment + 4 * static_cast<std::size_t>(column), v);
       m_airRow->FormatCellText(row, column, "%.1f", static_cast<double>(v));
       const std::vector<float> air = ReadFloats(fuel, fuel_icf::kAirEnrichment, 16);
@@ -518,7 +463,7 @@ void CCfgFuelModifiers::EditMapPoint(int row) {
   const float value = m_map->EditRowAxisValue(index, typed, lo, hi, axis.data(), format, 8);
   axis[static_cast<std::size_t>(index)] = value;
   for (std::size_t k = 0; k < axis.size(); ++k) {
-    if (SameBits(axis[k], before[k])) continue;
+    if (cfgfuelmodifiers::SameBits(axis[k], before[k])) continue;
     pagevalues::StoreIfChanged(fuel, fuel_icf::kMapPoints + 4 * k, psi ? PsigToKpa(axis[k]) : axis[k]);
   }
   m_map->FormatCellText(row, 0, format.c_str(), static_cast<double>(value));
@@ -526,27 +471,6 @@ void CCfgFuelModifiers::EditMapPoint(int row) {
     m_offset->FormatCellText(r, 0, format.c_str(), static_cast<double>(axis[static_cast<std::size_t>(7 - r)]));
   if (!ShowDataLogTrace()) m_offset->InvalidateGrid();
 }
-
-// ---- fuel control ----
-
-void CCfgFuelModifiers::UpdateDecelControls(bool enabled) {
-  for (CGDIPGlowLabel* label : {m_decelWaitLabel, m_rpmAddedLabel}) {
-    label->m_bEnabledLook = enabled;
-    label->SetText(label->GetText());
-  }
-  m_decelWait->Enable(enabled);
-  m_rpmAdded->Enable(enabled);
-}
-
-void CCfgFuelModifiers::OnDecelEnable() {
-  if (!GetDocument()) return;
-  const bool enabled = m_decelEnable->GetCheck() != 0;
-  Image().SetI32(fuel_icf::kDecelEnable, enabled ? 1 : 0);
-  UpdateDecelControls(enabled);
-  Commit();
-}
-
-void CCfgFuelModifiers::OnEditChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }
 
 void CCfgFuelModifiers::OnGraphChanged(int) {
   if (!GetDocument()) return;

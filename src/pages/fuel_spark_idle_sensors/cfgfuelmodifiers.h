@@ -13,14 +13,10 @@
 #include <vector>
 
 #include "app/workspace/configdlg.h"
-
-class CBGFrame;
-class CGDIPCfgButton;
-class CGDIPFrame;
-class CGDIPGraph;
-class CGDIPLabel;
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"
+
+class CGDIPGraph;
 
 class CCfgFuelModifiers : public CConfigDlg {
   Q_OBJECT
@@ -65,20 +61,14 @@ class CCfgFuelModifiers : public CConfigDlg {
   static constexpr int kCtsScaleView = 2393;
   static constexpr const char* kCtsSourceText = "View X Axis Source [System - Sensor Scaling - CTS]";
 
-
   explicit CCfgFuelModifiers(QWidget* parent = nullptr);
   ~CCfgFuelModifiers() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // Handlers of the page's controls.
-  void OnViewButton(int viewId);
-  void OnDecelEnable();
-  void OnEditChanged(int controlId, double value);
+  void OnViewButton(int viewId) override;
   void OnGraphChanged(int controlId);
   bool ShowDataLogTrace();
   void ShowDataLogCursor();
@@ -93,13 +83,18 @@ class CCfgFuelModifiers : public CConfigDlg {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnUndone(int stack) override;
+  bool OnOverlayHint() override;
+  bool OnLogCursorHint() override;
+  bool OnOfflineHint() override;
+  bool OnLiveFrameHint() override;
+  bool OnOnlineHint() override { return true; }
 
  private:
   void CreateGrids();
   void SetUpGraph();
   void ShowViewControls();
   void RefillGrids();
-  void UpdateDecelControls(bool enabled);
   void ShowLiveMarks(float cts, float map, float mat);
   long OnCellEdited(int controlId, int row, int column);
   void EditMapPoint(int row);
@@ -110,26 +105,7 @@ class CCfgFuelModifiers : public CConfigDlg {
   float MapShown(float kpa) const;
 
   bool m_bLoading = true;
-  CBGFrame* m_frame = nullptr;
-  std::array<CGDIPCfgButton*, 3> m_viewButtons{};
-  CGDIPGlowLabel* m_heading1 = nullptr;
-  CGDIPGlowLabel* m_heading2 = nullptr;
-  CGDIPLabel* m_enrichY = nullptr;
-  CGDIPLabel* m_enrichX = nullptr;
-  CGDIPLabel* m_offsetY = nullptr;
-  CGDIPLabel* m_offsetX = nullptr;
   CGDIPGraph* m_graph = nullptr;
-  CGDIPFrame* m_decelFrame = nullptr;
-  CGDIPFrame* m_accelFrame = nullptr;
-  CGDIPCheckbox* m_decelEnable = nullptr;
-  CNumericEdit* m_decelWait = nullptr;
-  CNumericEdit* m_rpmAdded = nullptr;
-  CNumericEdit* m_tpsBlanking = nullptr;
-  CNumericEdit* m_mapBlanking = nullptr;
-  CGDIPGlowLabel* m_decelWaitLabel = nullptr;
-  CGDIPGlowLabel* m_rpmAddedLabel = nullptr;
-  CGDIPGlowLabel* m_tpsBlankingLabel = nullptr;
-  CGDIPGlowLabel* m_mapBlankingLabel = nullptr;
   QPointer<CGridCtrlFixedAxis> m_enrich;
   QPointer<CGridCtrl3D> m_map;
   QPointer<CGridCtrlFixedAxis> m_offset;

@@ -5,7 +5,7 @@
 
 using namespace curvepage;
 
-namespace {
+namespace cfgfuelstartupenrich {
 
 constexpr HelpAnchor kAnchors[] = {
     {900, "#YAxis"},           {1005, "#YAxis"},          {907, "#Graph"},
@@ -20,7 +20,7 @@ constexpr CurveView CoolantCurve(int id, const char* caption, std::size_t offset
   constexpr std::size_t kScale = system_icf::kCtsScale;
   return {id,    caption,     offset, "Coolant Temperature", kDegreesF,  -40,         260,   kScale, yName,
           yUnits, yValueFormat, "%.0f", yMin,                yMax,       autoRange,   1,     false,  0,
-          0,     false,       hundredLine, cells,            clear,      title,       false, 32,     nullptr};
+          0,     false,       hundredLine, cells,            clear,      title,       false, 32};
 }
 
 // Left to right as the buttons stand.
@@ -41,8 +41,9 @@ constexpr CurveView kViews[] = {
                  "%.1f", 0, 99.9, false, false, CellFormat::OneDecimal, 0, "After Start Enrichment Time (sec)"),
 };
 
-}  // namespace
+}  // namespace cfgfuelstartupenrich
 
 CCfgFuelStartupEnrich::CCfgFuelStartupEnrich(QWidget* parent)
-    : CCfgCurvePage(kDialogId, {IcfType::Fuel, kPageId, kViews},
-                    {"tuning/fuel/fuel_startup.htm", "definitions/fuel/fuel_startup.htm", kAnchors}, parent) {}
+    : CCfgCurvePage(kDialogId, {IcfType::Fuel, kPageId, cfgfuelstartupenrich::kViews},
+                    {"tuning/fuel/fuel_startup.htm", "definitions/fuel/fuel_startup.htm", cfgfuelstartupenrich::kAnchors},
+                    parent) {}

@@ -18,21 +18,31 @@
 
 using tafr::kPoints;
 
-namespace {
-
-constexpr HelpAnchor kCfgfueltafrAnchors[] = {{900, "#Table"}, {1003, "#XAxis"}, {1005, "#YAxis"}};
+namespace cfgfueltafr {
 
 constexpr std::size_t kTargets = fuel_icf::kTargetAfr;
 constexpr std::uint32_t kTargetBytes = 4 * kPoints * kPoints;
-constexpr std::size_t kCfgfueltafrRowStride = 4 * kPoints;
 constexpr float kBaseMax = 9999.0f;
-constexpr QRect kCfgfueltafrTable(30, 66, 17 * 40, 17 * 24);
+constexpr QRect kTable(30, 66, 17 * 40, 17 * 24);
 
 constexpr std::size_t TargetCell(int r, int c) { return kTargets + 4 * static_cast<std::size_t>(kPoints * r + c); }
 
-constexpr ImageRange kTargetAfrRanges[] = {{kTargets, kTargetBytes}};
+constexpr ImageRange kRanges[] = {{kTargets, kTargetBytes}};
+constexpr UndoRange kUndo[] = {UndoRange::Table(0, kTargets, 4 * kPoints, kPoints, kPoints)};
 
-}  // namespace
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, kTable.right() + 5, kTable.bottom() + 40)),
+    PageField::Label(CCfgFuelTAFR::kTitleId, "Target Air/Fuel Ratio", QRect(30, 20, 680, 26), LabelStyle::Heading,
+                     orv::StringAlignmentCenter),
+    PageField::PlainLabel(CCfgFuelTAFR::kYLabelId, "Y axis", QRect(4, 66, 22, kTable.height()), 90).Help("#YAxis"),
+    PageField::PlainLabel(CCfgFuelTAFR::kXLabelId, "Engine RPM",
+                          QRect(kTable.left(), kTable.bottom() + 3, kTable.width(), 20))
+        .Help("#XAxis"),
+    PageField::Place(CCfgFuelTAFR::kPlaceTable, kTable),
+};
+constexpr HelpAnchor kAnchors[] = {{CCfgFuelTAFR::kGridId, "#Table"}};
+
+}  // namespace cfgfueltafr
 
 // ---- the rescale ----
 
@@ -66,7 +76,7 @@ bool tafr::RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const T
       if (k == 1.0f) continue;
       const float moved = fuel.F32(basetable::Cell(r, c)) * k;
       if (!std::isfinite(moved)) continue;
-      fuel.SetF32(basetable::Cell(r, c), std::clamp(moved, 0.0f, kBaseMax));
+      fuel.SetF32(basetable::Cell(r, c), std::clamp(moved, 0.0f, cfgfueltafr::kBaseMax));
       changed = true;
     }
   return changed;
@@ -74,27 +84,18 @@ bool tafr::RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const T
 
 // ---- the page ----
 
-CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Fuel, kTargetAfrRanges, parent) {
+CCfgFuelTAFR::CCfgFuelTAFR(QWidget* parent) : CFixedAxisMapPage(kDialogId, kPageId, cfgfueltafr::kRanges, parent) {
   m_strHelpTopic = "tuning/fuel/fuel_tafr.htm";
-  SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", kCfgfueltafrAnchors);
-  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, kCfgfueltafrTable.right() + 5, kCfgfueltafrTable.bottom() + 40));
-  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(30, 20, 680, 26));
-  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, kCfgfueltafrTable.height()));
-  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
-                     QRect(kCfgfueltafrTable.left(), kCfgfueltafrTable.bottom() + 3, kCfgfueltafrTable.width(), 20));
-  m_frame->lower();
-  SetPlaceholderRect(kPlaceTable, kCfgfueltafrTable);
+  SetDefinitionsHelp("definitions/fuel/fuel_tafr.htm", cfgfueltafr::kAnchors);
+  DeclareFields(cfgfueltafr::kControls);
+  DeclareUndoRanges(cfgfueltafr::kUndo);
+  BuildDeclaredControls();
 }
 
 CCfgFuelTAFR::~CCfgFuelTAFR() = default;
 
 bool CCfgFuelTAFR::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  SetupHeadingLabel(*m_title, QStringLiteral("Target Air/Fuel Ratio"), orv::StringAlignmentCenter);
-  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("Engine RPM"));
   CreateGrid();
   LoadPage();
   m_original = ReadTargets();
@@ -106,7 +107,7 @@ tafr::Table CCfgFuelTAFR::ReadTargets() const {
   if (GetDocument()) {
     const orv::cfg::ImageView fuel = ConstImage();
     for (int r = 0; r < kPoints; ++r)
-      for (int c = 0; c < kPoints; ++c) table[static_cast<std::size_t>(kPoints * r + c)] = fuel.F32(TargetCell(r, c));
+      for (int c = 0; c < kPoints; ++c) table[static_cast<std::size_t>(kPoints * r + c)] = fuel.F32(cfgfueltafr::TargetCell(r, c));
   }
   return table;
 }
@@ -114,34 +115,10 @@ tafr::Table CCfgFuelTAFR::ReadTargets() const {
 int CCfgFuelTAFR::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
-  m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  Control<CGDIPLabel>(kYLabelId)->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
   CreateGrid();
   RefreshTable();
   return 1;
-}
-
-int CCfgFuelTAFR::OnConfigNotify(int hint) {
-  if (fixedaxismap::OnMarkHint(*this, m_grid, kPoints, hint)) return 1;
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
-  }
-  return 0;
-}
-
-void CCfgFuelTAFR::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  UndoSnapshot snapshot;
-  basetable::SaveRows(ConstImage(), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgFuelTAFR::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(Image(), kTargets, kCfgfueltafrRowStride, kPoints, kPoints, snapshot);
-  RefreshTable();
-  Commit();
 }
 
 void CCfgFuelTAFR::OnClosePage() {
@@ -174,7 +151,7 @@ void CCfgFuelTAFR::RefreshTable() {
   const orv::cfg::ImageView fuel = ConstImage();
   for (int i = 0; i < kPoints; ++i)
     for (int j = 0; j < kPoints; ++j) {
-      const float v = fuel.F32(TargetCell(kPoints - 1 - i, j));
+      const float v = fuel.F32(cfgfueltafr::TargetCell(kPoints - 1 - i, j));
       // Shown within the range only; the stored value stays.
       const float shown = std::isnan(v) ? kTargetMin : std::clamp(v, kTargetMin, kTargetMax);
       m_grid->FormatCellText(i, j + 1, "%.1f", static_cast<double>(shown));
@@ -195,7 +172,7 @@ long CCfgFuelTAFR::OnGridEvent(const GridNotifyInfo& info) {
       const float v =
           std::clamp(static_cast<float>(orv::ParseDouble(m_grid->GetCellText(i, j))), kTargetMin, kTargetMax);
       m_grid->FormatCellText(i, j, "%.1f", static_cast<double>(v));
-      Image().SetF32(TargetCell(kPoints - 1 - i, j - 1), v);
+      Image().SetF32(cfgfueltafr::TargetCell(kPoints - 1 - i, j - 1), v);
       break;
     }
     case GVN_TABLECHANGED:
@@ -206,12 +183,4 @@ long CCfgFuelTAFR::OnGridEvent(const GridNotifyInfo& info) {
     default: break;
   }
   return 0;
-}
-
-// ---- data log ----
-
-bool CCfgFuelTAFR::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, kPoints); }
-
-void CCfgFuelTAFR::ShowDataLogCursor() {
-  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
 }

@@ -5,15 +5,9 @@
 // closing after an edit the page offers to rescale the base table by the
 // ratio of old to new target.
 
-#include <QPointer>
 #include <array>
 
-#include "app/workspace/configdlg.h"
-#include "controls/grid/gridctrlfixedaxis.h"
-
-class CBGFrame;
-class CGDIPGlowLabel;
-class CGDIPLabel;
+#include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
 
 namespace tafr {
 
@@ -32,7 +26,7 @@ bool RescaleBase(orv::cfg::ImageRef fuel, const Table& oldTargets, const Table& 
 
 }  // namespace tafr
 
-class CCfgFuelTAFR : public CConfigDlg {
+class CCfgFuelTAFR : public CFixedAxisMapPage {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1018;
@@ -41,7 +35,6 @@ class CCfgFuelTAFR : public CConfigDlg {
   static constexpr int kTitleId = 1001;
   static constexpr int kXLabelId = 1003;
   static constexpr int kYLabelId = 1005;
-  static constexpr int kGridId = 900;
   static constexpr int kPlaceTable = 1120;
   static constexpr float kTargetMin = 2.0f;
   static constexpr float kTargetMax = 20.0f;
@@ -54,31 +47,21 @@ class CCfgFuelTAFR : public CConfigDlg {
   ~CCfgFuelTAFR() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
   // Asks to rescale the base fuel table when a target was changed.
   void OnClosePage() override;
 
   bool IsChanged() const { return m_bChanged; }
-  CGridCtrlFixedAxis* Grid() const { return m_grid; }
 
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnUndone(int) override { RefreshTable(); }
 
  private:
   void CreateGrid();
   void RefreshTable();
-  bool ShowDataLogTrace();
-  void ShowDataLogCursor();
   tafr::Table ReadTargets() const;
 
   bool m_bChanged = false;
   tafr::Table m_original{};
-  CBGFrame* m_frame = nullptr;
-  CGDIPGlowLabel* m_title = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
-  QPointer<CGridCtrlFixedAxis> m_grid;
 };

@@ -7,12 +7,15 @@
 #include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
+namespace cfgidleio {
 
-namespace {
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 620, 116)),
+    PageField::Group(CCfgIdleIO::kGroupId, "IDLE OUTPUTS", QRect(10, 10, 604, 100)).Help("#Outputs"),
+};
 
-constexpr HelpAnchor kCfgidleioAnchors[] = {
-    {1526, "#Outputs"},
+// The headings and the row.
+constexpr HelpAnchor kAnchors[] = {
     {1529, "#OutputsFunction"},
     {1530, "#OutputsECUPin"},
     {1534, "#OutputsType"},
@@ -25,18 +28,20 @@ constexpr HelpAnchor kCfgidleioAnchors[] = {
 constexpr IoRowDef kOutputRow = {CCfgIdleIO::kNameId, CCfgIdleIO::kPinId, CCfgIdleIO::kTypeId, idle_icf::kIoBlock,
                                  IoRowDef::kOutput};
 
-constexpr ImageRange kIdleIoRanges[] = {{idle_icf::kIoBlock, idle_icf::kIoBlockBytes}};
+constexpr IoRowRects kHeadings = {QRect(24, 36, 200, 20), QRect(234, 36, 160, 20), QRect(404, 36, 180, 20)};
+constexpr IoRowRects kRowPlace = {QRect(24, 64, 200, 24), QRect(234, 64, 160, 24), QRect(404, 64, 180, 24)};
 
-}  // namespace
+constexpr ImageRange kRanges[] = {{idle_icf::kIoBlock, idle_icf::kIoBlockBytes}};
 
-CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Idle, kIdleIoRanges, parent) {
+}  // namespace cfgidleio
+
+CCfgIdleIO::CCfgIdleIO(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::Idle, cfgidleio::kRanges, parent) {
   m_strHelpTopic = "tuning/idle/idle_IO.htm";
-  SetDefinitionsHelp("definitions/idle/idle_IO.htm", kCfgidleioAnchors);
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 620, 116));
-  m_group = Place(new CGDIPFrame(this, QStringLiteral("IDLE OUTPUTS")), kGroupId, QRect(10, 10, 604, 100));
-  AddIoHeadings(IoGroup::Outputs, {QRect(24, 36, 200, 20), QRect(234, 36, 160, 20), QRect(404, 36, 180, 20)});
-  AddIoRow(kOutputRow, {QRect(24, 64, 200, 24), QRect(234, 64, 160, 24), QRect(404, 64, 180, 24)});
-  m_frame->lower();
+  SetDefinitionsHelp("definitions/idle/idle_IO.htm", cfgidleio::kAnchors);
+  DeclareFields(cfgidleio::kControls);
+  BuildDeclaredControls();
+  AddIoHeadings(IoGroup::Outputs, cfgidleio::kHeadings);
+  AddIoRow(cfgidleio::kOutputRow, cfgidleio::kRowPlace);
 }
 
 bool CCfgIdleIO::OnInitDialog() {
@@ -48,9 +53,4 @@ int CCfgIdleIO::LoadPage() {
   if (!GetDocument()) return 1;
   LoadIoRow(IoRows()[0], ConstImage().U32(idle_icf::kIacType) == CCfgIdleSettings::kIacTypePwm);
   return 1;
-}
-
-int CCfgIdleIO::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint)) return LoadPage();
-  return 0;
 }

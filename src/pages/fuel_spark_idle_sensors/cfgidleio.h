@@ -5,9 +5,6 @@
 
 #include "app/workspace/configdlg.h"
 
-class CBGFrame;
-class CGDIPFrame;
-
 class CCfgIdleIO : public CConfigDlg {
   Q_OBJECT
  public:
@@ -25,12 +22,11 @@ class CCfgIdleIO : public CConfigDlg {
   explicit CCfgIdleIO(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
  protected:
   bool OnInitDialog() override;
-
- private:
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_group = nullptr;
+  // A retrieve of the Idle image or a new pin map reloads the row.
+  bool IsReloadHint(int hint) const override {
+    return hint == cfgpage::kHintPinMap || CConfigDlg::IsReloadHint(hint);
+  }
 };

@@ -6,21 +6,9 @@
 // coolant breakpoints, the target idle speed (1142) and the IAC parked
 // position (1143), edited on the shared curve arrangement.
 
-#include <QRect>
-#include <array>
-#include <vector>
-
 #include "pages/fuel_spark_idle_sensors/curvepage.h"
 
-class CBGFrame;
-class CGDIPCfgButton;
-class CGDIPCheckbox;
-class CGDIPFrame;
-class CGDIPGlowLabel;
-class CNumericEdit;
-class QComboBox;
-
-class CCfgIdleSettings : public CConfigDlg {
+class CCfgIdleSettings : public CCurveEditorPage {
   Q_OBJECT
  public:
   static constexpr int kPageId = 1031;
@@ -52,48 +40,22 @@ class CCfgIdleSettings : public CConfigDlg {
   ~CCfgIdleSettings() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
-  // What's-this: the control's anchor, by view for the curve controls;
-  // a control the table does not list takes the current view's anchor.
-  unsigned OnHelpHitTest(QPoint point) override;
-  // The anchor what's-this adds for `controlId` in view `viewId`.
-  static const char* HelpAnchorFor(int controlId, int viewId);
 
-  CCurveEditor& Editor() { return *m_editor; }
   // The "IAC PWM" output's header in the Idle image.
   IoItemHeader IacOutput() const;
 
-  // Handlers (the controls call them; tests may too).
+  // The view of a view button.
   void ShowView(int viewId);
-  void OnSparkEnableClicked();
-  void OnNumericChanged(int controlId, double value);
-  void OnPresetChanged();
-  void OnIacTypeChanged();
 
  protected:
   bool OnInitDialog() override;
-  long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnViewButton(int viewId) override { ShowView(viewId); }
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
-  struct Group {
-    CGDIPFrame* frame = nullptr;
-    std::vector<QWidget*> controls;
-  };
-  void LoadParameters();
+  void OnPresetChanged(int preset);
+  void OnIacTypeChanged(int index);
   // Shows the controls of the current view and fits the page frame.
   void ApplyView();
-
-  CBGFrame* m_frame = nullptr;
-  CGDIPCfgButton* m_paramsButton = nullptr;
-  CCurveEditor* m_editor = nullptr;
-  std::array<Group, 5> m_groups;  // idle spark, IAC control, ramp down, start-up, custom
-  CGDIPCheckbox* m_sparkEnable = nullptr;
-  QComboBox* m_preset = nullptr;
-  QComboBox* m_iacType = nullptr;
-  std::vector<CGDIPGlowLabel*> m_labels;
-  CNumericEdit* m_frequency = nullptr;
-  CGDIPGlowLabel* m_frequencyLabel = nullptr;
 };

@@ -110,7 +110,7 @@ bool IsCustomPreset(Sensor sensor, std::int32_t preset) {
 
 }  // namespace sensorpage
 
-namespace {
+namespace cfgsensors {
 
 constexpr const char* kOneBarRefusal =
     "A 1 Bar MAP sensor is not compatible with the Boost ICF. Please remove the Boost ICF before selecting this "
@@ -122,10 +122,7 @@ constexpr const char* kMapRangeText =
     "are using a custom sensor, you must enter correct scale manually.";
 constexpr const char* kMapRangeCaption = "MAP Sensor Range";
 
-constexpr HelpAnchor kAnchors[] = {
-    {900, "#XAxis"},           {901, "#Table"},      {1005, "#Table"},      {907, "#Graph"},
-    {2375, "#Calibration"},    {2810, "#SensorType"}, {2811, "#SensorType"}, {2813, "#SensorType"},
-};
+constexpr HelpAnchor kAnchors[] = {{CCfgSensors::kRawGridId, "#XAxis"}, {CCfgSensors::kValueGridId, "#Table"}};
 
 // The record's floats are printed with whole numbers, one or two decimals.
 enum class Digits { Zero, One, Two };
@@ -145,12 +142,6 @@ double CellNumber(const std::string& text) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-// The offset of a sensor whose preset is not a curve, in the sensor's
-// record; its shown unit follows the sensor.
-constexpr PageField kSensorFields[] = {
-    {CCfgSensors::kOffsetEditId, kOffsetAt, -9999.99f, 9999.99f, 0.01f, "%.2f psi"},
-};
-
 // Geometry of the page (dialog units of this program: pixels).
 constexpr QRect kPageArea(2, 2, 856, 556);
 constexpr QRect kTypeFrame(12, 12, 836, 92);
@@ -158,13 +149,42 @@ constexpr QRect kGroup(12, 114, 836, 432);
 constexpr int kInnerLeft = 34;
 constexpr int kInnerWidth = 792;
 
-}  // namespace
+QWidget* MakeGraph(QWidget* parent) {
+  auto* graph = new CGDIPGraph(parent);
+  graph->SetControlId(CCfgSensors::kGraphId);
+  return graph;
+}
+
+// The sensor's preset, and the offset of a sensor whose preset is not a
+// curve, in the sensor's record; the offset's shown unit follows the sensor.
+constexpr PageField kControls[] = {
+    PageField::Background(kPageArea),
+    PageField::Group(CCfgSensors::kTypeFrameId, nullptr, kTypeFrame).Help("#SensorType"),
+    PageField::Group(CCfgSensors::kCurveGroupId, "CALIBRATION CURVE", kGroup).Help("#Calibration"),
+    PageField::Choice(CCfgSensors::kTypeComboId, kPresetAt, {})
+        .At(QRect(kInnerLeft + 120, 50, 240, 26))
+        .Labelled(CCfgSensors::kTypeLabelId, "Sensor Type", QRect(kInnerLeft, 52, 110, 22))
+        .Help("#SensorType"),
+    PageField::Number(CCfgSensors::kOffsetEditId, kOffsetAt, -9999.99f, 9999.99f, 0.01f, "%.2f psi")
+        .At(QRect(kInnerLeft + 480, 50, 140, 26))
+        .Labelled(CCfgSensors::kOffsetLabelId, "Offset", QRect(kInnerLeft + 390, 52, 80, 22)),
+    PageField::Label(CCfgSensors::kHeadingId, nullptr, QRect(kInnerLeft, kGroup.top() + 30, kInnerWidth, 24))
+        .Help("#Table"),
+    PageField::Custom(CCfgSensors::kGraphId, MakeGraph, QRect(kInnerLeft, kGroup.top() + 58, kInnerWidth, 290))
+        .Help("#Graph"),
+    PageField::Place(1120, QRect(kInnerLeft, kGroup.top() + 354, kInnerWidth, 24)),
+    PageField::Place(1121, QRect(kInnerLeft, kGroup.top() + 384, kInnerWidth, 24)),
+};
+// Where the curve's own controls begin in kControls.
+constexpr std::size_t kCurveEntries = 5;
+
+}  // namespace cfgsensors
 
 CCfgSensors::CCfgSensors(QWidget* parent) : CConfigDlg(kDialogId, kChangeHint, IcfType::Sensor, {}, parent) {
-  resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
+  resize(cfgsensors::kPageArea.right() + 4, cfgsensors::kPageArea.bottom() + 4);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
-  DeclareFields(kSensorFields);
+  DeclareFields(cfgsensors::kControls);
 }
 
 CCfgSensors::~CCfgSensors() = default;
@@ -209,67 +229,46 @@ bool CCfgSensors::OnInitDialog() {
   m_strHelpTopic = m_info->helpTopic;
   std::string definitions = m_info->helpTopic;
   definitions.replace(0, std::string("tuning").size(), "definitions");
-  SetDefinitionsHelp(definitions, kAnchors);
+  SetDefinitionsHelp(definitions, cfgsensors::kAnchors);
   const Sensor sensor = m_info->sensor;
+  // A snapshot holds the raw points (stack 0) or the values (stack 1) of
+  // the sensor's curve.
+  const UndoRange curves[] = {{0, m_info->record + kRawAt, 4 * kPointCount, UndoRange::kRowsAt},
+                              {1, m_info->record + kValuesAt, 4 * kPointCount, UndoRange::kRowsAt}};
+  DeclareUndoRanges(curves);
 
-  m_frame = new CBGFrame(this);
-  orv::SetControlId(m_frame, kFrameId);
-  m_frame->setGeometry(kPageArea);
-
-  m_typeFrame = new CGDIPFrame(this, QString::fromLatin1(m_info->title));
-  orv::SetControlId(m_typeFrame, kTypeFrameId);
-  m_typeFrame->setGeometry(kTypeFrame);
-  m_typeLabel = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_typeLabel, kTypeLabelId);
-  SetupTextLabel(*m_typeLabel, QStringLiteral("Sensor Type"), orv::StringAlignmentFar);
-  m_typeLabel->setGeometry(kInnerLeft, 52, 110, 22);
-  m_combo = new CComboBoxNoScroll(this);
-  orv::SetControlId(m_combo, kTypeComboId);
-  m_combo->setGeometry(kInnerLeft + 120, 50, 240, 26);
-  m_offsetLabel = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_offsetLabel, kOffsetLabelId);
-  SetupTextLabel(*m_offsetLabel, QStringLiteral("Offset"), orv::StringAlignmentFar);
-  m_offsetLabel->setGeometry(kInnerLeft + 390, 52, 80, 22);
-  m_offset = new CNumericEdit(this, kOffsetEditId);
-  orv::SetControlId(m_offset, kOffsetEditId);
-  m_offset->setGeometry(kInnerLeft + 480, 50, 140, 26);
+  // The type group and the offset are set up before the curve's controls
+  // are made (the offset's parts come first in the focus order).
+  BuildDeclaredControls(0, cfgsensors::kCurveEntries);
+  TypeFrame()->SetText(QString::fromLatin1(m_info->title));
+  CNumericEdit* offset = OffsetEdit();
   SetupDeclaredFields();
-  if (sensor == Sensor::Map) m_offset->SetDisplayFormat(Prefs().PressureIsPSI ? "%.2f PSIA" : "%.2f kPa");
-  if (sensor == Sensor::Coolant || sensor == Sensor::AirTemp) m_offset->SetDisplayFormat("%.2f\xB0" "F");
+  if (sensor == Sensor::Map) offset->SetDisplayFormat(Prefs().PressureIsPSI ? "%.2f PSIA" : "%.2f kPa");
+  if (sensor == Sensor::Coolant || sensor == Sensor::AirTemp) offset->SetDisplayFormat("%.2f\xB0" "F");
+  BuildDeclaredControls(cfgsensors::kCurveEntries);
 
-  m_group = new CGDIPFrame(this, QStringLiteral("CALIBRATION CURVE"));
-  orv::SetControlId(m_group, kCurveGroupId);
-  m_group->setGeometry(kGroup);
-  m_heading = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_heading, kHeadingId);
-  SetupHeadingLabel(*m_heading, QString::fromLatin1(m_info->heading), orv::StringAlignmentCenter);
-  m_heading->setGeometry(kInnerLeft, kGroup.top() + 30, kInnerWidth, 24);
-  m_graph = new CGDIPGraph(this);
-  m_graph->SetControlId(kGraphId);
-  orv::SetControlId(m_graph, kGraphId);
-  m_graph->setGeometry(kInnerLeft, kGroup.top() + 58, kInnerWidth, 290);
+  SetupHeadingLabel(*Control<CGDIPGlowLabel>(kHeadingId), QString::fromLatin1(m_info->heading),
+                    orv::StringAlignmentCenter);
+  m_graph = Control<CGDIPGraph>(kGraphId);
   m_graph->EnablePointTips();
   m_graph->SetTitle(std::string());
-  SetPlaceholderRect(1120, QRect(kInnerLeft, kGroup.top() + 354, kInnerWidth, 24));
-  SetPlaceholderRect(1121, QRect(kInnerLeft, kGroup.top() + 384, kInnerWidth, 24));
   m_raw = new CGridCtrl3D(this);
   m_raw->CreateRow(this, PlaceholderRect(1120), kPointCount, kRawGridId, 14);
   m_values = new CGridCtrl3D(this);
   m_values->CreateRow16(this, PlaceholderRect(1121), kValueGridId);
   m_values->m_fClearValue = (sensor == Sensor::Coolant || sensor == Sensor::AirTemp) ? -40.0f : 0.0f;
-  // Painted in this order: frames behind everything else.
-  m_group->lower();
-  m_typeFrame->lower();
-  m_frame->lower();
 
   SetupGraphAxes();
   FillCombo();
-  connect(m_combo, &QComboBox::activated, this, [this] { OnTypeChanged(); });
-  connect(m_offset, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnOffsetChanged(id, v); });
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   LoadPage();
   return true;
 }
+
+QComboBox* CCfgSensors::TypeCombo() const { return Control<QComboBox>(kTypeComboId); }
+CNumericEdit* CCfgSensors::OffsetEdit() const { return Control<CNumericEdit>(kOffsetEditId); }
+CGDIPFrame* CCfgSensors::TypeFrame() const { return Control<CGDIPFrame>(kTypeFrameId); }
+CGDIPFrame* CCfgSensors::CurveGroup() const { return Control<CGDIPFrame>(kCurveGroupId); }
 
 void CCfgSensors::SetupGraphAxes() {
   const Sensor sensor = m_info->sensor;
@@ -303,17 +302,12 @@ void CCfgSensors::SetupGraphAxes() {
 void CCfgSensors::FillCombo() {
   const CConfigDoc* doc = Doc();
   const bool boost = doc && doc->IsIcfPresent(IcfType::Boost);
-  m_combo->clear();
+  QComboBox* combo = TypeCombo();
+  combo->clear();
   for (const Preset& p : PresetsOf(m_info->sensor)) {
     if (m_info->sensor == Sensor::Map && boost && IsOneBarMapPreset(p.id)) continue;
-    m_combo->addItem(QString::fromLatin1(p.text), p.id);
+    combo->addItem(QString::fromLatin1(p.text), p.id);
   }
-}
-
-void CCfgSensors::SelectStoredPreset() {
-  const std::int32_t stored = ConstImage().I32(Record() + kPresetAt);
-  // A preset the list does not offer selects nothing, never a neighbour.
-  SelectDataOrNone(m_combo, stored);
 }
 
 // ---------------------------------------------------------------- contract
@@ -321,7 +315,7 @@ void CCfgSensors::SelectStoredPreset() {
 int CCfgSensors::LoadPage() {
   if (!m_info || !m_graph) return 1;
   const std::int32_t preset = ConstImage().I32(Record() + kPresetAt);
-  SelectStoredPreset();
+  // A preset the list does not offer selects nothing, never a neighbour.
   LoadDeclaredFields();
   m_custom = IsCustomPreset(m_info->sensor, preset);
 
@@ -329,9 +323,9 @@ int CCfgSensors::LoadPage() {
   const std::array<float, kPointCount> shown = ShownValues();
   m_graph->SetXValues(raw.data());
   m_graph->SetYValues(shown.data(), true, true);
-  const Digits rawDigits = m_info->rawWhole ? Digits::Zero : Digits::Two;
+  const cfgsensors::Digits rawDigits = m_info->rawWhole ? cfgsensors::Digits::Zero : cfgsensors::Digits::Two;
   for (int j = 0; j < kPointCount; ++j) {
-    m_raw->FormatCellText(0, j, "%s", Format(rawDigits, raw[static_cast<std::size_t>(j)]).c_str());
+    m_raw->FormatCellText(0, j, "%s", cfgsensors::Format(rawDigits, raw[static_cast<std::size_t>(j)]).c_str());
     WriteValueCell(j, shown[static_cast<std::size_t>(j)]);
   }
   ShowLayout(m_custom);
@@ -341,29 +335,24 @@ int CCfgSensors::LoadPage() {
 }
 
 void CCfgSensors::WriteValueCell(int column, float shown) {
-  const Digits digits = IsPsiMap() ? Digits::One : Digits::Zero;
-  m_values->FormatCellText(0, column, "%s", Format(digits, shown).c_str());
+  const cfgsensors::Digits digits = IsPsiMap() ? cfgsensors::Digits::One : cfgsensors::Digits::Zero;
+  m_values->FormatCellText(0, column, "%s", cfgsensors::Format(digits, shown).c_str());
 }
 
 void CCfgSensors::ShowLayout(bool custom) {
-  for (QWidget* w : std::initializer_list<QWidget*>{m_group, m_heading, m_graph, m_raw.data(), m_values.data()})
+  for (QWidget* w : std::initializer_list<QWidget*>{CurveGroup(), Control(kHeadingId), m_graph, m_raw.data(),
+                                                    m_values.data()})
     if (w) w->setVisible(custom);
-  m_offsetLabel->setVisible(!custom);
-  m_offset->setVisible(!custom);
+  Control(kOffsetLabelId)->setVisible(!custom);
+  OffsetEdit()->setVisible(!custom);
   if (custom) {
     m_raw->InvalidateGrid();
     m_values->InvalidateGrid();
   }
-  const QRect last = custom ? m_group->geometry() : m_typeFrame->geometry();
-  m_frame->setGeometry(QRect(kPageArea.left(), kPageArea.top(), kPageArea.width(), last.bottom() + 10 - kPageArea.top() + 1));
-}
-
-int CCfgSensors::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
-  }
-  return 0;
+  using cfgsensors::kPageArea;
+  const QRect last = custom ? CurveGroup()->geometry() : TypeFrame()->geometry();
+  Control(kFrameId)->setGeometry(
+      QRect(kPageArea.left(), kPageArea.top(), kPageArea.width(), last.bottom() + 10 - kPageArea.top() + 1));
 }
 
 int CCfgSensors::TransferPage(int retrieve) {
@@ -371,43 +360,28 @@ int CCfgSensors::TransferPage(int retrieve) {
   return 1;
 }
 
-void CCfgSensors::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  const CConfigDoc* doc = Doc();
-  if (stack < 0 || !doc) return;
-  UndoSnapshot snapshot;
-  const std::size_t from = Record() + (stack == 0 ? kRawAt : kValuesAt);
-  std::memcpy(snapshot.Bytes() + 248, doc->Image(IcfType::Sensor).data() + from, 4 * kPointCount);
-  PushUndoSnapshot(stack, snapshot);
-}
-
-void CCfgSensors::UndoLast(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  CConfigDoc* doc = Doc();
-  UndoSnapshot snapshot;
-  if (stack < 0 || !doc || !PopUndoSnapshot(stack, snapshot)) return;
-  const std::size_t to = Record() + (stack == 0 ? kRawAt : kValuesAt);
-  std::memcpy(doc->Image(IcfType::Sensor).data() + to, snapshot.Bytes() + 248, 4 * kPointCount);
-  LoadPage();
-  Commit();
-}
-
 // ---------------------------------------------------------------- edits
+
+void CCfgSensors::OnFieldEdited(const PageField& field, double value) {
+  if (field.id == kTypeComboId) OnTypeChanged();
+  if (field.id == kOffsetEditId) OnOffsetChanged(value);
+}
 
 void CCfgSensors::OnTypeChanged() {
   CConfigDoc* doc = Doc();
-  if (!doc || !m_info || m_combo->currentIndex() < 0) return;
-  const std::int32_t id = m_combo->currentData().toInt();
+  QComboBox* combo = TypeCombo();
+  if (!doc || !m_info || combo->currentIndex() < 0) return;
+  const std::int32_t id = combo->currentData().toInt();
   orv::cfg::ImageRef image = doc->Image(IcfType::Sensor);
   if (m_info->sensor == Sensor::Map) {
     if (doc->IsIcfPresent(IcfType::Boost) && IsOneBarMapPreset(id)) {
-      orv::MessageBox(kOneBarRefusal, kOneBarCaption, orv::MB_OK);
-      SelectStoredPreset();
+      orv::MessageBox(cfgsensors::kOneBarRefusal, cfgsensors::kOneBarCaption, orv::MB_OK);
+      LoadDeclaredFields({kTypeComboId});
       return;
     }
     image.SetI32(Record() + kPresetAt, id);
     doc->CheckMapCalibrationRange(true);
-    orv::MessageBox(kMapRangeText, kMapRangeCaption, orv::MB_OK);
+    orv::MessageBox(cfgsensors::kMapRangeText, cfgsensors::kMapRangeCaption, orv::MB_OK);
     ClearUndo(0);
     ClearUndo(1);
   } else {
@@ -417,10 +391,10 @@ void CCfgSensors::OnTypeChanged() {
   Commit();
 }
 
-void CCfgSensors::OnOffsetChanged(int controlId, double value) {
+void CCfgSensors::OnOffsetChanged(double value) {
   // The ECU takes the offset with its complement beside it.
   float offset = 0.0f;
-  if (controlId == kOffsetEditId && StoreDeclaredField(controlId, value, false, &offset))
+  if (StoreDeclaredField(kOffsetEditId, value, false, &offset))
     Doc()->Image(IcfType::Sensor).SetU32(Record() + kCheckAt, ~std::bit_cast<std::uint32_t>(offset));
   Commit();
 }
@@ -440,7 +414,7 @@ long CCfgSensors::OnGridEvent(const GridNotifyInfo& info) {
 
 void CCfgSensors::OnRawEdited(int column) {
   if (!Doc() || !m_raw) return;
-  double v = CellNumber(m_raw->GetCellText(0, column));
+  double v = cfgsensors::CellNumber(m_raw->GetCellText(0, column));
   if (IsCaptureOf(kRawGridId)) SaveUndoState(kRawGridId);
   const float max = static_cast<float>(m_info->rawMax);
   v = std::clamp(v, 0.0, m_info->rawMax);
@@ -453,14 +427,14 @@ void CCfgSensors::OnRawEdited(int column) {
   const float stored =
       m_raw->EditColumnAxisValue(column, static_cast<float>(v), 0.0f, max, raw.data(), format, kPointCount);
   raw[static_cast<std::size_t>(column)] = stored;
-  m_raw->FormatCellText(0, column, "%s", Format(m_info->rawWhole ? Digits::Zero : Digits::Two, stored).c_str());
+  m_raw->FormatCellText(0, column, "%s", cfgsensors::Format(m_info->rawWhole ? cfgsensors::Digits::Zero : cfgsensors::Digits::Two, stored).c_str());
   for (int i = 0; i < kPointCount; ++i) StoreFloat(kRawAt + 4 * i, raw[static_cast<std::size_t>(i)]);
   m_graph->SetXValues(raw.data());
 }
 
 void CCfgSensors::OnValueEdited(int column) {
   if (!Doc() || !m_values) return;
-  double v = CellNumber(m_values->GetCellText(0, column));
+  double v = cfgsensors::CellNumber(m_values->GetCellText(0, column));
   if (IsCaptureOf(kValueGridId)) SaveUndoState(kValueGridId);
   const bool map = m_info->sensor == Sensor::Map;
   if (IsPsiMap()) {

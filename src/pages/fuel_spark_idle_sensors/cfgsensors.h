@@ -14,9 +14,7 @@
 
 #include "app/workspace/configdlg.h"
 
-class CBGFrame;
 class CGDIPFrame;
-class CGDIPGlowLabel;
 class CGDIPGraph;
 class CGridCtrl3D;
 class CNumericEdit;
@@ -79,10 +77,7 @@ class CCfgSensors : public CConfigDlg {
   ~CCfgSensors() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // The custom (curve) layout is shown.
   bool IsCustom() const { return m_custom; }
@@ -91,14 +86,15 @@ class CCfgSensors : public CConfigDlg {
   CGridCtrl3D* RawGrid() const { return m_raw.data(); }
   CGridCtrl3D* ValueGrid() const { return m_values.data(); }
   CGDIPGraph* Graph() const { return m_graph; }
-  QComboBox* TypeCombo() const { return m_combo; }
-  CNumericEdit* OffsetEdit() const { return m_offset; }
-  CGDIPFrame* TypeFrame() const { return m_typeFrame; }
-  CGDIPFrame* CurveGroup() const { return m_group; }
+  QComboBox* TypeCombo() const;
+  CNumericEdit* OffsetEdit() const;
+  CGDIPFrame* TypeFrame() const;
+  CGDIPFrame* CurveGroup() const;
 
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
   CConfigDoc* Doc() const { return GetDocument(); }
@@ -111,9 +107,8 @@ class CCfgSensors : public CConfigDlg {
   std::array<float, sensorpage::kPointCount> ShownValues() const;
   void SetupGraphAxes();
   void FillCombo();
-  void SelectStoredPreset();
   void OnTypeChanged();
-  void OnOffsetChanged(int controlId, double value);
+  void OnOffsetChanged(double value);
   void OnRawEdited(int column);
   void OnValueEdited(int column);
   void OnGraphChanged(int controlId);
@@ -122,14 +117,6 @@ class CCfgSensors : public CConfigDlg {
 
   const sensorpage::SensorInfo* m_info = nullptr;
   bool m_custom = false;
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_typeFrame = nullptr;
-  CGDIPGlowLabel* m_typeLabel = nullptr;
-  QComboBox* m_combo = nullptr;
-  CGDIPGlowLabel* m_offsetLabel = nullptr;
-  CNumericEdit* m_offset = nullptr;
-  CGDIPFrame* m_group = nullptr;
-  CGDIPGlowLabel* m_heading = nullptr;
   CGDIPGraph* m_graph = nullptr;
   QPointer<CGridCtrl3D> m_raw;
   QPointer<CGridCtrl3D> m_values;

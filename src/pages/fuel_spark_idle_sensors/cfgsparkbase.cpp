@@ -15,12 +15,21 @@
 
 using namespace basetable;
 
-namespace {
+namespace cfgsparkbase {
 
-constexpr HelpAnchor kCfgsparkbaseAnchors[] = {
-    {900, "#Table"},         {901, "#XAxis"},         {1003, "#XAxis"}, {902, "#YAxis"},
-    {1005, "#YAxis"},        {1315, "#CopyFuelAxes"}, {1622, "#EnlargeTable"},
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 700, 500)),
+    PageField::Label(CCfgSparkBase::kTitleId, "Base Spark", QRect(74, 6, 600, 26), LabelStyle::Heading,
+                     orv::StringAlignmentCenter),
+    PageField::Check(CCfgSparkBase::kLargeTableId, kSizeFlag, "Enable Large Table")
+        .At(QRect(74, 38, 160, 20))
+        .Help("#EnlargeTable"),
+    PageField::Button(CCfgSparkBase::kCopyFuelAxesId, "Copy Fuel Axes", QRect(250, 36, 130, 24)).Help("#CopyFuelAxes"),
+    PageField::PlainLabel(CCfgSparkBase::kYLabelId, "Y axis", QRect(4, 66, 22, 384), 90).Help("#YAxis"),
+    PageField::PlainLabel(CCfgSparkBase::kXLabelId, "Engine RPM", QRect(74, 484, 608, 20)).Help("#XAxis"),
 };
+constexpr HelpAnchor kAnchors[] = {{900, "#Table"}, {901, "#XAxis"}, {902, "#YAxis"}};
+
 
 // Copies a whole axis of `points` points from the fuel image to the spark
 // image at the same offset.
@@ -39,30 +48,13 @@ void CopyAxis(orv::cfg::ImageView fuel, orv::cfg::ImageRef spark, std::size_t of
   }
 }
 
-constexpr ImageRange kSparkBaseRanges[] = {{0, kBlockSize}};
+}  // namespace cfgsparkbase
 
-}  // namespace
-
-CCfgSparkBase::CCfgSparkBase(QWidget* parent)
-    : CConfigDlg(kDialogId, kPageId, IcfType::Spark, kSparkBaseRanges, parent) {
+CCfgSparkBase::CCfgSparkBase(QWidget* parent) : CBaseTablePage(kDialogId, kPageId, IcfType::Spark, parent) {
   m_strHelpTopic = "tuning/spark/spark_base.htm";
-  SetDefinitionsHelp("definitions/spark/spark_base.htm", kCfgsparkbaseAnchors);
-
-  m_frame = page::Place(new CBGFrame(this), kFrameId, QRect(2, 2, 700, 500));
-  m_title = page::Place(new CGDIPGlowLabel(this, QStringLiteral("Title Here")), kTitleId, QRect(74, 6, 600, 26));
-  m_largeTable = page::Place(new CGDIPCheckbox(this, QStringLiteral("Enable Large Table")), kLargeTableId,
-                         QRect(74, 38, 160, 20));
-  m_largeTable->SetControlId(kLargeTableId);
-  m_copyAxes = page::Place(new CGDIPButton(this, QStringLiteral("Copy Fuel Axes")), kCopyFuelAxesId,
-                       QRect(250, 36, 130, 24));
-  m_copyAxes->SetControlId(kCopyFuelAxesId);
-  m_yLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(4, 66, 22, 384));
-  m_xLabel = page::Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId, QRect(74, 484, 608, 20));
-  m_frame->lower();
-  SetGridPlaces(*this);
-
-  connect(m_largeTable, &CGDIPCheckbox::command, this, [this] { OnLargeTable(); });
-  connect(m_copyAxes, &CGDIPButton::command, this, [this] { OnCopyFuelAxes(); });
+  SetDefinitionsHelp("definitions/spark/spark_base.htm", cfgsparkbase::kAnchors);
+  DeclareFields(cfgsparkbase::kControls);
+  BuildDeclaredControls();
 }
 
 CCfgSparkBase::~CCfgSparkBase() = default;
@@ -70,11 +62,6 @@ CCfgSparkBase::~CCfgSparkBase() = default;
 bool CCfgSparkBase::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
-  SetupHeadingLabel(*m_title, QStringLiteral("Base Spark"), orv::StringAlignmentCenter);
-  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("Engine RPM"));
   LoadPage();
   m_bLoading = false;
   return true;
@@ -85,9 +72,10 @@ bool CCfgSparkBase::OnInitDialog() {
 int CCfgSparkBase::LoadPage() {
   m_bLoading = true;
   if (CConfigDoc* doc = GetDocument()) {
-    m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+    Control<CGDIPLabel>(kYLabelId)->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
     CreateGrids();
-    m_largeTable->SetCheck(ConstImage().I32(kSizeFlag) != 0);
+    m_grids.table->m_fClearValue = kAdvanceMin;
+    LoadDeclaredFields();
     RefreshTable();
   }
   m_bLoading = false;
@@ -95,42 +83,15 @@ int CCfgSparkBase::LoadPage() {
   return 1;
 }
 
-int CCfgSparkBase::OnConfigNotify(int hint) {
-  // No loading guard: a frame that arrives during a reload still moves the lens.
-  if (OnMarkHint(*this, m_grids.table, IcfType::Spark, m_n, hint, false)) return 1;
-  if (IsRetrieveHint(hint)) {
-    LoadPage();
-    return 1;
-  }
-  return 0;
+void CCfgSparkBase::OnFieldEdited(const PageField& field, double) {
+  if (field.id == kLargeTableId) OnLargeTable();
 }
 
-void CCfgSparkBase::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  UndoSnapshot snapshot;
-  SaveSnapshot(ConstImage(), m_n, snapshot);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgSparkBase::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  RestoreSnapshot(Image(), m_n, snapshot);
-  RefreshTable();
-  Commit();
+void CCfgSparkBase::OnControlCommand(int id) {
+  if (id == kCopyFuelAxesId) OnCopyFuelAxes();
 }
 
 // ---- grids ----
-
-void CCfgSparkBase::CreateGrids() {
-  if (!GetDocument()) return;
-  const int n = basetable::TableSize(ConstImage());
-  // A snapshot holds the rows of one size only.
-  if (n != m_n) ClearUndo(0);
-  m_n = n;
-  CreateTableGrids(*this, m_n, m_grids, *m_frame, *m_xLabel, *m_yLabel);
-  m_grids.table->m_fClearValue = kAdvanceMin;
-}
 
 void CCfgSparkBase::RefreshTable() {
   CConfigDoc* doc = GetDocument();
@@ -185,7 +146,7 @@ void CCfgSparkBase::OnLargeTable() {
   if (!GetDocument()) return;
   orv::cfg::ImageRef spark = Image();
   const bool wasLarge = basetable::TableSize(spark) == 31;
-  const bool large = m_largeTable->GetCheck() != 0;
+  const bool large = Control<CGDIPCheckbox>(kLargeTableId)->GetCheck() != 0;
   spark.SetI32(kSizeFlag, large ? 1 : 0);
   if (large && !wasLarge)
     SpreadTo31(spark);
@@ -202,18 +163,8 @@ void CCfgSparkBase::OnCopyFuelAxes() {
   const orv::cfg::ImageView fuel = static_cast<const CConfigDoc*>(doc)->Image(IcfType::Fuel);
   orv::cfg::ImageRef spark = Image();
   const int sparkSize = basetable::TableSize(spark), fuelSize = basetable::TableSize(fuel);
-  CopyAxis(fuel, spark, kLoadAxis, sparkSize, fuelSize);
-  CopyAxis(fuel, spark, kRpmAxis, sparkSize, fuelSize);
+  cfgsparkbase::CopyAxis(fuel, spark, kLoadAxis, sparkSize, fuelSize);
+  cfgsparkbase::CopyAxis(fuel, spark, kRpmAxis, sparkSize, fuelSize);
   LoadPage();
   Commit();
-}
-
-// ---- data log ----
-
-bool CCfgSparkBase::ShowDataLogTrace() {
-  return m_grids.table && ShowLogTrace(*this, *m_grids.table, IcfType::Spark, m_n);
-}
-
-void CCfgSparkBase::ShowDataLogCursor() {
-  if (m_grids.table) ShowLogCursor(*this, *m_grids.table, IcfType::Spark, m_n);
 }

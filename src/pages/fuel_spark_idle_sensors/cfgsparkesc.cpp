@@ -15,61 +15,50 @@
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
+namespace cfgsparkesc {
 
-namespace {
-
-constexpr HelpAnchor kCfgsparkescAnchors[] = {
-    {900, "#MaxTimingRetard"},       {1003, "#MaxTimingRetard"},      {1005, "#MaxTimingRetard"},
-    {2255, "#MaxTimingRetard"},      {2253, "#ESCRetardPerRing"},     {2256, "#ESCRetardPerRing"},
-    {2254, "#ESCTimingRestoreRate"}, {2258, "#ESCTimingRestoreRate"}, {2257, "#ESC"},
-};
-
-constexpr QRect kCfgsparkescTablePlace(48, 176, 9 * 58, 9 * 26);
+constexpr QRect kTablePlace(48, 176, 9 * 58, 9 * 26);
 
 // The two fields are whole degrees: halves away from zero, held to the field.
-constexpr PageField kCfgsparkescFields[] = {
-    {CCfgSparkESC::kRetardEditId, spark_icf::kRetardPerRing, 1, 25, 1, "%.0f\xB0", PageField::Units::Plain,
-     PageField::Type::U32},
-    {CCfgSparkESC::kRestoreEditId, spark_icf::kRestoreRate, 1, 25, 1, "%.0f\xB0", PageField::Units::Plain,
-     PageField::Type::U32},
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 596, 474)),
+    PageField::Group(CCfgSparkESC::kEscFrameId, "ESC PARAMETERS", QRect(10, 8, 580, 110)).Help("#ESC"),
+    PageField::Group(CCfgSparkESC::kTableFrameId, "MAX TIMING RETARD", QRect(10, 126, 580, 340))
+        .Help("#MaxTimingRetard"),
+    PageField::Label(CCfgSparkESC::kRetardLabelId, "Retard Per Ring", QRect(24, 34, 200, 22), LabelStyle::Text),
+    PageField::Label(CCfgSparkESC::kRestoreLabelId, "Timing Restore Rate\n(Degrees per Second)",
+                     QRect(24, 64, 200, 40), LabelStyle::Text),
+    PageField::Number(CCfgSparkESC::kRetardEditId, spark_icf::kRetardPerRing, 1, 25, 1, "%.0f\xB0",
+                      PageField::Type::U32)
+        .At(QRect(236, 32, 120, 26))
+        .LabelledBy(CCfgSparkESC::kRetardLabelId)
+        .Help("#ESCRetardPerRing"),
+    PageField::Number(CCfgSparkESC::kRestoreEditId, spark_icf::kRestoreRate, 1, 25, 1, "%.0f\xB0",
+                      PageField::Type::U32)
+        .At(QRect(236, 70, 120, 26))
+        .LabelledBy(CCfgSparkESC::kRestoreLabelId)
+        .Help("#ESCTimingRestoreRate"),
+    PageField::PlainLabel(CCfgSparkESC::kYLabelId, "Y axis", QRect(20, 176, 24, 8 * 26), 90).Help("#MaxTimingRetard"),
+    PageField::PlainLabel(CCfgSparkESC::kXLabelId, "RPM", QRect(48 + 58, 176 + 9 * 26 + 4, 8 * 58, 22))
+        .Help("#MaxTimingRetard"),
+    PageField::Place(CCfgSparkESC::kPlaceTable, kTablePlace),
 };
+constexpr HelpAnchor kAnchors[] = {{CCfgSparkESC::kGridId, "#MaxTimingRetard"}};
 
 // The largest retard over MAP (channel 29).
-constexpr CCfgSquareTablePage::Table kEscTable{
+constexpr CCfgSquareTablePage::Table kTable{
     CCfgSparkESC::kPageId, IcfType::Spark, {spark_icf::kEscBlock, spark_icf::kEscBlockSize}, spark_icf::kEscTable,
     spark_icf::kEscPoints, 50.0f, "%.0f", 29,
 };
 
-}  // namespace
+}  // namespace cfgsparkesc
 
-CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, kEscTable, parent) {
+CCfgSparkESC::CCfgSparkESC(QWidget* parent) : CCfgSquareTablePage(kDialogId, cfgsparkesc::kTable, parent) {
   m_strHelpTopic = "tuning/spark/spark_ESC.htm";
-  SetDefinitionsHelp("definitions/spark/spark_ESC.htm", kCfgsparkescAnchors);
-  DeclareFields(kCfgsparkescFields);
+  SetDefinitionsHelp("definitions/spark/spark_ESC.htm", cfgsparkesc::kAnchors);
+  DeclareFields(cfgsparkesc::kControls);
   resize(600, 480);
-
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 596, 474));
-  m_escFrame =
-      Place(new CGDIPFrame(this, QStringLiteral("ESC PARAMETERS")), kEscFrameId, QRect(10, 8, 580, 110));
-  m_tableFrame =
-      Place(new CGDIPFrame(this, QStringLiteral("MAX TIMING RETARD")), kTableFrameId, QRect(10, 126, 580, 340));
-  m_retardLabel =
-      Place(new CGDIPGlowLabel(this, QStringLiteral("Retard Per Ring")), kRetardLabelId, QRect(24, 34, 200, 22));
-  m_restoreLabel = Place(new CGDIPGlowLabel(this, QStringLiteral("Timing Restore Rate\n(Degrees per Second)")),
-                                kRestoreLabelId, QRect(24, 64, 200, 40));
-  m_retard = Place(new CNumericEdit(this, kRetardEditId), kRetardEditId, QRect(236, 32, 120, 26));
-  m_restore = Place(new CNumericEdit(this, kRestoreEditId), kRestoreEditId, QRect(236, 70, 120, 26));
-  m_yLabel = Place(new CGDIPLabel(this, QStringLiteral("Y axis")), kYLabelId, QRect(20, 176, 24, 8 * 26));
-  m_xLabel = Place(new CGDIPLabel(this, QStringLiteral("X Axis Label")), kXLabelId,
-                          QRect(48 + 58, 176 + 9 * 26 + 4, 8 * 58, 22));
-  m_tableFrame->lower();
-  m_escFrame->lower();
-  m_frame->lower();
-  SetPlaceholderRect(kPlaceTable, kCfgsparkescTablePlace);
-
-  connect(m_retard, &CNumericEdit::nenChanged, this, &CCfgSparkESC::OnEditChanged);
-  connect(m_restore, &CNumericEdit::nenChanged, this, &CCfgSparkESC::OnEditChanged);
+  BuildDeclaredControls();
 }
 
 CCfgSparkESC::~CCfgSparkESC() = default;
@@ -77,15 +66,9 @@ CCfgSparkESC::~CCfgSparkESC() = default;
 bool CCfgSparkESC::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
-  // The degree sign in the 8-bit display format.
   SetupDeclaredFields();
-  SetupTextLabel(*m_retardLabel, QStringLiteral("Retard Per Ring"), orv::StringAlignmentFar);
-  SetupTextLabel(*m_restoreLabel, QStringLiteral("Timing Restore Rate\n(Degrees per Second)"), orv::StringAlignmentFar);
-  m_yLabel->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP [PSIA]") : QStringLiteral("MAP [kPA]"));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("RPM"));
-
+  Control<CGDIPLabel>(kYLabelId)->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP [PSIA]")
+                                                                 : QStringLiteral("MAP [kPA]"));
   CreateGrid();
   LoadPage();
   m_bLoading = false;

@@ -8,10 +8,6 @@
 
 #include "pages/fuel_spark_idle_sensors/squaretablepage.h"
 
-class CBGFrame;
-class CGDIPFrame;
-class CGDIPLabel;
-
 class CCfgSparkESC : public CCfgSquareTablePage {
   Q_OBJECT
  public:
@@ -50,16 +46,5 @@ class CCfgSparkESC : public CCfgSquareTablePage {
   float ShownLoad(float map) const override;
   const char* LoadFormat() const override;
   void OnRightClick(int row, int column) override;
-
- private:
-
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_escFrame = nullptr;
-  CGDIPFrame* m_tableFrame = nullptr;
-  CNumericEdit* m_retard = nullptr;
-  CNumericEdit* m_restore = nullptr;
-  CGDIPGlowLabel* m_retardLabel = nullptr;
-  CGDIPGlowLabel* m_restoreLabel = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
+  void OnFieldEdited(const PageField& field, double value) override { OnEditChanged(field.id, value); }
 };

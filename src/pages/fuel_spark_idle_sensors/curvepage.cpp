@@ -14,6 +14,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/frames.h"
+#include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 
 using namespace curvepage;
@@ -27,45 +28,51 @@ std::string FormatCell(CellFormat format, float value) {
 
 }  // namespace curvepage
 
-namespace {
+namespace curve_layout {
 
-constexpr int kCurvepageButtonHeight = 34;  // room for a caption on two lines
-constexpr int kCurvepageHeadingHeight = 24;
-constexpr int kCurvepageRowHeight = 24;
-constexpr int kCurvepageMargin = 10;
-constexpr int kCurvepageGap = 4;
+constexpr int kButtonHeight = 34;  // room for a caption on two lines
+constexpr int kHeadingHeight = 24;
+constexpr int kRowHeight = 24;
+constexpr int kMargin = 10;
+constexpr int kGap = 4;
+// The page made of the arrangement alone.
+constexpr QRect kPageArea(2, 2, 856, 556);
 
-}  // namespace
+}  // namespace curve_layout
 
 // ---------------------------------------------------------------- the arrangement
 
 CCurveEditor::CCurveEditor(CConfigDlg& page, CurveSet curves, const QRect& area)
     : QObject(&page), m_page(page), m_curves(curves) {
-  const int left = area.left() + kCurvepageMargin;
-  const int width = area.width() - 2 * kCurvepageMargin;
+  using namespace curve_layout;
+  std::vector<UndoRange> ranges;
+  for (const CurveView& v : m_curves.views) ranges.push_back({0, v.offset, kCurveBytes, UndoRange::kRowsAt, v.viewId});
+  m_page.DeclareUndoRanges(ranges);
+  const int left = area.left() + kMargin;
+  const int width = area.width() - 2 * kMargin;
   const int n = static_cast<int>(m_curves.views.size());
-  const int buttonWidth = n > 0 ? (width - (n - 1) * kCurvepageGap) / n : width;
+  const int buttonWidth = n > 0 ? (width - (n - 1) * kGap) / n : width;
   int top = area.top() + 8;
   for (int i = 0; i < n; ++i) {
     const CurveView& view = m_curves.views[static_cast<std::size_t>(i)];
     auto* button = new CGDIPCfgButton(&page, QString::fromLatin1(view.caption));
     button->SetControlId(view.viewId);
     orv::SetControlId(button, view.viewId);
-    button->setGeometry(left + i * (buttonWidth + kCurvepageGap), top, buttonWidth, kCurvepageButtonHeight);
+    button->setGeometry(left + i * (buttonWidth + kGap), top, buttonWidth, kButtonHeight);
     connect(button, &CGDIPCfgButton::command, this, [this](int id) { SelectView(id); });
     m_buttons.push_back(button);
   }
-  top += kCurvepageButtonHeight + 8;
+  top += kButtonHeight + 8;
   m_heading = new CGDIPGlowLabel(&page, QStringLiteral("Y Axis"));
   orv::SetControlId(m_heading, kHeadingId);
-  m_heading->setGeometry(left, top, width, kCurvepageHeadingHeight);
-  top += kCurvepageHeadingHeight + kCurvepageGap;
+  m_heading->setGeometry(left, top, width, kHeadingHeight);
+  top += kHeadingHeight + kGap;
   m_graph = new CGDIPGraph(&page);
   m_graph->SetControlId(kGraphId);
   orv::SetControlId(m_graph, kGraphId);
-  const int graphHeight = std::max(100, area.bottom() - top - kCurvepageRowHeight - 2 * kCurvepageGap - kCurvepageMargin);
+  const int graphHeight = std::max(100, area.bottom() - top - kRowHeight - 2 * kGap - kMargin);
   m_graph->setGeometry(left, top, width, graphHeight);
-  m_page.SetPlaceholderRect(kRowPlace, QRect(left, top + graphHeight + kCurvepageGap, width, kCurvepageRowHeight));
+  m_page.SetPlaceholderRect(kRowPlace, QRect(left, top + graphHeight + kGap, width, kRowHeight));
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
 }
 
@@ -241,51 +248,15 @@ bool CCurveEditor::MarkLogCursor() {
   return true;
 }
 
-int CCurveEditor::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLiveFrameShown: {
-      const CurveView* view = Current();
-      if (!m_loading && view)
-        if (const std::optional<float> x = m_page.LiveValue(view->channel)) ShowMarks(*x);
-      return 1;
-    }
-    case cfgpage::kHintLogCursor:
-      MarkLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      HideMarks();
-      return 1;
-    default:
-      if (CConfigDlg::IsRetrieveHint(hint, m_curves.icf)) {
-        m_page.LoadPage();
-        return 1;
-      }
-      return 0;
-  }
+void CCurveEditor::ShowLiveMarks() {
+  const CurveView* view = Current();
+  if (!m_loading && view)
+    if (const std::optional<float> x = m_page.LiveValue(view->channel)) ShowMarks(*x);
 }
 
 void CCurveEditor::Transfer(int retrieve) {
   if (const CurveView* view = Current())
     m_page.QueueIcfRange(m_curves.icf, retrieve, static_cast<std::uint32_t>(view->offset), kCurveBytes);
-}
-
-void CCurveEditor::SaveSnapshot() {
-  const CurveView* view = Current();
-  const CConfigDoc* doc = Doc();
-  if (!view || !doc) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes() + kSnapshotAt, doc->Image(m_curves.icf).data() + view->offset, kCurveBytes);
-  m_page.PushUndoSnapshot(0, snapshot);
-}
-
-void CCurveEditor::Undo() {
-  const CurveView* view = Current();
-  CConfigDoc* doc = Doc();
-  UndoSnapshot snapshot;
-  if (!view || !doc || !m_page.PopUndoSnapshot(0, snapshot)) return;
-  std::memcpy(doc->Image(m_curves.icf).data() + view->offset, snapshot.Bytes() + kSnapshotAt, kCurveBytes);
-  m_page.LoadPage();
-  m_page.OnChanged(m_curves.pageId);
 }
 
 bool CCurveEditor::OnGridEvent(const GridNotifyInfo& info) {
@@ -333,22 +304,37 @@ void CCurveEditor::SetCurveControlsVisible(bool visible) {
   if (m_row) m_row->setVisible(visible);
 }
 
-// ---------------------------------------------------------------- the page
+// ---------------------------------------------------------------- the pages
 
-namespace {
-constexpr QRect kCurvepagePageArea(2, 2, 856, 556);
-}  // namespace
+long CCurveEditorPage::OnGridEvent(const GridNotifyInfo& info) {
+  m_editor->OnGridEvent(info);
+  return 0;
+}
+
+bool CCurveEditorPage::OnLiveFrameHint() {
+  m_editor->ShowLiveMarks();
+  return true;
+}
+
+bool CCurveEditorPage::OnLogCursorHint() {
+  m_editor->MarkLogCursor();
+  return true;
+}
+
+bool CCurveEditorPage::OnOfflineHint() {
+  m_editor->HideMarks();
+  return true;
+}
+
 
 CCfgCurvePage::CCfgCurvePage(int dialogId, CurveSet curves, Help help, QWidget* parent)
-    : CConfigDlg(dialogId, curves.pageId, curves.icf, {}, parent), m_anchors(help.anchors) {
+    : CCurveEditorPage(dialogId, curves.pageId, curves.icf, {}, parent) {
+  using curve_layout::kPageArea;
   m_strHelpTopic = help.tuningTopic;
   SetDefinitionsHelp(help.definitionsTopic, help.anchors);
-  resize(kCurvepagePageArea.right() + 4, kCurvepagePageArea.bottom() + 4);
-  m_frame = new CBGFrame(this);
-  orv::SetControlId(m_frame, kFrameId);
-  m_frame->setGeometry(kCurvepagePageArea);
-  m_editor = new CCurveEditor(*this, curves, kCurvepagePageArea);
-  m_frame->lower();
+  resize(kPageArea.right() + 4, kPageArea.bottom() + 4);
+  page::Place(new CBGFrame(this), kFrameId, kPageArea);
+  m_editor = new CCurveEditor(*this, curves, kPageArea);
   m_nViewId = curves.views.empty() ? 0 : curves.views.front().viewId;
 }
 
@@ -366,29 +352,7 @@ int CCfgCurvePage::LoadPage() {
   return 1;
 }
 
-int CCfgCurvePage::OnConfigNotify(int hint) { return m_editor->OnConfigNotify(hint); }
-
 int CCfgCurvePage::TransferPage(int retrieve) {
   m_editor->Transfer(retrieve);
   return 1;
-}
-
-void CCfgCurvePage::SaveUndoState(int) { m_editor->SaveSnapshot(); }
-
-void CCfgCurvePage::UndoLast(int) { m_editor->Undo(); }
-
-long CCfgCurvePage::OnGridEvent(const GridNotifyInfo& info) {
-  m_editor->OnGridEvent(info);
-  return 0;
-}
-
-unsigned CCfgCurvePage::OnHelpHitTest(QPoint point) {
-  const int id = HelpControlAt(this, point);
-  if (!id) return 0;
-  std::string topic = DefinitionsTopicFor(id);
-  const bool listed = std::any_of(m_anchors.begin(), m_anchors.end(), [id](const HelpAnchor& a) { return a.controlId == id; });
-  const curvepage::CurveView* view = m_editor->Current();
-  if (!listed && view && view->viewAnchor) topic += view->viewAnchor;
-  orv::HtmlHelp(topic);
-  return static_cast<unsigned>(id);
 }

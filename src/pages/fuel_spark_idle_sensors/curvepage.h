@@ -7,10 +7,11 @@
 // graph's live marker and the row's lens follow the curve's X channel; with
 // a data log open they mark the log's cursor sample.
 //
-// CCurveEditor is the arrangement itself, owned by a page that may have
-// more on it (other views, fields); the page forwards its contract
-// operations for the curve views. CCfgCurvePage is a page made of the
-// arrangement alone.
+// CCurveEditor is the arrangement itself, owned by a CCurveEditorPage that
+// may have more on it (other views, fields); the editor declares the
+// page's undo ranges (the curve of each view, at byte 248 of a snapshot),
+// and the page hands it the marks' hints and the row's notifications.
+// CCfgCurvePage is a page made of the arrangement alone.
 
 #include <QPointer>
 #include <array>
@@ -73,9 +74,6 @@ struct CurveView {
   bool firstPointZero;
   // The live and logged channel of the X axis.
   int channel;
-  // What's-this anchor of every control the page's table does not list
-  // while this view is shown; null for none.
-  const char* viewAnchor;
 };
 
 // A page's curves: the ICF they live in, the page id its edits commit
@@ -95,8 +93,6 @@ inline constexpr int kPointCount = 16;
 inline constexpr std::size_t kCurveBytes = 4 * kPointCount;
 // "\xB0F": degrees Fahrenheit in Windows-1252.
 inline constexpr const char* kDegreesF = "\xB0" "F";
-// Where an undo snapshot keeps the curve.
-inline constexpr std::size_t kSnapshotAt = 248;
 
 }  // namespace curvepage
 
@@ -105,7 +101,8 @@ class CCurveEditor : public QObject {
  public:
   // The controls are made on `page` at once: view buttons along the top of
   // `area`, the heading, the graph and the value row's place (1120) below
-  // them. The row itself is made by Init.
+  // them. The row itself is made by Init. The page's undo ranges are the
+  // curve of each view.
   CCurveEditor(CConfigDlg& page, curvepage::CurveSet curves, const QRect& area);
   ~CCurveEditor() override;
 
@@ -126,13 +123,8 @@ class CCurveEditor : public QObject {
   // repainted. Curves whose point 0 must be 0 are corrected first; a
   // correction is an automatic change (marked modified, queued online).
   void Load();
-  // The hints a curve view reacts to (65, 5, 8, the ICF's retrieve code);
-  // 1 when handled.
-  int OnConfigNotify(int hint);
   // One request for the current curve.
   void Transfer(int retrieve);
-  void SaveSnapshot();
-  void Undo();
   // Notifications of the value row; true when they were the row's.
   bool OnGridEvent(const GridNotifyInfo& info);
   void OnGraphChanged(int controlId);
@@ -143,6 +135,9 @@ class CCurveEditor : public QObject {
   std::vector<float> MarkAxis() const;
   // The graph's live marker and the row's lens at `x`.
   void ShowMarks(float x);
+  // The same at the live value of the current curve's channel (not while
+  // loading).
+  void ShowLiveMarks();
   void HideMarks();
   // The log cursor's sample of the current channel marked; false when
   // nothing was marked (online, no log, no cursor, no value).
@@ -175,9 +170,26 @@ class CCurveEditor : public QObject {
   bool m_loading = false;
 };
 
+// A page with the curve arrangement: the editor's marks answer the live
+// frame, log cursor and offline hints, and its row's notifications reach it.
+class CCurveEditorPage : public CConfigDlg {
+  Q_OBJECT
+ public:
+  using CConfigDlg::CConfigDlg;
+  CCurveEditor& Editor() { return *m_editor; }
+
+ protected:
+  long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLiveFrameHint() override;
+  bool OnLogCursorHint() override;
+  bool OnOfflineHint() override;
+
+  CCurveEditor* m_editor = nullptr;
+};
+
 // A page made of the curve arrangement alone: view buttons, heading, graph
 // and value row on the background frame.
-class CCfgCurvePage : public CConfigDlg {
+class CCfgCurvePage : public CCurveEditorPage {
   Q_OBJECT
  public:
   struct Help {
@@ -189,22 +201,8 @@ class CCfgCurvePage : public CConfigDlg {
   ~CCfgCurvePage() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
-  // What's-this: the control's anchor from the page's table, else the
-  // current view's anchor.
-  unsigned OnHelpHitTest(QPoint point) override;
-
-  CCurveEditor& Editor() { return *m_editor; }
 
  protected:
   bool OnInitDialog() override;
-  long OnGridEvent(const GridNotifyInfo& info) override;
-
- private:
-  CBGFrame* m_frame = nullptr;
-  std::span<const HelpAnchor> m_anchors;
-  CCurveEditor* m_editor = nullptr;
 };

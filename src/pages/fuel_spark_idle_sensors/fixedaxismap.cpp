@@ -77,24 +77,34 @@ void ShowLogCursor(const CConfigDlg& page, CGridCtrlFixedAxis& grid) {
     SetLens(grid, point->first, point->second, page.IsPsiDisplay());
 }
 
-bool OnMarkHint(const CConfigDlg& page, CGridCtrlFixedAxis* grid, int points, int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (grid && !ShowLogTrace(page, *grid, points)) grid->HideTraceLine();
-      return true;
-    case cfgpage::kHintLogCursor:
-      if (grid) ShowLogCursor(page, *grid);
-      return true;
-    case cfgpage::kHintOffline:
-      if (grid) grid->HideTracePoint();
-      return true;
-    case cfgpage::kHintLiveFrameShown:
-      if (const std::optional<float> rpm = page.LiveValue(2), load = page.LiveValue(page.LoadChannel());
-          grid && rpm && load)
-        SetLens(*grid, *rpm, *load, page.IsPsiDisplay());
-      return true;
-    default: return false;
-  }
+}  // namespace fixedaxismap
+
+CFixedAxisMapPage::CFixedAxisMapPage(int dialogId, int pageId, std::span<const ImageRange> ranges, QWidget* parent)
+    : CConfigDlg(dialogId, pageId, IcfType::Fuel, ranges, parent) {}
+
+bool CFixedAxisMapPage::ShowDataLogTrace() { return m_grid && fixedaxismap::ShowLogTrace(*this, *m_grid, m_n); }
+
+void CFixedAxisMapPage::ShowDataLogCursor() {
+  if (m_grid) fixedaxismap::ShowLogCursor(*this, *m_grid);
 }
 
-}  // namespace fixedaxismap
+bool CFixedAxisMapPage::OnOverlayHint() {
+  if (m_grid && !ShowDataLogTrace()) m_grid->HideTraceLine();
+  return true;
+}
+
+bool CFixedAxisMapPage::OnLogCursorHint() {
+  ShowDataLogCursor();
+  return true;
+}
+
+bool CFixedAxisMapPage::OnOfflineHint() {
+  if (m_grid) m_grid->HideTracePoint();
+  return true;
+}
+
+bool CFixedAxisMapPage::OnLiveFrameHint() {
+  if (const std::optional<float> rpm = LiveValue(2), load = LiveValue(LoadChannel()); m_grid && rpm && load)
+    fixedaxismap::SetLens(*m_grid, *rpm, *load, IsPsiDisplay());
+  return true;
+}

@@ -6,12 +6,15 @@
 // offers to go there. The helpers write the axis texts and place the live
 // and logged operating point.
 
+#include <QPointer>
+#include <span>
 #include <string>
 #include <vector>
 
-class CConfigDlg;
+#include "app/workspace/configdlg.h"
+#include "controls/grid/gridctrlfixedaxis.h"
+
 class CConfigDoc;
-class CGridCtrlFixedAxis;
 
 namespace fixedaxismap {
 
@@ -44,8 +47,28 @@ bool OnAxisRightClick(CConfigDlg& page, CGridCtrlFixedAxis& grid, int row, int c
 // axis-row texts (so the load in psi when psi is shown).
 bool ShowLogTrace(const CConfigDlg& page, CGridCtrlFixedAxis& grid, int points);
 void ShowLogCursor(const CConfigDlg& page, CGridCtrlFixedAxis& grid);
-// The mark hints: 4 draws the path or removes it, 5 the cursor lens, 8
-// hides the lens, 65 the live lens. False for any other hint.
-bool OnMarkHint(const CConfigDlg& page, CGridCtrlFixedAxis* grid, int points, int hint);
-
 }  // namespace fixedaxismap
+
+// The base of the learn and target A/F pages: their map (grid 900) of m_n
+// base points and its marks.
+class CFixedAxisMapPage : public CConfigDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kGridId = 900;
+
+  CGridCtrlFixedAxis* Grid() const { return m_grid; }
+  // The data-log path over the map; false when none was drawn.
+  bool ShowDataLogTrace();
+  void ShowDataLogCursor();
+
+ protected:
+  CFixedAxisMapPage(int dialogId, int pageId, std::span<const ImageRange> ranges, QWidget* parent);
+
+  bool OnOverlayHint() override;
+  bool OnLogCursorHint() override;
+  bool OnOfflineHint() override;
+  bool OnLiveFrameHint() override;
+
+  int m_n = 16;
+  QPointer<CGridCtrlFixedAxis> m_grid;
+};

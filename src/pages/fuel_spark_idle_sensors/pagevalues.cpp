@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/workspace/configdlg.h"
 #include "app/workspace/datalogsource.h"
 #include "platform/core/numbers.h"
 
@@ -30,36 +29,6 @@ bool StoreIfChanged(orv::cfg::ImageRef image, std::size_t offset, float value) {
   if (std::memcmp(&stored, &value, sizeof value) == 0) return false;
   image.SetF32(offset, value);
   return true;
-}
-
-void SaveWords(orv::cfg::ImageView image, std::size_t offset, int count, UndoSnapshot& snapshot,
-               std::size_t firstWord) {
-  for (int k = 0; k < count && firstWord + k < snapshot.words.size(); ++k)
-    snapshot.words[firstWord + static_cast<std::size_t>(k)] = image.U32(offset + 4 * static_cast<std::size_t>(k));
-}
-
-void RestoreWords(orv::cfg::ImageRef image, std::size_t offset, int count, const UndoSnapshot& snapshot,
-                  std::size_t firstWord) {
-  for (int k = 0; k < count && firstWord + k < snapshot.words.size(); ++k)
-    image.SetU32(offset + 4 * static_cast<std::size_t>(k), snapshot.words[firstWord + static_cast<std::size_t>(k)]);
-}
-
-namespace {
-constexpr std::size_t kTableWord = 62;  // byte 248
-constexpr std::size_t kRowWords = 31;   // 124 bytes
-}  // namespace
-
-void SaveTableRows(orv::cfg::ImageView image, std::size_t offset, int rows, int columns, UndoSnapshot& snapshot) {
-  for (int r = 0; r < rows; ++r)
-    SaveWords(image, offset + 4 * static_cast<std::size_t>(r * columns), columns, snapshot,
-              kTableWord + kRowWords * static_cast<std::size_t>(r));
-}
-
-void RestoreTableRows(orv::cfg::ImageRef image, std::size_t offset, int rows, int columns,
-                      const UndoSnapshot& snapshot) {
-  for (int r = 0; r < rows; ++r)
-    RestoreWords(image, offset + 4 * static_cast<std::size_t>(r * columns), columns, snapshot,
-                 kTableWord + kRowWords * static_cast<std::size_t>(r));
 }
 
 }  // namespace pagevalues

@@ -14,8 +14,6 @@
 #include "configdoc/le_bytes.h"
 #include "platform/qt/controlid.h"
 
-struct UndoSnapshot;
-
 namespace pagevalues {
 
 // The text of a typed cell as a number (read without the locale; text that
@@ -29,17 +27,6 @@ std::vector<float> ReadFloats(orv::cfg::ImageView image, std::size_t offset, int
 // Stores `value` at `offset` when it is finite and its bytes differ from
 // the stored ones; true when the image changed.
 bool StoreIfChanged(orv::cfg::ImageRef image, std::size_t offset, float value);
-
-// Undo snapshots: `count` words of the image from `offset` to the
-// snapshot's words from `firstWord`, and back.
-void SaveWords(orv::cfg::ImageView image, std::size_t offset, int count, UndoSnapshot& snapshot, std::size_t firstWord);
-void RestoreWords(orv::cfg::ImageRef image, std::size_t offset, int count, const UndoSnapshot& snapshot,
-                  std::size_t firstWord);
-// A table of rows x columns floats from `offset` (row after row) in the
-// snapshot's table layout: row r at byte 248 + 124 r.
-void SaveTableRows(orv::cfg::ImageView image, std::size_t offset, int rows, int columns, UndoSnapshot& snapshot);
-void RestoreTableRows(orv::cfg::ImageRef image, std::size_t offset, int rows, int columns,
-                      const UndoSnapshot& snapshot);
 
 // The data log's path and cursor point (shared with the other page libraries).
 using ::LoggedCursorPoint;

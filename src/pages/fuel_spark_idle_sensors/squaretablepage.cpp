@@ -7,15 +7,19 @@
 #include "configdoc/configdoc.h"
 #include "pages/fuel_spark_idle_sensors/pagevalues.h"
 
-namespace {
+namespace squaretablepage {
 
 // The X channel of the marks: engine speed.
 constexpr int kRpmChannel = 2;
 
-}  // namespace
+}  // namespace squaretablepage
 
 CCfgSquareTablePage::CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent)
-    : CConfigDlg(dialogId, table.pageId, table.icf, {&m_table.block, 1}, parent), m_table(table) {}
+    : CConfigDlg(dialogId, table.pageId, table.icf, {&m_table.block, 1}, parent), m_table(table) {
+  const UndoRange cells =
+      UndoRange::Table(0, table.cells, 4 * static_cast<std::size_t>(table.points), table.points, table.points);
+  DeclareUndoRanges({&cells, 1});
+}
 
 void CCfgSquareTablePage::CreateGrid() {
   DropGrids(m_grid);
@@ -27,47 +31,29 @@ void CCfgSquareTablePage::CreateGrid() {
 
 // ---- the page contract ----
 
-int CCfgSquareTablePage::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor: ShowDataLogCursor(); return 1;
-    case cfgpage::kHintOffline:
-      if (m_grid) m_grid->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      if (m_bLoading || !m_grid) return 1;
-      const std::optional<float> rpm = LiveValue(kRpmChannel), load = LiveValue(m_table.loadChannel);
-      if (!rpm || !load) return 1;
-      // The point is found among the axis texts the grid shows.
-      const float shown = ShownLoad(*load);
-      if (std::isfinite(shown)) m_grid->SetTracePoint(*rpm, shown);
-      return 1;
-    }
-    default:
-      if (IsRetrieveHint(hint)) {
-        LoadPage();
-        return 1;
-      }
-      return 0;
-  }
+bool CCfgSquareTablePage::OnOverlayHint() {
+  if (!ShowDataLogTrace() && m_grid) m_grid->HideTraceLine();
+  return true;
 }
 
-void CCfgSquareTablePage::SaveUndoState(int) {
-  if (!GetDocument()) return;
-  const orv::cfg::ImageView image = ConstImage();
-  UndoSnapshot snapshot;
-  pagevalues::SaveTableRows(image, m_table.cells, m_table.points, m_table.points, snapshot);
-  PushUndoSnapshot(0, snapshot);
+bool CCfgSquareTablePage::OnLogCursorHint() {
+  ShowDataLogCursor();
+  return true;
 }
 
-void CCfgSquareTablePage::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  pagevalues::RestoreTableRows(Image(), m_table.cells, m_table.points, m_table.points, snapshot);
-  RefreshTable();
-  Commit();
+bool CCfgSquareTablePage::OnOfflineHint() {
+  if (m_grid) m_grid->HideTracePoint();
+  return true;
+}
+
+bool CCfgSquareTablePage::OnLiveFrameHint() {
+  if (m_bLoading || !m_grid) return true;
+  const std::optional<float> rpm = LiveValue(squaretablepage::kRpmChannel), load = LiveValue(m_table.loadChannel);
+  if (!rpm || !load) return true;
+  // The point is found among the axis texts the grid shows.
+  const float shown = ShownLoad(*load);
+  if (std::isfinite(shown)) m_grid->SetTracePoint(*rpm, shown);
+  return true;
 }
 
 // ---- table ----
@@ -122,7 +108,7 @@ bool CCfgSquareTablePage::ShowDataLogTrace() {
   const IDataLogSource* log = GetDataLog();
   if (!m_grid || !log || !Prefs().ActivateOverlay) return false;
   std::vector<float> xs, ys;
-  if (!pagevalues::LoggedPath(*log, kRpmChannel, m_table.loadChannel, xs, ys)) return false;
+  if (!pagevalues::LoggedPath(*log, squaretablepage::kRpmChannel, m_table.loadChannel, xs, ys)) return false;
   std::vector<float> rpm, load;
   if (!ReadAxes(rpm, load)) return false;
   m_grid->DrawTraceLineLabeled(rpm.data(), load.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
@@ -132,7 +118,7 @@ bool CCfgSquareTablePage::ShowDataLogTrace() {
 bool CCfgSquareTablePage::ShowDataLogCursor() {
   const IDataLogSource* log = GetDataLog();
   if (!m_grid || !log || IsEcuOnline()) return false;
-  const auto point = pagevalues::LoggedCursorPoint(*log, kRpmChannel, m_table.loadChannel);
+  const auto point = pagevalues::LoggedCursorPoint(*log, squaretablepage::kRpmChannel, m_table.loadChannel);
   if (!point) return false;
   m_grid->SetTracePoint(point->first, ShownLoad(point->second));
   return true;

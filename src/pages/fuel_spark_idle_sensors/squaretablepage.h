@@ -23,10 +23,6 @@ class CCfgSquareTablePage : public CConfigDlg {
   static constexpr int kGridId = 900;
   static constexpr int kPlaceTable = 1120;
 
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
-
   // The data log's path over the table (false when none was drawn) and the
   // lens at its cursor (false when none was placed; never while online).
   bool ShowDataLogTrace();
@@ -51,6 +47,11 @@ class CCfgSquareTablePage : public CConfigDlg {
  protected:
   CCfgSquareTablePage(int dialogId, const Table& table, QWidget* parent);
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnUndone(int) override { RefreshTable(); }
+  bool OnOverlayHint() override;
+  bool OnLogCursorHint() override;
+  bool OnOfflineHint() override;
+  bool OnLiveFrameHint() override;
 
   // The rpm points and the load points (lowest first) the table stands on;
   // false when there are none to show.

@@ -58,27 +58,30 @@ bool SteppedValue(double value, int key, float lo, float hi, float& out) {
   return true;
 }
 
-// The whole block of the table, sent and retrieved as one.
-constexpr ImageRange kTableGraphRanges[] = {{0, basetable::kBlockSize}};
-
 }  // namespace tablegraph
 
 using tablegraph::Region;
-using tablegraph::kTableGraphRanges;
+
+namespace tablegraph {
+
+// The page at its first size: the view resizes it and Layout follows.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, CConfigDlg::kDefaultPageWidth - 4, CConfigDlg::kDefaultPageHeight - 4)),
+    PageField::Label(CBaseTableGraph::kTitleId, nullptr, QRect(7, 6, CConfigDlg::kDefaultPageWidth - 14, 30)),
+    PageField::PlainLabel(CBaseTableGraph::kReadoutId, nullptr, QRect(7, 40, CConfigDlg::kDefaultPageWidth - 14, 24))
+        .Aligned(orv::StringAlignmentNear)
+        .FontSize(12),
+};
+
+}  // namespace tablegraph
 
 CBaseTableGraph::CBaseTableGraph(int dialogId, int pageId, IcfType type, QWidget* parent)
-    : CConfigDlg(dialogId, pageId, type, kTableGraphRanges, parent) {
-  m_frame = new CBGFrame(this);
-  orv::SetControlId(m_frame, kFrameId);
-  m_title = new CGDIPGlowLabel(this, QString());
-  orv::SetControlId(m_title, kTitleId);
-  m_readout = new CGDIPLabel(this, QString());
-  orv::SetControlId(m_readout, kReadoutId);
-  m_readout->m_nAlign = orv::StringAlignmentNear;
-  m_frame->setGeometry(2, 2, width() - 4, height() - 4);
-  m_title->setGeometry(7, 6, width() - 14, 30);
-  m_readout->setGeometry(7, 40, width() - 14, 24);
-  m_frame->lower();
+    : CConfigDlg(dialogId, pageId, type, basetable::kBlockRanges, parent) {
+  DeclareFields(tablegraph::kControls);
+  BuildDeclaredControls();
+  m_frame = Control<CBGFrame>(kFrameId);
+  m_title = Control<CGDIPGlowLabel>(kTitleId);
+  m_readout = Control<CGDIPLabel>(kReadoutId);
 }
 
 CBaseTableGraph::~CBaseTableGraph() {
@@ -91,9 +94,6 @@ bool CBaseTableGraph::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   m_n = SizeOfTable();
   UpdateTitle();
-  m_readout->m_nFontSize = 12;
-  m_readout->ResetBuffers();
-  m_readout->update();
   BuildChart();
   SelectPoint(0, 0);
   Layout();
@@ -209,12 +209,6 @@ int CBaseTableGraph::LoadPage() {
   m_chart->Rebuild();
   m_chart->Redraw();
   update();
-  return 1;
-}
-
-int CBaseTableGraph::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint)) return 0;
-  LoadPage();
   return 1;
 }
 

@@ -58,7 +58,6 @@ class CBaseTableGraph : public CConfigDlg {
   ~CBaseTableGraph() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
   // Makes the chart anew over the page's client area and fills it.
   void BuildChart();

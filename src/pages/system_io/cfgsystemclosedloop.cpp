@@ -26,163 +26,161 @@
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
-using P = CCfgSystemClosedLoop;
 using namespace system_icf;
 
-namespace {
+namespace cfgsystemclosedloop {
 
-// Definitions-help anchors of the two views.
-constexpr HelpAnchor kClosedLoopAnchors[] = {
-    {900, "#CLCompTable"},   {901, "#CLCompXAxis"},    {1003, "#CLCompXAxis"},   {902, "#CLCompYAxis"},
-    {1005, "#CLCompYAxis"},  {1105, "#CL"},            {1753, "#CL"},            {2121, "#Learn"},
-    {2122, "#CLEnable"},     {2123, "#CLComp"},        {2124, "#CLRPMClosed"},   {2129, "#CLRPMClosed"},
-    {2125, "#CLTPSClosed"},  {2130, "#CLTPSClosed"},   {2126, "#CLTPSOpen"},     {2131, "#CLTPSOpen"},
-    {2127, "#CLMinCTS"},     {2132, "#CLMinCTS"},      {2134, "#LearnEnable"},   {2135, "#LearnGain"},
-    {2136, "#LearnGain"},    {2140, "#LearnRPM"},      {2142, "#LearnRPM"},      {2141, "#LearnTPS"},
-    {2143, "#LearnTPS"},     {3429, "#CLAdvControl"},  {3430, "#CLAdvControl"},  {3431, "#CLCustomControl"},
-};
-constexpr HelpAnchor kLearnAnchors[] = {
-    {900, "#LearnCompTable"}, {901, "#LearnCompXAxis"}, {1003, "#LearnCompXAxis"}, {902, "#LearnCompYAxis"},
-    {1005, "#LearnCompYAxis"}, {1105, "#CL"},            {1753, "#Learn"},          {2121, "#Learn"},
-    {2122, "#CLEnable"},       {2123, "#LearnComp"},     {2124, "#CLRPMClosed"},    {2129, "#CLRPMClosed"},
-    {2125, "#CLTPSClosed"},    {2130, "#CLTPSClosed"},   {2126, "#CLTPSOpen"},      {2131, "#CLTPSOpen"},
-    {2127, "#CLMinCTS"},       {2132, "#CLMinCTS"},      {2134, "#LearnEnable"},    {2135, "#LearnGain"},
-    {2136, "#LearnGain"},      {2140, "#LearnRPM"},      {2142, "#LearnRPM"},       {2141, "#LearnTPS"},
-    {2143, "#LearnTPS"},       {3429, "#CLAdvControl"},  {3430, "#CLAdvControl"},   {3431, "#CLCustomControl"},
-};
-
-// The check boxes: control, enable word and the edit the word enables.
-struct Check {
-  int id;
-  std::size_t offset;
-  int edit;
-  const char* caption;
-};
-constexpr Check kClosedLoopChecks[] = {
-    {P::kEnableId, kClosedLoopEnable, 0, "Enable Closed Loop"},
-    {P::kRpmEnterId, kRpmEnter, P::kRpmEnterValueId, "Enable RPM to Enter Closed Loop"},
-    {P::kTpsEnterId, kTpsEnter, P::kTpsEnterValueId, "Enable TPS to Enter Closed Loop"},
-    {P::kTpsOpenId, kTpsOpen, P::kTpsOpenValueId, "Enable TPS to Enter Open Loop"},
-    {P::kCoolantId, kMinCoolant, P::kCoolantValueId, "Enable Minimum Coolant Temp for Closed Loop"},
-};
-constexpr Check kLearnChecks[] = {
-    {P::kBaseLearnId, kBaseLearn, P::kBaseGainId, "Base Fuel Learn Enabled"},
-    {P::kCoolantLearnId, kCoolantLearn, P::kCoolantGainId, "Coolant Temp Learn Enabled"},
-    {P::kRpmLearnId, kRpmLearn, P::kRpmLearnValueId, "Enable RPM to Enter Learn"},
-    {P::kTpsLearnId, kTpsLearn, P::kTpsLearnValueId, "Enable TPS to Enter Learn"},
-};
-const Check* CheckOf(int id) {
-  for (const Check& c : kClosedLoopChecks)
-    if (c.id == id) return &c;
-  for (const Check& c : kLearnChecks)
-    if (c.id == id) return &c;
-  return nullptr;
-}
-
-// The numeric fields, in whole steps.
-constexpr PageField kCfgsystemclosedloopFields[] = {
-    {P::kRpmEnterValueId, kRpmEnterValue, 0, 15000, 1, "%.0f RPM"},
-    {P::kTpsEnterValueId, kTpsEnterValue, 0, 100, 1, "%.0f %%"},
-    {P::kTpsOpenValueId, kTpsOpenValue, 0, 100, 1, "%.0f %%"},
-    {P::kCoolantValueId, kMinCoolantValue, -40, 260, 1, "%.0f \xB0" "F"},
-    {P::kBaseGainId, kBaseGain, 0, 100, 1, "%.0f %%"},
-    {P::kCoolantGainId, kCoolantGain, 0, 100, 1, "%.0f %%"},
-    {P::kRpmLearnValueId, kRpmLearnValue, 0, 15000, 1, "%.0f RPM"},
-    {P::kTpsLearnValueId, kTpsLearnValue, 0, 100, 1, "%.0f %%"},
-};
-
-// The controls of each view besides the shared ones.
-constexpr int kClosedLoopControls[] = {P::kEnableId,        P::kRpmEnterId,       P::kTpsEnterId,
-                                       P::kTpsOpenId,       P::kCoolantId,        P::kRpmEnterValueId,
-                                       P::kTpsEnterValueId, P::kTpsOpenValueId,   P::kCoolantValueId,
-                                       P::kAdvancedLabelId, P::kAdvancedId};
-constexpr int kLearnControls[] = {P::kBaseLearnId,      P::kCoolantLearnId, P::kRpmLearnId,     P::kTpsLearnId,
-                                  P::kBaseGainLabelId,  P::kCoolantGainLabelId, P::kBaseGainId, P::kCoolantGainId,
-                                  P::kRpmLearnValueId,  P::kTpsLearnValueId};
+using Page = CCfgSystemClosedLoop;
+constexpr int kClosedLoop = Page::kClosedLoopView;
+constexpr int kLearn = Page::kLearnView;
 
 // Geometry: the settings on the left, the limit table with its bands on
 // the right (two table rows per load band).
-constexpr int kCfgsystemclosedloopRowH = 24;
+constexpr int kRowH = 24;
 constexpr int kBinW = 65;
-constexpr QRect kCfgsystemclosedloopTable(470, 52, 22 + 8 * kBinW + 2, 16 * kCfgsystemclosedloopRowH + 2);
-constexpr QRect kLoadBands(386, 52, 80, 16 * kCfgsystemclosedloopRowH + 2);
-constexpr QRect kRpmBands(470 + 22, 52 + 16 * kCfgsystemclosedloopRowH + 4, 8 * kBinW + 2, 28);
+constexpr QRect kTable(470, 52, 22 + 8 * kBinW + 2, 16 * kRowH + 2);
+constexpr QRect kLoadBands(386, 52, 80, 16 * kRowH + 2);
+constexpr QRect kRpmBands(470 + 22, 52 + 16 * kRowH + 4, 8 * kBinW + 2, 28);
 constexpr int kEditX = 170, kEditW = 170;
 
-}  // namespace
+// A check box of the settings, and an edit under it or beside its label.
+constexpr PageField CheckAt(int id, std::size_t word, const char* caption, int y) {
+  return PageField::Check(id, word, caption).At(QRect(22, y, 320, 20));
+}
+constexpr QRect EditAt(int y) { return QRect(kEditX, y, kEditW, 22); }
+constexpr QRect LabelAt(int y) { return QRect(14, y, kEditX - 20, 24); }
+
+// The closed-loop settings are usable while closed loop is enabled; an
+// entry value while its own check box is set too. A learn value is usable
+// while its learning is on.
+constexpr FieldRule kEnabled = FieldRule::EnabledWhile(kClosedLoopEnable);
+constexpr FieldRule EnteredWhile(std::size_t check) { return kEnabled.And(check); }
+constexpr FieldRule LearnedWhile(std::size_t check) {
+  return FieldRule::EnabledWhile(check, FieldRule::Test::Equals, 1);
+}
+
+constexpr ChoiceItem kAdvancedItems[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}, {"5", 4}, {"Custom", Page::kCustom}};
+
+// Whole steps; a value typed out of its range is held to it.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 1018, 520)),
+    PageField::ViewButton(kClosedLoop, "Closed Loop Parameters", QRect(10, 10, 166, 30)).Help("#CL"),
+    PageField::ViewButton(kLearn, "Learn Parameters", QRect(182, 10, 166, 30)).Help("#Learn"),
+    PageField::Group(Page::kGeneralId, "GENERAL", QRect(10, 48, 340, 360)),
+    PageField::Group(Page::kGridBoxId, "CLOSED LOOP COMPENSATION LIMITS %",
+                     QRect(358, 10, 660, kRpmBands.bottom() + 36 - 10)),
+    // "Closed Loop Parameters".
+    CheckAt(Page::kEnableId, kClosedLoopEnable, "Enable Closed Loop", 74).InView(kClosedLoop).Help("#CLEnable"),
+    CheckAt(Page::kRpmEnterId, kRpmEnter, "Enable RPM to Enter Closed Loop", 104)
+        .InView(kClosedLoop)
+        .When(kEnabled)
+        .Help("#CLRPMClosed"),
+    PageField::Number(Page::kRpmEnterValueId, kRpmEnterValue, 0, 15000, 1, "%.0f RPM")
+        .At(EditAt(128))
+        .InView(kClosedLoop)
+        .When(EnteredWhile(kRpmEnter))
+        .Help("#CLRPMClosed"),
+    CheckAt(Page::kTpsEnterId, kTpsEnter, "Enable TPS to Enter Closed Loop", 160)
+        .InView(kClosedLoop)
+        .When(kEnabled)
+        .Help("#CLTPSClosed"),
+    PageField::Number(Page::kTpsEnterValueId, kTpsEnterValue, 0, 100, 1, "%.0f %%")
+        .At(EditAt(184))
+        .InView(kClosedLoop)
+        .When(EnteredWhile(kTpsEnter))
+        .Help("#CLTPSClosed"),
+    CheckAt(Page::kTpsOpenId, kTpsOpen, "Enable TPS to Enter Open Loop", 216)
+        .InView(kClosedLoop)
+        .When(kEnabled)
+        .Help("#CLTPSOpen"),
+    PageField::Number(Page::kTpsOpenValueId, kTpsOpenValue, 0, 100, 1, "%.0f %%")
+        .At(EditAt(240))
+        .InView(kClosedLoop)
+        .When(EnteredWhile(kTpsOpen))
+        .Help("#CLTPSOpen"),
+    CheckAt(Page::kCoolantId, kMinCoolant, "Enable Minimum Coolant Temp for Closed Loop", 272)
+        .InView(kClosedLoop)
+        .When(kEnabled)
+        .Help("#CLMinCTS"),
+    PageField::Number(Page::kCoolantValueId, kMinCoolantValue, -40, 260, 1, "%.0f \xB0" "F")
+        .At(EditAt(296))
+        .InView(kClosedLoop)
+        .When(EnteredWhile(kMinCoolant))
+        .Help("#CLMinCTS"),
+    PageField::Choice(Page::kAdvancedId, kClosedLoopAdvanced, kAdvancedItems)
+        .At(QRect(kEditX, 336, 74, 24))
+        .Labelled(Page::kAdvancedLabelId, "Advanced Control", LabelAt(336))
+        .InView(kClosedLoop)
+        .When(kEnabled)
+        .Help("#CLAdvControl"),
+    PageField::Button(Page::kCustomId, "Custom", QRect(kEditX + 80, 332, 90, 30))
+        .InView(kClosedLoop)
+        .When(kEnabled)
+        .When(FieldRule::ShownWhile(kClosedLoopAdvanced, FieldRule::Test::Equals, Page::kCustom))
+        .Help("#CLCustomControl"),
+    // "Learn Parameters".
+    CheckAt(Page::kBaseLearnId, kBaseLearn, "Base Fuel Learn Enabled", 74).InView(kLearn).Help("#LearnEnable"),
+    PageField::Number(Page::kBaseGainId, kBaseGain, 0, 100, 1, "%.0f %%")
+        .At(EditAt(101))
+        .Labelled(Page::kBaseGainLabelId, "Base Fuel Learn Gain", LabelAt(100))
+        .InView(kLearn)
+        .When(LearnedWhile(kBaseLearn))
+        .Help("#LearnGain"),
+    CheckAt(Page::kCoolantLearnId, kCoolantLearn, "Coolant Temp Learn Enabled", 138).InView(kLearn),
+    PageField::Number(Page::kCoolantGainId, kCoolantGain, 0, 100, 1, "%.0f %%")
+        .At(EditAt(165))
+        .Labelled(Page::kCoolantGainLabelId, "Coolant Temp Learn Gain", LabelAt(164))
+        .InView(kLearn)
+        .When(LearnedWhile(kCoolantLearn)),
+    CheckAt(Page::kRpmLearnId, kRpmLearn, "Enable RPM to Enter Learn", 202).InView(kLearn).Help("#LearnRPM"),
+    PageField::Number(Page::kRpmLearnValueId, kRpmLearnValue, 0, 15000, 1, "%.0f RPM")
+        .At(EditAt(226))
+        .InView(kLearn)
+        .When(LearnedWhile(kRpmLearn))
+        .Help("#LearnRPM"),
+    CheckAt(Page::kTpsLearnId, kTpsLearn, "Enable TPS to Enter Learn", 262).InView(kLearn).Help("#LearnTPS"),
+    PageField::Number(Page::kTpsLearnValueId, kTpsLearnValue, 0, 100, 1, "%.0f %%")
+        .At(EditAt(286))
+        .InView(kLearn)
+        .When(LearnedWhile(kTpsLearn))
+        .Help("#LearnTPS"),
+    // The table, its bands and their titles.
+    PageField::PlainLabel(Page::kYLabelId, nullptr, QRect(362, kTable.top(), 22, kTable.height()), 90),
+    PageField::PlainLabel(Page::kXLabelId, "Engine RPM",
+                          QRect(kRpmBands.left(), kRpmBands.bottom() + 4, kRpmBands.width(), 22)),
+    PageField::Place(Page::kPlaceTable, kTable),
+    PageField::Place(Page::kPlaceLoad, kLoadBands),
+    PageField::Place(Page::kPlaceRpm, kRpmBands),
+};
+
+// The table and what names it take the anchors of the view's tables.
+constexpr HelpAnchor kAnchors[] = {
+    {Page::kTableGridId, "#CLCompTable", kClosedLoop}, {Page::kTableGridId, "#LearnCompTable"},
+    {Page::kRpmGridId, "#CLCompXAxis", kClosedLoop},   {Page::kRpmGridId, "#LearnCompXAxis"},
+    {Page::kXLabelId, "#CLCompXAxis", kClosedLoop},    {Page::kXLabelId, "#LearnCompXAxis"},
+    {Page::kLoadGridId, "#CLCompYAxis", kClosedLoop},  {Page::kLoadGridId, "#LearnCompYAxis"},
+    {Page::kYLabelId, "#CLCompYAxis", kClosedLoop},    {Page::kYLabelId, "#LearnCompYAxis"},
+    {Page::kGeneralId, "#CL", kClosedLoop},            {Page::kGeneralId, "#Learn"},
+    {Page::kGridBoxId, "#CLComp", kClosedLoop},        {Page::kGridBoxId, "#LearnComp"},
+};
+
+// Both limit tables of the view, row j at 248 + 124 j (the negative table
+// as rows 8 to 15).
+constexpr UndoRange kUndo[] = {
+    UndoRange::Table(0, kClosedLoopLimits, 32, 8, 16, kClosedLoop),
+    UndoRange::Table(0, kLearnedLimits, 32, 8, 16, kLearn),
+};
+
+}  // namespace cfgsystemclosedloop
 
 CCfgSystemClosedLoop::CCfgSystemClosedLoop(QWidget* parent)
     : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop.htm";
-  SetDefinitionsHelp("definitions/system/system_closed_loop.htm", kClosedLoopAnchors);
-  DeclareFields(kCfgsystemclosedloopFields);
+  SetDefinitionsHelp("definitions/system/system_closed_loop.htm", cfgsystemclosedloop::kAnchors);
+  DeclareFields(cfgsystemclosedloop::kControls);
+  DeclareUndoRanges(cfgsystemclosedloop::kUndo);
   m_nViewId = kClosedLoopView;
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 520));
-
-  const struct {
-    int id;
-    const char* caption;
-  } views[] = {{kClosedLoopView, "Closed Loop Parameters"}, {kLearnView, "Learn Parameters"}};
-  for (int k = 0; k < 2; ++k) {
-    auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(views[k].caption)), views[k].id,
-                         QRect(10 + 172 * k, 10, 166, 30));
-    button->SetControlId(views[k].id);
-    connect(button, &CGDIPCfgButton::command, this, [this](int id) { SelectView(id); });
-  }
-  Place(new CGDIPFrame(this, QStringLiteral("GENERAL")), kGeneralId, QRect(10, 48, 340, 360));
-  m_gridBox = Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP COMPENSATION LIMITS %")), kGridBoxId,
-                    QRect(358, 10, 660, kRpmBands.bottom() + 36 - 10));
-
-  auto check = [this](const Check& c, int y) {
-    auto* box = Place(new CGDIPCheckbox(this, QString::fromLatin1(c.caption)), c.id, QRect(22, y, 320, 20));
-    box->SetControlId(c.id);
-    connect(box, &CGDIPCheckbox::command, this, [this, id = c.id] { OnCheck(id); });
-  };
-  auto edit = [this](int id, int y) {
-    auto* e = Place(new CNumericEdit(this, id), id, QRect(kEditX, y, kEditW, 22));
-    connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
-  };
-  auto label = [this](int id, const char* text, int y) {
-    Place(new CGDIPGlowLabel(this, QString::fromLatin1(text)), id, QRect(14, y, kEditX - 20, 24));
-  };
-
-  // "Closed Loop Parameters".
-  check(kClosedLoopChecks[0], 74);
-  for (int k = 1; k < 5; ++k) {
-    const int y = 104 + 56 * (k - 1);
-    check(kClosedLoopChecks[k], y);
-    edit(kClosedLoopChecks[k].edit, y + 24);
-  }
-  label(kAdvancedLabelId, "Advanced Control", 336);
-  auto* advanced = Place(new CComboBoxNoScroll(this), kAdvancedId, QRect(kEditX, 336, 74, 24));
-  for (const char* item : {"1", "2", "3", "4", "5", "Custom"}) advanced->addItem(QString::fromLatin1(item));
-  auto* custom = Place(new CGDIPButton(this, QStringLiteral("Custom")), kCustomId, QRect(kEditX + 80, 332, 90, 30));
-  custom->SetControlId(kCustomId);
-  connect(advanced, &QComboBox::activated, this, [this] { OnAdvanced(); });
-  connect(custom, &CGDIPButton::command, this,
-          [this] { GoToPage(kSystemIcfCommand, kAdvancedPageId, 0); });
-
-  // "Learn Parameters".
-  check(kLearnChecks[0], 74);
-  label(kBaseGainLabelId, "Base Fuel Learn Gain", 100);
-  edit(kBaseGainId, 101);
-  check(kLearnChecks[1], 138);
-  label(kCoolantGainLabelId, "Coolant Temp Learn Gain", 164);
-  edit(kCoolantGainId, 165);
-  check(kLearnChecks[2], 202);
-  edit(kRpmLearnValueId, 226);
-  check(kLearnChecks[3], 262);
-  edit(kTpsLearnValueId, 286);
-
-  // The table, its bands and their titles.
-  m_yLabel = Place(new CGDIPLabel(this), kYLabelId, QRect(362, kCfgsystemclosedloopTable.top(), 22, kCfgsystemclosedloopTable.height()));
-  m_xLabel =
-      Place(new CGDIPLabel(this), kXLabelId, QRect(kRpmBands.left(), kRpmBands.bottom() + 4, kRpmBands.width(), 22));
-  SetPlaceholderRect(kPlaceTable, kCfgsystemclosedloopTable);
-  SetPlaceholderRect(kPlaceLoad, kLoadBands);
-  SetPlaceholderRect(kPlaceRpm, kRpmBands);
-  m_frame->lower();
+  BuildDeclaredControls();
 }
 
 CCfgSystemClosedLoop::~CCfgSystemClosedLoop() = default;
@@ -191,16 +189,6 @@ bool CCfgSystemClosedLoop::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   m_bLoading = true;
   SetupDeclaredFields();
-  for (int id : {kCoolantGainLabelId, kBaseGainLabelId, kAdvancedLabelId})
-    if (auto* l = orv::FindControl<CGDIPGlowLabel>(this, id)) SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
-  auto* advanced = orv::FindControl<QComboBox>(this, kAdvancedId);
-  for (int i = 0; i < 5; ++i) advanced->setItemData(i, i);
-  advanced->setItemData(5, kCustom);
-  advanced->setCurrentIndex(-1);
-  if (CConfigDoc* doc = GetDocument()) m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("Engine RPM"));
   CreateClosedLoopGrids();
   SelectView(kClosedLoopView);
   return true;
@@ -319,34 +307,14 @@ void CCfgSystemClosedLoop::SetLiveMark() {
 
 void CCfgSystemClosedLoop::SelectView(int viewId) {
   m_nViewId = viewId == kLearnView ? kLearnView : kClosedLoopView;
-  const bool closedLoop = m_nViewId == kClosedLoopView;
-  SetDefinitionsHelp("definitions/system/system_closed_loop.htm", closedLoop
-                                                                      ? std::span<const HelpAnchor>(kClosedLoopAnchors)
-                                                                      : std::span<const HelpAnchor>(kLearnAnchors));
-  ShowViewControls();
-  m_gridBox->hide();
-  m_gridBox->SetText(closedLoop ? QStringLiteral("CLOSED LOOP COMPENSATION LIMITS %")
-                                : QStringLiteral("LEARNED COMPENSATION LIMITS %"));
-  m_gridBox->show();
+  auto* box = Control<CGDIPFrame>(kGridBoxId);
+  ApplyFieldRules();
+  box->hide();
+  box->SetText(m_nViewId == kClosedLoopView ? QStringLiteral("CLOSED LOOP COMPENSATION LIMITS %")
+                                            : QStringLiteral("LEARNED COMPENSATION LIMITS %"));
+  box->show();
   LoadPage();
   ClearUndo(0);
-}
-
-void CCfgSystemClosedLoop::ShowViewControls() {
-  const bool closedLoop = m_nViewId == kClosedLoopView;
-  for (int id : kClosedLoopControls)
-    if (auto* w = orv::FindControl<QWidget>(this, id)) w->setVisible(closedLoop);
-  for (int id : kLearnControls)
-    if (auto* w = orv::FindControl<QWidget>(this, id)) w->setVisible(!closedLoop);
-  if (auto* w = orv::FindControl<QWidget>(this, kCustomId))
-    w->setVisible(closedLoop && I32(kClosedLoopAdvanced) == kCustom);
-}
-
-void CCfgSystemClosedLoop::SetLabelLook(int id, bool normal) {
-  if (auto* l = orv::FindControl<CGDIPGlowLabel>(this, id)) {
-    l->m_bEnabledLook = normal;
-    l->SetText(l->GetText());
-  }
 }
 
 // ---- the page contract ----
@@ -355,68 +323,36 @@ int CCfgSystemClosedLoop::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
   m_bLoading = true;
-  m_yLabel->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
-  auto setCheck = [this](int id, std::size_t at) {
-    if (auto* b = orv::FindControl<CGDIPCheckbox>(this, id)) b->SetCheck(I32(at) != 0);
-  };
-  auto setEdit = [this](int id) { LoadDeclaredFields({id}); };
-  setCheck(kEnableId, kClosedLoopEnable);
-  UpdateClosedLoopControls();
-  for (int k = 1; k < 5; ++k) {
-    setCheck(kClosedLoopChecks[k].id, kClosedLoopChecks[k].offset);
-    setEdit(kClosedLoopChecks[k].edit);
-  }
-  auto* advanced = orv::FindControl<QComboBox>(this, kAdvancedId);
-  if (SelectComboItemByData(advanced, I32(kClosedLoopAdvanced)) < 0) advanced->setCurrentIndex(-1);
-  for (const Check& c : kLearnChecks) {
-    const bool on = I32(c.offset) == 1;
-    setCheck(c.id, c.offset);
-    if (c.id == kBaseLearnId) SetLabelLook(kBaseGainLabelId, on);
-    if (c.id == kCoolantLearnId) SetLabelLook(kCoolantGainLabelId, on);
-    orv::FindControl<CNumericEdit>(this, c.edit)->Enable(on);
-    setEdit(c.edit);
-  }
-  ShowViewControls();
+  Control<CGDIPLabel>(kYLabelId)->SetText(orv::FromAnsi(doc->GetLoadAxisName()));
+  // Both views stay filled: the hidden one is shown as it stands.
+  LoadEveryDeclaredField();
   FillClosedLoopTables();
-  for (int id : {kClosedLoopView, kLearnView})
-    if (auto* b = orv::FindControl<QWidget>(this, id)) b->update();
+  for (int id : {kClosedLoopView, kLearnView}) Control(id)->update();
   m_bLoading = false;
   return 1;
 }
 
-void CCfgSystemClosedLoop::UpdateClosedLoopControls() {
-  const bool on = I32(kClosedLoopEnable) != 0;
-  for (int k = 1; k < 5; ++k) {
-    orv::FindControl<QWidget>(this, kClosedLoopChecks[k].id)->setEnabled(on);
-    orv::FindControl<CNumericEdit>(this, kClosedLoopChecks[k].edit)
-        ->Enable(on && I32(kClosedLoopChecks[k].offset) != 0);
-  }
-  orv::FindControl<QWidget>(this, kAdvancedId)->setEnabled(on);
-  orv::FindControl<QWidget>(this, kCustomId)->setEnabled(on);
-  SetLabelLook(kAdvancedLabelId, on);
+bool CCfgSystemClosedLoop::OnOverlayHint() {
+  if (m_table && !DrawLogTrace()) m_table->HideTraceLine();
+  return true;
 }
 
-int CCfgSystemClosedLoop::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (m_table && !DrawLogTrace()) m_table->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor:
-      SetLogCursorMark();
-      return 1;
-    case cfgpage::kHintOffline:
-      if (m_table && m_table->IsTracePointShown()) {
-        m_table->HideTracePoint();
-        m_table->InvalidateGrid();
-      }
-      return 1;
-    case cfgpage::kHintLiveFrameShown:
-      if (!m_bLoading) SetLiveMark();
-      return 1;
-    default: break;
+bool CCfgSystemClosedLoop::OnLogCursorHint() {
+  SetLogCursorMark();
+  return true;
+}
+
+bool CCfgSystemClosedLoop::OnOfflineHint() {
+  if (m_table && m_table->IsTracePointShown()) {
+    m_table->HideTracePoint();
+    m_table->InvalidateGrid();
   }
-  if (IsRetrieveHint(hint)) return LoadPage();
-  return 0;
+  return true;
+}
+
+bool CCfgSystemClosedLoop::OnLiveFrameHint() {
+  if (!m_bLoading) SetLiveMark();
+  return true;
 }
 
 int CCfgSystemClosedLoop::TransferPage(int retrieve) {
@@ -428,60 +364,29 @@ int CCfgSystemClosedLoop::TransferPage(int retrieve) {
   return 1;
 }
 
-// ---- undo: both tables of the view, row j at 248 + 124 j (the negative
-// table as rows 8 to 15) ----
-
-void CCfgSystemClosedLoop::SaveUndoState(int) {
-  const orv::cfg::ImageRef sys = Image();
-  if (!sys.Fits(LimitTables(), 2 * kNegativeTable)) return;
-  UndoSnapshot snapshot;
-  basetable::SaveRows(sys, LimitTables(), 32, 8, 16, snapshot);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgSystemClosedLoop::UndoLast(int) {
-  orv::cfg::ImageRef sys = Image();
-  UndoSnapshot snapshot;
-  if (!sys.Fits(LimitTables(), 2 * kNegativeTable) || !PopUndoSnapshot(0, snapshot)) return;
-  basetable::RestoreRows(sys, LimitTables(), 32, 8, 16, snapshot);
-  FillClosedLoopTables();
-  Commit();
-}
-
 // ---- handlers ----
 
-void CCfgSystemClosedLoop::OnCheck(int controlId) {
-  const Check* c = CheckOf(controlId);
-  orv::cfg::ImageRef sys = Image();
-  auto* box = orv::FindControl<CGDIPCheckbox>(this, controlId);
-  if (!c || !box || !sys.Fits(c->offset, 4)) return;
-  const bool on = box->GetCheck() != 0;
-  sys.SetI32(c->offset, on ? 1 : 0);
-  if (controlId == kEnableId) {
-    UpdateClosedLoopControls();
-  } else if (c->offset < kLearnBlock.offset) {
-    orv::FindControl<CNumericEdit>(this, c->edit)->Enable(on && I32(kClosedLoopEnable) != 0);
+void CCfgSystemClosedLoop::OnFieldEdited(const PageField& field, double value) {
+  if (field.kind == PageField::Kind::Number) {
+    // A value typed out of its range is held to it; the edit ends either way.
+    StoreDeclaredField(field.id, value, true);
+    Commit();
+  } else if (field.id == kAdvancedId) {
+    OnAdvanced(static_cast<int>(value));
   } else {
-    if (controlId == kBaseLearnId) SetLabelLook(kBaseGainLabelId, on);
-    if (controlId == kCoolantLearnId) SetLabelLook(kCoolantGainLabelId, on);
-    orv::FindControl<CNumericEdit>(this, c->edit)->Enable(on);
+    CConfigDlg::OnFieldEdited(field, value);
   }
-  Commit();
 }
 
-void CCfgSystemClosedLoop::OnNumericChanged(int controlId, double value) {
-  StoreDeclaredField(controlId, value, true);
-  Commit();
-}
-
-void CCfgSystemClosedLoop::OnAdvanced() {
-  auto* combo = orv::FindControl<QComboBox>(this, kAdvancedId);
-  if (!combo || combo->currentIndex() < 0) return;
-  const int setting = GetComboSelectedData(combo);
-  Image().SetI32(kClosedLoopAdvanced, setting);
+void CCfgSystemClosedLoop::OnAdvanced(int setting) {
+  StoreDeclaredField(kAdvancedId, setting);
   if (setting == kCustom) orv::MessageBox(kCautionText, kCautionCaption, orv::MB_OK);
-  orv::FindControl<QWidget>(this, kCustomId)->setVisible(setting == kCustom && m_nViewId == kClosedLoopView);
+  ApplyFieldRules();
   Commit();
+}
+
+void CCfgSystemClosedLoop::OnControlCommand(int id) {
+  if (id == kCustomId) GoToPage(kSystemIcfCommand, kAdvancedPageId, 0);
 }
 
 long CCfgSystemClosedLoop::OnGridEvent(const GridNotifyInfo& info) {

@@ -18,10 +18,6 @@
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlcl.h"
 
-class CBGFrame;
-class CGDIPFrame;
-class CGDIPLabel;
-
 class CCfgSystemClosedLoop : public CConfigDlg {
   Q_OBJECT
  public:
@@ -83,14 +79,10 @@ class CCfgSystemClosedLoop : public CConfigDlg {
   ~CCfgSystemClosedLoop() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // Page operations.
   void CreateClosedLoopGrids();
-  void UpdateClosedLoopControls();
   void FillClosedLoopTables();
   void SelectView(int viewId);
 
@@ -109,15 +101,19 @@ class CCfgSystemClosedLoop : public CConfigDlg {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnViewButton(int viewId) override { SelectView(viewId); }
+  void OnControlCommand(int id) override;
+  void OnUndone(int) override { FillClosedLoopTables(); }
+  bool OnOverlayHint() override;
+  bool OnLogCursorHint() override;
+  bool OnOfflineHint() override;
+  bool OnLiveFrameHint() override;
 
  private:
-  std::int32_t I32(std::size_t at) const { return Image().I32(at); }
-  float F32(std::size_t at) const { return Image().F32(at); }
   std::size_t LimitTables() const {
     return m_nViewId == kClosedLoopView ? system_icf::kClosedLoopLimits : system_icf::kLearnedLimits;
   }
-  void ShowViewControls();
-  void SetLabelLook(int id, bool normal);
   // The marks of the grid: the data-log path (false when none was drawn),
   // the lens at the log's cursor (false when none was set) and at the live
   // values.
@@ -126,16 +122,10 @@ class CCfgSystemClosedLoop : public CConfigDlg {
   void SetLiveMark();
 
   // Handlers.
-  void OnCheck(int controlId);
-  void OnNumericChanged(int controlId, double value);
-  void OnAdvanced();
+  void OnAdvanced(int setting);
   void OnCellEdited(int row, int column);
   void OnRightClick(int controlId);
 
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_gridBox = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
   QPointer<CGridCtrlCL> m_table;
   QPointer<CGridCtrlORVX> m_rpm;
   QPointer<CGridCtrlORVX> m_load;

@@ -20,78 +20,64 @@
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
-using A = CCfgSystemClosedLoopAdvanced;
 using namespace system_icf;
 
-namespace {
+namespace cfgsystemclosedloopadvanced {
 
-constexpr system_io::AnchorRange kCfgsystemclosedloopadvancedRanges[] = {
-    {900, 900, "#GainMult"},     {1010, 1011, "#GainMult"},   {3449, 3449, "#GainMult"},
-    {3432, 3433, "#BasePI"},     {3440, 3441, "#BasePI"},     {3434, 3434, "#RichAFOffset"},
-    {3439, 3439, "#RichAFOffset"}, {3444, 3445, "#RichAFOffset"}, {3435, 3436, "#LeanPI"},
-    {3442, 3443, "#LeanPI"},     {3437, 3438, "#RichPI"},     {3446, 3447, "#RichPI"},
-    {3448, 3448, "#Control"},
-};
-constexpr auto kCfgsystemclosedloopadvancedAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfgsystemclosedloopadvancedRanges)>(kCfgsystemclosedloopadvancedRanges);
-
-// The eight terms in the order the page loads them, and the caption on the
-// left of each.
-constexpr PageField kTerms[] = {
-    {A::kBasePId, kBaseP, 0, 100, 0.1f, "%.1f"},
-    {A::kBaseIId, kBaseI, 0, 100, 0.1f, "%.1f"},
-    {A::kLeanOffsetId, kLeanOffset, 0, 10, 0.1f, "%.1f"},
-    {A::kLeanPId, kLeanP, 0, 100, 0.1f, "%.1f"},
-    {A::kLeanIId, kLeanI, 0, 100, 0.1f, "%.1f"},
-    {A::kRichOffsetId, kRichOffset, 0, 10, 0.1f, "%.1f"},
-    {A::kRichPId, kRichP, 0, 100, 0.1f, "%.1f"},
-    {A::kRichIId, kRichI, 0, 100, 0.1f, "%.1f"},
-};
-struct Caption {
-  int label;
-  const char* text;
-};
-constexpr Caption kCaptions[] = {
-    {3440, "Base P"}, {3441, "Base I"}, {3444, "Lean A/F Offset Above\nTarget to Enable"}, {3442, "Lean P"},
-    {3443, "Lean I"}, {3445, "Rich A/F Offset Below\nTarget to Enable"}, {3446, "Rich P"}, {3447, "Rich I"},
-};
+using Page = CCfgSystemClosedLoopAdvanced;
 
 constexpr QRect kGridRect(44, 196, 17 * 56 + 2, 9 * 26 + 2);
 
-constexpr ImageRange kAdvancedBlockRanges[] = {kAdvancedBlock};
+// Three columns of terms: base, lean and rich; P, I and (for lean and rich)
+// the offset that switches to the pair. Each term's caption on its left.
+constexpr PageField Term(int id, std::size_t word, float max, int labelId, const char* caption, int column, int row,
+                         const char* anchor) {
+  const int x = 20 + 330 * column, y = 36 + 36 * row;
+  return PageField::Number(id, word, 0, max, 0.1f, "%.1f")
+      .At(QRect(x + 156, y, 150, 22))
+      .Labelled(labelId, caption, QRect(x, y - 4, 150, 32))
+      .Help(anchor);
+}
 
-}  // namespace
+// In the order the page loads them; a value typed out of its range is held
+// to it.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 1018, kGridRect.bottom() + 40)),
+    PageField::Group(3448, "CLOSED LOOP CONTROL TERMS", QRect(10, 10, 1004, 142)).Help("#Control"),
+    PageField::Group(3449, "CLOSED LOOP RPM BASED GAIN MULTIPLIER", QRect(10, 160, 1004, kGridRect.bottom() + 32 - 160))
+        .Help("#GainMult"),
+    Term(Page::kBasePId, kBaseP, 100, 3440, "Base P", 0, 0, "#BasePI"),
+    Term(Page::kBaseIId, kBaseI, 100, 3441, "Base I", 0, 1, "#BasePI"),
+    Term(Page::kLeanOffsetId, kLeanOffset, 10, 3444, "Lean A/F Offset Above\nTarget to Enable", 1, 0, "#RichAFOffset"),
+    Term(Page::kLeanPId, kLeanP, 100, 3442, "Lean P", 1, 1, "#LeanPI"),
+    Term(Page::kLeanIId, kLeanI, 100, 3443, "Lean I", 1, 2, "#LeanPI"),
+    Term(Page::kRichOffsetId, kRichOffset, 10, 3445, "Rich A/F Offset Below\nTarget to Enable", 2, 0, "#RichAFOffset"),
+    Term(Page::kRichPId, kRichP, 100, 3446, "Rich P", 2, 1, "#RichPI"),
+    Term(Page::kRichIId, kRichI, 100, 3447, "Rich I", 2, 2, "#RichPI"),
+    PageField::PlainLabel(Page::kYLabelId, nullptr,
+                          QRect(kGridRect.left() - 24, kGridRect.top(), 20, kGridRect.height() - 26), 90),
+    PageField::PlainLabel(Page::kXLabelId, "Engine RPM",
+                          QRect(kGridRect.left(), kGridRect.bottom() + 4, kGridRect.width(), 22)),
+    PageField::Place(Page::kPlaceGrid, kGridRect),
+};
+
+// The gain table and its titles.
+constexpr HelpAnchor kAnchors[] = {{Page::kGridId, "#GainMult"}, {Page::kYLabelId, "#GainMult", 0, Page::kXLabelId}};
+
+// The 128 gains at bytes 248 to 759 of a snapshot.
+constexpr UndoRange kUndo[] = {{0, kGains, 512, UndoRange::kRowsAt}};
+
+constexpr ImageRange kRanges[] = {kAdvancedBlock};
+
+}  // namespace cfgsystemclosedloopadvanced
 
 CCfgSystemClosedLoopAdvanced::CCfgSystemClosedLoopAdvanced(QWidget* parent)
-    : CConfigDlg(kDialogId, kPageId, IcfType::System, kAdvancedBlockRanges, parent) {
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, cfgsystemclosedloopadvanced::kRanges, parent) {
   m_strHelpTopic = "tuning/system/system_closed_loop_advanced.htm";
-  SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", kCfgsystemclosedloopadvancedAnchors);
-  DeclareFields(kTerms);
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, kGridRect.bottom() + 40));
-  Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP CONTROL TERMS")), 3448, QRect(10, 10, 1004, 142));
-  Place(new CGDIPFrame(this, QStringLiteral("CLOSED LOOP RPM BASED GAIN MULTIPLIER")), 3449,
-        QRect(10, 160, 1004, kGridRect.bottom() + 32 - 160));
-  // Three columns: base, lean and rich; P, I and (for lean and rich) the
-  // offset that switches to the pair.
-  // Base P, Base I | lean offset, Lean P, Lean I | rich offset, Rich P, Rich I
-  const int columnX[3] = {20, 350, 680};
-  const int columnOf[8] = {0, 0, 1, 1, 1, 2, 2, 2};
-  const int rowIn[8] = {0, 1, 0, 1, 2, 0, 1, 2};
-  for (int k = 0; k < 8; ++k) {
-    const PageField& t = kTerms[k];
-    const int x = columnX[columnOf[k]];
-    const int y = 36 + 36 * rowIn[k];
-    Place(new CGDIPGlowLabel(this, QString::fromLatin1(kCaptions[k].text)), kCaptions[k].label,
-          QRect(x, y - 4, 150, 32));
-    auto* e = Place(new CNumericEdit(this, t.id), t.id, QRect(x + 156, y, 150, 22));
-    connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
-  }
-  m_yLabel = Place(new CGDIPLabel(this), kYLabelId,
-                   QRect(kGridRect.left() - 24, kGridRect.top(), 20, kGridRect.height() - 26));
-  m_xLabel =
-      Place(new CGDIPLabel(this), kXLabelId, QRect(kGridRect.left(), kGridRect.bottom() + 4, kGridRect.width(), 22));
-  SetPlaceholderRect(kPlaceGrid, kGridRect);
-  m_frame->lower();
+  SetDefinitionsHelp("definitions/system/system_closed_loop_advanced.htm", cfgsystemclosedloopadvanced::kAnchors);
+  DeclareFields(cfgsystemclosedloopadvanced::kControls);
+  DeclareUndoRanges(cfgsystemclosedloopadvanced::kUndo);
+  BuildDeclaredControls();
 }
 
 CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() = default;
@@ -99,14 +85,8 @@ CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() = default;
 bool CCfgSystemClosedLoopAdvanced::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
-  for (const Caption& c : kCaptions) {
-    auto* l = orv::FindControl<CGDIPGlowLabel>(this, c.label);
-    SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
-  }
-  m_yLabel->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)") : QStringLiteral("MAP (kPa)"));
-  m_yLabel->m_fAngle = 90.0f;
-  m_yLabel->ResetBuffers();
-  m_xLabel->SetText(QStringLiteral("Engine RPM"));
+  Control<CGDIPLabel>(kYLabelId)->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)")
+                                                                : QStringLiteral("MAP (kPa)"));
   DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
   m_grid->Create9x17(this, PlaceholderRect(kPlaceGrid), kGridId);
@@ -155,62 +135,47 @@ void CCfgSystemClosedLoopAdvanced::SetMark(float rpm, float map) {
   if (std::isfinite(rpm) && std::isfinite(map)) m_grid->SetTracePoint(rpm, map);
 }
 
-int CCfgSystemClosedLoopAdvanced::OnConfigNotify(int hint) {
-  constexpr int kMapChannel = 29;
-  switch (hint) {
-    case cfgpage::kHintOverlay: {
-      std::vector<float> xs, ys;
-      if (!m_grid) return 1;
-      if (basetable::ReadLogPath(kMapChannel, xs, ys))
-        m_grid->DrawTraceLineLabeled(kRpmAxis.data(), kMapAxis.data(), xs.data(), ys.data(),
-                                     static_cast<int>(xs.size()));
-      else
-        m_grid->HideTraceLine();
-      return 1;
-    }
-    case cfgpage::kHintLogCursor:
-      if (const auto point = basetable::LogCursorPoint(kMapChannel, IsEcuOnline()))
-        SetMark(point->first, point->second);
-      return 1;
-    case cfgpage::kHintOffline:
-      if (m_grid && m_grid->IsTracePointShown()) {
-        m_grid->HideTracePoint();
-        m_grid->InvalidateGrid();
-      }
-      return 1;
-    case cfgpage::kHintLiveFrameShown:
-      // The gain table stands on MAP whatever the load sensing.
-      if (const std::optional<float> rpm = LiveValue(2), map = LiveValue(kMapChannel); rpm && map) SetMark(*rpm, *map);
-      return 1;
-    default: break;
+// The gain table stands on MAP whatever the load sensing.
+namespace cfgsystemclosedloopadvanced {
+constexpr int kMapChannel = 29;
+}  // namespace cfgsystemclosedloopadvanced
+
+bool CCfgSystemClosedLoopAdvanced::OnOverlayHint() {
+  std::vector<float> xs, ys;
+  if (!m_grid) return true;
+  if (basetable::ReadLogPath(cfgsystemclosedloopadvanced::kMapChannel, xs, ys))
+    m_grid->DrawTraceLineLabeled(kRpmAxis.data(), kMapAxis.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
+  else
+    m_grid->HideTraceLine();
+  return true;
+}
+
+bool CCfgSystemClosedLoopAdvanced::OnLogCursorHint() {
+  if (const auto point = basetable::LogCursorPoint(cfgsystemclosedloopadvanced::kMapChannel, IsEcuOnline()))
+    SetMark(point->first, point->second);
+  return true;
+}
+
+bool CCfgSystemClosedLoopAdvanced::OnOfflineHint() {
+  if (m_grid && m_grid->IsTracePointShown()) {
+    m_grid->HideTracePoint();
+    m_grid->InvalidateGrid();
   }
-  if (IsRetrieveHint(hint)) return LoadPage();
-  return 0;
+  return true;
 }
 
-// ---- undo: the 128 gains at bytes 248 to 759 of the snapshot ----
-
-void CCfgSystemClosedLoopAdvanced::SaveUndoState(int) {
-  const orv::cfg::ImageRef sys = Image();
-  if (!sys.Fits(kGains, 512)) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes() + 248, sys.data() + kGains, 512);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgSystemClosedLoopAdvanced::UndoLast(int) {
-  orv::cfg::ImageRef sys = Image();
-  UndoSnapshot snapshot;
-  if (!sys.Fits(kGains, 512) || !PopUndoSnapshot(0, snapshot)) return;
-  std::memcpy(sys.data() + kGains, snapshot.Bytes() + 248, 512);
-  FillGainGrid();
-  Commit();
+bool CCfgSystemClosedLoopAdvanced::OnLiveFrameHint() {
+  if (const std::optional<float> rpm = LiveValue(2), map = LiveValue(cfgsystemclosedloopadvanced::kMapChannel);
+      rpm && map)
+    SetMark(*rpm, *map);
+  return true;
 }
 
 // ---- handlers ----
 
-void CCfgSystemClosedLoopAdvanced::OnNumericChanged(int controlId, double value) {
-  StoreDeclaredField(controlId, value, true);
+void CCfgSystemClosedLoopAdvanced::OnFieldEdited(const PageField& field, double value) {
+  // A value typed out of its range is held to it; the edit ends either way.
+  StoreDeclaredField(field.id, value, true);
   Commit();
 }
 

@@ -15,8 +15,6 @@
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 
-class CBGFrame;
-class CGDIPLabel;
 
 class CCfgSystemClosedLoopAdvanced : public CConfigDlg {
   Q_OBJECT
@@ -47,9 +45,6 @@ class CCfgSystemClosedLoopAdvanced : public CConfigDlg {
   ~CCfgSystemClosedLoopAdvanced() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   void FillGainGrid();
   // The System offset of the gain that grid cell (row, column) shows; none
@@ -61,15 +56,17 @@ class CCfgSystemClosedLoopAdvanced : public CConfigDlg {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnUndone(int) override { FillGainGrid(); }
+  bool OnOverlayHint() override;
+  bool OnLogCursorHint() override;
+  bool OnOfflineHint() override;
+  bool OnLiveFrameHint() override;
 
  private:
-  void OnNumericChanged(int controlId, double value);
   void OnCellEdited(int row, int column);
   // The lens at (rpm, MAP in kPa), MAP shown in psi when the labels are.
   void SetMark(float rpm, float map);
 
-  CBGFrame* m_frame = nullptr;
-  CGDIPLabel* m_yLabel = nullptr;
-  CGDIPLabel* m_xLabel = nullptr;
   QPointer<CGridCtrlFixedAxis> m_grid;
 };

@@ -11,6 +11,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/sampleblocks.h"
 
 namespace orv::chart {
@@ -24,6 +28,10 @@ constexpr std::int64_t kMaxSamples = std::int64_t(1) << 26;  // subsets × point
 constexpr int kMaxElements = 1 << 16;  // elements of an id the chart gives no size
 constexpr int kMaxCellIndex = 1 << 20;
 constexpr int kMaxSurfaceSide = 256;  // rows or columns of a 3-D surface
+// Data written a million bytes or more at a time goes past the cache: it is
+// more than the cache keeps, and the writes need not read it in first.
+// Less stays in the cache for the paint that follows.
+constexpr std::int64_t kStreamedSamples = (std::int64_t(1) << 20) / sizeof(float);
 
 bool IsAxisScoped(int id) {
   return id == prop::kAxisTitle || id == prop::kAxisHidden || id == prop::kAxisScaleMode ||
@@ -69,6 +77,89 @@ BlockScan ScanBlock(const float* b, int count, float null1, float null2) {
   }
   return {FromSortKey(lo), FromSortKey(hi), bad != 0};
 }
+
+// Whether a null value may be among samples whose extremes are lo and hi
+// (a NaN null never is: it is not finite, which is checked apart).
+bool NullWithin(float lo, float hi, float null1, float null2) {
+  return (lo <= null1 && null1 <= hi) || (lo <= null2 && null2 <= hi);
+}
+
+// A whole summary block (64 samples) four lanes at a time: the extremes, and
+// whether the block may hold a gap. A block with a value that is not
+// finite, or whose extremes enclose a null value, counts as one and is gone
+// over again sample by sample, so the extremes of such a block are not used.
+// With `copy`, the block is copied there in the same pass (`copy` 16-byte
+// aligned; the copy bypasses the cache, so sfence before it is read by
+// another thread).
+#if defined(__SSE2__)
+BlockScan ScanFullBlock(const float* b, float null1, float null2, float* copy = nullptr) {
+  static_assert(kBlock1 == 64);
+  const __m128 zero = _mm_setzero_ps();
+  __m128 lo0 = _mm_loadu_ps(b), hi0 = lo0, lo1 = _mm_loadu_ps(b + 4), hi1 = lo1;
+  __m128 notFinite = zero;  // v × 0 is ±0 for a finite v, NaN otherwise
+  for (int j = 0; j < 64; j += 8) {
+    const __m128 v0 = _mm_loadu_ps(b + j), v1 = _mm_loadu_ps(b + j + 4);
+    if (copy) {
+      _mm_stream_ps(copy + j, v0);
+      _mm_stream_ps(copy + j + 4, v1);
+    }
+    notFinite = _mm_or_ps(notFinite, _mm_or_ps(_mm_mul_ps(v0, zero), _mm_mul_ps(v1, zero)));
+    lo0 = _mm_min_ps(lo0, v0);
+    hi0 = _mm_max_ps(hi0, v0);
+    lo1 = _mm_min_ps(lo1, v1);
+    hi1 = _mm_max_ps(hi1, v1);
+  }
+  __m128 lo = _mm_min_ps(lo0, lo1), hi = _mm_max_ps(hi0, hi1);
+  lo = _mm_min_ps(lo, _mm_movehl_ps(lo, lo));
+  hi = _mm_max_ps(hi, _mm_movehl_ps(hi, hi));
+  lo = _mm_min_ss(lo, _mm_shuffle_ps(lo, lo, 1));
+  hi = _mm_max_ss(hi, _mm_shuffle_ps(hi, hi, 1));
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i e = _mm_and_si128(_mm_castps_si128(notFinite), exponent);
+  BlockScan r{_mm_cvtss_f32(lo), _mm_cvtss_f32(hi), _mm_movemask_epi8(_mm_cmpeq_epi32(e, exponent)) != 0};
+  r.bad = r.bad || NullWithin(r.min, r.max, null1, null2);
+  return r;
+}
+#else
+BlockScan ScanFullBlock(const float* b, float null1, float null2, float* copy = nullptr) {
+  if (copy) std::memcpy(copy, b, kBlock1 * sizeof(float));
+  return ScanBlock<int(kBlock1)>(b, int(kBlock1), null1, null2);
+}
+#endif
+
+// True when a whole block of X (64 samples) following `prev` never goes
+// down and surely holds no gap; false leaves it to the exact look. With
+// `copy`, the block is copied there as ScanFullBlock copies.
+bool OrderedAndClean(const float* b, float prev, float null1, float null2, float* copy = nullptr) {
+  // "Not above or equal to the one before" is true of a NaN too.
+#if defined(__SSE2__)
+  __m128 notUp = _mm_cmpnge_ps(_mm_loadu_ps(b), _mm_setr_ps(prev, b[0], b[1], b[2]));
+  if (copy) _mm_stream_ps(copy, _mm_loadu_ps(b));
+  for (int j = 4; j < 64; j += 4) {
+    const __m128 v = _mm_loadu_ps(b + j);
+    if (copy) _mm_stream_ps(copy + j, v);
+    notUp = _mm_or_ps(notUp, _mm_cmpnge_ps(v, _mm_loadu_ps(b + j - 1)));
+  }
+  if (_mm_movemask_ps(notUp) != 0) return false;
+#else
+  if (copy) std::memcpy(copy, b, kBlock1 * sizeof(float));
+  bool notUp = !(b[0] >= prev);
+  for (int j = 1; j < int(kBlock1); ++j) notUp |= !(b[j] >= b[j - 1]);
+  if (notUp) return false;
+#endif
+  // Ordered and without a NaN: an infinity could lie only at an end, and a
+  // null value only between the ends.
+  const float first = b[0], last = b[kBlock1 - 1];
+  return std::isfinite(first) && std::isfinite(last) && !NullWithin(first, last, null1, null2);
+}
+
+void StoreFence() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+bool Aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15) == 0; }
 
 float NullFrom(double v) {
   return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? float(v)
@@ -594,18 +685,37 @@ void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* val
       // Part of a subset whose summaries are out of date: built when needed.
       std::memcpy(&m_y[std::size_t(at)], values + done, std::size_t(n) * sizeof(float));
     } else {
-      // Copy up to the next summary boundary and summarise what was copied
-      // while it is still in the cache.
-      for (std::int64_t k = 0; k < n;) {
-        const std::int64_t part = std::min(n - k, kBlock2 - (i + k) % kBlock2);
-        std::memcpy(&m_y[std::size_t(at + k)], values + done + k, std::size_t(part) * sizeof(float));
-        RebuildSummary(s, i + k, i + k + part);
-        k += part;
-      }
+      CopyAndSummarise(s, i, n, values + done);
       stale = 0;
     }
     done += n;
   }
+  StoreFence();
+}
+
+void ChartModel::CopyAndSummarise(int subset, std::int64_t from, std::int64_t count, const float* values) {
+  const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
+  float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
+  const std::int64_t to = from + count;
+  std::int64_t i = from;
+  // Whole blocks of a long write are copied and summarised in one pass over
+  // the values; the rest is copied, then summarised.
+  auto piece = [&](std::int64_t end) {
+    if (end <= i) return;
+    std::memcpy(y + i, values + (i - from), std::size_t(end - i) * sizeof(float));
+    SummariseBlocks(subset, i, end);
+    i = end;
+  };
+  piece(std::min(to, (from + kBlock1 - 1) / kBlock1 * kBlock1));
+  if (count >= kStreamedSamples && Aligned16(y)) {
+    for (; i + kBlock1 <= to; i += kBlock1) {
+      const float* b = values + (i - from);
+      const BlockScan scan = ScanFullBlock(b, m_null1, m_null2, y + i);
+      m_l1[std::size_t(subset * n1 + i / kBlock1)] = BlockSummary(b, int(kBlock1), scan.min, scan.max, scan.bad);
+    }
+  }
+  piece(to);
+  MergeSummaries(subset, from, to);
 }
 
 void ChartModel::WriteX(std::int64_t first, std::int64_t count, const float* values) {
@@ -654,35 +764,41 @@ void ChartModel::ScanX(int subset, const float* source) {
   float lo = std::numeric_limits<float>::infinity(), hi = -lo;
   float prev = -std::numeric_limits<float>::infinity();
   const float null1 = m_null1, null2 = m_null2;
+  // Whole blocks of a long series are copied while they are looked at; the
+  // rest is copied before.
+  const bool fused = source && m_points >= kStreamedSamples && Aligned16(x);
   std::int64_t i = 0;
   for (std::int64_t chunk = 0; chunk < m_points; chunk += kBlock2) {
     const std::int64_t chunkEnd = std::min<std::int64_t>(chunk + kBlock2, m_points);
-    if (source) std::memcpy(x + chunk, source + chunk, std::size_t(chunkEnd - chunk) * sizeof(float));
+    if (source && !fused) std::memcpy(x + chunk, source + chunk, std::size_t(chunkEnd - chunk) * sizeof(float));
     // Blocks without nulls in a series without nulls so far: one pass without
     // branches.
     for (; i + kBlock1 <= chunkEnd && !nullSeen; i += kBlock1) {
-      const float* b = x + i;
-      const std::uint32_t n1 = std::bit_cast<std::uint32_t>(null1), n2 = std::bit_cast<std::uint32_t>(null2);
-      std::uint32_t bad = 0, down = std::uint32_t(b[0] < prev);
-      for (int j = 0; j < kBlock1; ++j) {
-        const std::uint32_t u = std::bit_cast<std::uint32_t>(b[j]);
-        bad |= std::uint32_t((u & 0x7F800000u) == 0x7F800000u) | std::uint32_t(u == n1) | std::uint32_t(u == n2);
-      }
-      for (int j = 1; j < kBlock1; ++j) down |= std::uint32_t(b[j] < b[j - 1]);
+      const float* b = fused ? source + i : x + i;
       float mn = b[0], mx = b[kBlock1 - 1];
-      if (down && !bad) {
-        const BlockScan scan = ScanBlock<int(kBlock1)>(b, int(kBlock1), null1, null2);
-        mn = scan.min;
-        mx = scan.max;
+      if (!OrderedAndClean(b, prev, null1, null2, fused ? x + i : nullptr)) {
+        const std::uint32_t n1 = std::bit_cast<std::uint32_t>(null1), n2 = std::bit_cast<std::uint32_t>(null2);
+        std::uint32_t bad = 0, down = std::uint32_t(b[0] < prev);
+        for (int j = 0; j < kBlock1; ++j) {
+          const std::uint32_t u = std::bit_cast<std::uint32_t>(b[j]);
+          bad |= std::uint32_t((u & 0x7F800000u) == 0x7F800000u) | std::uint32_t(u == n1) | std::uint32_t(u == n2);
+        }
+        for (int j = 1; j < kBlock1; ++j) down |= std::uint32_t(b[j] < b[j - 1]);
+        if (bad) break;
+        if (down) {
+          const BlockScan scan = ScanBlock<int(kBlock1)>(b, int(kBlock1), null1, null2);
+          mn = scan.min;
+          mx = scan.max;
+          ordered = false;
+        }
       }
-      if (bad) break;
       blockX[i / kBlock1] = b[0];
-      if (down) ordered = false;
       prev = b[kBlock1 - 1];
       lastValid = i + kBlock1 - 1;
       lo = std::min(lo, mn);
       hi = std::max(hi, mx);
     }
+    if (fused && i < chunkEnd) std::memcpy(x + i, source + i, std::size_t(chunkEnd - i) * sizeof(float));
     for (; i < chunkEnd; ++i) {
       const float v = x[i];
       if (i % kBlock1 == 0) blockX[i / kBlock1] = v;
@@ -697,6 +813,7 @@ void ChartModel::ScanX(int subset, const float* source) {
       hi = std::max(hi, v);
     }
   }
+  StoreFence();
   info.ordered = ordered;
   info.count = ordered ? lastValid + 1 : m_points;
   info.xValid = lastValid >= 0;
@@ -717,36 +834,48 @@ void ChartModel::ScanAllX() {
   for (int s = 0; s < XRows(m_subsets); ++s) ScanX(s);
 }
 
-void ChartModel::RebuildSummary(int subset, std::int64_t from, std::int64_t to) const {
+ChartModel::Summary ChartModel::BlockSummary(const float* b, int n, float min, float max, bool mayHaveGap) const {
+  Summary sum;
+  if (!mayHaveGap) {
+    sum.min = min;
+    sum.max = max;
+    sum.first = b[0];
+    sum.last = b[n - 1];
+    sum.any = true;
+    sum.empty = false;
+  } else {
+    for (int j = 0; j < n; ++j) sum.Add(b[j], !IsNull(b[j]));
+  }
+  return sum;
+}
+
+void ChartModel::SummariseBlocks(int subset, std::int64_t from, std::int64_t to) const {
   const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
-  const std::int64_t n2 = (m_points + kBlock2 - 1) / kBlock2;
   const float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
-  const float null1 = m_null1, null2 = m_null2;
   for (std::int64_t k = from / kBlock1; k < (to + kBlock1 - 1) / kBlock1; ++k) {
     const float* b = y + k * kBlock1;
     const int n = int(std::min(kBlock1, m_points - k * kBlock1));
-    Summary sum;
     // Most blocks hold no gap: one pass without branches, then the careful
-    // pass only where a gap was seen.
-    BlockScan scan = n == kBlock1 ? ScanBlock<int(kBlock1)>(b, n, null1, null2) : ScanBlock(b, n, null1, null2);
-    if (!scan.bad) {
-      sum.min = scan.min;
-      sum.max = scan.max;
-      sum.first = b[0];
-      sum.last = b[n - 1];
-      sum.any = true;
-      sum.empty = false;
-    } else {
-      for (int j = 0; j < n; ++j) sum.Add(b[j], !IsNull(b[j]));
-    }
-    m_l1[std::size_t(subset * n1 + k)] = sum;
+    // pass only where a gap may be.
+    const BlockScan scan = n == kBlock1 ? ScanFullBlock(b, m_null1, m_null2) : ScanBlock(b, n, m_null1, m_null2);
+    m_l1[std::size_t(subset * n1 + k)] = BlockSummary(b, n, scan.min, scan.max, scan.bad);
   }
+}
+
+void ChartModel::MergeSummaries(int subset, std::int64_t from, std::int64_t to) const {
+  const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
+  const std::int64_t n2 = (m_points + kBlock2 - 1) / kBlock2;
   for (std::int64_t k = from / kBlock2; k < (to + kBlock2 - 1) / kBlock2; ++k) {
     Summary sum;
     const std::int64_t end = std::min(n1, (k + 1) * (kBlock2 / kBlock1));
     for (std::int64_t j = k * (kBlock2 / kBlock1); j < end; ++j) sum.Merge(m_l1[std::size_t(subset * n1 + j)]);
     m_l2[std::size_t(subset * n2 + k)] = sum;
   }
+}
+
+void ChartModel::RebuildSummary(int subset, std::int64_t from, std::int64_t to) const {
+  SummariseBlocks(subset, from, to);
+  MergeSummaries(subset, from, to);
 }
 
 void ChartModel::EnsureSummaries() const {

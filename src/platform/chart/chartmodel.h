@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -141,6 +142,10 @@ struct Scene {
   std::vector<SceneLine> cursor;
   std::vector<SceneFill> markers;
   std::vector<SceneText> texts;
+  // Drawn over the traces: the scale asked for on demand.
+  std::vector<SceneFill> overFills;
+  std::vector<SceneLine> overLines;
+  std::vector<SceneText> overTexts;
   // The 3-D surface, drawn after the grid in this order (farthest first).
   std::vector<ScenePolygon> polygons;
   std::vector<SceneDot> points;
@@ -218,6 +223,14 @@ class ChartModel {
   std::vector<int> UserSetsBackground(std::uint32_t color);
   HotSpot HitTest(int x, int y) const;
   bool IsDraggingZoomBox() const { return m_boxActive; }
+  // The axis whose folded scale the mouse asks for (over its tab or legend
+  // entry), drawn over the plot's left edge; -1 for none.
+  int ShownOnDemand() const;
+  // The mouse left the chart: no scale is asked for.
+  void MouseLeft();
+  // How wide a text is in the font the chart is drawn with; without it,
+  // texts are reckoned at a fixed width a character.
+  void SetTextMeasure(std::function<int(const std::string&)> measure);
 
   // The picture; without `withRuns` the traces carry their placing only
   // (clip, colour, ranges), not their line pieces.
@@ -302,12 +315,27 @@ class ChartModel {
     int firstSubset = 0;
     int subsetCount = 0;
     int panel = 0;  // index into Layout::panels
-    bool shown = false;
-    Rect band;  // scale band (shown axes)
+    bool shown = false;  // the host shows its scale
+    int scale = -1;      // index into Layout::scales (shown axes)
+    Rect title;          // its rotated title (in a band or a tab); empty when folded away
     double ymin = 0, ymax = 1;
     std::vector<double> ticks;        // grid and scale values
     double step = 1;                  // between ticks
     std::vector<std::string> labels;  // one per tick (shown axes)
+  };
+  // One scale of a panel: the shown axes of the panel whose ranges are the
+  // same share it. Drawn whole (a band: a title strip per axis, then the
+  // labels), as a tab (the title strips alone) when the chart is too narrow
+  // for every scale, or not at all when not even the tab fits.
+  enum class ScaleShape { kBand, kTab, kNone };
+  struct ScaleLayout {
+    int panel = 0;
+    std::vector<int> axes;  // indexes into Layout::axes, in axis order
+    int labelWidth = 0;     // of its widest label
+    int natural = 0;        // width of the whole band
+    ScaleShape shape = ScaleShape::kBand;
+    Rect band;          // band or tab
+    bool steady = true;  // its range stays put (others may share it)
   };
   struct PanelLayout {
     Rect rect;
@@ -324,11 +352,25 @@ class ChartModel {
     double xmin = 0, xmax = 1;
     std::vector<PanelLayout> panels;
     std::vector<AxisLayout> axes;  // live axes in panel order
+    std::vector<ScaleLayout> scales;
     std::vector<TableLayout> tables;
     Rect xLabels, xTitle, legend;
     std::vector<std::pair<Rect, int>> legendItems;  // rect, subset
     int titleTop = 0;
   };
+  // The scales' places: whole bands nearest the plot while they fit in
+  // `room`, the panel's first (the cursor's first) nearest, then tabs, to
+  // the left of `right`.
+  void PlaceScales(Layout& L, int panel, int room, int right) const;
+  // `scale` drawn over `band`: its titles, and with `whole` its line, ticks
+  // and labels; `text` is the colour of a scale the axes share.
+  void AddScale(const Layout& L, const ScaleLayout& scale, const Rect& band, bool whole, std::uint32_t text,
+                std::vector<SceneLine>& lines, std::vector<SceneText>& texts) const;
+  std::uint32_t AxisColor(const AxisLayout& axis, std::uint32_t fallback) const;
+  // The axis of the folded scale whose tab or legend entry lies at (x, y); -1.
+  int FoldedAxisAt(const Layout& L, int x, int y) const;
+  // Width of a text in the chart's small font, in pixels.
+  int TextWidth(const std::string& text) const;
 
   static std::int64_t Key(int id, int scope) { return (std::int64_t(id) << 32) | std::uint32_t(scope); }
   int ScopeOf(int id) const;
@@ -350,7 +392,17 @@ class ChartModel {
   bool IsData(int id) const {
     return id == prop::kXData || id == prop::kYData || (id == prop::kZData && m_type == kSurface);
   }
+  // The summaries of the blocks that samples [from, to) of a subset touch:
+  // per 64 samples, then per 4096 from those; both.
+  void SummariseBlocks(int subset, std::int64_t from, std::int64_t to) const;
+  void MergeSummaries(int subset, std::int64_t from, std::int64_t to) const;
   void RebuildSummary(int subset, std::int64_t from, std::int64_t to) const;
+  // The summary of the n samples at b, given their extremes from a pass
+  // that found no gap (else they are gone over one by one).
+  Summary BlockSummary(const float* b, int n, float min, float max, bool mayHaveGap) const;
+  // Samples [from, from + count) of a subset copied from `values` and
+  // summarised in the same pass.
+  void CopyAndSummarise(int subset, std::int64_t from, std::int64_t count, const float* values);
   void EnsureSummaries() const;
   // Order, extent and trailing nulls of a subset's X; with `source`, the
   // subset's X values are first copied from it, a piece at a time.
@@ -448,6 +500,9 @@ class ChartModel {
   Point m_press;
   bool m_rotating = false;  // 3-D surface: the press turns the chart
   int m_pressRotation = 0;
+  bool m_hover = false;  // the mouse is over the chart, no button held
+  std::function<int(const std::string&)> m_measure;
+  mutable std::map<std::string, int> m_textWidths;  // measured, kept
 };
 
 }  // namespace orv::chart

@@ -101,4 +101,37 @@ inline std::vector<std::string> TickLabels(const std::vector<double>& ticks, dou
 
 inline float ClampPixel(double v) { return float(std::clamp(v, -1e5, 1e5)); }
 
+// The relative luminance of a colour (0 black .. 1 white) and the contrast
+// of two colours (1 .. 21), as readability guidelines reckon them.
+inline double Luminance(std::uint32_t abgr) {
+  auto channel = [&](int shift) {
+    const double c = double((abgr >> shift) & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(0) + 0.7152 * channel(8) + 0.0722 * channel(16);
+}
+inline double Contrast(std::uint32_t a, std::uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text of `color` that reads on `background`: the colour itself when it
+// stands out enough (4.5 : 1), else mixed towards black (on a light
+// background) or white (on a dark one) only as far as it takes.
+inline constexpr double kReadableContrast = 4.5;
+inline std::uint32_t ReadableOn(std::uint32_t color, std::uint32_t background) {
+  if (Contrast(color, background) >= kReadableContrast) return color;
+  const std::uint32_t towards = Contrast(0xFF000000, background) >= Contrast(0xFFFFFFFF, background) ? 0 : 0xFF;
+  std::uint32_t mixed = color;
+  for (int step = 1; step <= 20; ++step) {
+    auto mix = [&](int shift) {
+      const double c = double((color >> shift) & 0xFF), t = double(towards);
+      return std::uint32_t(std::lround(c + (t - c) * step / 20.0)) << shift;
+    };
+    mixed = (color & 0xFF000000) | mix(0) | mix(8) | mix(16);
+    if (Contrast(mixed, background) >= kReadableContrast) break;
+  }
+  return mixed;
+}
+
 }  // namespace orv::chart::scale

@@ -16,20 +16,23 @@ using namespace scale;
 
 namespace {
 
-constexpr int kMaxBand = 48;  // width of one Y axis scale band
-constexpr int kMinBand = 24;
-constexpr int kTitleStrip = 14;  // part of a band that holds the rotated axis title
+constexpr int kTitleStrip = 14;  // part of a band (or a tab) that holds a rotated axis title
 constexpr int kRowHeight = 16;
-constexpr int kCharWidth = 6;
-// Scale labels: the fixed-point form is kept up to this many characters;
-// their width is reckoned at this many half pixels a character (a digit of
-// the chart's face is a little over six pixels; the room covers a wider
-// face standing in for it); a band never grows past the limit.
+constexpr int kCharWidth = 6;  // of table columns given in characters
+// Texts without a measure of the chart's face are reckoned at this many
+// pixels a character (a digit of the face is a little over six).
+constexpr int kTextCharWidth = 7;
+// Scale labels: the fixed-point form is kept up to this many characters; a
+// scale's labels never take more than the limit; beside them a band has
+// room for its ticks.
 constexpr std::size_t kFixedLabelChars = 7;
-constexpr int kLabelCharWidth = 14;
 constexpr int kLabelBandLimit = 120;
-// Percent of the chart's width the scale bands of one panel may take.
-constexpr int kBandShare = 65;
+constexpr int kLabelRoom = 6;
+// Percent of the chart's width the plot keeps when the scales would take
+// more.
+constexpr int kPlotShare = 65;
+constexpr int kPlotLeftMargin = 6;
+constexpr int kLegendMargin = 6;
 constexpr int kPanelGap = 8;
 constexpr int kRightMargin = 14;
 constexpr int kHitRadius = 6;
@@ -251,14 +254,6 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
   L.axes = std::move(ordered);
   if (L.panels.empty()) L.panels.emplace_back();
 
-  int maxShown = 0;
-  for (const PanelLayout& p : L.panels) {
-    int n = 0;
-    for (int a : p.axes) n += L.axes[std::size_t(a)].shown ? 1 : 0;
-    maxShown = std::max(maxShown, n);
-  }
-  const int band = maxShown ? std::clamp(W * 45 / 100 / maxShown, kMinBand, kMaxBand) : 0;
-
   // Annotation tables.
   int stripHeight = 0;
   for (const auto& [key, p] : m_props) {
@@ -280,17 +275,32 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
     L.tables.push_back(tl);
   }
 
-  bool legend = false;
-  for (int s = 0; s < m_subsets && !legend; ++s) legend = SubsetVisible(s) && !GetText(prop::kSubsetLabels, s).empty();
+  // The legend: every labelled visible subset, in rows across the width.
+  std::vector<std::pair<int, int>> entries;  // subset, width
+  for (int s = 0; s < m_subsets; ++s) {
+    if (!SubsetVisible(s)) continue;
+    const std::string label = GetText(prop::kSubsetLabels, s);
+    if (!label.empty()) entries.push_back({s, std::min(16 + TextWidth(label) + 10, W - 2 * kLegendMargin)});
+  }
+  auto legendRows = [&](int left) {
+    int rows = entries.empty() ? 0 : 1, x = left;
+    for (const auto& [s, w] : entries) {
+      if (x + w > W - kLegendMargin && x > left) ++rows, x = left;
+      x += w;
+    }
+    return rows;
+  };
+  // A legend taller than a quarter of the chart keeps the rows that fit.
+  const int legendRowCount = std::min(legendRows(kLegendMargin), std::max(1, H / 4 / kRowHeight));
   const bool xTitle = !GetText(prop::kXAxisTitle).empty();
-  const int bottomHeight = 4 + kRowHeight + (xTitle ? kRowHeight : 0) + (legend ? kRowHeight : 0);
+  const int bottomHeight = 4 + kRowHeight + (xTitle ? kRowHeight : 0) + legendRowCount * kRowHeight;
 
   Rect& plot = L.plot;
   plot.top = top + stripHeight + 6;
   plot.bottom = std::max(H - bottomHeight, plot.top + 10);
 
   // Panels from top to bottom; their heights decide how many ticks an axis
-  // gets, and the ticks' labels how wide its band must be.
+  // gets, and the ticks' labels how wide its scale must be.
   const int n = int(L.panels.size());
   const int gap = plot.Height() > n * 30 ? kPanelGap : 0;
   const int ph = std::max(1, (plot.Height() - gap * (n - 1)) / n);
@@ -303,69 +313,83 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
   const auto [xmin, xmax] = ShownXRange();
   L.xmin = xmin;
   L.xmax = xmax;
-  std::vector<int> bandWidth(L.axes.size(), 0);
-  int bands = 0;
-  for (PanelLayout& p : L.panels) {
-    int sum = 0, shown = 0;
+  // Scales: the shown axes of a panel with the same range share one.
+  std::vector<int> widest(L.panels.size(), 0);  // the panel's scales side by side
+  for (std::size_t pi = 0; pi < L.panels.size(); ++pi) {
+    PanelLayout& p = L.panels[pi];
     for (int a : p.axes) {
       AxisLayout& ax = L.axes[std::size_t(a)];
       YRange(ax, xmin, xmax, ax.ymin, ax.ymax);
       ax.ticks = Ticks(ax.ymin, ax.ymax, std::max(2, p.rect.Height() / 40), ax.step);
       if (!ax.shown) continue;
       ax.labels = TickLabels(ax.ticks, ax.step, kFixedLabelChars);
-      std::size_t chars = 0;
-      for (const std::string& l : ax.labels) chars = std::max(chars, l.size());
-      // Every label whole: the band grows past its share when they need it.
-      const int needed = std::min(kLabelBandLimit, kTitleStrip + 6 + (int(chars) * kLabelCharWidth + 1) / 2);
-      bandWidth[std::size_t(a)] = std::max(band, needed);
-      sum += bandWidth[std::size_t(a)];
-      ++shown;
-    }
-    // A chart too narrow for all its scales keeps most of its width for the
-    // plot: the bands share what is left (at least their narrowest each).
-    const int budget = std::max(W * kBandShare / 100, shown * kMinBand);
-    if (sum > budget) {
-      // Every band keeps at least its narrowest; the scales nearest the plot
-      // (the panel's first) get their whole width while the room lasts, and
-      // a label is shown whole or not at all: a band left at its narrowest
-      // keeps its ticks and title only.
-      int spare = budget - shown * kMinBand;
-      int squeezed = 0;
-      for (int a : p.axes) {
-        int& w = bandWidth[std::size_t(a)];
-        if (w == 0) continue;
-        const int extra = w - kMinBand;
-        if (extra <= spare) {
-          spare -= extra;
-        } else {
-          w = kMinBand;
-          L.axes[std::size_t(a)].labels.assign(L.axes[std::size_t(a)].labels.size(), std::string());
-        }
-        squeezed += w;
+      int labelWidth = 0;
+      for (const std::string& l : ax.labels) labelWidth = std::max(labelWidth, TextWidth(l));
+      // A scrolling chart's automatic ranges follow the samples: axes sharing
+      // one now would part again, and the scales would change places all the
+      // time. Only ranges that stay put are shared there.
+      const bool steady = m_type != kScrollingChart || NumScoped(prop::kAxisScaleMode, ax.axis, 0, 0) != 0;
+      for (ScaleLayout& sc : L.scales) {
+        const AxisLayout& first = L.axes[std::size_t(sc.axes.front())];
+        if (!steady || !sc.steady || sc.panel != int(pi) || first.ymin != ax.ymin || first.ymax != ax.ymax ||
+            first.ticks != ax.ticks)
+          continue;
+        ax.scale = int(&sc - L.scales.data());
+        break;
       }
-      sum = squeezed;
+      if (ax.scale < 0) {
+        ax.scale = int(L.scales.size());
+        L.scales.push_back({int(pi), {}, labelWidth});
+        L.scales.back().steady = steady;
+      }
+      L.scales[std::size_t(ax.scale)].axes.push_back(a);
     }
-    bands = std::max(bands, sum);
   }
-  plot.left = maxShown ? 6 + bands : 10;
-  plot.right = std::max(W - kRightMargin, plot.left + 10);
-  for (PanelLayout& p : L.panels) {
-    p.rect.left = plot.left;
-    p.rect.right = plot.right;
-    int right = plot.left - 2;
-    for (int a : p.axes) {
-      AxisLayout& ax = L.axes[std::size_t(a)];
-      if (!ax.shown) continue;
-      ax.band = {right - bandWidth[std::size_t(a)], p.rect.top, right, p.rect.bottom};
-      right = ax.band.left;
+  for (ScaleLayout& sc : L.scales) {
+    // A label never takes more than the limit: wider ones are left out.
+    if (sc.labelWidth > kLabelBandLimit) {
+      sc.labelWidth = 0;
+      for (int a : sc.axes) L.axes[std::size_t(a)].labels.assign(L.axes[std::size_t(a)].labels.size(), std::string());
     }
+    sc.natural = int(sc.axes.size()) * kTitleStrip + (sc.labelWidth > 0 ? sc.labelWidth + kLabelRoom : 2);
+    widest[std::size_t(sc.panel)] += sc.natural;
+  }
+  // Every scale whole while they fit beside a plot of at least its share of
+  // the width; else the plot keeps its share and the scales fold (the room
+  // they have stays the same, so that asking for another scale never moves
+  // the plot).
+  const int room = std::max(0, W * (100 - kPlotShare) / 100 - kPlotLeftMargin - kRightMargin);
+  const int bands = std::min(room, *std::max_element(widest.begin(), widest.end()));
+  plot.left = L.scales.empty() ? 10 : kPlotLeftMargin + bands;
+  plot.right = std::max(W - kRightMargin, plot.left + 10);
+  for (std::size_t pi = 0; pi < L.panels.size(); ++pi) {
+    L.panels[pi].rect.left = plot.left;
+    L.panels[pi].rect.right = plot.right;
+    PlaceScales(L, int(pi), bands, plot.left - 2);
   }
 
+  // Tables: where the host placed them, moved and narrowed until each lies
+  // inside the chart, the left ones clear of the right ones.
+  int rightTables = W;
+  for (TableLayout& t : L.tables)
+    if (NumScoped(prop::kTablePlacement, t.table, 0, 0) != 0) {
+      const int w = std::min(t.rect.Width(), W);
+      t.rect.left = std::clamp(plot.right - w, 0, W - w);
+      t.rect.right = t.rect.left + w;
+      rightTables = std::min(rightTables, t.rect.left);
+    }
   for (TableLayout& t : L.tables) {
-    const int w = t.rect.Width();
-    const bool right = NumScoped(prop::kTablePlacement, t.table, 0, 0) != 0;
-    t.rect.left = right ? plot.right - w : plot.left;
+    if (NumScoped(prop::kTablePlacement, t.table, 0, 0) != 0) continue;
+    const int limit = rightTables < W ? rightTables - 4 : W - 2;
+    const int w = std::min(t.rect.Width(), std::max(limit, 0));
+    t.rect.left = std::max(0, std::min(plot.left, limit - w));
     t.rect.right = t.rect.left + w;
+  }
+  for (TableLayout& t : L.tables) {
+    // Narrowed: each column keeps its share.
+    const int natural = t.colX.back();
+    if (natural <= t.rect.Width() || natural <= 0) continue;
+    for (int& x : t.colX) x = int(std::int64_t(x) * t.rect.Width() / natural);
   }
 
   int y = plot.bottom + 2;
@@ -375,19 +399,79 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
     L.xTitle = {plot.left, y, plot.right, y + kRowHeight};
     y += kRowHeight;
   }
-  if (legend) {
-    L.legend = {plot.left, y, plot.right, y + kRowHeight};
-    int x = plot.left;
-    for (int s = 0; s < m_subsets; ++s) {
-      const std::string label = GetText(prop::kSubsetLabels, s);
-      if (!SubsetVisible(s) || label.empty()) continue;
-      const int w = 16 + int(label.size()) * kCharWidth + 10;
-      if (x + w > W) break;
-      L.legendItems.push_back({Rect{x, y, x + w, y + kRowHeight}, s});
+  if (legendRowCount > 0) {
+    // One row starts under the plot when it fits there.
+    const int left = legendRows(plot.left) == 1 ? plot.left : kLegendMargin;
+    L.legend = {left, y, W - kLegendMargin, y + legendRowCount * kRowHeight};
+    int x = left, row = 0;
+    for (const auto& [s, w] : entries) {
+      if (x + w > W - kLegendMargin && x > left) {
+        if (++row == legendRowCount) break;
+        x = left;
+      }
+      const int top = y + row * kRowHeight;
+      L.legendItems.push_back({Rect{x, top, x + w, top + kRowHeight}, s});
       x += w;
     }
   }
   return L;
+}
+
+void ChartModel::PlaceScales(Layout& L, int panel, int room, int right) const {
+  std::vector<int> order;
+  for (std::size_t i = 0; i < L.scales.size(); ++i)
+    if (L.scales[i].panel == panel) order.push_back(int(i));
+  // When they do not all fit, the scale of the cursor's subset comes first.
+  int total = 0;
+  for (int i : order) total += L.scales[std::size_t(i)].natural;
+  for (std::size_t k = 0; k < order.size() && total > room; ++k) {
+    bool cursor = false;
+    for (int a : L.scales[std::size_t(order[k])].axes) {
+      const AxisLayout& ax = L.axes[std::size_t(a)];
+      cursor = cursor || (m_cursorSubset >= ax.firstSubset && m_cursorSubset < ax.firstSubset + ax.subsetCount);
+    }
+    if (cursor) std::rotate(order.begin(), order.begin() + std::ptrdiff_t(k), order.begin() + std::ptrdiff_t(k) + 1);
+  }
+  int used = 0;
+  for (int i : order) {
+    ScaleLayout& sc = L.scales[std::size_t(i)];
+    sc.shape = used + sc.natural <= room ? ScaleShape::kBand : ScaleShape::kNone;
+    if (sc.shape == ScaleShape::kBand) used += sc.natural;
+  }
+  for (int i : order) {
+    ScaleLayout& sc = L.scales[std::size_t(i)];
+    const int tab = int(sc.axes.size()) * kTitleStrip;
+    if (sc.shape != ScaleShape::kNone || used + tab > room) continue;
+    sc.shape = ScaleShape::kTab;
+    used += tab;
+  }
+  // Bands nearest the plot, tabs after them.
+  const Rect& p = L.panels[std::size_t(panel)].rect;
+  for (ScaleShape shape : {ScaleShape::kBand, ScaleShape::kTab})
+    for (int i : order) {
+      ScaleLayout& sc = L.scales[std::size_t(i)];
+      if (sc.shape != shape) continue;
+      const int w = shape == ScaleShape::kBand ? sc.natural : int(sc.axes.size()) * kTitleStrip;
+      sc.band = {right - w, p.top, right, p.bottom};
+      right -= w;
+      for (std::size_t k = 0; k < sc.axes.size(); ++k) {
+        const int x = sc.band.left + int(k) * kTitleStrip;
+        L.axes[std::size_t(sc.axes[k])].title = {x, p.top, x + kTitleStrip, p.bottom};
+      }
+    }
+}
+
+int ChartModel::TextWidth(const std::string& text) const {
+  if (!m_measure) return int(text.size()) * kTextCharWidth;
+  auto it = m_textWidths.find(text);
+  if (it != m_textWidths.end()) return it->second;
+  if (m_textWidths.size() >= 4096) m_textWidths.clear();  // a scrolling chart's labels come and go
+  return m_textWidths[text] = std::max(0, m_measure(text));
+}
+
+void ChartModel::SetTextMeasure(std::function<int(const std::string&)> measure) {
+  m_measure = std::move(measure);
+  m_textWidths.clear();
 }
 
 Rect ChartModel::GetPlotRect() const { return m_type == kSurface ? SurfacePlot() : ComputeLayout().plot; }
@@ -582,33 +666,32 @@ Scene ChartModel::BuildScene(bool withRuns) const {
 
   for (const PanelLayout& p : L.panels) {
     S.fills.push_back({p.rect, frame, true});
-    bool first = true;
-    for (int a : p.axes) {
-      const AxisLayout& ax = L.axes[std::size_t(a)];
-      const std::vector<double>& yt = ax.ticks;
-      const double yscale = p.rect.Height() / (ax.ymax - ax.ymin);
-      std::uint32_t color = text;
-      for (int s = ax.firstSubset; s < ax.firstSubset + ax.subsetCount; ++s)
-        if (SubsetVisible(s)) {
-          color = SubsetColor(s);
-          break;
-        }
-      for (std::size_t i = 0; i < yt.size(); ++i) {
-        const float py = ClampPixel(p.rect.bottom - (yt[i] - ax.ymin) * yscale);
-        if (first) S.grid.push_back({float(p.rect.left), py, float(p.rect.right), py, grid, 0});
-        if (ax.shown && i < ax.labels.size()) {
-          S.grid.push_back({float(ax.band.right - 3), py, float(ax.band.right), py, color, 0});
-          S.texts.push_back({Rect{ax.band.left + kTitleStrip, int(py) - 7, ax.band.right - 4, int(py) + 7},
-                             ax.labels[i], color, 2});
-        }
-      }
-      if (ax.shown) {
-        S.grid.push_back({float(ax.band.right), float(ax.band.top), float(ax.band.right), float(ax.band.bottom), color, 0});
-        S.texts.push_back({Rect{ax.band.left, ax.band.top, ax.band.left + kTitleStrip, ax.band.bottom},
-                           TextScoped(prop::kAxisTitle, ax.axis, 0), color, 1, true});
-      }
-      first = false;
+    if (p.axes.empty()) continue;
+    // The grid follows the panel's first axis.
+    const AxisLayout& ax = L.axes[std::size_t(p.axes.front())];
+    const double yscale = p.rect.Height() / (ax.ymax - ax.ymin);
+    for (double t : ax.ticks) {
+      const float py = ClampPixel(p.rect.bottom - (t - ax.ymin) * yscale);
+      S.grid.push_back({float(p.rect.left), py, float(p.rect.right), py, grid, 0});
     }
+  }
+  for (const ScaleLayout& sc : L.scales)
+    if (sc.shape != ScaleShape::kNone) AddScale(L, sc, sc.band, sc.shape == ScaleShape::kBand, text, S.grid, S.texts);
+  // A folded scale asked for: over the plot at its left edge.
+  const int onDemand = m_hover ? FoldedAxisAt(L, m_mouse.x, m_mouse.y) : -1;
+  for (const AxisLayout& ax : L.axes) {
+    if (ax.axis != onDemand || ax.scale < 0) continue;
+    const ScaleLayout& sc = L.scales[std::size_t(ax.scale)];
+    if (sc.shape == ScaleShape::kBand) break;
+    // Its box holds the labels of the end ticks too, which stand out half a
+    // line above and below the panel.
+    const Rect& p = L.panels[std::size_t(sc.panel)].rect;
+    const Rect band{p.left + 1, std::max(0, p.top - 8), std::min(p.left + 1 + sc.natural, p.right),
+                    std::min(m_height, p.bottom + 8)};
+    S.overFills.push_back({band, S.background, false});
+    S.overFills.push_back({band, AxisColor(ax, text), true});
+    AddScale(L, sc, band, true, text, S.overLines, S.overTexts);
+    break;
   }
 
   std::uint64_t key = 1469598103934665603ull;
@@ -680,7 +763,39 @@ Scene ChartModel::BuildScene(bool withRuns) const {
     S.zoomBox = {x0, L.plot.top, x1, L.plot.bottom};
     S.hasZoomBox = true;
   }
+  // Every text reads on the background, whatever colour its curve has.
+  for (std::vector<SceneText>* list : {&S.texts, &S.overTexts})
+    for (SceneText& t : *list) t.color = ReadableOn(t.color, S.background);
   return S;
+}
+
+std::uint32_t ChartModel::AxisColor(const AxisLayout& axis, std::uint32_t fallback) const {
+  for (int s = axis.firstSubset; s < axis.firstSubset + axis.subsetCount; ++s)
+    if (SubsetVisible(s)) return SubsetColor(s);
+  return fallback;
+}
+
+void ChartModel::AddScale(const Layout& L, const ScaleLayout& sc, const Rect& band, bool whole, std::uint32_t text,
+                          std::vector<SceneLine>& lines, std::vector<SceneText>& texts) const {
+  for (std::size_t k = 0; k < sc.axes.size(); ++k) {
+    const AxisLayout& ax = L.axes[std::size_t(sc.axes[k])];
+    const int x = band.left + int(k) * kTitleStrip;
+    texts.push_back({Rect{x, band.top, x + kTitleStrip, band.bottom}, TextScoped(prop::kAxisTitle, ax.axis, 0),
+                     AxisColor(ax, text), 1, true});
+  }
+  if (!whole) return;
+  // A scale of one axis in its colour; one the axes share in the text colour.
+  const AxisLayout& ax = L.axes[std::size_t(sc.axes.front())];
+  const std::uint32_t color = sc.axes.size() == 1 ? AxisColor(ax, text) : text;
+  const Rect& p = L.panels[std::size_t(sc.panel)].rect;
+  const double yscale = p.Height() / (ax.ymax - ax.ymin);
+  const int labelsLeft = band.left + int(sc.axes.size()) * kTitleStrip;
+  for (std::size_t i = 0; i < ax.ticks.size() && i < ax.labels.size(); ++i) {
+    const float py = ClampPixel(p.bottom - (ax.ticks[i] - ax.ymin) * yscale);
+    lines.push_back({float(band.right - 3), py, float(band.right), py, color, 0});
+    texts.push_back({Rect{labelsLeft, int(py) - 7, band.right - 4, int(py) + 7}, ax.labels[i], color, 2});
+  }
+  lines.push_back({float(band.right), float(p.top), float(band.right), float(p.bottom), color, 0});
 }
 
 HotSpot ChartModel::HitTest(int x, int y) const {
@@ -744,11 +859,18 @@ HotSpot ChartModel::HitTest(int x, int y) const {
     return h;
   }
 
-  for (const AxisLayout& ax : L.axes) {
-    if (!ax.shown || !ax.band.Contains(x, y)) continue;
-    h.kind = x < ax.band.left + kTitleStrip ? hotspot::kYAxisTitle : hotspot::kYAxis;
-    h.row = ax.axis;
-    h.rect = ax.band;
+  for (const ScaleLayout& sc : L.scales) {
+    if (sc.shape == ScaleShape::kNone || !sc.band.Contains(x, y)) continue;
+    // A title names its axis; the labels of a scale stand for its first.
+    h.kind = hotspot::kYAxis;
+    h.rect = sc.band;
+    h.row = L.axes[std::size_t(sc.axes.front())].axis;
+    for (int a : sc.axes)
+      if (L.axes[std::size_t(a)].title.Contains(x, y)) {
+        h.kind = hotspot::kYAxisTitle;
+        h.rect = L.axes[std::size_t(a)].title;
+        h.row = L.axes[std::size_t(a)].axis;
+      }
     return h;
   }
   if (L.xLabels.Contains(x, y)) {
@@ -798,10 +920,26 @@ std::vector<int> ChartModel::MousePress(int x, int y) {
   return {};
 }
 
+int ChartModel::ShownOnDemand() const { return m_hover ? FoldedAxisAt(ComputeLayout(), m_mouse.x, m_mouse.y) : -1; }
+
+int ChartModel::FoldedAxisAt(const Layout& L, int x, int y) const {
+  auto folded = [&](const AxisLayout* ax) {
+    return ax && ax->scale >= 0 && L.scales[std::size_t(ax->scale)].shape != ScaleShape::kBand ? ax->axis : -1;
+  };
+  for (const AxisLayout& ax : L.axes)
+    if (ax.title.Contains(x, y)) return folded(&ax);
+  for (const auto& [rect, s] : L.legendItems)
+    if (rect.Contains(x, y)) return folded(AxisOfSubset(L, s));
+  return -1;
+}
+
+void ChartModel::MouseLeft() { m_hover = false; }
+
 std::vector<int> ChartModel::MouseMove(int x, int y) {
   if (m_type == kSurface) return SurfaceMouseMove(x, y);
   m_mouse = {x, y};
   std::vector<int> out{notify::kMouseMoved};
+  m_hover = !m_pressed;
   if (m_pressed && !m_boxActive && std::abs(x - m_press.x) > kDragThreshold &&
       ComputeLayout().plot.Contains(m_press.x, m_press.y)) {
     m_boxActive = true;

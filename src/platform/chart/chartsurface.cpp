@@ -152,8 +152,11 @@ Scene ChartModel::BuildSurfaceScene() const {
     double px = 0, py = 0;
     if (!v.Place(u, h, w, px, py)) return;
     const int x = int(px), y = int(py), half = 60;
-    const Rect r = align == 2 ? Rect{x - 2 * half, y - 8, x, y + 8}
-                              : Rect{x - half, y - 8, x + half, y + 8};
+    Rect r = align == 2 ? Rect{x - 2 * half, y - 8, x, y + 8} : Rect{x - half, y - 8, x + half, y + 8};
+    // A label near the chart's edge moves in rather than being cut there.
+    const int shift = r.left < 0 ? -r.left : (r.right > m_width ? std::max(m_width - r.right, -r.left) : 0);
+    r.left += shift;
+    r.right += shift;
     S.texts.push_back({r, s, text, align, false, bold, bold ? 13 : 0});
   };
   auto depthAt = [&](double u, double h, double w) {

@@ -20,6 +20,12 @@ namespace orv::chart {
 
 namespace {
 
+QFont BaseFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  return font;
+}
+
 QColor ToQColor(std::uint32_t abgr) {
   return QColor(int(abgr & 0xFF), int((abgr >> 8) & 0xFF), int((abgr >> 16) & 0xFF), int(abgr >> 24));
 }
@@ -31,6 +37,25 @@ Qt::PenStyle StyleOf(int type) {
     case 2: return Qt::DotLine;
     case 3: return Qt::DashDotLine;
     default: return Qt::SolidLine;
+  }
+}
+
+void DrawSceneLines(QPainter& p, const std::vector<SceneLine>& lines) {
+  for (const SceneLine& l : lines) {
+    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  }
+}
+
+void DrawFills(QPainter& p, const std::vector<SceneFill>& fills) {
+  for (const SceneFill& f : fills) {
+    if (f.outline) {
+      p.setPen(ToQColor(f.color));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
+    } else {
+      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
+    }
   }
 }
 
@@ -145,6 +170,10 @@ CChartWnd::CChartWnd(int objectType, QWidget* parent) : QWidget(parent), m_model
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The layout gives labels and legend entries the room they take in the
+  // face they are drawn with.
+  m_model.SetTextMeasure(
+      [metrics = QFontMetrics(BaseFont())](const std::string& text) { return metrics.horizontalAdvance(FromAnsi(text)); });
 }
 
 CChartWnd::~CChartWnd() = default;
@@ -271,10 +300,7 @@ void CChartWnd::PaintTraces(QPainter& p, const Scene& scene) {
     QPainter lp(&m_plot);
     lp.translate(-box.left(), -box.top());
     lp.fillRect(box, ToQColor(scene.background));
-    for (const SceneLine& l : scene.grid) {
-      lp.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-      lp.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-    }
+    DrawSceneLines(lp, scene.grid);
     DrawTraces(lp, scene);
   }
   p.drawImage(box.topLeft(), m_plot);
@@ -297,12 +323,6 @@ const QStaticText& CChartWnd::LabelLayout(const QString& text, const QFont& font
 
 namespace {
 
-QFont BaseFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
-  return font;
-}
-
 QFont TextFont(const Scene& scene, const SceneText& t) {
   QFont f = BaseFont();
   if (t.pixelSize > 0) {
@@ -319,19 +339,8 @@ int TextAlign(const SceneText& t) {
 }
 
 void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
-  for (const SceneFill& f : scene.fills) {
-    if (f.outline) {
-      p.setPen(ToQColor(f.color));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
-    } else {
-      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
-    }
-  }
-  for (const SceneLine& l : scene.cursor) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-  }
+  DrawFills(p, scene.fills);
+  DrawSceneLines(p, scene.cursor);
   for (const SceneFill& m : scene.markers) {
     p.setPen(QPen(ToQColor(m.color), 2));
     p.setBrush(Qt::NoBrush);
@@ -344,7 +353,9 @@ void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
 std::vector<orv::ShownText> CChartWnd::ShownTexts() const {
   const Scene scene = Model().BuildScene();
   std::vector<orv::ShownText> texts;
-  for (const SceneText& t : scene.texts) {
+  std::vector<SceneText> all = scene.texts;
+  all.insert(all.end(), scene.overTexts.begin(), scene.overTexts.end());
+  for (const SceneText& t : all) {
     if (t.text.empty()) continue;
     const QRect r = ToQRect(t.rect);
     texts.push_back({FromAnsi(t.text), t.vertical ? QRectF(0, 0, r.height(), r.width()) : QRectF(r), TextFont(scene, t),
@@ -381,10 +392,7 @@ void CChartWnd::Paint(QPainter& p) {
   const QFont font = BaseFont();
   p.setFont(font);
 
-  for (const SceneLine& l : scene.grid) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-  }
+  DrawSceneLines(p, scene.grid);
   if (!scene.polygons.empty() || !scene.points.empty()) {
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const ScenePolygon& poly : scene.polygons) {
@@ -409,6 +417,7 @@ void CChartWnd::Paint(QPainter& p) {
     if (t.text.empty()) continue;
     DrawSceneText(p, scene, t);
   }
+  DrawOnDemand(p, scene);
   if (scene.hasZoomBox) {
     QColor c = ToQColor(0xFFFF8000);
     p.setPen(QPen(c, 1, Qt::DashLine));
@@ -534,6 +543,9 @@ QRect CChartWnd::LiveRect() const {
   QRect r;
   for (const SceneText& t : m_scene.texts)
     if (t.live) r = r.united(ToQRect(t.rect));
+  // The scale shown on demand is drawn over the traces at every paint.
+  for (const SceneText& t : m_scene.overTexts) r = r.united(ToQRect(t.rect));
+  for (const SceneFill& f : m_scene.overFills) r = r.united(ToQRect(f.rect));
   return r;
 }
 
@@ -633,10 +645,7 @@ void CChartWnd::BuildStaticLayer(const Scene& scene) {
   m_static = QImage(size(), QImage::Format_RGB32);
   QPainter p(&m_static);
   p.fillRect(m_static.rect(), ToQColor(scene.background));
-  for (const SceneLine& l : scene.grid) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-  }
+  DrawSceneLines(p, scene.grid);
   DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty() || t.live) continue;
@@ -732,6 +741,21 @@ void CChartWnd::PaintScrolling(QPainter& p, const QRect& clip) {
   }
   for (const SceneText& t : m_scene.texts)
     if (t.live && clip.intersects(ToQRect(t.rect))) DrawLiveText(p, t);
+  DrawOnDemand(p, m_scene);
+}
+
+void CChartWnd::DrawOnDemand(QPainter& p, const Scene& scene) {
+  DrawFills(p, scene.overFills);
+  DrawSceneLines(p, scene.overLines);
+  for (const SceneText& t : scene.overTexts)
+    if (!t.text.empty()) DrawSceneText(p, scene, t);
+}
+
+void CChartWnd::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  const bool shown = m_model.ShownOnDemand() >= 0;
+  Model().MouseLeft();
+  if (shown) update();
 }
 
 void CChartWnd::mousePressEvent(QMouseEvent* event) {

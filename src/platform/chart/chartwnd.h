@@ -109,6 +109,7 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void Emit(const std::vector<int>& codes);
@@ -134,6 +135,10 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void DrawLiveText(QPainter& p, const SceneText& text);
   // One scene text in its font, colour and alignment, turned when vertical.
   void DrawSceneText(QPainter& p, const Scene& scene, const SceneText& text);
+  // The scale asked for on demand, over everything else.
+  void DrawOnDemand(QPainter& p, const Scene& scene);
+  // What changes with every sample besides the plot: the time labels and
+  // the scale shown on demand.
   QRect LiveRect() const;
   // Whether the plot's picture may be scrolled by `dx` columns: what stands
   // still in it (grid lines, frames) is then painted again in `columns`.

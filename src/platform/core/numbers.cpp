@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -68,11 +69,12 @@ bool TryParseDouble(std::string_view text, double& out) {
   double v = 0.0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // from_chars leaves v untouched on range errors; follow strtod.
-    bool tiny = false;
-    for (const char* p = s.data(); p < res.ptr; ++p)
-      if (*p == 'e' || *p == 'E') { tiny = p + 1 < res.ptr && p[1] == '-'; break; }
-    v = tiny ? 0.0 : HUGE_VAL;
+    // from_chars leaves v untouched on range errors and does not say which
+    // way the number left the range (a long run of zeros can make either
+    // side of the exponent decide it): the C library reads the same text,
+    // in the C locale, to infinity or to the nearest value toward zero.
+    const std::string number(s.data(), res.ptr);
+    v = strtod_l(number.c_str(), nullptr, CLocale());
   } else if (res.ec != std::errc()) {
     return false;
   }
@@ -112,6 +114,17 @@ std::string FormatC(const char* format, ...) {
   std::string s = FormatCv(format, args);
   va_end(args);
   return s;
+}
+
+std::string FormatNumber(const char* format, double value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::string text = FormatC(format, value);
+  // A small negative value (or -0) that the format rounds away shows the
+  // text of zero, without the sign.
+  if (std::signbit(value) && value > -1.0 && text == FormatC(format, -0.0)) text = FormatC(format, 0.0);
+#pragma GCC diagnostic pop
+  return text;
 }
 
 }  // namespace orv

@@ -26,4 +26,8 @@ bool TryParseDouble(std::string_view text, double& out);
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatCv(const char* format, va_list args);
 
+// One value through a printf format holding one double conversion ("%.0f%%",
+// "%.1f PSIA"): a value that rounds to zero is shown as zero, never "-0".
+std::string FormatNumber(const char* format, double value);
+
 }  // namespace orv

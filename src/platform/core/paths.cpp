@@ -1,5 +1,6 @@
 #include "platform/core/paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,13 @@ namespace {
 // What the atomic writers put after a target's name for its temporary file
 // (mkstemp then replaces six X).
 constexpr const char* kTempSuffix = ".tmp-";
+
+// The most the writer hands the system in one call: one call of hundreds of
+// MB holds the whole of them dirty in memory at once, and the system then
+// throttles it far below the pace of the same bytes in pieces.
+constexpr std::size_t kWritePiece = std::size_t(1) << 20;
+// Written bytes the disk is set to work on at a time.
+constexpr std::size_t kWriteBehind = std::size_t(8) << 20;
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -150,21 +158,42 @@ bool AtomicFileWriter::Open(const std::string& path) {
     m_temp.clear();
     return Fail("cannot create a file beside " + path);
   }
-  m_buffer.reserve(1 << 20);
+  m_buffer.reserve(kWritePiece);
+  m_written = m_started = m_waited = 0;
   return true;
 }
 
 bool AtomicFileWriter::WriteAll(const char* p, std::size_t left) {
   while (left > 0) {
-    const ssize_t n = ::write(m_fd, p, left);
+    const ssize_t n = ::write(m_fd, p, std::min(left, kWritePiece));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail("cannot write " + m_path);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+    m_written += static_cast<std::size_t>(n);
+    if (m_written - m_started >= kWriteBehind) WriteBehind(false);
   }
   return true;
+}
+
+void AtomicFileWriter::WriteBehind(bool all) {
+  // Hints only: the fsync of Finish is what makes the file durable, and a
+  // system that does not take them (an error here) writes it all then.
+  const std::size_t to = all ? m_written : m_written / kWriteBehind * kWriteBehind;
+  if (to > m_started) {
+    ::sync_file_range(m_fd, static_cast<off_t>(m_started), static_cast<off_t>(to - m_started),
+                      SYNC_FILE_RANGE_WRITE);
+    // The piece before the one just started is waited for: the bytes in
+    // memory stay a few MB, and the disk always has the next piece queued.
+    if (m_started > m_waited) {
+      ::sync_file_range(m_fd, static_cast<off_t>(m_waited), static_cast<off_t>(m_started - m_waited),
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+      m_waited = m_started;
+    }
+    m_started = to;
+  }
 }
 
 bool AtomicFileWriter::Flush() {
@@ -180,6 +209,13 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   if (m_buffer.size() + size > capacity && !Flush()) return false;
   if (size >= capacity) return WriteAll(p, size);
   m_buffer.insert(m_buffer.end(), p, p + size);
+  return true;
+}
+
+bool AtomicFileWriter::StartSync() {
+  if (m_finished) return !m_failed;
+  if (m_fd < 0 || m_failed || !Flush()) return false;
+  WriteBehind(true);
   return true;
 }
 
@@ -256,10 +292,20 @@ bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error,
     if (error) *error = writers.empty() ? std::string() : writers.back()->Error();
     return false;  // the writers remove what they made
   };
+  // All of them are handed to the disk before the first is waited for: the
+  // disk then takes them together, and the flush of the first commits what
+  // the file system holds of the others too, rather than one after another.
   for (std::size_t i = 0; i < files.size(); ++i) {
     writers.push_back(std::make_unique<AtomicFileWriter>());
     AtomicFileWriter& w = *writers.back();
-    if (!w.Open(files[i].path) || !w.Write(files[i].data) || !w.Finish()) return fail(i);
+    if (!w.Open(files[i].path) || !w.Write(files[i].data) || !w.StartSync()) return fail(i);
+  }
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    if (!writers[i]->Finish()) {
+      if (failed) *failed = i;
+      if (error) *error = writers[i]->Error();
+      return false;
+    }
   }
   for (std::size_t i = 0; i < writers.size(); ++i) {
     if (!writers[i]->Commit()) {

@@ -54,6 +54,11 @@ bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error 
 // (buffered), Commit flushes it to disk and renames it over `path`. Until
 // Commit succeeds the old file stays as it was; an object dropped without
 // Commit removes its temporary file.
+//
+// The bytes reach the system at most 1 MB at a time, and once several MB
+// are written the disk is set to work on them while the writer goes on
+// (the flush at the end then has little left to wait for), however large the
+// pieces Write is handed.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -65,6 +70,10 @@ class AtomicFileWriter {
   // False once any write failed; later writes do nothing.
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
+  // Hands what is buffered to the system and sets the disk to work on all
+  // of the file without waiting: of several writers, Finish each only after
+  // all of them were started, so that the disk takes their bytes together.
+  bool StartSync();
   // Flushes, syncs and closes the temporary file (first step of Commit).
   bool Finish();
   // Finish (when not done yet), then the rename.
@@ -80,6 +89,10 @@ class AtomicFileWriter {
   bool Flush();
   bool WriteAll(const char* data, std::size_t size);
   bool Fail(const std::string& what);
+  // Starts the disk on the bytes written since the last call (whole pieces
+  // of several MB unless `all`) and waits for the piece before those, so
+  // that no more than a few MB wait in memory.
+  void WriteBehind(bool all);
 
   std::string m_path;
   std::string m_temp;
@@ -88,6 +101,9 @@ class AtomicFileWriter {
   bool m_failed = false;
   std::string m_error;
   std::vector<char> m_buffer;
+  std::size_t m_written = 0;  // bytes handed to the system
+  std::size_t m_started = 0;  // of those, the disk was set to work on the first
+  std::size_t m_waited = 0;   // and has written the first
 };
 
 // Whether `name` is one of the temporary files these writers make beside a

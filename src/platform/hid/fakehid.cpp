@@ -1,6 +1,7 @@
 #include "platform/hid/fakehid.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/hid/hiduart.h"
@@ -16,8 +17,8 @@ class FakeDevice : public HidDevice {
   int WriteReport(const uint8_t* data, size_t n) override {
     if (chip_->gone || n == 0) return -1;
     chip_->dataReports.emplace_back(data, data + n);
-    const size_t count = std::min<size_t>(data[0], n - 1);
-    if (chip_->onData && data[0] >= 1 && data[0] <= kHidUartMaxDataReport) chip_->onData(data + 1, count);
+    const std::span<const uint8_t> bytes = hidreport::DataOf(data, n);
+    if (chip_->onData && !bytes.empty()) chip_->onData(bytes.data(), bytes.size());
     return int(n);
   }
 
@@ -90,18 +91,20 @@ class FakeDevice : public HidDevice {
 }  // namespace
 
 void FakeHidChip::PushInput(const Bytes& bytes) {
-  for (size_t i = 0; i < bytes.size(); i += kHidUartMaxDataReport) {
-    const size_t n = std::min<size_t>(kHidUartMaxDataReport, bytes.size() - i);
-    Bytes r{uint8_t(n)};
-    r.insert(r.end(), bytes.begin() + long(i), bytes.begin() + long(i + n));
-    inputReports.push_back(std::move(r));
+  std::array<uint8_t, hidreport::kReportSize> report;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t size = hidreport::BuildData(std::span(bytes).subspan(i), report);
+    inputReports.emplace_back(report.begin(), report.begin() + long(size));
+    i += size - 1;
   }
 }
 
 FakeHidChip::Bytes FakeHidChip::WrittenData() const {
   Bytes out;
-  for (const auto& r : dataReports)
-    if (!r.empty()) out.insert(out.end(), r.begin() + 1, r.begin() + 1 + std::min<size_t>(r[0], r.size() - 1));
+  for (const auto& r : dataReports) {
+    const std::span<const uint8_t> bytes = hidreport::DataOf(r.data(), r.size());
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
   return out;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/hid/hiduart.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <cerrno>
 #include <set>
@@ -16,12 +16,12 @@ struct HidUartHandle {
   std::unique_ptr<orv::HidDevice> device;
   uint32_t readTimeoutMs = 0;
   uint32_t writeTimeoutMs = 1000;
-  std::deque<uint8_t> pending;  // data bytes of input reports not yet read
+  HidInputBytes pending;  // data bytes of input reports not yet read
 };
 
 namespace {
 
-constexpr size_t kReportSize = 64;
+constexpr size_t kReportSize = hidreport::kReportSize;
 
 std::set<HidUartHandle*>& Handles() {
   static std::set<HidUartHandle*> handles;
@@ -42,11 +42,12 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The bytes a feature get answered (none on an error), within the buffer.
+size_t FeatureSize(int got, size_t buffer) { return got < 0 ? 0 : std::min<size_t>(size_t(got), buffer); }
+
 // Moves the data bytes of one input report into the pending bytes.
 void TakeReport(HidUartHandle* h, const uint8_t* r, int n) {
-  if (n < 1 || r[0] < 1 || r[0] > kHidUartMaxDataReport) return;  // not a data report
-  const int count = std::min<int>(r[0], n - 1);
-  h->pending.insert(h->pending.end(), r + 1, r + 1 + count);
+  if (n > 0) h->pending.TakeReport(r, std::min<size_t>(size_t(n), kReportSize));
 }
 
 }  // namespace
@@ -119,12 +120,10 @@ HidUartStatus HidUart_IsOpened(HID_UART_DEVICE device, bool* opened) {
 HidUartStatus HidUart_SetUartConfig(HID_UART_DEVICE device, uint32_t baudRate, uint8_t dataBits, uint8_t parity,
                                     uint8_t stopBits, uint8_t flowControl) {
   if (!Valid(device)) return kHidUartInvalidHandle;
-  if (baudRate < 300 || baudRate > 1000000 || dataBits > kHidUartEightDataBits || parity > kHidUartSpaceParity ||
-      stopBits > kHidUartLongStopBit || flowControl > kHidUartRtsCtsFlowControl)
-    return kHidUartInvalidParameter;
-  const uint8_t r[9] = {kHidUartConfigReport, uint8_t(baudRate >> 24), uint8_t(baudRate >> 16),
-                        uint8_t(baudRate >> 8), uint8_t(baudRate), parity, flowControl, dataBits, stopBits};
-  return device->device->SetFeature(r, sizeof r) < 0 ? kHidUartDeviceIoFailed : kHidUartSuccess;
+  const hidreport::UartConfig config{baudRate, parity, flowControl, dataBits, stopBits};
+  if (!hidreport::IsValid(config)) return kHidUartInvalidParameter;
+  const std::array<uint8_t, 9> r = hidreport::BuildConfig(config);
+  return device->device->SetFeature(r.data(), r.size()) < 0 ? kHidUartDeviceIoFailed : kHidUartSuccess;
 }
 
 HidUartStatus HidUart_GetUartConfig(HID_UART_DEVICE device, uint32_t* baudRate, uint8_t* dataBits,
@@ -132,12 +131,14 @@ HidUartStatus HidUart_GetUartConfig(HID_UART_DEVICE device, uint32_t* baudRate, 
   if (!Valid(device)) return kHidUartInvalidHandle;
   if (!baudRate || !dataBits || !parity || !stopBits || !flowControl) return kHidUartInvalidParameter;
   uint8_t r[9] = {kHidUartConfigReport};
-  if (device->device->GetFeature(r, sizeof r) < int(sizeof r)) return kHidUartDeviceIoFailed;
-  *baudRate = (uint32_t(r[1]) << 24) | (uint32_t(r[2]) << 16) | (uint32_t(r[3]) << 8) | r[4];
-  *parity = r[5];
-  *flowControl = r[6];
-  *dataBits = r[7];
-  *stopBits = r[8];
+  const int got = device->device->GetFeature(r, sizeof r);
+  const std::optional<hidreport::UartConfig> c = hidreport::ParseConfig(r, FeatureSize(got, sizeof r));
+  if (!c) return kHidUartDeviceIoFailed;
+  *baudRate = c->baud;
+  *parity = c->parity;
+  *flowControl = c->flowControl;
+  *dataBits = c->dataBits;
+  *stopBits = c->stopBits;
   return kHidUartSuccess;
 }
 
@@ -165,22 +166,20 @@ HidUartStatus HidUart_Read(HID_UART_DEVICE device, uint8_t* buffer, uint32_t num
   uint8_t report[kReportSize];
   for (;;) {
     // Whatever has arrived is collected first, without waiting.
-    while (device->pending.size() < numBytesToRead) {
+    while (device->pending.Size() < numBytesToRead) {
       const int n = device->device->ReadReport(report, sizeof report, 0);
       if (n < 0) return kHidUartReadError;
       if (n == 0) break;
       TakeReport(device, report, n);
     }
-    if (device->pending.size() >= numBytesToRead) break;
+    if (device->pending.Size() >= numBytesToRead) break;
     const int64_t left = end - NowMs();
     if (left <= 0) break;
     const int n = device->device->ReadReport(report, sizeof report, int(left));
     if (n < 0) return kHidUartReadError;
     TakeReport(device, report, n);
   }
-  const uint32_t n = uint32_t(std::min<size_t>(numBytesToRead, device->pending.size()));
-  std::copy_n(device->pending.begin(), n, buffer);
-  device->pending.erase(device->pending.begin(), device->pending.begin() + n);
+  const uint32_t n = uint32_t(device->pending.Read(buffer, numBytesToRead));
   *numBytesRead = n;
   return n == numBytesToRead ? kHidUartSuccess : kHidUartReadTimedOut;
 }
@@ -191,13 +190,12 @@ HidUartStatus HidUart_Write(HID_UART_DEVICE device, const uint8_t* buffer, uint3
   if (!numBytesWritten || (!buffer && numBytesToWrite)) return kHidUartInvalidParameter;
   *numBytesWritten = 0;
   const int64_t end = NowMs() + device->writeTimeoutMs;
-  uint8_t report[kReportSize];
+  std::array<uint8_t, kReportSize> report;
   while (*numBytesWritten < numBytesToWrite) {
-    const uint32_t n = std::min<uint32_t>(kHidUartMaxDataReport, numBytesToWrite - *numBytesWritten);
-    report[0] = uint8_t(n);
-    std::memcpy(report + 1, buffer + *numBytesWritten, n);
-    if (device->device->WriteReport(report, n + 1) < 0) return kHidUartWriteError;
-    *numBytesWritten += n;
+    const size_t size =
+        hidreport::BuildData(std::span(buffer + *numBytesWritten, numBytesToWrite - *numBytesWritten), report);
+    if (device->device->WriteReport(report.data(), size) < 0) return kHidUartWriteError;
+    *numBytesWritten += uint32_t(size - 1);
     if (*numBytesWritten < numBytesToWrite && NowMs() > end) return kHidUartWriteTimedOut;
   }
   return kHidUartSuccess;
@@ -208,7 +206,7 @@ HidUartStatus HidUart_FlushBuffers(HID_UART_DEVICE device, bool transmit, bool r
   const uint8_t what = uint8_t((transmit ? 1 : 0) | (receive ? 2 : 0));
   if (!what) return kHidUartSuccess;
   const uint8_t r[2] = {kHidUartPurgeReport, what};
-  if (receive) device->pending.clear();
+  if (receive) device->pending.Clear();
   return device->device->SetFeature(r, sizeof r) < 0 ? kHidUartDeviceIoFailed : kHidUartSuccess;
 }
 
@@ -217,11 +215,13 @@ HidUartStatus HidUart_GetUartStatus(HID_UART_DEVICE device, uint16_t* txFifo, ui
   if (!Valid(device)) return kHidUartInvalidHandle;
   if (!txFifo || !rxFifo || !errorStatus || !breakStatus) return kHidUartInvalidParameter;
   uint8_t r[7] = {kHidUartStatusReport};
-  if (device->device->GetFeature(r, sizeof r) < int(sizeof r)) return kHidUartDeviceIoFailed;
-  *txFifo = uint16_t((r[1] << 8) | r[2]);
-  *rxFifo = uint16_t((r[3] << 8) | r[4]);
-  *errorStatus = r[5];
-  *breakStatus = r[6];
+  const int got = device->device->GetFeature(r, sizeof r);
+  const std::optional<hidreport::UartStatus> st = hidreport::ParseStatus(r, FeatureSize(got, sizeof r));
+  if (!st) return kHidUartDeviceIoFailed;
+  *txFifo = st->txFifo;
+  *rxFifo = st->rxFifo;
+  *errorStatus = st->errorStatus;
+  *breakStatus = st->breakStatus;
   return kHidUartSuccess;
 }
 

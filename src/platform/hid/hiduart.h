@@ -5,10 +5,13 @@
 //   (1 transmit, 2 receive, 3 both), 0x50 UART config (baud big-endian,
 //   parity, flow control, data bits, stop bits).
 // Every call returns a HidUartStatus. Handles are checked: a closed or unknown
-// handle gives kHidUartInvalidHandle, never a crash.
+// handle gives kHidUartInvalidHandle, never a crash. The reports' bytes are
+// laid out and read in platform/hid/core/hidreports.h.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/hid/core/hidreports.h"
 
 struct HidUartHandle;
 using HID_UART_DEVICE = HidUartHandle*;
@@ -36,23 +39,6 @@ enum HidUartStringOption : uint32_t {
   kHidUartProductString = 6,
 };
 constexpr uint32_t kHidUartStringSize = 260;
-
-// Codes of the UART config, as the bridge takes them.
-enum : uint8_t {
-  kHidUartFiveDataBits = 0, kHidUartSixDataBits = 1, kHidUartSevenDataBits = 2, kHidUartEightDataBits = 3,
-  kHidUartNoParity = 0, kHidUartOddParity = 1, kHidUartEvenParity = 2, kHidUartMarkParity = 3, kHidUartSpaceParity = 4,
-  kHidUartShortStopBit = 0, kHidUartLongStopBit = 1,
-  kHidUartNoFlowControl = 0, kHidUartRtsCtsFlowControl = 1,
-};
-
-// Report ids of the bridge.
-enum : uint8_t {
-  kHidUartMaxDataReport = 0x3F,
-  kHidUartEnableReport = 0x41,
-  kHidUartStatusReport = 0x42,
-  kHidUartPurgeReport = 0x43,
-  kHidUartConfigReport = 0x50,
-};
 
 // The class identifier that device-change registration uses for HID devices.
 struct HidGuid {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 #include <QCursor>
@@ -31,7 +32,54 @@ QString FilterToQt(const std::string& filter) {
   return out.join(";;");
 }
 
+// Qt's own chooser reads a typed name holding double quotes as a list of
+// quoted names ("a" "b") and keeps only the quoted parts, even where it takes
+// one file (a file clicked in the list fills the name in the same way). A
+// chooser of one file takes such a name as typed, with the chooser's own
+// questions: replacing a file on saving, a file that is not there on opening.
+class OneFileChooser final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  std::optional<QString> typedPath;
+
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileMode() == ExistingFiles || fileMode() == Directory || !edit ||
+        !edit->text().contains(QLatin1Char('"'))) {
+      QFileDialog::accept();
+      return;
+    }
+    const QString path = TypedFilePath(directory().absolutePath(), edit->text(), defaultSuffix());
+    const QFileInfo info(path);
+    if (info.isDir()) {
+      setDirectory(path);
+      edit->clear();
+      return;
+    }
+    if (acceptMode() == AcceptSave && info.exists() && !testOption(DontConfirmOverwrite) &&
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !info.exists()) {
+      QMessageBox::warning(this, windowTitle(),
+                           QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.")
+                               .arg(info.fileName()));
+      return;
+    }
+    typedPath = path;
+    QDialog::accept();
+  }
+};
+
 }  // namespace
+
+QString TypedFilePath(const QString& directory, const QString& typed, const QString& defaultSuffix) {
+  QString path = QDir::cleanPath(QDir(directory).filePath(typed));
+  if (!defaultSuffix.isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
+    path += QLatin1Char('.') + defaultSuffix;
+  return path;
+}
 
 QWidget* QtPromptService::Owner() const {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
@@ -87,20 +135,22 @@ std::optional<std::string> QtPromptService::ChooseFile(const FileDialogRequest& 
   QString dir = QString::fromUtf8(r.initialDir.c_str());
   QString name = QString::fromUtf8(r.fileName.c_str());
   QString start = name.isEmpty() ? dir : (QFileInfo(name).isAbsolute() || dir.isEmpty() ? name : QDir(dir).filePath(name));
-  QFileDialog dlg(Owner(), FromAnsi(r.title.empty() ? (r.save ? "Save As" : "Open") : r.title), dir,
-                  FilterToQt(r.filter));
+  OneFileChooser dlg(Owner(), FromAnsi(r.title.empty() ? (r.save ? "Save As" : "Open") : r.title), dir,
+                    FilterToQt(r.filter));
   dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
   if (!r.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromUtf8(r.defaultExt.c_str()));
   if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
   if (!name.isEmpty()) dlg.selectFile(start);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  if (dlg.typedPath) return dlg.typedPath->toStdString();
+  if (dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().first().toStdString();
 }
 
 std::optional<std::vector<std::string>> QtPromptService::ChooseFiles(const FileDialogRequest& r) {
   QFileDialog dlg(Owner(), FromAnsi(r.title.empty() ? "Open" : r.title), QString::fromUtf8(r.initialDir.c_str()),
-                  FilterToQt(r.filter));
+                     FilterToQt(r.filter));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   if (!r.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromUtf8(r.defaultExt.c_str()));

@@ -8,6 +8,12 @@
 
 namespace orv {
 
+// The file a one-file chooser's typed name stands for: the name exactly as
+// typed (commas, quotes and all: never read as a list of names), inside
+// `directory` unless it is absolute, with "." and `defaultSuffix` added when
+// the file name has no dot.
+QString TypedFilePath(const QString& directory, const QString& typed, const QString& defaultSuffix);
+
 class QtPromptService final : public IPromptService {
  public:
   // Prompts are parented to the modal dialog that is up, else to the window

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "configdoc/global_record.h"
 #include "ecusim/livevalues.h"
 #include "ecusim/tune.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr uint32_t kLogBlockSize = 512;
 constexpr uint32_t kLogBlocks = 4096;
 constexpr uint32_t kSnapshotSize = 111828;
+constexpr size_t kSnapshotFeatureBytes = 284;
 constexpr uint32_t kMaxLogChunk = 32768;
 
 // Lock-out bits of the password record.
@@ -213,6 +215,22 @@ const BootData& SimBootData() {
   return d;
 }
 
+Bytes SimBootLoaderFile() {
+  const BootData& d = SimBootData();
+  Bytes file(d.password.begin(), d.password.end());
+  PutU32BE(file, d.loadAddress);
+  file.insert(file.end(), d.loader.begin(), d.loader.end());
+  return file;
+}
+
+Bytes SimFirmwareImage(size_t bodyBytes) {
+  Bytes image = {'O', 'R', 'V', 'X', 'S', 'I', 'M', '1'};
+  const Bytes body = Pattern(bodyBytes, 0xF1A5);
+  image.insert(image.end(), body.begin(), body.end());
+  PutU32BE(image, Crc32(image));
+  return image;
+}
+
 EcuModel::EcuModel() : engineering_(kEngineeringSize) {
   ResetPages();
   logs_.push_back({"log1.dl", StoredDataLog(ident_, 20, 900.0f)});
@@ -227,6 +245,29 @@ void EcuModel::ResetPages() {
 }
 
 void EcuModel::KeyOn() { keyOnPages_ = pages_; }
+
+Bytes EcuModel::IoSnapshot() const {
+  Bytes s(kSnapshotSize, 0);
+  const Bytes& global = pages_[kGlobal];
+  const ConstGlobalFolderRecord record(orv::cfg::ImageView(global.data(), global.size()));
+  // The feature words that make the optional ICFs' channels available in a log.
+  const struct {
+    size_t offset;
+    IcfType type;
+  } features[] = {{0, IcfType::Boost},
+                  {4, IcfType::WaterMethanol},
+                  {8, IcfType::Nitrous},
+                  {12, IcfType::Transmission},
+                  {20, IcfType::DriveByWire}};
+  for (const auto& f : features)
+    if (record.IsPresent(f.type)) SetU32LE(s.data() + f.offset, 1);
+  // The inputs and outputs follow the 284 bytes of feature words, laid out
+  // as the Inputs/Outputs page lays them out.
+  const Bytes& io = pages_[kIo];
+  std::copy(io.begin(), io.begin() + long(std::min<size_t>(io.size(), kSnapshotSize - kSnapshotFeatureBytes)),
+            s.begin() + long(kSnapshotFeatureBytes));
+  return s;
+}
 
 uint32_t EcuModel::ClockAt(int64_t nowUs) const {
   return uint32_t(clockBase_ + (nowUs - clockSetAtUs_) / 1000000);
@@ -608,9 +649,11 @@ bool EcuModel::Execute(const Header& h, const Bytes& p, Bytes& w, uint32_t& code
       w = Reversed(it->data.data() + off, n);
       return true;
     }
-    case 64:
-      w = Pattern(kSnapshotSize, 64);
+    case 64: {
+      const Bytes snapshot = IoSnapshot();
+      w = Reversed(snapshot.data(), snapshot.size());
       return true;
+    }
     case 65: {
       const uint64_t t = liveFrames_ * 10;  // 1/100 s
       PutU32BE(w, uint32_t(t >> 32));

@@ -143,6 +143,13 @@ struct BootData {
   Bytes Greeting() const;
 };
 const BootData& SimBootData();
+// Files to try a firmware upgrade against the simulated ECU with: the
+// program's boot-loader file ("bootloader.bin": the boot password, the
+// big-endian load address and the loader of SimBootData), and a firmware
+// image (".eep": 8 header bytes, the body, the big-endian CRC-32 of all
+// before it) that the simulated boot loader takes.
+Bytes SimBootLoaderFile();
+Bytes SimFirmwareImage(size_t bodyBytes = 16384);
 
 class EcuModel {
  public:
@@ -165,6 +172,12 @@ class EcuModel {
   std::deque<Chunk>& Output() { return out_; }
   // Sends a frame the ECU sends without a request (100, 101).
   void SendUnsolicited(uint32_t command, int64_t nowUs);
+  // The line went away: a request half received and replies not yet sent
+  // are dropped (what the ECU holds stays).
+  void DropLine() {
+    reader_.Reset();
+    out_.clear();
+  }
 
   // Faults: `attempt` counts the requests of that command from 1; 0 means every attempt.
   void SetFault(uint32_t command, int attempt, Fault f);
@@ -200,6 +213,10 @@ class EcuModel {
   void SetMode(Mode m);
   // The line speed of framed traffic (the program's Comms/Speed on a COM port).
   uint32_t& NormalBaud() { return normalBaud_; }
+  // The I/O snapshot of command 64 (memory order), made from what the ECU
+  // holds: the feature words of the optional ICFs its global record has,
+  // then the 80 inputs and 62 outputs of its Inputs/Outputs page.
+  Bytes IoSnapshot() const;
   // Firmware written by the last successful upgrade.
   const Bytes& FlashedImage() const { return flashed_; }
   size_t GreetingIndex() const { return greetingIndex_; }

@@ -33,10 +33,12 @@ EcuSim::~EcuSim() { Stop(); }
 // kernel hands a pseudo-terminal number out again as soon as its master is
 // closed: a port still held open by another test under "pts/N" would make
 // a new simulator's "pts/N" look busy.
-bool EcuSim::Start(std::string* error) {
+bool EcuSim::Start(std::string* error, const std::string& devicePath) {
   if (!pty_.Open(error)) return false;
   static std::atomic<unsigned> counter{0};
-  std::string link = "/tmp/orvane-ecusim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::string link = !devicePath.empty() ? devicePath
+                                         : "/tmp/orvane-ecusim-" + std::to_string(::getpid()) + "-" +
+                                               std::to_string(counter++);
   ::unlink(link.c_str());
   if (::symlink(pty_.SlavePath().c_str(), link.c_str()) == 0)
     devicePath_ = std::move(link);
@@ -49,6 +51,12 @@ void EcuSim::Stop() {
   if (!devicePath_.empty() && devicePath_ != pty_.SlavePath()) ::unlink(devicePath_.c_str());
   devicePath_.clear();
   pty_.Close();
+  // Nothing of the line outlives it: a start again begins with a quiet line.
+  model_.DropLine();
+  inBacklog_.clear();
+  nextByteUs_ = 0;
+  nextInUs_ = 0;
+  watchInputUntil_ = 0;
 }
 
 double EcuSim::PerByteUs() const {

@@ -27,7 +27,10 @@ class EcuSim {
   EcuSim();
   ~EcuSim();
 
-  bool Start(std::string* error = nullptr);
+  // Opens a new pseudo-terminal; `devicePath` (a simulator started again
+  // where the program looks for it) names the link to it instead of a new name.
+  bool Start(std::string* error = nullptr, const std::string& devicePath = {});
+  // Closes the pseudo-terminal (the program's end hangs up) and removes the link.
   void Stop();
   bool Running() const { return pty_.MasterFd() >= 0; }
   // The device path the program opens: a link to the pseudo-terminal's

@@ -22,9 +22,13 @@ CDocTemplate* CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl) {
 
 std::string CDocManager::CleanOpenPath(const std::string& raw) {
   std::string path = raw;
-  if (!path.empty() && path.front() == '"') path.erase(path.begin());
-  std::size_t quote = path.find_last_of('"');
-  if (quote != std::string::npos) path.erase(quote);
+  // Only a path that opens with a quote is a quoted one; elsewhere a quote
+  // is part of the name (a log saved as `Run, "first" day.dl`).
+  if (!path.empty() && path.front() == '"') {
+    path.erase(path.begin());
+    const std::size_t quote = path.find_last_of('"');
+    if (quote != std::string::npos) path.erase(quote);
+  }
   if (path.empty()) return path;
   QString q = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
   QFileInfo info(q);

@@ -19,9 +19,10 @@ class CDocManager {
   CDocTemplate* AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);
   const std::vector<std::unique_ptr<CDocTemplate>>& GetTemplates() const { return m_templates; }
 
-  // The path as typed or passed on a command line made usable: one leading
-  // double quote dropped and the text cut at its last double quote, made
-  // absolute, and a symbolic link replaced by what it points to.
+  // The path as typed or passed on a command line made usable: a path that
+  // opens with a double quote loses it and is cut at its last double quote
+  // (other quotes are part of the name), made absolute, and a symbolic link
+  // replaced by what it points to.
   static std::string CleanOpenPath(const std::string& raw);
 
   // The template that fits `path` best (nullptr when there is none), with

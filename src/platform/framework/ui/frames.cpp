@@ -270,7 +270,12 @@ void CFrameWnd::ActivateFrame(FrameShow how) {
     case FrameShow::Hidden: w->hide(); return;
     case FrameShow::Maximized: w->showMaximized(); break;
     case FrameShow::Normal: w->showNormal(); break;
-    case FrameShow::Default: if (!w->isVisible()) w->show(); break;
+    case FrameShow::Default:
+      // Shown as it was: a hidden frame appears, a minimised one comes back
+      // (maximised again if it was).
+      if (!w->isVisible()) w->show();
+      else if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+      break;
   }
   w->raise();
   w->activateWindow();
