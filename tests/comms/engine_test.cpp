@@ -173,15 +173,18 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
 }
 
 // Ten stored ticks span nine intervals: the rate shown is the rate the
-// frames came at, whatever their spacing.
+// frames came at, whatever their spacing, and never more than the line
+// carries (921600 baud: 41.9 live frames a second).
 TEST_F(LinkTest, FrameRateIsTheRateTheFramesCameAt) {
+  transport.rate = 92160;
   shell.active = &doc;
   link.ToggleOnline();
   link.QueueLiveFrame(nullptr);
   const struct {
     std::uint32_t intervalMs;
     const char* shown;
-  } cases[] = {{100, "10 fps"}, {25, "40 fps"}, {24, "42 fps"}, {50, "20 fps"}, {500, "2 fps"}, {600, "- fps"}};
+  } cases[] = {{100, "10 fps"}, {25, "40 fps"}, {24, "42 fps"}, {50, "20 fps"}, {500, "2 fps"},
+                {20, "42 fps"}, {5, "42 fps"},  {600, "- fps"}};
   for (const auto& c : cases) {
     for (int i = 0; i < 10; ++i) {
       time.ticks += c.intervalMs;
