@@ -350,8 +350,27 @@ BENCHMARK(BM_LiveSession)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "bench_live_session [flags] [benchmark flags]\n"
+    "The program online against the simulated ECU (ecu-sim --pace, 921600 baud), in\n"
+    "windows that alternate all three displays shown (data monitor, gauge panel,\n"
+    "maximised strip chart) and none; prints live frames / wire limit, the process's\n"
+    "CPU per second (all threads) and, under X, the X server's, with the load average.\n"
+    "  --display         its own Xvfb at 1280x1024 (with openbox when installed)\n"
+    "  --display=:N      the X server :N (its CPU read through /tmp/.XN-lock)\n"
+    "  (neither)         offscreen\n"
+    "  --monitor_stays   the data monitor stays shown in the windows with none\n"
+    "  --windows=N       windows of each kind (default 4)\n"
+    "  --window_ms=MS    length of one window (default 2000)\n"
+    "  --only=all|none   windows of that kind only (to profile one of them)\n"
+    "  --paints          paint events and pixels per live frame, per widget class\n"
+    "On a shared machine pin it (the simulator and its own Xvfb follow):\n"
+    "  taskset -c 6,7 bench_live_session --display --windows=5\n\n";
+
 int main(int argc, char** argv) {
   std::vector<char*> args;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) std::fputs(kUsage, stdout);
   bool display = false;
   std::string displayName;  // empty: the bench's own X server
   for (int i = 0; i < argc; ++i) {
