@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/qt/controlid.h"
@@ -186,5 +187,15 @@ TEST(FitPoints, TheLargestHalfPointSizeThatFits) {
       if (expected <= 6) expected = 6;
     }
     EXPECT_EQ(orv::FitPoints(text, c.points, true, c.box, c.flags), expected) << c.text;
+  }
+  // Boxes about as wide as the text: it wraps (and shrinks) as soon as the
+  // box is narrower than its line.
+  const QString name = QStringLiteral("Input Shaft Speed");
+  const double natural = QFontMetricsF(orv::ArialBlackFont(9, true)).horizontalAdvance(name);
+  for (double w = std::floor(natural) - 2; w <= natural + 2; w += 0.25) {
+    const QRectF box(0, 0, w, 19);
+    double expected = 9;
+    while (expected > 6 && !fits(name, expected, box, wrap)) expected -= 0.5;
+    EXPECT_EQ(orv::FitPoints(name, 9, true, box, wrap), std::max(expected, 6.0)) << w << " px";
   }
 }

@@ -61,11 +61,13 @@ const QFontMetricsF& FontMetricsAt(double points, bool bold) {
 
 double FitPoints(const QString& text, double points, bool bold, const QRectF& box, int flags) {
   if (text.isEmpty() || box.width() <= 0) return points;
-  // Most texts fit on one line at the size asked for: their width says so
-  // without laying them out in the box (a line that fits is never wrapped,
-  // and one line has room however low the box).
+  // Most texts fit on one line at the size asked for with room to spare:
+  // their width says so without laying them out in the box (a line that
+  // fits is never wrapped, and one line has room however low the box). A
+  // text within a pixel of the box's width is laid out, as the layout's
+  // width may differ from the sum of the advances by a rounding.
   if (points > 6 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
-      FontMetricsAt(points, bold).horizontalAdvance(text) <= box.width() + 0.5)
+      FontMetricsAt(points, bold).horizontalAdvance(text) <= box.width() - 1.0)
     return points;
   const int horizontal = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
   double p = points;
