@@ -439,8 +439,16 @@ void CCommController::AfterLiveFrame() {
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;
   if (m_tickIndex == 0) m_ticksFull = true;
+  // Ten stored ticks span nine intervals, from the oldest (at the new index)
+  // to this one. The ticks are whole milliseconds taken when a frame is
+  // handled, not when it crossed the line: the rate is never shown above
+  // what the line can carry (a request and a live frame's reply after it).
   const double elapsed = (now - m_frameTicks[static_cast<std::size_t>(m_tickIndex)]) / 1000.0;
-  std::string text = m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", 10.0 / elapsed) : "- fps";
+  constexpr double kIntervals = static_cast<double>(std::tuple_size_v<decltype(m_frameTicks)> - 1);
+  double rate = elapsed > 0.0 ? kIntervals / elapsed : 0.0;
+  if (const std::uint32_t line = m_transport ? m_transport->BytesPerSecond() : 0; line > 0)
+    rate = std::min(rate, double(line) / double(2 * kEcuFrameOverhead + kLiveFrameSize));
+  std::string text = m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", rate) : "- fps";
   // The status bar is set only when its text changes: most frames keep the rate.
   if (m_rateShown && text == m_rateText) return;
   SetStatusText(text);
