@@ -56,11 +56,14 @@ Bytes WithCrc(Bytes body) {
 }
 
 // The boot loader goes out one echoed byte at a time, some 33000 round trips
-// per upgrade: a reply time-out long enough that a busy machine (sanitized
-// builds, tests in parallel) cannot pass for a silent chip.
+// per upgrade. The simulator answers on this test's own thread, so whenever a
+// loaded machine holds the thread back (sanitized builds, tests in parallel)
+// its answer is held back as long, and a short reply time-out would end the
+// upgrade or send a request twice. No test here is about the time-out, so it
+// is long: only a silent simulator reaches it.
 class EcuOpsSim : public TransportTest {
  protected:
-  EcuOpsSim() : TransportTest("[Comms]\r\nTimeout=2000\r\n") {}
+  EcuOpsSim() : TransportTest("[Comms]\r\nTimeout=30000\r\n") {}
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;

@@ -76,8 +76,7 @@ TEST(DataMonitorWithSim, OnlineValuesFollowTheLiveFramesAndEdOpensTheSetup) {
   for (int s = 0; s < 10; ++s) dm.SetChannel(0, s, engine[s]);
   const std::string dmPath = CPrefs::GetDataMonitorConfigsPath() + "/street.dm";
   ASSERT_TRUE(dm.Save(dmPath));
-  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\nLastDMConfig=" + dmPath +
-                        "\r\n[Comms]\r\nTimeout=1000\r\n"));
+  ASSERT_TRUE(run.Start(livetest::SimRunPrefs("LastDMConfig=" + dmPath + "\r\n")));
   CMainFrame* frame = run.Frame();
   ASSERT_TRUE(frame->LinkOpen());
   CConfigDoc* doc = run.NewFolder({IcfType::Boost, IcfType::Transmission});

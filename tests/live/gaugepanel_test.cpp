@@ -385,7 +385,7 @@ using orvtest::WaitFor;
 
 TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
   SimRun run;
-  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
+  ASSERT_TRUE(run.Start(livetest::SimRunPrefs()));
   CMainFrame* frame = run.Frame();
   ASSERT_TRUE(frame->LinkOpen());
   CConfigDoc* doc = run.NewFolder({IcfType::Boost, IcfType::Transmission});

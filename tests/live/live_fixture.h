@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QWidget>
+#include <string>
 
 #include "shared/settings/prefs.h"
 #include "configdoc/recording_link.h"
@@ -42,6 +43,15 @@ class LiveTest : public testing::Test {
   orvtest::RecordingLink link;
   TestFolder folder;
 };
+
+// Preferences for a run of the whole program against the simulator, with
+// `general` added to the [General] section. The simulator answers on the
+// test's own thread, so a slow paint or screenshot on a loaded machine holds
+// its reply back as long as it lasts: the reply time-out is generous, since
+// no test here is about the time-out itself.
+inline std::string SimRunPrefs(const std::string& general = {}) {
+  return "[General]\r\nRememberOpening=1\r\n" + general + "[Comms]\r\nTimeout=15000\r\n";
+}
 
 // Every drag a list starts is dropped on the target the test names, through
 // enter, move, then drop or leave, as the desktop's drag would send them.

@@ -50,7 +50,7 @@ struct OnlineStrip {
 };
 
 void OpenOnline(SimRun& run, OnlineStrip& out) {
-  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
+  ASSERT_TRUE(run.Start(livetest::SimRunPrefs()));
   out.main = run.Frame();
   out.folder = run.NewFolder();
   ASSERT_NE(out.folder, nullptr);
@@ -67,7 +67,7 @@ void OpenOnline(SimRun& run, OnlineStrip& out) {
 
 TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   SimRun run;
-  ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n[Comms]\r\nTimeout=1000\r\n"));
+  ASSERT_TRUE(run.Start(livetest::SimRunPrefs()));
   CMainFrame* main = run.Frame();
   CConfigDoc* folder = run.NewFolder();
   ASSERT_NE(folder, nullptr);
