@@ -5,32 +5,26 @@
 CMessageQueue::~CMessageQueue() = default;
 
 void CMessageQueue::Push(const EcuRequest& request) {
-  std::lock_guard lock(m_lock);
   m_requests.push_back(request);
 }
 
 std::size_t CMessageQueue::GetCount() const {
-  std::lock_guard lock(m_lock);
   return m_requests.size();
 }
 
 EcuRequest CMessageQueue::Front() const {
-  std::lock_guard lock(m_lock);
   return m_requests.empty() ? EcuRequest{} : m_requests.front();
 }
 
 void CMessageQueue::Pop() {
-  std::lock_guard lock(m_lock);
   if (!m_requests.empty()) m_requests.pop_front();
 }
 
 void CMessageQueue::Clear() {
-  std::lock_guard lock(m_lock);
   m_requests.clear();
 }
 
 bool CMessageQueue::Contains(std::uint32_t command) const {
-  std::lock_guard lock(m_lock);
   return std::any_of(m_requests.begin(), m_requests.end(),
                      [command](const EcuRequest& r) { return r.command == command; });
 }
@@ -40,7 +34,6 @@ std::size_t CMessageQueue::RemoveDocument(const ILinkDocument* document) {
 }
 
 std::size_t CMessageQueue::RemoveIf(const std::function<bool(const EcuRequest&)>& pred, std::size_t first) {
-  std::lock_guard lock(m_lock);
   if (first >= m_requests.size()) return 0;
   auto begin = m_requests.begin() + static_cast<std::ptrdiff_t>(first);
   auto end = std::remove_if(begin, m_requests.end(), pred);
@@ -51,7 +44,6 @@ std::size_t CMessageQueue::RemoveIf(const std::function<bool(const EcuRequest&)>
 
 bool CMessageQueue::ReplaceFirst(const std::function<bool(const EcuRequest&)>& match, const EcuRequest& request,
                                  std::size_t first) {
-  std::lock_guard lock(m_lock);
   for (std::size_t i = first; i < m_requests.size(); ++i) {
     if (match(m_requests[i])) {
       m_requests[i] = request;

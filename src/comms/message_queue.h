@@ -1,13 +1,12 @@
 #pragma once
 // The link's queue of requests to the ECU. The front request is the one in
 // flight (or the next to go); it stays queued until its reply or its failure
-// ends it.
+// ends it. Only the main thread touches it, so it takes no lock.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 
 class ILinkDocument;
 
@@ -47,6 +46,5 @@ class CMessageQueue {
                     std::size_t first = 0);
 
  private:
-  mutable std::recursive_mutex m_lock;
   std::deque<EcuRequest> m_requests;
 };

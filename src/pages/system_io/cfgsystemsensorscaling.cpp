@@ -179,7 +179,7 @@ orv::cfg::ImageRef CCfgSystemSensorScaling::Record() const {
   return Image().Sub(v.offset, v.length);
 }
 
-bool CCfgSystemSensorScaling::ShowsPsi() const { return m_nViewId == kMapView && Prefs().PressureIsPSI; }
+bool CCfgSystemSensorScaling::ShowsPsi() const { return m_nViewId == kMapView && Preferences().PressureIsPSI; }
 
 void CCfgSystemSensorScaling::ShownRange(float& lo, float& hi) const {
   lo = Current().min;
