@@ -365,6 +365,7 @@ bool CConfigFrame::AddIcf(const std::string& path) {
   // The file is read into a copy of the folder: a file the reader refuses
   // leaves the folder exactly as it was.
   CConfigDoc scratch(NullEcuLink());
+  scratch.SetPreferences(&static_cast<const CConfigDoc*>(doc)->Preferences());
   scratch.SetAutoDelete(false);
   for (const IcfKindInfo& k : kIcfKinds) {
     orv::cfg::ImageView from = static_cast<const CConfigDoc*>(doc)->Image(k.type);

@@ -208,6 +208,7 @@ CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
   m_link.SetMainFrame(this);
   m_link.SetReplyTimer(&m_replyTimer);
   m_link.SetClock(&m_clock);
+  m_link.SetPreferences(&Prefs());
   SetCurrentEcuLink(&m_ecuLink);
 
   m_client.SubclassWindow(MDIClient()->viewport());
@@ -517,6 +518,7 @@ void CMainFrame::UseSystemPorts() {
   if (!m_systemPorts) {
     m_serialDevices = std::make_unique<orv::SystemSerialDeviceList>();
     m_systemPorts = std::make_unique<CLinkPorts>(*m_serialDevices, &m_pollTimer);
+    m_systemPorts->SetPreferences(&Prefs());
     connect(&m_systemPorts->SerialPort(), &orv::SerialPort::ReadyRead, this, [this] { OnSerialEvent(1); });
     m_systemPorts->SetLostHandler([this] { m_link.LinkLost(); });
   }

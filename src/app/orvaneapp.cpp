@@ -144,17 +144,22 @@ void COrvaneApp::AddTemplates() {
     return ConfigFrameFactory(m_frame.get())(doc, tmpl);
   };
   m_configTemplate = AddDocTemplate(
-      std::make_unique<CConfigDocTemplate>(kConfigDocString, [] { return new CConfigDoc(); }, configFrames));
+      std::make_unique<CConfigDocTemplate>(kConfigDocString, [] {
+        auto* doc = new CConfigDoc();
+        doc->SetPreferences(&Prefs());
+        return doc;
+      }, configFrames));
   // The data-log viewer is a window of its own beside the main frame.
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
-      127, kDataLogDocString, [] { return new CDataLogDoc(); }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
+      127, kDataLogDocString, [] { return new CDataLogDoc(&Prefs()); },
+      orvfw::TopLevelFrameFactory<CDataLogFrame>({}, MakeDataLogFrame)));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSLogDocTemplate>(
-      608, kSystemLogDocString, [] { return new CSLogDoc(); }, orvfw::TopLevelFrameFactory<CSLogFrame>()));
+      608, kSystemLogDocString, [] { return new CSLogDoc(&Prefs()); }, orvfw::TopLevelFrameFactory<CSLogFrame>()));
   // The strip chart's frame is a window of its own, not an MDI child.
   auto stripFrames = orvfw::TopLevelFrameFactory<CStripChartFrame>(
       {}, [this] { return new CStripChartFrame(LiveSource()); });
   m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      609, kStripChartDocString, [] { return new CStripChartDoc(); }, stripFrames));
+      609, kStripChartDocString, [] { return new CStripChartDoc(&Prefs()); }, stripFrames));
 }
 
 bool COrvaneApp::InitInstance() {
@@ -278,6 +283,7 @@ void COrvaneApp::InstallEcuOperations() {
 
 LiveFolderSource COrvaneApp::LiveSource() {
   LiveFolderSource source;
+  source.prefs = &Prefs();
   source.document = [this]() -> CConfigDoc* {
     if (!m_configTemplate) return nullptr;
     for (CDocument* doc : m_configTemplate->GetDocuments())
@@ -375,6 +381,7 @@ void COrvaneApp::OnFileNew() {
   // folder built aside has no link: nothing is ever queued for it.
   if (CDocument* open = m_configTemplate->GetFirstDocument(); open && !open->SaveModified()) return;
   CConfigDoc built(NullEcuLink());
+  built.SetPreferences(&Prefs());
   built.SetTitle(kUntitledTitle);
   if (built.OnNewDocument() && BuildNewFolder(&built)) {
     if (CDocument* open = m_configTemplate->GetFirstDocument()) open->OnCloseDocument();

@@ -113,12 +113,14 @@ std::size_t CCommController::ReadPort() {
   return n;
 }
 
+CPrefs& CCommController::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+
 bool CCommController::SetLineSettings(LinkLine line) { return m_ports && m_ports->SetLine(line); }
 
 // ---- Frames ----------------------------------------------------------------
 
 int CCommController::ReplyTimeout(int baseTimeout, std::uint32_t length) const {
-  std::int64_t base = baseTimeout == -1 ? Prefs().GetCommsTimeout() : baseTimeout;
+  std::int64_t base = baseTimeout == -1 ? Preferences().GetCommsTimeout() : baseTimeout;
   const std::uint32_t rate = m_transport ? m_transport->BytesPerSecond() : 0;
   // Whole seconds of transfer with a margin of 1.2.
   const std::int64_t allowance = rate ? std::int64_t{length / rate} * 1200 : 0;
@@ -517,7 +519,7 @@ void CCommController::WipePasswordRecord() {
 // ---- Queue and engine ---------------------------------------------------------
 
 void CCommController::ArmResponseTimer(int milliseconds) {
-  if (milliseconds == -1) milliseconds = Prefs().GetCommsTimeout();
+  if (milliseconds == -1) milliseconds = Preferences().GetCommsTimeout();
   m_armedMs = milliseconds;
   if (m_timer) m_timer->Start(milliseconds);
   m_replyAwaited = true;
@@ -740,7 +742,7 @@ void CCommController::HandleResponse(std::uint32_t command, std::uint32_t value,
       if (!doc) {
         if (m_pcLogging && !m_pcLog.WriteRecord(m_liveFrame)) PcLogWriteFailed();
       } else if (live) {
-        const int freq = std::max(1, Prefs().OnlineUpdateFreq);
+        const int freq = std::max(1, Preferences().OnlineUpdateFreq);
         doc->UpdateLinkViews(m_liveFrameCount % freq == 0 ? kHintLiveFrameFull : kHintLiveFrame);
         if (m_pcLogging && !m_pcLog.WriteRecord(m_liveFrame)) PcLogWriteFailed();
       }
@@ -856,7 +858,7 @@ void CCommController::HandleEcuError(std::uint32_t code, std::uint32_t command, 
 
   if (statusText) SetStatusText(statusText);
 
-  if (m_consecutiveErrors < Prefs().GetCommsErrorRetries()) {
+  if (m_consecutiveErrors < Preferences().GetCommsErrorRetries()) {
     DoQueue();  // the same request again
     return;
   }

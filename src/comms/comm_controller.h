@@ -26,6 +26,8 @@
 #include "configdoc/icf_types.h"
 #include "logs/datalog_format.h"
 
+class CPrefs;
+
 // Sizes of the records that ECU replies fill.
 constexpr std::size_t kEcuLogStatusSize = 88;
 constexpr std::size_t kEcuLogFileInfoSize = 28;
@@ -83,6 +85,10 @@ class CCommController {
   void SetTpsAutosetDialog(ITpsAutosetDialog* d) { m_tpsDialog = d; }
   void SetPasswordDialog(IEcuPasswordDialog* d) { m_passwordDialog = d; }
   void SetDatalogDialog(IEcuDatalogDialog* d) { m_datalogDialog = d; }
+  // The preferences the link reads (time-out, retries, online rate, opening
+  // a recorded log); none: the defaults.
+  void SetPreferences(CPrefs* prefs) { m_prefs = prefs; }
+  CPrefs& Preferences() const;
 
   // ---- Transports ----------------------------------------------------------
   // Chooses the bridge and opens it (true when one was found, opened or
@@ -298,6 +304,7 @@ class CCommController {
   ITpsAutosetDialog* m_tpsDialog = nullptr;
   IEcuPasswordDialog* m_passwordDialog = nullptr;
   IEcuDatalogDialog* m_datalogDialog = nullptr;
+  CPrefs* m_prefs = nullptr;
 
   bool m_writesAllowed = true;
   CCircularBuffer m_ring;

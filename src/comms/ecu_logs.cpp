@@ -192,7 +192,7 @@ bool CEcuLogs::FinishDownload() {
   m_file.reset();
   if (!ok) return false;  // the row and its message say so
   const bool isLog = m_path.find(".dl") != std::string::npos || m_path.find(".DL") != std::string::npos;
-  if (Prefs().AutoOpenLogfiles && isLog && m_openLog) m_openLog(m_path);
+  if (m_link.Preferences().AutoOpenLogfiles && isLog && m_openLog) m_openLog(m_path);
   return true;
 }
 

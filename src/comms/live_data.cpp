@@ -54,6 +54,6 @@ void CCommController::StopPcLog() {
   const std::optional<std::string> path = m_pcLog.Finish(CPrefs::GetDataLogsPath());
   if (path && m_shell) {
     m_shell->AddToRecentFiles(*path);
-    if (Prefs().AutoOpenLogfiles) m_shell->OpenDataLogFile(*path);
+    if (Preferences().AutoOpenLogfiles) m_shell->OpenDataLogFile(*path);
   }
 }

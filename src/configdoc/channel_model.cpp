@@ -144,7 +144,7 @@ bool CConfigDoc::GetChannelDisplay(ChannelId id, std::string& text, std::int32_t
         return true;
       case ChannelClass::Value: {
         const float value = frame.Value(id);
-        if (id == channel_id::kMap && Prefs().PressureIsPSI)
+        if (id == channel_id::kMap && Preferences().PressureIsPSI)
           text = Formatted("%.1f PSIA", KpaToPsig(value));
         else if (id == channel_id::kBoostSolenoidDuty || id == channel_id::kWmInjection)
           text = Formatted("%.1f%%", value);

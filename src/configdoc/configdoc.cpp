@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "configdoc/default_contents.h"
+#include "shared/settings/prefs.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
@@ -44,6 +45,8 @@ CConfigDoc::CConfigDoc(IEcuLink& link)
 }
 
 CConfigDoc::~CConfigDoc() = default;
+
+CPrefs& CConfigDoc::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
 
 orv::cfg::ImageRef CConfigDoc::Image(IcfType type) {
   // A value that names no kind (cast from a stray number) gets no bytes.

@@ -25,6 +25,8 @@
 #include "platform/core/text.h"
 #include "platform/framework/core/document.h"
 
+class CPrefs;
+
 inline constexpr std::size_t kLearnedCellCount = 31 * 31;
 
 class CConfigDoc : public CDocument {
@@ -67,6 +69,11 @@ class CConfigDoc : public CDocument {
 
   IEcuLink& Link() const { return *m_link; }
   void SetLink(IEcuLink& link) { m_link = &link; }
+  // The preferences the folder and its pages read (pressure unit, edition,
+  // warnings, the last folder saved); none: the defaults. Set by the owner
+  // as the folder is made.
+  void SetPreferences(CPrefs* prefs) { m_prefs = prefs; }
+  CPrefs& Preferences() const;
 
   // --- operations --------------------------------------------------------
   // Drops an optional ICF (Inputs/Outputs, Boost, Water/Methanol, Nitrous,
@@ -87,7 +94,7 @@ class CConfigDoc : public CDocument {
   static std::string NameOrNumbered(std::string_view name, std::string_view prefix, int number);
 
   // --- units, axes and ranges ------------------------------------------
-  // Pressures are kPa absolute in the images; with Prefs().PressureIsPSI the
+  // Pressures are kPa absolute in the images; with Preferences().PressureIsPSI the
   // load axis is shown in gauge psi under "PSIA". The load type is 1 for
   // TPS; 0, 2 and 3 for MAP; anything else answers empty texts.
   std::string GetLoadAxisUnits() const;
@@ -328,4 +335,5 @@ class CConfigDoc : public CDocument {
   bool m_upgraded = false;
   CIOMgr m_ioMgr;
   IEcuLink* m_link;
+  CPrefs* m_prefs = nullptr;
 };

@@ -41,21 +41,21 @@ std::int32_t LoadTypeOf(const CConfigDoc& doc) { return doc.Image(IcfType::Syste
 std::string CConfigDoc::GetLoadAxisUnits() const {
   const std::int32_t load = LoadTypeOf(*this);
   if (load == 1) return "%";
-  if (IsMapLoad(load)) return Prefs().PressureIsPSI ? "PSIA" : "kPa";
+  if (IsMapLoad(load)) return Preferences().PressureIsPSI ? "PSIA" : "kPa";
   return {};
 }
 
 std::string CConfigDoc::GetLoadAxisName() const {
   const std::int32_t load = LoadTypeOf(*this);
   if (load == 1) return "TPS (%)";
-  if (IsMapLoad(load)) return Prefs().PressureIsPSI ? "MAP (PSIA)" : "MAP (kPa)";
+  if (IsMapLoad(load)) return Preferences().PressureIsPSI ? "MAP (PSIA)" : "MAP (kPa)";
   return {};
 }
 
 std::string CConfigDoc::GetLoadAxisFormat() const {
   const std::int32_t load = LoadTypeOf(*this);
   if (load == 1) return "%.0f";
-  if (IsMapLoad(load)) return Prefs().PressureIsPSI ? "%.1f" : "%.0f";
+  if (IsMapLoad(load)) return Preferences().PressureIsPSI ? "%.1f" : "%.0f";
   return {};
 }
 
@@ -63,12 +63,12 @@ std::string CConfigDoc::GetLoadAxisFormat() const {
 // gauge psi) included: what the axis may hold never depends on the unit shown.
 float CConfigDoc::GetLoadAxisMin() const {
   if (!IsMapLoad(LoadTypeOf(*this))) return 0.0f;
-  return Prefs().PressureIsPSI ? KpaToPsig(GetMapSensorMin()) : GetMapSensorMin();
+  return Preferences().PressureIsPSI ? KpaToPsig(GetMapSensorMin()) : GetMapSensorMin();
 }
 
 float CConfigDoc::GetLoadAxisMax() const {
   if (!IsMapLoad(LoadTypeOf(*this))) return 100.0f;
-  return Prefs().PressureIsPSI ? KpaToPsig(GetMapSensorMax()) : GetMapSensorMax();
+  return Preferences().PressureIsPSI ? KpaToPsig(GetMapSensorMax()) : GetMapSensorMax();
 }
 
 float CConfigDoc::GetMapSensorMin() const { return Image(IcfType::Sensor).F32(sensor_icf::kMapFirst); }

@@ -149,10 +149,10 @@ constexpr const char* kMinVoltageText =
     "\"Filtering\" variables have no effect.   Enter a Minimum Signal Voltage above zero (.35 Volts for example) so "
     "the warning message does not appear.";
 
-void ShowSystemWarnings(ImageView system) {
+void ShowSystemWarnings(ImageView system, const CPrefs& prefs) {
   const std::int32_t crankType = system.I32(sys::kCrankSensorType);
   const std::int32_t crankSignal = system.I32(sys::kCrankSignalType);
-  if (Prefs().ShowCrankWarning && (crankType == 0 || crankType == 1 || crankSignal == 0 || crankSignal == 1) &&
+  if (prefs.ShowCrankWarning && (crankType == 0 || crankType == 1 || crankSignal == 0 || crankSignal == 1) &&
       system.F32(sys::kInductiveDelay) >= 50.0f) {
     orv::MessageBox(
         "Your Crank Sensor \"Inductive Delay\" value is greater than 50. This typically will result in over-advanced "
@@ -477,7 +477,7 @@ bool CConfigDoc::MySerialize(const IcfArchive& archive) {
   if (kind->type == IcfType::GlobalFolder) return true;
   Global().SetPresent(kind->type, true);
   Global().SetFileName(kind->type, fileName);
-  if (kind->type == IcfType::System) ShowSystemWarnings(Image(IcfType::System));
+  if (kind->type == IcfType::System) ShowSystemWarnings(Image(IcfType::System), Preferences());
   return true;
 }
 
@@ -677,7 +677,7 @@ bool CConfigDoc::DoSave(const std::string& path, bool replace) {
       std::filesystem::create_directories(target, ec);
       if (!orv::DirectoryExists(target)) return false;
     }
-    Prefs().SetLastConfig(target);
+    Preferences().SetLastConfig(target);
   }
   if (!OnSaveDocument(target)) return false;
   if (replace && target != GetPathName()) SetPathName(target);

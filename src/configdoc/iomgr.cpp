@@ -492,7 +492,7 @@ bool CIOMgr::HasUnmappedIo() const {
 }
 
 bool CIOMgr::HasIoOnMissingConnectors() const {
-  if (!Prefs().ORVX1) return false;
+  if (!m_doc || !m_doc->Preferences().ORVX1) return false;
   for (int row = pin_rows::kJ2First; row < pin_rows::kJ2InjectorFirst; ++row)
     if (m_pins[static_cast<std::size_t>(row)].CountPinAssignments() > 0) return true;
   for (int row = pin_rows::kJ2InjectorFirst; row < pin_rows::kJ3First; ++row) {

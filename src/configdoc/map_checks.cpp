@@ -156,7 +156,7 @@ bool CConfigDoc::CheckLoadAxesRange(bool force) {
   const float hi = GetLoadAxisMax();
   const std::string format = GetLoadAxisFormat();
   const std::int32_t load = Image(IcfType::System).I32(system_icf::kLoadType);
-  const bool psi = Prefs().PressureIsPSI && (load == 0 || load == 2 || load == 3);
+  const bool psi = Preferences().PressureIsPSI && (load == 0 || load == 2 || load == 3);
   const float minKpa = GetMapSensorMin();
   const float maxKpa = GetMapSensorMax();
   bool respaced = false;

@@ -14,6 +14,7 @@
 #include "live/channellists.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
+#include "shared/settings/prefs.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ void CChannelSetupDialog::OnOK() {
   ReadLists();
   accept();
 }
+
+CPrefs& CChannelSetupDialog::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
 
 void CChannelSetupDialog::closeEvent(QCloseEvent* event) {
   // The close box does what OK does.

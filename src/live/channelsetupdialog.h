@@ -16,6 +16,7 @@
 #include "platform/core/prompts.h"
 
 class CListBoxChannel;
+class CPrefs;
 class CListBoxDMView;
 class QAction;
 class QCloseEvent;
@@ -103,6 +104,10 @@ class CChannelSetupDialog : public QDialog, public IChannelListHost {
   int ViewCount() const { return m_shape.viewCount; }
   int SlotCount() const { return m_shape.slotCount; }
 
+  // The preferences the last path is kept in (none: the defaults).
+  void SetPreferences(CPrefs* prefs) { m_prefs = prefs; }
+  CPrefs& Preferences() const;
+
  protected:
   void SetPath(const std::string& path) { m_path = path; }
   void closeEvent(QCloseEvent* event) override;
@@ -124,6 +129,7 @@ class CChannelSetupDialog : public QDialog, public IChannelListHost {
 
  private:
   Shape m_shape;
+  CPrefs* m_prefs = nullptr;
   std::string m_path;
   bool m_dirty = false;
   bool m_initialized = false;

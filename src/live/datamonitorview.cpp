@@ -80,6 +80,11 @@ CDataMonitorView::~CDataMonitorView() = default;
 
 CConfigDoc* CDataMonitorView::GetConfigDoc() const { return dynamic_cast<CConfigDoc*>(GetDocument()); }
 
+CPrefs& CDataMonitorView::Preferences() const {
+  const CConfigDoc* doc = GetConfigDoc();
+  return doc ? doc->Preferences() : DefaultPrefs();
+}
+
 void CDataMonitorView::Place(QWidget* widget, const QRect& logical) { m_logical.emplace_back(widget, logical); }
 
 void CDataMonitorView::LayoutControls() {
@@ -105,7 +110,7 @@ void CDataMonitorView::OnInitialUpdate() {
   for (int r = 0; r < kRowCount; ++r) monitorrows::StyleRow(r, NameLabel(r), ValueBox(r));
   m_prev->m_bLeft = true;
   m_next->m_bLeft = false;
-  LoadConfig(Prefs().GetLastDMConfig());
+  LoadConfig(Preferences().GetLastDMConfig());
   ShowView();
 }
 
@@ -168,7 +173,8 @@ void CDataMonitorView::OnNextView() {
 
 void CDataMonitorView::OnSetup() {
   CDlgDataMonitorSetup dlg(nullptr);
-  dlg.SetDocumentAndPath(GetConfigDoc(), Prefs().GetLastDMConfig());
+  dlg.SetPreferences(&Preferences());
+  dlg.SetDocumentAndPath(GetConfigDoc(), Preferences().GetLastDMConfig());
   dlg.Config() = m_config;
   if (dlg.DoModal() != orv::IDOK) return;
   m_config = dlg.Config();

@@ -19,6 +19,7 @@ class CBGFrame;
 class CBGImage;
 class CButtonViewShift;
 class CConfigDoc;
+class CPrefs;
 class CGDIPButton;
 class CGDIPDataMonitorValue;
 class CGDIPGlowLabel;
@@ -46,6 +47,8 @@ class CDataMonitorView : public CView, public IContextHelp {
   ~CDataMonitorView() override;
 
   CConfigDoc* GetConfigDoc() const;
+  // The folder's preferences (the defaults while there is none).
+  CPrefs& Preferences() const;
 
   // Styles the controls, loads the file "LastDMConfig" names, shows the view.
   void OnInitialUpdate() override;

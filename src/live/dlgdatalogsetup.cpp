@@ -56,9 +56,10 @@ void CDlgDataLogSetup::SetStripChartConfig(const CStripChartDoc* doc, const std:
 }
 
 std::optional<DataLogConfig> CDlgDataLogSetup::EditDataLogConfig(QWidget* parent, const IGraphSetupOwner& owner,
-                                                                 const DataLogConfig& settings) {
+                                                                 const DataLogConfig& settings, CPrefs& prefs) {
   CDlgDataLogSetup dlg(parent);
-  dlg.SetDataLogConfig(&owner, Prefs().GetLastDataLogConfig(), settings);
+  dlg.SetPreferences(&prefs);
+  dlg.SetDataLogConfig(&owner, prefs.GetLastDataLogConfig(), settings);
   if (dlg.DoModal() != orv::IDOK) return std::nullopt;
   return dlg.Config();
 }
@@ -107,7 +108,7 @@ orv::FileDialogRequest CDlgDataLogSetup::FileRequest(bool save) const {
 
 void CDlgDataLogSetup::StoreLastPath(const std::string& path) {
   if (m_mode == kStripChartMode)
-    Prefs().SetLastStripChartConfig(path);
+    Preferences().SetLastStripChartConfig(path);
   else
-    Prefs().SetLastDataLogConfig(path);
+    Preferences().SetLastDataLogConfig(path);
 }

@@ -46,4 +46,4 @@ std::string CDlgDataMonitorSetup::ChannelName(ChannelId id) const {
 
 bool CDlgDataMonitorSetup::IsChannelAvailable(ChannelId id) const { return m_doc && m_doc->IsChannelAvailable(id); }
 
-void CDlgDataMonitorSetup::StoreLastPath(const std::string& path) { Prefs().SetLastDMConfig(path); }
+void CDlgDataMonitorSetup::StoreLastPath(const std::string& path) { Preferences().SetLastDMConfig(path); }

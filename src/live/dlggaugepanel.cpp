@@ -53,7 +53,7 @@ CDlgGaugePanel::CDlgGaugePanel(CCommController* link, Source source, QWidget* pa
   setFixedSize(kClientWidth, kClientHeight);
 
   // The gauges from the preferences, with their defaults.
-  CPrefs& prefs = Prefs();
+  CPrefs& prefs = Preferences();
   for (int i = 0; i < gauge::kGaugeCount; ++i) {
     const gauge::Default& d = gauge::DefaultOf(i);
     if (gauge::IsBig(i))
@@ -76,7 +76,7 @@ void CDlgGaugePanel::Detach() {
   m_link = nullptr;
   m_static = QImage();
   m_work = QImage();
-  CPrefs& prefs = Prefs();
+  CPrefs& prefs = Preferences();
   for (int i = 0; i < gauge::kBigCount; ++i) {
     prefs.SaveBigGauge(m_gauges.data(), i);
     prefs.SaveSmallGauge(m_gauges.data(), i);
@@ -130,6 +130,8 @@ CGDIPDataMonitorValue* CDlgGaugePanel::ValueBox(int k, int row) const {
   return m_panels.at(static_cast<std::size_t>(k)).values.at(static_cast<std::size_t>(row));
 }
 
+CPrefs& CDlgGaugePanel::Preferences() const { return m_source.prefs ? *m_source.prefs : DefaultPrefs(); }
+
 CConfigDoc* CDlgGaugePanel::Document() const {
   CConfigDoc* doc = m_source.document ? m_source.document() : nullptr;
   // A folder that said it is closing is never read again; once it is gone
@@ -162,7 +164,8 @@ void CDlgGaugePanel::StepView(int k, int step) {
 void CDlgGaugePanel::OnSetup(int k) {
   m_setupOpen = true;
   CDlgDataMonitorSetup dlg(this);
-  dlg.SetDocumentAndPath(Document(), Prefs().GetLastDMConfig());
+  dlg.SetDocumentAndPath(Document(), Preferences().GetLastDMConfig());
+  dlg.SetPreferences(&Preferences());
   dlg.Config() = m_views;
   m_runningDialog = &dlg;
   const bool ok = dlg.DoModal() == orv::IDOK;

@@ -81,6 +81,8 @@ class CDlgGaugePanel : public QWidget, public ILiveGaugePanel {
   bool IsSetupOpen() const { return m_setupOpen; }
   // The document values are read from now (null when none).
   CConfigDoc* Document() const;
+  // Where the gauges and the last data monitor config are kept.
+  CPrefs& Preferences() const;
 
   const QImage& StaticLayer() const { return m_static; }
   const QImage& WorkLayer() const { return m_work; }

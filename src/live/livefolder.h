@@ -1,14 +1,17 @@
 #pragma once
 // Where a live window outside the Global Folder's own frame (gauge panel,
 // strip chart) reads: the one open Global Folder (null when none), and the
-// folder behind a link document that is closing.
+// folder behind a link document that is closing; and the preferences the
+// window keeps its set-up in (none: the defaults).
 
 #include <functional>
 
 class CConfigDoc;
+class CPrefs;
 class ILinkDocument;
 
 struct LiveFolderSource {
   std::function<CConfigDoc*()> document;
   std::function<CConfigDoc*(ILinkDocument*)> documentOf;
+  CPrefs* prefs = nullptr;
 };

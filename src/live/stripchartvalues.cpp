@@ -265,7 +265,8 @@ void CStripChartValues::OnEditViews() {
   if (!doc) return;
   QPointer<CStripChartValues> self(this);
   CDlgDataLogSetup dlg(this);
-  dlg.SetStripChartConfig(doc, Prefs().GetLastStripChartConfig(), doc->Settings());
+  dlg.SetPreferences(&doc->Preferences());
+  dlg.SetStripChartConfig(doc, doc->Preferences().GetLastStripChartConfig(), doc->Settings());
   if (dlg.DoModal() != orv::IDOK || !self) return;
   // Views, axes and math channels: the whole record.
   doc->Settings() = dlg.Config();

@@ -70,7 +70,7 @@ void CDataLogDoc::NotifyActiveConfigDocument(std::intptr_t hint) {
 
 // ---- Construction and lifecycle ---------------------------------------------------
 
-CDataLogDoc::CDataLogDoc() {
+CDataLogDoc::CDataLogDoc(CPrefs* prefs) : m_prefs(prefs) {
   for (int v = 0; v < DataLogViewSettings::kViewCount; ++v) {
     DataLogViewSettings::View& view = m_settings.views[static_cast<std::size_t>(v)];
     view.name = orv::FormatC("View #%i", v + 1);
@@ -83,8 +83,10 @@ CDataLogDoc::CDataLogDoc() {
     axis.min = GetDefaultAxisMin(id);
     axis.max = GetDefaultAxisMax(id);
   }
-  LoadViewSettings(Prefs().GetLastDataLogConfig());
+  LoadViewSettings(Preferences().GetLastDataLogConfig());
 }
+
+CPrefs& CDataLogDoc::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
 
 CDataLogDoc::~CDataLogDoc() { CloseWindows(); }
 
@@ -215,7 +217,7 @@ bool CDataLogDoc::TakeLog(const LogReader& read) {
   }
   if (info.converted) {
     m_converted = true;
-    if (Prefs().GetLogfileVersionWarning())
+    if (Preferences().GetLogfileVersionWarning())
       orv::MessageBox(kMsgOldVersion, info.version == 1 ? "V1 Logfile" : "V2 Logfile", orv::MB_OK);
   } else if (info.unrecognised) {
     orv::MessageBox(kMsgUnrecognisedVersion, kCaptionUnrecognisedVersion, orv::MB_OK);
@@ -549,7 +551,7 @@ bool CDataLogDoc::LoadViewSettings(const std::string& path) {
 
 bool CDataLogDoc::SaveViewSettings() {
   IDataLogSettingsFile* file = SettingsFile();
-  return file && file->Save(Prefs().GetLastDataLogConfig(), m_settings);
+  return file && file->Save(Preferences().GetLastDataLogConfig(), m_settings);
 }
 
 // ---- Math channels ----------------------------------------------------------------

@@ -30,6 +30,8 @@ enum DataLogUpdateHint : std::intptr_t {
 
 // One of the viewer's modeless windows (the property sheets of the log and
 // of the comparison, the scatter plot), as the document sees it.
+class CPrefs;
+
 class IDataLogWindow {
  public:
   virtual ~IDataLogWindow() = default;
@@ -99,8 +101,12 @@ class CDataLogDoc : public CDocument {
   static constexpr std::intptr_t kConfigHintOverlay = 4;
   static constexpr std::intptr_t kConfigHintCursor = 5;
 
-  CDataLogDoc();
+  // `prefs`: the preferences the viewer reads and keeps its choices in
+  // (none: the defaults); the view settings start from the file their
+  // "LastDataLogConfig" names.
+  explicit CDataLogDoc(CPrefs* prefs = nullptr);
   ~CDataLogDoc() override;
+  CPrefs& Preferences() const;
 
   // ---- Installed by the application (the document is core code) ----
   // The ".graph" reader and writer of the view settings.
@@ -296,6 +302,7 @@ class CDataLogDoc : public CDocument {
   IDataLogWindow* m_propertySheet = nullptr;
   IDataLogWindow* m_comparisonSheet = nullptr;
   IDataLogWindow* m_scatterPlot = nullptr;
+  CPrefs* m_prefs = nullptr;
   DataLogViewSettings m_settings;
   // Statistics of a log, each channel worked out on first use over the
   // range its channel was last given.

@@ -317,13 +317,16 @@ void CSLogDoc::SetConfigPathOverride(std::string path) {
     ConfigOverride() = std::move(path);
 }
 
-std::string CSLogDoc::ConfigPath() { return ConfigOverride() ? *ConfigOverride() : Prefs().GetLastSLConfig(); }
+std::string CSLogDoc::ConfigPath() const {
+  if (ConfigOverride()) return *ConfigOverride();
+  return (m_prefs ? *m_prefs : DefaultPrefs()).GetLastSLConfig();
+}
 
 void CSLogDoc::SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory) {
   ProgressFactory() = std::move(factory);
 }
 
-CSLogDoc::CSLogDoc() { LoadViewConfig(ConfigPath()); }
+CSLogDoc::CSLogDoc(CPrefs* prefs) : m_prefs(prefs) { LoadViewConfig(ConfigPath()); }
 CSLogDoc::~CSLogDoc() = default;
 
 bool CSLogDoc::LoadViewConfig(const std::string& path) {

@@ -18,6 +18,7 @@
 #include "platform/framework/core/doctemplate.h"
 #include "platform/framework/core/document.h"
 
+class CPrefs;
 class IDataLogProgress;
 
 namespace slog {
@@ -149,13 +150,14 @@ class CSLogDoc : public CDocument {
   static constexpr const char* kExportCaption = "System Log Export";
   static constexpr const char* kExportInfo = "Exporting System Log...";
 
-  CSLogDoc();
+  // `prefs`: where the "LastSLConfig" path is read (none: the defaults).
+  explicit CSLogDoc(CPrefs* prefs = nullptr);
   ~CSLogDoc() override;
 
   // The path of the display settings (the "LastSLConfig" preference unless
   // set, for tests).
   static void SetConfigPathOverride(std::string path);
-  static std::string ConfigPath();
+  std::string ConfigPath() const;
   // Maker of the export's progress window; without one none is shown.
   static void SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory);
 
@@ -198,6 +200,7 @@ class CSLogDoc : public CDocument {
   void SetVisibleRange(int first, int last);
 
  private:
+  CPrefs* m_prefs = nullptr;
   slog::SLogData m_log;
   slog::SLogViewConfig m_config;
   int m_cursor = -1;

@@ -309,7 +309,7 @@ TEST_F(LinkTest, RetrieveLandsInTheRequestsDocumentAtTheReplyOffset) {
 }
 
 TEST_F(LinkTest, RetrieveOutsideItsImageIsALengthError) {
-  TempPrefs prefs("[Comms]\r\nErrorRetries=5\r\n");
+  TempPrefs ini("[Comms]\r\nErrorRetries=5\r\n", &link);
   link.QueueMessage(kEcuSensorRetrieve, 0, 0, 740, &doc, true);
   // A reply at another place answers nothing asked (its offset would wrap
   // a 32-bit sum); one whose length alone exceeds the image is a length error.

@@ -64,7 +64,7 @@ TEST_F(LinkTest, ConnectionTestFailsAfterThreeSendsWithOneMessage) {
 }
 
 TEST_F(LinkTest, OneRetryMeansNoSilentResend) {
-  TempPrefs prefs("[Comms]\r\nErrorRetries=1\r\nTimeout=750\r\n");
+  TempPrefs ini("[Comms]\r\nErrorRetries=1\r\nTimeout=750\r\n", &link);
   link.QueueMessage(kEcuReloadConfig, 0, 0, 0, nullptr, true);
   EXPECT_EQ(time.armedMs, 750);
   prompts.Answer(orv::IDOK, "The last config could not be reloaded.");
@@ -283,7 +283,7 @@ TEST_F(LinkTest, TransportThatCannotOpenClearsTheQueue) {
 }
 
 TEST_F(LinkTest, DecoderErrorsFollowTheFrontRequestNotTheDamagedHeader) {
-  TempPrefs prefs("[Comms]\r\nErrorRetries=1\r\n");
+  TempPrefs ini("[Comms]\r\nErrorRetries=1\r\n", &link);
   link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true);
   // A damaged frame whose header claims a live frame: still the connection test fails.
   Bytes bad = Frame(kEcuLiveFrame, 0, 0, Bytes(8, 0));
@@ -310,7 +310,7 @@ TEST_F(LinkTest, ProtectedErrorWhileSyncingShowsPasswordMessageThenSyncRow) {
 }
 
 TEST_F(LinkTest, OperationFailuresGoToTheirDialogs) {
-  TempPrefs prefs("[Comms]\r\nErrorRetries=1\r\n");
+  TempPrefs ini("[Comms]\r\nErrorRetries=1\r\n", &link);
   struct Case {
     std::uint32_t command;
     std::string call;
@@ -335,7 +335,7 @@ TEST_F(LinkTest, OperationFailuresGoToTheirDialogs) {
 }
 
 TEST_F(LinkTest, OtherFailuresAskToRetry) {
-  TempPrefs prefs("[Comms]\r\nErrorRetries=1\r\n");
+  TempPrefs ini("[Comms]\r\nErrorRetries=1\r\n", &link);
   link.QueueMessage(kEcuGlobalRetrieve, 0, 0, 5212, &doc, true);  // not syncing: the generic question
   prompts.Answer(orv::IDRETRY, "Would you like to retry?");
   Timeout();
@@ -346,7 +346,7 @@ TEST_F(LinkTest, OtherFailuresAskToRetry) {
 }
 
 TEST_F(LinkTest, FirmwareFrameFailureAsksToRetryOrCancelTheUpdate) {
-  TempPrefs prefs("[Comms]\r\nErrorRetries=1\r\n");
+  TempPrefs ini("[Comms]\r\nErrorRetries=1\r\n", &link);
   link.SetFirmwareImage(Bytes(8 + 40, 0xC3));
   link.QueueMessage(kEcuFirmwareBlock, 0, 1, 32, nullptr, true);
   // The last block runs past the image: padded, never read beyond it.

@@ -168,21 +168,25 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// Preferences from a temporary .ini ("[Comms]" section given as text).
+// Preferences from a temporary .ini ("[Comms]" section given as text),
+// handed to `link` (when given) for the test's time.
 class TempPrefs {
  public:
-  explicit TempPrefs(const std::string& iniText) {
+  explicit TempPrefs(const std::string& iniText, CCommController* link = nullptr) : m_link(link) {
     std::string path = m_dir.File("OrvaneEFI.ini");
     orv::WriteFileAtomic(path, iniText);
     m_prefs.Load(path);
-    m_previous = InstallPrefs(&m_prefs);
+    if (m_link) m_link->SetPreferences(&m_prefs);
   }
-  ~TempPrefs() { InstallPrefs(m_previous); }
+  ~TempPrefs() {
+    if (m_link) m_link->SetPreferences(nullptr);
+  }
+  CPrefs& Get() { return m_prefs; }
 
  private:
   orvtest::TempDir m_dir;
   CPrefs m_prefs;
-  CPrefs* m_previous = nullptr;
+  CCommController* m_link = nullptr;
 };
 
 class LinkTest : public testing::Test {
@@ -199,6 +203,7 @@ class LinkTest : public testing::Test {
     link.SetTpsAutosetDialog(&tps);
     link.SetPasswordDialog(&rec);
     link.SetDatalogDialog(&rec);
+    link.SetPreferences(&prefs);
   }
   void Receive(const Bytes& b) { link.StoreReceived(b.data(), b.size()); }
   // Queues a request and sends it now (when nothing else is in flight).
@@ -221,6 +226,7 @@ class LinkTest : public testing::Test {
   SimpleDialog tps;
   SimpleDialog timing;
   FakeDocument doc;
+  CPrefs prefs;  // no file: the defaults, changed by a test as it needs
   CCommController link;
 };
 

@@ -34,7 +34,6 @@ class PcLog : public LinkTest {
     orv::EnsureProgramFolders();
     shell.active = &doc;
   }
-  ~PcLog() override { Prefs().AutoOpenLogfiles = false; }
   std::string Read(const std::string& path) {
     std::string s;
     EXPECT_TRUE(orv::ReadWholeFile(path, s)) << path;
@@ -133,7 +132,7 @@ TEST_F(PcLog, StoppedBeforeTheSnapshotLeavesHeaderAndSnapshotOnly) {
 TEST_F(PcLog, SaveAsCancelDeletesSameNameKeepsOtherNameMoves) {
   Shell s;
   link.SetMainFrame(&s);
-  Prefs().AutoOpenLogfiles = true;
+  prefs.AutoOpenLogfiles = true;
 
   // Cancel: the recording is gone.
   std::string path = StartWithSnapshot(Bytes(kLogIoSnapshotSize, 1));

@@ -43,8 +43,8 @@ class ChannelModel : public ::testing::Test {
 };
 
 struct PsiPreference {
-  explicit PsiPreference(bool on) : saved(Prefs().PressureIsPSI) { Prefs().PressureIsPSI = on; }
-  ~PsiPreference() { Prefs().PressureIsPSI = saved; }
+  explicit PsiPreference(bool on) : saved(DefaultPrefs().PressureIsPSI) { DefaultPrefs().PressureIsPSI = on; }
+  ~PsiPreference() { DefaultPrefs().PressureIsPSI = saved; }
   bool saved;
 };
 

@@ -229,7 +229,7 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 // byte for byte; with pressures shown in psi the load axes are not
 // converted back and forth.
 TEST(IcfFiles, SaveOpenSaveIsByteIdentical) {
-  KeepPref psi(Prefs().PressureIsPSI, true);
+  KeepPref psi(DefaultPrefs().PressureIsPSI, true);
   orvtest::TempDir dir;
   const std::string folder = MakeBaseFolder(dir, [](CConfigDoc& doc) {
     for (IcfType t : kIcfTypes) {
@@ -277,7 +277,7 @@ TEST(IcfFiles, SaveOpenSaveIsByteIdentical) {
 // breakpoints open as saved and unmodified. An axis that leaves the MAP
 // sensor's range is respaced with its message, and the folder says it changed.
 TEST(IcfFiles, OpeningInPsiKeepsVacuumBreakpoints) {
-  KeepPref psi(Prefs().PressureIsPSI, true);
+  KeepPref psi(DefaultPrefs().PressureIsPSI, true);
   for (bool outside : {false, true}) {
     SCOPED_TRACE(outside ? "an axis beyond the sensor" : "vacuum breakpoints");
     orvtest::TempDir dir;
@@ -510,11 +510,11 @@ TEST(IcfFiles, SystemWarningsFollowTheIgnitionSetup) {
       {true, 3, 2, 80.0f, 8, 0.0f, 1, 2, {}},  // not a custom ignition
       {true, 0, 2, 60.0f, 9, 0.0f, 1, 2, {"Crank Sensor Inductive Delay", "CAM Sensor Minimum Signal Voltage"}},
   };
-  KeepPref keep(Prefs().ShowCrankWarning, true);
+  KeepPref keep(DefaultPrefs().ShowCrankWarning, true);
   orvtest::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.crankType << "/" << c.crankSignal << " ignition " << c.ignition);
-    Prefs().ShowCrankWarning = c.showCrankWarning;
+    DefaultPrefs().ShowCrankWarning = c.showCrankWarning;
     orvtest::ScriptedPrompts prompts;
     CConfigDoc source;
     ASSERT_TRUE(source.OnNewDocument());

@@ -374,7 +374,7 @@ TEST(IoMgr, UnmappedItems) {
 }
 
 TEST(IoMgr, ItemsOnConnectorsTheSmallEditionLacks) {
-  struct Restore { ~Restore() { Prefs().ORVX1 = false; } } restore;
+  struct Restore { ~Restore() { DefaultPrefs().ORVX1 = false; } } restore;
   struct Case { bool edition; int row; std::int32_t style; int enable; bool answer; bool message; };
   const Case cases[] = {
       {true, 56, IO_STYLE_INJECTOR, 1, true, true},    // enabled driver J
@@ -386,7 +386,7 @@ TEST(IoMgr, ItemsOnConnectorsTheSmallEditionLacks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     orvtest::ScriptedPrompts prompts;
-    Prefs().ORVX1 = c.edition;
+    DefaultPrefs().ORVX1 = c.edition;
     Folder f({IcfType::InputsOutputs});
     IoItemHeader item = c.style == IO_STYLE_INJECTOR ? f.io().DriverItem(9) : IoItemHeader(f.doc.Output(0));
     item.SetStyle(c.style);

@@ -172,7 +172,7 @@ TEST(MapChecks, RescaleAxisToRange) {
 // sensor's range is respaced over the psi bounds (vacuum included) and
 // written back in kPa, inside the range so the next check leaves it alone.
 TEST(MapChecks, LoadAxesInPsi) {
-  KeepPref psi(Prefs().PressureIsPSI, true);
+  KeepPref psi(DefaultPrefs().PressureIsPSI, true);
   orvtest::ScriptedPrompts prompts;
   CConfigDoc doc;
   MakeFullFolder(doc);  // load axes 0..520 kPa on a 0..520 kPa sensor: below 0 psig at the start

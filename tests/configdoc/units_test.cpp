@@ -29,8 +29,8 @@ struct Folder : TestFolder {
 };
 
 struct PsiMode {
-  explicit PsiMode(bool on) { Prefs().PressureIsPSI = on; }
-  ~PsiMode() { Prefs().PressureIsPSI = false; }
+  explicit PsiMode(bool on) { DefaultPrefs().PressureIsPSI = on; }
+  ~PsiMode() { DefaultPrefs().PressureIsPSI = false; }
 };
 
 TEST(AxisLookup, Vectors) {

@@ -276,7 +276,7 @@ class EcuLogsSim : public EcuOpsSim {
 };
 
 TEST_F(EcuLogsSim, ListsAndDownloadsInChunksEqualToTheEcu) {
-  Prefs().AutoOpenLogfiles = true;
+  prefs.Get().AutoOpenLogfiles = true;
   Open();
   ASSERT_EQ(Dlg().List()->rowCount(), 3);
   EXPECT_EQ(Dlg().List()->item(0, 0)->text().toStdString(), "log1.dl");

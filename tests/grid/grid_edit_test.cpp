@@ -175,7 +175,7 @@ TEST_F(GridEdit, SelectionStaysInTheNonFixedAreaAndFocusMovesItsBit) {
 }
 
 TEST_F(GridEdit, CopyLeavesUnselectedCellsEmpty) {
-  TestClipboard clipboard;
+  TestClipboard clipboard(grid);
   grid.CopyCommand();
   EXPECT_EQ(clipboard.Text(), "<none>");  // nothing selected
   grid.SetCellText(1, 1, "a");
@@ -195,7 +195,7 @@ TEST_F(GridEdit, CopyLeavesUnselectedCellsEmpty) {
 }
 
 TEST_F(GridEdit, PasteFillsFromTheSelectionAndSelectsWhatWasPasted) {
-  TestClipboard clipboard;
+  TestClipboard clipboard(grid);
   clipboard.SetText("1,2\r\n3\t4");
   grid.SetSelectionRange(2, 1, 2, 1);
   grid.MoveFocus(2, 1);
@@ -221,7 +221,7 @@ TEST_F(GridEdit, PasteFillsFromTheSelectionAndSelectsWhatWasPasted) {
 }
 
 TEST_F(GridEdit, PasteSkipsRefusedAndReadOnlyCellsButStillOneBatch) {
-  TestClipboard clipboard;
+  TestClipboard clipboard(grid);
   clipboard.SetText("a\tb\tc");
   grid.SetCellState(1, 1, kCellReadOnly);
   // The target itself must be writable: a read-only target pastes nothing.
@@ -250,7 +250,7 @@ TEST_F(GridEdit, DeleteWithNothingSelectedOnlyClosesTheBatch) {
 }
 
 TEST_F(GridEdit, CutCopiesThenClearsAsOneBatchOpenedAfterTheFirstReportedCell) {
-  TestClipboard clipboard;
+  TestClipboard clipboard(grid);
   grid.SetSelectionRange(1, 1, 1, 3);
   grid.SetCellState(1, 1, grid.GetCellState(1, 1) | kCellReadOnly);  // the first cell in order
   grid.CutCommand();
@@ -270,7 +270,7 @@ TEST_F(GridEdit, CutCopiesThenClearsAsOneBatchOpenedAfterTheFirstReportedCell) {
 }
 
 TEST_F(GridEdit, ReadOnlyGridCopiesButNeverChanges) {
-  TestClipboard clipboard;
+  TestClipboard clipboard(grid);
   clipboard.SetText("x");
   grid.SetEditable(false);
   grid.SetSelectionRange(1, 1, 1, 2);

@@ -286,7 +286,7 @@ TEST_F(GridInput, EditorGrowsWithItsTextUpToTheGridEdgeAndNeverShrinks) {
 }
 
 TEST_F(GridInput, DeleteClearsTheSelectionAndCtrlKeysRunTheClipboardCommands) {
-  gridtest::TestClipboard clipboard;
+  gridtest::TestClipboard clipboard(*grid);
   Focus(2, 2);
   SendKey(Qt::Key_Right, Qt::ShiftModifier);
   SendKey(Qt::Key_C, Qt::ControlModifier);

@@ -117,6 +117,7 @@ TEST_F(MapGrid, PopupVariants) {
   for (const Variant& v : variants) {
     CGridCtrl3D grid;
     ASSERT_TRUE(v.create(grid));
+    clipboard.Attach(grid);
     PopupRecorder popup(grid);
     grid.SetSelectionRange(0, 0, 0, 0);
     QRect cell;

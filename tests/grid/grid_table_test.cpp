@@ -232,7 +232,7 @@ TEST_F(Table, FillColumnRoundsThroughFloatAndFormatsAsAsked) {
 }
 
 TEST_F(Table, PopupItemsAndTheirEnabling) {
-  gridtest::TestClipboard clipboard;
+  gridtest::TestClipboard clipboard(grid);
   owner.answers[GVN_CANUNDO] = 1;
   grid.SetSelectionRange(0, 0, 0, 1);
   grid.ShowTablePopup(QPoint(0, 0));

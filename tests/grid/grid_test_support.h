@@ -41,10 +41,12 @@ class RecordingOwner : public IGridOwner {
   std::function<void(const GridNotifyInfo&)> onNotify;
 };
 
+// A clipboard of the test's own, given to `grid` (and to any other with Attach).
 class TestClipboard : public IGridClipboard {
  public:
-  TestClipboard() { InstallGridClipboard(this); }
-  ~TestClipboard() override { InstallGridClipboard(nullptr); }
+  TestClipboard() = default;
+  explicit TestClipboard(CGridCtrl& grid) { Attach(grid); }
+  void Attach(CGridCtrl& grid) { grid.SetClipboard(this); }
   const QMimeData* GetData() const override { return data.get(); }
   void SetData(std::unique_ptr<QMimeData> d) override { data = std::move(d); }
   void SetText(const QString& text) {

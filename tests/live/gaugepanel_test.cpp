@@ -37,6 +37,7 @@ class GaugePanelTest : public livetest::LiveTest {
 
   CDlgGaugePanel* Open() {
     CDlgGaugePanel::Source source;
+    source.prefs = &prefs;
     source.document = [this]() -> CConfigDoc* { return closed ? nullptr : &doc(); };
     source.documentOf = [this](ILinkDocument*) -> CConfigDoc* { return &doc(); };
     panel = new CDlgGaugePanel(&comm, source);
@@ -209,6 +210,7 @@ TEST_F(GaugePanelTest, ClosingStoresTheGaugesAndTellsTheLink) {
   comm.SetGaugePanelFactory([&](CCommController& owner) -> ILiveGaugePanel* {
     made = true;
     CDlgGaugePanel::Source source;
+    source.prefs = &prefs;
     source.document = [this]() -> CConfigDoc* { return &doc(); };
     panel = new CDlgGaugePanel(&owner, source);
     return panel;
@@ -422,7 +424,7 @@ TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
   EXPECT_EQ(link.GaugePanel(), nullptr);
   EXPECT_TRUE(guard.isNull());
   EXPECT_TRUE(WaitFor([&] { return !link.IsReplyAwaited(); }));
-  EXPECT_EQ(Prefs().GetIniString("Big Gauge 4", "ChannelID", ""), "2");
+  EXPECT_EQ(prefs.GetIniString("Big Gauge 4", "ChannelID", ""), "2");
 
   // Quitting with the panel open stores the gauges as well.
   frame->OnToggleOnline();

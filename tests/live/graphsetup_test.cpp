@@ -34,6 +34,7 @@ class GraphSetup : public livetest::LiveTest {
   GraphSetup() {
     strip.SetAutoDelete(false);
     strip.AttachDataSource(&doc());
+    dlg.SetPreferences(&prefs);
   }
   void Open(CDlgDataLogSetup::Mode mode, const DataLogConfig& config, const std::string& path = "") {
     if (mode == CDlgDataLogSetup::kStripChartMode)
@@ -62,7 +63,7 @@ class GraphSetup : public livetest::LiveTest {
     return all;
   }
 
-  CStripChartDoc strip;
+  CStripChartDoc strip{&prefs};
   FakeOwner owner;
   CDlgDataLogSetup dlg;
   livetest::ScriptedDrag drag;
@@ -219,6 +220,7 @@ TEST_F(GraphSetup, FileCommandsUseTheModesTitlesFiltersAndPreference) {
     prefs.SetLastStripChartConfig("old-strip");
     prefs.SetLastDataLogConfig("old-log");
     CDlgDataLogSetup d;
+    d.SetPreferences(&prefs);
     if (m.mode == CDlgDataLogSetup::kStripChartMode)
       d.SetStripChartConfig(&strip, "", strip.Settings());
     else
@@ -304,7 +306,7 @@ TEST_F(GraphSetup, OpenReplacesEveryBlockUnlessTheUnsavedChangesQuestionIsCancel
 }
 
 TEST_F(GraphSetup, DataLogModeHandsTheCopyBackOnlyOnOkAndAsksTheLog) {
-  CDataLogDoc log;
+  CDataLogDoc log{&prefs};
   log.SetAutoDelete(false);
   const CDataLogSetupOwner logOwner(log);
   EXPECT_EQ(logOwner.GetChannelName(2), log.GetChannelName(2));
@@ -328,7 +330,7 @@ TEST_F(GraphSetup, DataLogModeHandsTheCopyBackOnlyOnOkAndAsksTheLog) {
     EXPECT_EQ(d->DLViewList(4)->ItemChannel(1), 8);
     d->reject();
   });
-  EXPECT_FALSE(CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings));
+  EXPECT_FALSE(CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings, prefs));
   EXPECT_EQ(log.Settings(), settings);
   EXPECT_EQ(prefs.GetLastDataLogConfig(), dir.File("viewer.graph"));
 
@@ -340,7 +342,7 @@ TEST_F(GraphSetup, DataLogModeHandsTheCopyBackOnlyOnOkAndAsksTheLog) {
     d->OnOpen();
     d->close();  // the close box does what OK does
   });
-  const std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings);
+  const std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings, prefs);
   ASSERT_TRUE(edited);
   EXPECT_EQ(*edited, other);
   EXPECT_EQ(prefs.GetLastDataLogConfig(), dir.File("open.graph"));
@@ -373,6 +375,7 @@ TEST_F(GraphSetup, HostileSettingsShowOnlyChannelsInRangeAndReadBackSafely) {
     for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(fill >= 0 ? fill : static_cast<int>(random() & 0xFF));
     c.Overlay(bytes);
     CDlgDataLogSetup d;
+    d.SetPreferences(&prefs);
     d.SetStripChartConfig(&strip, "", c);
     d.InitDialog();
     d.show();

@@ -30,15 +30,13 @@ class LiveTest : public testing::Test {
   LiveTest() {
     folder.doc.SetLink(link);
     prefs.Load(dir.File("OrvaneEFI.ini"));
-    previous = InstallPrefs(&prefs);
+    folder.doc.SetPreferences(&prefs);
   }
-  ~LiveTest() override { InstallPrefs(previous); }
   CConfigDoc& doc() { return folder.doc; }
 
   orvtest::ScriptedPrompts prompts;
   orvtest::TempDir dir;
   CPrefs prefs;
-  CPrefs* previous = nullptr;
   orvtest::RecordingLink link;
   TestFolder folder;
 };

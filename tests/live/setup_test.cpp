@@ -17,6 +17,7 @@ using Ids = std::vector<ChannelId>;
 class SetupTest : public livetest::LiveTest {
  protected:
   void Open(const DataMonitorConfig& config = DataMonitorConfig(), const std::string& path = "") {
+    dlg.SetPreferences(&prefs);
     dlg.SetDocumentAndPath(&doc(), path);
     dlg.Config() = config;
     dlg.InitDialog();
@@ -349,6 +350,8 @@ TEST_F(SetupTest, CloseBoxDoesWhatOkDoesAndCancelLeavesThePreference) {
   EXPECT_TRUE(prompts.Messages().empty());
 
   CDlgDataMonitorSetup second;
+
+  second.SetPreferences(&prefs);
   second.SetDocumentAndPath(&doc(), dir.File("other.dm"));
   second.InitDialog();
   QTimer::singleShot(0, &second, [&] {

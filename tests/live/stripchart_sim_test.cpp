@@ -213,7 +213,7 @@ TEST(StripChartWithSim, PanelsShowLiveValuesAndEdRebuildsPanelsAndChart) {
 TEST(StripChartWithSim, GraphSavedByTheStripChartOpensInTheDataLogViewerAndBackByteEqual) {
   SimRun run;
   ASSERT_TRUE(run.Start("[General]\r\nRememberOpening=1\r\n"));
-  CStripChartDoc strip;
+  CStripChartDoc strip{&run.prefs};
   strip.SetAutoDelete(false);
   strip.Settings().views[1].name = "Gears";
   strip.Settings().views[1].entries[3] = {96, true, false, 3, 2};
@@ -223,7 +223,7 @@ TEST(StripChartWithSim, GraphSavedByTheStripChartOpensInTheDataLogViewerAndBackB
   ASSERT_TRUE(strip.SaveConfig());
 
   run.prefs.SetLastDataLogConfig(stripPath);
-  CDataLogDoc log;  // reads the file "LastDataLogConfig" names
+  CDataLogDoc log{&run.prefs};  // reads the file "LastDataLogConfig" names
   log.SetAutoDelete(false);
   EXPECT_EQ(log.Settings(), strip.Settings());
   const std::string logPath = CPrefs::GetDataLogConfigsPath() + "/viewer.graph";

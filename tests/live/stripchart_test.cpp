@@ -87,7 +87,7 @@ class StripChart : public livetest::LiveTest {
     return false;
   }
 
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   CConfigDoc* open = nullptr;
   CStripChartFrame* frame = nullptr;
   CStripChartView* view = nullptr;

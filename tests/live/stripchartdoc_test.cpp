@@ -20,7 +20,7 @@ class StripChartDoc : public livetest::LiveTest {
 };
 
 TEST_F(StripChartDoc, DefaultsBeforeAnyFile) {
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   const DataLogConfig& c = doc.Settings();
   const ChannelId first[] = {2, 29, 30, 57, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127};
   for (int s = 0; s < 16; ++s) {
@@ -47,7 +47,7 @@ TEST_F(StripChartDoc, FirstBindingReplacesTheFilesAxesALaterOneKeepsThem) {
     file.math[3] = {"M", "[2]"};
     ASSERT_TRUE(file.Save(dir.File("strip.graph")));
   }
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   EXPECT_EQ(doc.Settings().views[2].name, "Mine");
   EXPECT_TRUE(doc.Settings().axes[1].autoscale);
 
@@ -74,7 +74,7 @@ TEST_F(StripChartDoc, FirstBindingReplacesTheFilesAxesALaterOneKeepsThem) {
 }
 
 TEST_F(StripChartDoc, NextViewPassesOverEmptyViewsButNeverViewZero) {
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   for (int v = 1; v < 8; ++v) SetView(doc, v, {});
   SetView(doc, 3, {{300, true, true, 0, 0}});  // an id outside 0-269 is an empty slot
   SetView(doc, 5, {{0}, {0}, {97}});
@@ -90,7 +90,7 @@ TEST_F(StripChartDoc, NextViewPassesOverEmptyViewsButNeverViewZero) {
 }
 
 TEST_F(StripChartDoc, SlotsByPanelInPanelOrderLeavingOutSlotsOnNoPanel) {
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   std::array<int, 16> order{};
   EXPECT_EQ(doc.GetSlotsByPanel(order), 16);
   for (int j = 0; j < 16; ++j) EXPECT_EQ(order[static_cast<std::size_t>(j)], j);
@@ -134,7 +134,7 @@ TEST_F(StripChartDoc, ValueFormats) {
   OutputRecord plain = io.doc.Output(2);   // id 210
   plain.SetStyle(IO_STYLE_GROUND);
 
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   doc.AttachDataSource(&io.doc);
   struct Case {
     ChannelId id;
@@ -169,7 +169,7 @@ TEST_F(StripChartDoc, SettingsFileFollowsThePreferenceAndCloseSavesIt) {
 
   // A file that cannot be written fails quietly.
   prefs.SetLastStripChartConfig(dir.File("missing/folder/x.graph"));
-  CStripChartDoc again;
+  CStripChartDoc again{&prefs};
   EXPECT_FALSE(again.SaveConfig());
   EXPECT_TRUE(prompts.Messages().empty());
 }
@@ -177,7 +177,7 @@ TEST_F(StripChartDoc, SettingsFileFollowsThePreferenceAndCloseSavesIt) {
 TEST_F(StripChartDoc, UnboundOrDroppedChartReadsNothing) {
   link.SetChannel(2, 3000.0f);
   link.SetTime(12345);
-  CStripChartDoc doc;
+  CStripChartDoc doc{&prefs};
   EXPECT_FALSE(doc.IsChannelAvailable(2));
   EXPECT_EQ(doc.GetChannelValue(2), 0.0);
   EXPECT_EQ(doc.GetLiveTime(), 0u);

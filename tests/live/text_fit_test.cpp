@@ -47,6 +47,7 @@ TEST_F(LiveTextFit, DataMonitorShowsEveryViewWhole) {
 TEST_F(LiveTextFit, GaugePanelShowsEverySidePanelViewWhole) {
   CCommController comm;
   CDlgGaugePanel::Source source;
+  source.prefs = &prefs;
   source.document = [this]() -> CConfigDoc* { return &doc(); };
   source.documentOf = [this](ILinkDocument*) -> CConfigDoc* { return &doc(); };
   QPointer<CDlgGaugePanel> panel = new CDlgGaugePanel(&comm, source);
@@ -67,7 +68,7 @@ TEST_F(LiveTextFit, GaugePanelShowsEverySidePanelViewWhole) {
 
 TEST_F(LiveTextFit, StripChartShowsItsTextsWhole) {
   prefs.SetLastStripChartConfig(dir.File("strip.graph"));
-  CStripChartDoc chartDoc;
+  CStripChartDoc chartDoc{&prefs};
   chartDoc.SetAutoDelete(false);
   chartDoc.AttachDataSource(&folder.doc);
   LiveFolderSource source;

@@ -245,13 +245,12 @@ class RunWindows : public ::testing::Test {
     Prefs().Load();
     InstallDataLogWindows();
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
-        127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
+        127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>({}, MakeDataLogFrame)));
   }
   ~RunWindows() override {
     app.CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    ViewerDialogs() = {};
     CDataLogDoc::SetPropertySheetFactory({});
     CDataLogDoc::SetScatterPlotFactory({});
   }

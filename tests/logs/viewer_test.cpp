@@ -165,7 +165,6 @@ class Viewer : public ::testing::Test {
     // test of this program left behind.
     CDataLogDoc::SetSettingsFile(nullptr);
     // Nothing installed: a test of the whole application installs the windows.
-    ViewerDialogs() = {};
     CDataLogDoc::SetPropertySheetFactory({});
     CDataLogDoc::SetScatterPlotFactory({});
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
@@ -174,7 +173,6 @@ class Viewer : public ::testing::Test {
   ~Viewer() override {
     app.CloseAllDocuments(true);
     RunDeferredDeletes();
-    ViewerDialogs() = {};
   }
 
   std::string Write(const std::string& name, const LogBuilder& b) {
@@ -265,7 +263,7 @@ TEST_F(Viewer, CommandsFollowTheirEnableRules) {
 
   // Installed windows enable their commands.
   CDataLogDoc::SetScatterPlotFactory([](CDataLogDoc&) -> IDataLogWindow* { return nullptr; });
-  ViewerDialogs().upgrader = [](QWidget*) {};
+  frame->Dialogs().upgrader = [](QWidget*) {};
   EXPECT_TRUE(Enabled(CDataLogFrame::ID_SCATTER_PLOT));
   EXPECT_TRUE(Enabled(CDataLogFrame::ID_UPGRADE_LOGFILES));
   CDataLogDoc::SetScatterPlotFactory({});
@@ -689,7 +687,7 @@ TEST_F(Viewer, EditViewsRunsTheInstalledSetupAndCancelKeepsTheSelector) {
 
   int runs = 0;
   bool accept = false;
-  ViewerDialogs().graphSetup = [&](QWidget*, CDataLogDoc&, DataLogViewSettings& s, const std::string& path) {
+  frame->Dialogs().graphSetup = [&](QWidget*, CDataLogDoc&, DataLogViewSettings& s, const std::string& path) {
     ++runs;
     EXPECT_EQ(path, Prefs().GetLastDataLogConfig());
     s.views[0].name = "Drag Pass";
@@ -1025,11 +1023,11 @@ TEST_F(Viewer, PromptsAndWindowsRaisedFromTheViewerAreOwnedByIt) {
   // The viewer's setup dialogs get the frame as their owner.
   QWidget* mathOwner = nullptr;
   QWidget* upgraderOwner = nullptr;
-  ViewerDialogs().mathChannels = [&mathOwner](QWidget* owner, CDataLogDoc&, auto&, const std::string&) {
+  frame->Dialogs().mathChannels = [&mathOwner](QWidget* owner, CDataLogDoc&, auto&, const std::string&) {
     mathOwner = owner;
     return false;
   };
-  ViewerDialogs().upgrader = [&upgraderOwner](QWidget* owner) { upgraderOwner = owner; };
+  frame->Dialogs().upgrader = [&upgraderOwner](QWidget* owner) { upgraderOwner = owner; };
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_MATH_CHANNELS));
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_UPGRADE_LOGFILES));
   ASSERT_TRUE(mathOwner && upgraderOwner);

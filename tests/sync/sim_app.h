@@ -31,6 +31,7 @@ class SimApp : public COrvaneApp {
     auto frame = std::make_unique<CMainFrame>(&monitor);
     m_ports = std::make_unique<CLinkPorts>(m_devices, &frame->PollTimer());
     m_ports->Attach(frame->Link());
+    m_ports->SetPreferences(&frame->Link().Preferences());
     frame->SetLinkPorts(m_ports.get());
     frame->SetIdleInterval(0);
     return frame;

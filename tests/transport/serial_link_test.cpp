@@ -34,7 +34,7 @@ class SerialLink : public TransportTest {
 TEST_F(SerialLink, FindsTheBridgeAndConfirmsTheConnection) {
   ASSERT_TRUE(link.ChooseTransport());
   EXPECT_FALSE(link.IsBridgeMode());
-  EXPECT_EQ(Prefs().GetComPortPath(), sim.DevicePath());
+  EXPECT_EQ(prefs.Get().GetComPortPath(), sim.DevicePath());
   ASSERT_TRUE(ports.IsOpen());
   EXPECT_FALSE(timer122.IsActive());  // the serial port reports its own bytes
   EXPECT_EQ(ports.BytesPerSecond(), 115200u);

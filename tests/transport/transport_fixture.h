@@ -46,6 +46,8 @@ class TransportTest : public testing::Test {
         timer122([this] { link.ReadPort(); }),
         ports(devices, &timer122) {
     ports.Attach(link);
+    link.SetPreferences(&prefs.Get());
+    ports.SetPreferences(&prefs.Get());
     link.SetReplyTimer(&replyTimer);
     link.SetMainFrame(&shell);
     link.SetOperations(&rec);

@@ -20,6 +20,7 @@
 
 #include "shared/settings/prefs.h"
 #include "controls/widgets/graph/gdip_graph.h"
+#include "controls/widgets/graph/gdip_graph_variants.h"
 #include "controls/widgets/graph/model/graphowner.h"
 #include "support/scripted_prompts.h"
 #include "graph_test_util.h"
@@ -326,16 +327,34 @@ TEST_F(CurveGraph, PreferenceTogglesAreStored) {
   CPrefs prefs;
   prefs.Load();
   QDir().mkpath(QFileInfo(QString::fromStdString(prefs.GetIniPath())).absolutePath());
-  CPrefs* previous = InstallPrefs(&prefs);
+  m_graph->SetPreferences(&prefs);
   const bool smooth = m_graph->SmoothWhenDragging, labels = m_graph->ShowLabels;
   Popup(graphcmd::ID_GRAPH_SMOOTH_DRAGGING);
   Popup(graphcmd::ID_GRAPH_SHOW_LABELS);
-  EXPECT_EQ(Prefs().GetGraphSmooth(), !smooth);
-  EXPECT_EQ(Prefs().GetGraphShowLabels(), !labels);
+  EXPECT_EQ(prefs.GetGraphSmooth(), !smooth);
+  EXPECT_EQ(prefs.GetGraphShowLabels(), !labels);
   CGDIPGraph fresh;
+  fresh.SetPreferences(&prefs);
   EXPECT_EQ(fresh.SmoothWhenDragging, !smooth);
   EXPECT_EQ(fresh.ShowLabels, !labels);
-  InstallPrefs(previous);
+  // Graphs of a page take the page's preferences as they are first shown;
+  // a kind that never shows value labels keeps them off.
+  struct Page : QWidget, IGraphUndoOwner {
+    CPrefs* prefs = nullptr;
+    void GraphUndoLast(int) override {}
+    int GraphCanUndo(int) override { return 0; }
+    CPrefs* GraphPreferences() override { return prefs; }
+  } page;
+  page.prefs = &prefs;
+  prefs.SetGraphSmooth(true);
+  prefs.SetGraphShowLabels(true);
+  auto* held = new CGDIPGraph(&page);
+  auto* boost = new CGDIPBoostGraph(&page);
+  EXPECT_FALSE(held->SmoothWhenDragging);  // the defaults until shown
+  page.show();
+  EXPECT_TRUE(held->SmoothWhenDragging);
+  EXPECT_TRUE(held->ShowLabels);
+  EXPECT_FALSE(boost->ShowLabels);
 }
 
 TEST_F(CurveGraph, HandedInValuesAreClampedAndNeverNonFinite) {

@@ -79,6 +79,16 @@ CView* CConfigDlg::GetHostView() const { return HostViewOf(this); }
 
 CConfigDoc* CConfigDlg::GetDocument() const { return GetParentViewDocument(this); }
 
+CPrefs* CConfigDlg::GraphPreferences() {
+  CConfigDoc* doc = GetDocument();
+  return doc ? &doc->Preferences() : nullptr;
+}
+
+CPrefs& CConfigDlg::Preferences() const {
+  const CConfigDoc* doc = GetDocument();
+  return doc ? doc->Preferences() : DefaultPrefs();
+}
+
 // ---- contract defaults ----
 
 int CConfigDlg::OnConfigNotify(int hint) {
@@ -441,7 +451,9 @@ unsigned CConfigDlg::OnHelpHitTest(QPoint point) {
 // ---- declared fields ----
 
 namespace {
-bool ShownAsPsi(const PageField& f) { return f.units == PageField::Units::Pressure && Prefs().PressureIsPSI; }
+bool ShownAsPsi(const PageField& f, const CPrefs& prefs) {
+  return f.units == PageField::Units::Pressure && prefs.PressureIsPSI;
+}
 
 // The bytes the declared fields are at: the whole image, or the record.
 template <class Bytes>
@@ -487,7 +499,7 @@ double CConfigDlg::DeclaredFieldShown(const PageField& field) const {
   if (field.type == PageField::Type::U32) return static_cast<double>(image.U32(field.offset));
   if (field.type == PageField::Type::I32) return static_cast<double>(image.I32(field.offset));
   const float stored = image.F32(field.offset);
-  return static_cast<double>(ShownAsPsi(field) ? KpaToPsig(stored) : stored);
+  return static_cast<double>(ShownAsPsi(field, Preferences()) ? KpaToPsig(stored) : stored);
 }
 
 void CConfigDlg::LoadField(const PageField& f) {
@@ -579,7 +591,7 @@ bool CConfigDlg::StoreDeclaredField(int id, double value, bool clamp, float* sto
     return true;
   }
   float v = static_cast<float>(value);
-  if (ShownAsPsi(*f)) v = PsigToKpa(v);
+  if (ShownAsPsi(*f, Preferences())) v = PsigToKpa(v);
   if (!std::isfinite(v)) return false;
   image.SetF32(f->offset, v);
   if (stored) *stored = v;
@@ -881,7 +893,7 @@ int CConfigDlg::GetLoadSensing() const {
 
 int CConfigDlg::LoadChannel() const { return GetLoadSensing() == 1 ? 30 : 29; }
 
-bool CConfigDlg::IsPsiDisplay() const { return Prefs().PressureIsPSI && GetLoadSensing() != 1; }
+bool CConfigDlg::IsPsiDisplay() const { return Preferences().PressureIsPSI && GetLoadSensing() != 1; }
 
 int CConfigDlg::ShowFixedAxisPopup(CGridCtrlORVX& grid, const QPoint& globalPos, const QString& itemText) {
   std::unique_ptr<QMenu> menu = CGridCtrlORVX::LoadFixedAxisPopup(&grid);

@@ -116,6 +116,7 @@
 #include "platform/framework/ui/wnd.h"
 
 class CConfigDoc;
+class CPrefs;
 class CGDIPCheckbox;
 class CGDIPGlowLabel;
 class CGridCtrlORVX;
@@ -734,6 +735,8 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
 
   // The folder of the view hosting the page, or null.
   CConfigDoc* GetDocument() const;
+  // The preferences of that folder (the defaults while there is none).
+  CPrefs& Preferences() const;
   // The view hosting the page, or null.
   CView* GetHostView() const;
 
@@ -742,6 +745,7 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // IGraphUndoOwner: a curve graph's Undo reaches the undo operations.
   void GraphUndoLast(int controlId) override { UndoLast(controlId); }
   int GraphCanUndo(int controlId) override { return CanUndo(controlId); }
+  CPrefs* GraphPreferences() override;
 
   // The page's variant or current view (the factory sets it on the sensor
   // and nitrous pages).

@@ -63,6 +63,8 @@ CLinkPorts::~CLinkPorts() {
   m_serial.Close();
 }
 
+CPrefs& CLinkPorts::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+
 void CLinkPorts::Attach(CCommController& link) {
   link.SetPorts(this);
   QObject::connect(&m_serial, &orv::SerialPort::ReadyRead, &m_serial, [this, &link] { ReadSerial(link); });
@@ -94,7 +96,7 @@ void CLinkPorts::StopPolling() {
 }
 
 bool CLinkPorts::Locate() {
-  if (m_finder.FindBridge()) {
+  if (m_finder.FindBridge(Preferences())) {
     m_bridgeMode = false;
     return true;
   }
@@ -154,8 +156,8 @@ bool CLinkPorts::OpenHid() {
 
 bool CLinkPorts::OpenSerial() {
   m_serial.Close();
-  const std::string& device = Prefs().GetComPortPath();
-  if (m_serial.Open(QString::fromStdString(device), Prefs().GetCommsSpeed(), orv::SerialFlow::kRtsCts)) {
+  const std::string& device = Preferences().GetComPortPath();
+  if (m_serial.Open(QString::fromStdString(device), Preferences().GetCommsSpeed(), orv::SerialFlow::kRtsCts)) {
     m_lostReason.clear();
     return true;
   }
@@ -219,5 +221,5 @@ bool CLinkPorts::SetLine(LinkLine line) {
                                       kHidUartRtsCtsFlowControl);
   }
   return boot ? m_serial.SetLine(kBootLoaderBaud, orv::SerialFlow::kNone)
-              : m_serial.SetLine(Prefs().GetCommsSpeed(), orv::SerialFlow::kRtsCts);
+              : m_serial.SetLine(Preferences().GetCommsSpeed(), orv::SerialFlow::kRtsCts);
 }

@@ -72,6 +72,9 @@ class CLinkPorts final : public ILinkPorts {
   // Becomes the link's transport; the serial port's ready-read then runs
   // ReadSerial, and a transport lost in use runs the link's LinkLost.
   void Attach(CCommController& link);
+  // The preferences that keep the serial device found and give its speed;
+  // none: the defaults.
+  void SetPreferences(CPrefs* prefs) { m_prefs = prefs; }
   // Run (from the event loop, never from inside a read or write) when the
   // open transport fails in use: the serial device hung up or failed, the
   // HID bridge stopped answering.
@@ -112,7 +115,10 @@ class CLinkPorts final : public ILinkPorts {
   // The open transport failed: the lost handler runs once the event loop is back.
   void ReportLost();
 
+  CPrefs& Preferences() const;
+
   bool m_bridgeMode = false;
+  CPrefs* m_prefs = nullptr;
   std::function<void()> m_onLost;
   orv::SerialPort m_serial;
   CUSBPort m_finder;

@@ -24,12 +24,12 @@ bool HandNamedDevicePresent() {
   return !byHand.empty() && DevicePresent(byHand);
 }
 
-bool CUSBPort::FindBridge() {
+bool CUSBPort::FindBridge(CPrefs& prefs) {
   if (const std::string byHand = SerialPortByHand(); !byHand.empty()) {
     m_deviceCount = 0;
     if (!DevicePresent(byHand)) return false;
     m_deviceCount = 1;
-    Prefs().SetComPortPath(byHand);
+    prefs.SetComPortPath(byHand);
     return true;
   }
   const std::vector<orv::SerialDeviceInfo> devices = m_devices->Devices();
@@ -39,7 +39,7 @@ bool CUSBPort::FindBridge() {
     // The bridge's serial-number string is ASCII of at most 63 characters.
     const QString serial = d.serialNumber.left(63);
     if (!serial.startsWith(QLatin1String(kSerialBridgeSerialPrefix), Qt::CaseSensitive)) continue;
-    Prefs().SetComPortPath(d.node.toStdString());
+    prefs.SetComPortPath(d.node.toStdString());
     return true;
   }
   return false;

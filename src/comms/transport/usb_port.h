@@ -23,15 +23,17 @@ std::string SerialPortByHand();
 // True when $ORVANE_SERIAL_PORT names a device that is there now.
 bool HandNamedDevicePresent();
 
+class CPrefs;
+
 class CUSBPort {
  public:
   explicit CUSBPort(const orv::SerialDeviceList& devices) : m_devices(&devices) {}
   virtual ~CUSBPort() = default;
 
   // True when the bridge is attached; its device node is then stored with
-  // CPrefs::SetComPortPath. With $ORVANE_SERIAL_PORT set, true only when the
-  // device it names exists.
-  bool FindBridge();
+  // `prefs`.SetComPortPath. With $ORVANE_SERIAL_PORT set, true only when
+  // the device it names exists.
+  bool FindBridge(CPrefs& prefs);
   // Serial devices seen by the last FindBridge.
   std::uint32_t GetDeviceCount() const { return m_deviceCount; }
 

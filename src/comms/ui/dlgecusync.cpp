@@ -255,7 +255,7 @@ void CDlgECUSync::OnInitDialog() {
 }
 
 void CDlgECUSync::CheckQvInjectorSets() {
-  if (!Prefs().ORVX1 || !m_document) return;
+  if (!m_link.Preferences().ORVX1 || !m_document) return;
   const std::span<std::uint8_t> system = m_document->GetLinkImage(IcfKind(IcfType::System).retrieve);
   if (system.size() < 244) return;
   if (WordAt(system.data(), 0) == 8 && WordAt(system.data(), 28) == 1 && WordAt(system.data(), 240) == 2)
@@ -418,12 +418,12 @@ void CDlgECUSync::ShowInfo(std::uint32_t command) {
   if (command == kEcuExtendedInfo) ShowGcfName(orv::ReadFixedString(info + 28, 260));
 
   const std::uint32_t ecuType = WordAt(info, 24);
-  if (ecuType == 1 && Prefs().ORVX1) {
+  if (ecuType == 1 && m_link.Preferences().ORVX1) {
     orv::MessageBox("The software has been set for an Valdorant EFI.", "Valdorant ECU", orv::MB_OK);
-    Prefs().ORVX1 = false;
-  } else if (ecuType == 0 && !Prefs().ORVX1) {
+    m_link.Preferences().ORVX1 = false;
+  } else if (ecuType == 0 && !m_link.Preferences().ORVX1) {
     orv::MessageBox("The software has been set for an QV EFI.", "QV ECU", orv::MB_OK);
-    Prefs().ORVX1 = true;
+    m_link.Preferences().ORVX1 = true;
     if (CConfigDoc* doc = ConfigDocument(); doc && doc->IoMgr().HasIoOnMissingConnectors())
       orv::MessageBox(
           "Warning: Inputs or Outputs Pin-Mapped to non-available connector.\nThis should be fixed before syncing.",

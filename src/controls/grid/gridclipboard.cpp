@@ -16,13 +16,9 @@ class SystemClipboard final : public IGridClipboard {
   }
 };
 
-IGridClipboard* g_installed = nullptr;
-
 }  // namespace
 
-IGridClipboard& GridClipboard() {
+IGridClipboard& SystemGridClipboard() {
   static SystemClipboard system;
-  return g_installed ? *g_installed : system;
+  return system;
 }
-
-void InstallGridClipboard(IGridClipboard* clipboard) { g_installed = clipboard; }

@@ -1,6 +1,6 @@
 #pragma once
-// The clipboard as the grids see it. The application uses the system
-// clipboard; tests install their own.
+// The clipboard as the grids see it. A grid uses the system clipboard
+// unless its owner gives it another (tests give their own).
 
 #include <QMimeData>
 #include <memory>
@@ -14,7 +14,5 @@ class IGridClipboard {
   virtual void SetData(std::unique_ptr<QMimeData> data) = 0;
 };
 
-// The installed clipboard, or the system one when none is installed.
-IGridClipboard& GridClipboard();
-// Installs `clipboard` (not owned); null goes back to the system clipboard.
-void InstallGridClipboard(IGridClipboard* clipboard);
+// The system clipboard.
+IGridClipboard& SystemGridClipboard();

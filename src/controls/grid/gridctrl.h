@@ -26,6 +26,7 @@
 #include "platform/core/colors.h"
 
 class CGridDropTarget;
+class IGridClipboard;
 class CTitleTip;
 
 class CGridCtrl : public QAbstractScrollArea, public orv::IShownTexts {
@@ -293,6 +294,9 @@ class CGridCtrl : public QAbstractScrollArea, public orv::IShownTexts {
                                             int character);
 
   // ---- Clipboard and edit commands
+  // The clipboard the edit commands use (not owned); null: the system one.
+  void SetClipboard(IGridClipboard* clipboard) { m_clipboard = clipboard; }
+  IGridClipboard& Clipboard() const;
   // Text of the selection as clipboard data; null without a valid selection.
   virtual std::unique_ptr<QMimeData> CopySelectionToSource();
   virtual bool PasteFromData(const CCellID& cell, const QMimeData* data, bool selectPastedCells = true);
@@ -414,6 +418,7 @@ class CGridCtrl : public QAbstractScrollArea, public orv::IShownTexts {
   orv::COLORREF m_titleTipBackColor = kGridDefaultColor;
   int m_gridLines = GVL_BOTH;
   bool m_editable = true;
+  IGridClipboard* m_clipboard = nullptr;
   bool m_modified = false;
   bool m_allowDragAndDrop = false;
   bool m_allowDraw = true;

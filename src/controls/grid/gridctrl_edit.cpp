@@ -350,14 +350,16 @@ bool CGridCtrl::PasteFromData(const CCellID& cell, const QMimeData* data, bool s
 }
 
 void CGridCtrl::CopyCommand() {
-  if (auto data = CopySelectionToSource()) GridClipboard().SetData(std::move(data));
+  if (auto data = CopySelectionToSource()) Clipboard().SetData(std::move(data));
 }
+
+IGridClipboard& CGridCtrl::Clipboard() const { return m_clipboard ? *m_clipboard : SystemGridClipboard(); }
 
 void CGridCtrl::CutCommand() {
   if (!m_editable) return;
   auto data = CopySelectionToSource();
   if (!data) return;
-  GridClipboard().SetData(std::move(data));
+  Clipboard().SetData(std::move(data));
   ClearSelectedText();
 }
 
@@ -377,7 +379,7 @@ void CGridCtrl::PasteCommand() {
     cell->GetEditWindow()->Paste();
     return;
   }
-  PasteFromData(target, GridClipboard().GetData(), true);
+  PasteFromData(target, Clipboard().GetData(), true);
 }
 
 void CGridCtrl::UndoCommand() { NotifyParent(0, 0, GVN_UNDO); }
@@ -394,7 +396,7 @@ bool CGridCtrl::UpdateCutCommand() const { return m_editable && GetSelectedCount
 
 bool CGridCtrl::UpdatePasteCommand() const {
   if (!IsValidCell(m_focusCell) || !CanEditCell(m_focusCell.row, m_focusCell.col)) return false;
-  const QMimeData* data = GridClipboard().GetData();
+  const QMimeData* data = Clipboard().GetData();
   return data && data->hasText();
 }
 

@@ -361,7 +361,7 @@ void CGridCtrlORVX::ShowTablePopup(const QPoint& globalPos) {
   EnableMenuItem(*menu, ID_EDIT_UNDO, NotifyParent(0, 0, GVN_CANUNDO) != 0);
   EnableMenuItem(*menu, ID_EDIT_CUT, editable);
   EnableMenuItem(*menu, ID_EDIT_COPY, GetSelectedCount() > 0);
-  const QMimeData* clip = GridClipboard().GetData();
+  const QMimeData* clip = Clipboard().GetData();
   EnableMenuItem(*menu, ID_EDIT_PASTE, editable && clip && clip->hasText());
   PrepareTablePopup(*menu, reference, editable);
 

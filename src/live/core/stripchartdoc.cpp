@@ -26,8 +26,10 @@ CStripChartDoc::CStripChartDoc() {
       slot.channel = v == 0 ? kFirstViewChannels[static_cast<std::size_t>(s)] : 2 + 16 * v + s;
     }
   }
-  LoadConfig(Prefs().GetLastStripChartConfig());
+  LoadConfig(Preferences().GetLastStripChartConfig());
 }
+
+CPrefs& CStripChartDoc::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
 
 void CStripChartDoc::AttachDataSource(CConfigDoc* source) {
   m_source = source;
@@ -123,7 +125,7 @@ void CStripChartDoc::SetPoints(int points) {
 
 bool CStripChartDoc::LoadConfig(const std::string& path) { return m_settings.Load(path); }
 
-bool CStripChartDoc::SaveConfig() const { return m_settings.Save(Prefs().GetLastStripChartConfig()); }
+bool CStripChartDoc::SaveConfig() const { return m_settings.Save(Preferences().GetLastStripChartConfig()); }
 
 void CStripChartDoc::OnCloseDocument() {
   SaveConfig();

@@ -15,6 +15,7 @@
 #include "platform/framework/core/document.h"
 
 class CConfigDoc;
+class CPrefs;
 
 // View-update hints of the strip-chart document.
 enum StripChartHint : std::intptr_t {
@@ -33,9 +34,10 @@ class CStripChartDoc : public CDocument {
   static constexpr int kDefaultPoints = 100;
 
   // The default views and math channels, then the file that
-  // "LastStripChartConfig" names read over them (defaults kept when it
-  // cannot be read).
-  CStripChartDoc();
+  // "LastStripChartConfig" of `prefs` names read over them (defaults kept
+  // when it cannot be read). No preferences: the defaults.
+  explicit CStripChartDoc(CPrefs* prefs = nullptr);
+  CPrefs& Preferences() const;
 
   // Binds the Global Folder and gives every channel axis the strip chart's
   // default (autoscale off where the channel has a default range). Done
@@ -99,6 +101,7 @@ class CStripChartDoc : public CDocument {
   void OnCloseDocument() override;
 
  private:
+  CPrefs* m_prefs = nullptr;
   DataLogConfig m_settings;
   CConfigDoc* m_source = nullptr;
   int m_currentView = 0;

@@ -23,11 +23,6 @@
 #include "platform/framework/core/commands.h"
 #include "platform/qt/controlid.h"
 
-DataLogViewerDialogs& ViewerDialogs() {
-  static DataLogViewerDialogs dialogs;
-  return dialogs;
-}
-
 namespace {
 
 // ---- Toolbar pictures (16 x 15), drawn in code ------------------------------------------------
@@ -253,17 +248,20 @@ CDataLogDoc* CDataLogFrame::GetDoc() const { return dynamic_cast<CDataLogDoc*>(G
 bool CDataLogFrame::OnCreateClient(const CCreateContext& context) {
   // The values pane is as wide as the tuner last dragged it; until then it
   // takes the width that shows every statistics column whole.
-  const int stored = Prefs().GetIniInt(kLayoutSection, kValuesWidthKey, 0);
+  auto* doc = dynamic_cast<CDataLogDoc*>(context.m_pCurrentDoc);
+  CPrefs* prefs = doc ? &doc->Preferences() : &DefaultPrefs();
+  const int stored = prefs->GetIniInt(kLayoutSection, kValuesWidthKey, 0);
   const bool dragged = stored >= kMinValuesWidth;
   if (!CreateViewerPanes(*this, context, QSize(dragged ? stored : CDataLogValues::FullWidth(), 520), m_splitter,
                          m_values, m_chart))
     return false;
   m_values->SetFitWidth(!dragged);
-  connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+  m_values->SetDialogs(&m_dialogs);
+  connect(m_splitter, &QSplitter::splitterMoved, this, [this, prefs] {
     const QList<int> sizes = m_splitter->sizes();
     if (sizes.isEmpty() || sizes.front() < kMinValuesWidth) return;
     m_values->SetFitWidth(false);
-    Prefs().SetIniInt(kLayoutSection, kValuesWidthKey, sizes.front());
+    prefs->SetIniInt(kLayoutSection, kValuesWidthKey, sizes.front());
   });
   CreateToolbar();
   SetIndicators({{ID_PANE_ZOOM, "Zoom: 000000 to 000000 [000000]"},
@@ -382,12 +380,12 @@ void CDataLogFrame::RegisterCommands() {
     return !d.IsComparisonLoaded() && d.GetCursorSample() > 0 && d.GetCursorSample() < d.Log().Count() - 1;
   });
   OnCommand(ID_MATH_CHANNELS, [this] { OnMathChannels(); });
-  enableIf(ID_MATH_CHANNELS, [](CDataLogDoc&) { return static_cast<bool>(ViewerDialogs().mathChannels); });
+  enableIf(ID_MATH_CHANNELS, [this](CDataLogDoc&) { return static_cast<bool>(m_dialogs.mathChannels); });
   docCommand(ID_SCATTER_PLOT, &CDataLogDoc::ShowScatterPlot);
   enableIf(ID_SCATTER_PLOT, [](CDataLogDoc&) { return CDataLogDoc::HasScatterPlotFactory(); });
   OnCommand(ID_VIEW_CONFIGURATION, [this] { if (m_values) m_values->EditViews(); });
-  OnCommand(ID_UPGRADE_LOGFILES, [this] { if (ViewerDialogs().upgrader) ViewerDialogs().upgrader(this); });
-  OnUpdateCommandUI(ID_UPGRADE_LOGFILES, [](CCmdUI& ui) { ui.Enable(static_cast<bool>(ViewerDialogs().upgrader)); });
+  OnCommand(ID_UPGRADE_LOGFILES, [this] { if (m_dialogs.upgrader) m_dialogs.upgrader(this); });
+  OnUpdateCommandUI(ID_UPGRADE_LOGFILES, [this](CCmdUI& ui) { ui.Enable(static_cast<bool>(m_dialogs.upgrader)); });
   OnCommand(ID_ZOOM_IN, [this] { if (m_chart) m_chart->ZoomIn(); });
   OnCommand(ID_ZOOM_OUT, [this] { if (m_chart) m_chart->ZoomOut(); });
   OnCommand(ID_ZOOM_ALL, [this] { if (m_chart) m_chart->ZoomAll(); });
@@ -450,10 +448,10 @@ void CDataLogFrame::OnAutoZero(int which) {
 
 void CDataLogFrame::OnMathChannels() {
   CDataLogDoc* d = GetDoc();
-  const DataLogViewerDialogs& dialogs = ViewerDialogs();
+  const DataLogViewerDialogs& dialogs = m_dialogs;
   if (!d || !dialogs.mathChannels) return;
   auto copy = d->Settings().math;
-  if (!dialogs.mathChannels(this, *d, copy, Prefs().GetLastDataLogConfig())) return;
+  if (!dialogs.mathChannels(this, *d, copy, d->Preferences().GetLastDataLogConfig())) return;
   d->Settings().math = copy;
   d->ComputeMathChannels();
   d->UpdateAllViews(nullptr, kDataLogHintData);

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "logs/ui/viewerhooks.h"
 #include "platform/framework/ui/toplevelframe.h"
 
 class CDataLogDoc;
@@ -89,6 +90,9 @@ class CDataLogFrame : public CTopLevelFrameWnd {
   bool OnCreateClient(const CCreateContext& context) override;
 
   CDataLogDoc* GetDoc() const;
+  // The setup dialogs and the upgrader the viewer opens (empty members: none).
+  void SetDialogs(DataLogViewerDialogs dialogs) { m_dialogs = std::move(dialogs); }
+  DataLogViewerDialogs& Dialogs() { return m_dialogs; }
   CDataLogValues* ValuesView() const { return m_values; }
   CDataLogView* ChartView() const { return m_chart; }
   CDataLogToolbar* Toolbar() const { return m_toolbar; }
@@ -105,6 +109,7 @@ class CDataLogFrame : public CTopLevelFrameWnd {
   void OnMathChannels();
   void OnNudge(int delta);
 
+  DataLogViewerDialogs m_dialogs;
   CSplitterWnd* m_splitter = nullptr;
   CDataLogValues* m_values = nullptr;
   CDataLogView* m_chart = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/core/text.h"
 #include "logs/ui/datalogwindows.h"
 #include "platform/qt/controlid.h"
+#include "shared/settings/prefs.h"
 #include "platform/qt/okcancelrow.h"
 
 namespace h = datalog::header;
@@ -77,6 +78,11 @@ CDataLogPropertyPage::CDataLogPropertyPage(CDataLogPropertySheet* sheet, int res
     : m_sheet(sheet), m_resourceId(resourceId), m_caption(caption) {}
 
 orv::cfg::ImageRef CDataLogPropertyPage::Header() const { return m_sheet->GetHeader(); }
+
+CPrefs& CDataLogPropertyPage::Preferences() const {
+  const CDataLogDoc* doc = m_sheet->Document();
+  return doc ? doc->Preferences() : DefaultPrefs();
+}
 
 QLineEdit* CDataLogPropertyPage::AddText(std::size_t at, std::size_t size, int id) {
   auto* edit = new QLineEdit(this);
@@ -330,10 +336,10 @@ CDataLogPropertyPageChassis::CDataLogPropertyPageChassis(CDataLogPropertySheet* 
   row->addWidget(m_save);
   row->addWidget(m_load);
   form->addRow(row);
-  connect(m_save, &QPushButton::clicked, this, [this] { Prefs().SaveDatalogChassis(ControlsRecord()); });
+  connect(m_save, &QPushButton::clicked, this, [this] { Preferences().SaveDatalogChassis(ControlsRecord()); });
   connect(m_load, &QPushButton::clicked, this, [this] {
     ChassisRecord r;
-    Prefs().LoadDatalogChassis(r);
+    Preferences().LoadDatalogChassis(r);
     ShowChassis(r);
   });
 }
@@ -390,10 +396,10 @@ CDataLogPropertyPageMisc1::CDataLogPropertyPageMisc1(CDataLogPropertySheet* shee
   orv::SetControlId(m_load, 4765);
   grid->addWidget(m_save, 10, 1);
   grid->addWidget(m_load, 10, 2);
-  connect(m_save, &QPushButton::clicked, this, [this] { Prefs().SaveDatalogMisc(m_n, ControlsRecord()); });
+  connect(m_save, &QPushButton::clicked, this, [this] { Preferences().SaveDatalogMisc(m_n, ControlsRecord()); });
   connect(m_load, &QPushButton::clicked, this, [this] {
     MiscRecord r;
-    Prefs().LoadDatalogMisc(m_n, r);
+    Preferences().LoadDatalogMisc(m_n, r);
     ShowMisc(r);
   });
 }

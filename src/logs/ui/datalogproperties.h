@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class CDataLogPropertySheet;
+class CPrefs;
 
 // The header's chassis and free-parameter records are laid out as the
 // preferences keep them.
@@ -43,6 +44,8 @@ class CDataLogPropertyPage : public QWidget {
   // OK: write every field the user changed back into the header and mark
   // the log modified.
   void ApplyPage();
+  // The preferences of the sheet's log (the chassis and run defaults).
+  CPrefs& Preferences() const;
 
  protected:
   // Each field remembers what it showed after reading the header: OK writes

@@ -565,12 +565,11 @@ void CDataLogValues::OnSelectView(int index) {
 
 void CDataLogValues::EditViews() {
   CDataLogDoc* doc = GetDoc();
-  const DataLogViewerDialogs& dialogs = ViewerDialogs();
-  // The Graph Setup dialog is installed by the application; without it
-  // there is nothing to edit the views with.
-  if (!doc || !dialogs.graphSetup) return;
+  // The Graph Setup dialog comes with the frame; without it there is
+  // nothing to edit the views with.
+  if (!doc || !m_dialogs || !m_dialogs->graphSetup) return;
   DataLogViewSettings copy = doc->Settings();
-  if (!dialogs.graphSetup(this, *doc, copy, Prefs().GetLastDataLogConfig())) return;
+  if (!m_dialogs->graphSetup(this, *doc, copy, doc->Preferences().GetLastDataLogConfig())) return;
   doc->Settings() = copy;
   doc->ComputeMathChannels();
   ShowView();

@@ -19,6 +19,7 @@
 class CBGImage;
 class CButtonViewShift;
 class CDataLogDoc;
+struct DataLogViewerDialogs;
 class CDataLogValues;
 class CGDIPCheckbox;
 class CGDIPDataMonitorValue;
@@ -151,6 +152,8 @@ class CDataLogValues : public CView {
   void ShowView();
   void LayoutPanels();
   void ShowValues();
+  // Runs the frame's Graph Setup (`dialogs`, not owned; none: nothing to edit with).
+  void SetDialogs(const DataLogViewerDialogs* dialogs) { m_dialogs = dialogs; }
   void EditViews();
   // A choice in the view selector (the user's).
   void OnSelectView(int index);
@@ -177,6 +180,7 @@ class CDataLogValues : public CView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  const DataLogViewerDialogs* m_dialogs = nullptr;
   QScrollArea* m_scroll;
   QWidget* m_form;
   CBGImage* m_background;

@@ -135,7 +135,7 @@ void CDataLogView::CreateChart() {
   }
   for (const auto& [id, value] : kFixedSettings) c.SetInteger(id, value);
   c.SetInteger(prop::kBackground,
-               static_cast<std::int32_t>(0xFF000000u | (static_cast<std::uint32_t>(Prefs().GetDatalogBGColor()) & 0xFFFFFFu)));
+               static_cast<std::int32_t>(0xFF000000u | (static_cast<std::uint32_t>(doc->Preferences().GetDatalogBGColor()) & 0xFFFFFFu)));
 
   // Readout table: titles in row 0, the values in row 1.
   c.SetInteger(prop::kWorkingTable, 0);
@@ -368,7 +368,7 @@ void CDataLogView::OnChartNotify(int controlId, int code) {
       break;
     case notify::kMouseMoved: MouseReadout(); break;
     case notify::kUserSetting:
-      Prefs().SetDatalogBGColor(static_cast<int>(static_cast<std::uint32_t>(m_chart->GetInteger(prop::kBackground)) & 0xFFFFFFu));
+      if (doc) doc->Preferences().SetDatalogBGColor(static_cast<int>(static_cast<std::uint32_t>(m_chart->GetInteger(prop::kBackground)) & 0xFFFFFFu));
       break;
     case notify::kModeChanged:
       m_mode = m_chart->GetInteger(prop::kInteractionMode);

@@ -3,6 +3,7 @@
 #include "live/dlgdatalogsetup.h"
 #include "logs/datalog_setupowner.h"
 #include "logs/datalogdoc.h"
+#include "logs/ui/datalogframe.h"
 #include "logs/ui/datalogproperties.h"
 #include "logs/ui/dlgmathchannels.h"
 #include "logs/ui/dlgscatterplot.h"
@@ -32,7 +33,10 @@ void InstallDataLogWindows() {
     return CDataLogPropertySheet::Open(doc, comparison);
   });
   CDataLogDoc::SetScatterPlotFactory([](CDataLogDoc& doc) -> IDataLogWindow* { return CDlgDataLogScatterPlot::Open(doc); });
-  DataLogViewerDialogs& dialogs = ViewerDialogs();
+}
+
+CDataLogFrame* MakeDataLogFrame() {
+  DataLogViewerDialogs dialogs;
   dialogs.mathChannels = [](QWidget* owner, CDataLogDoc& doc,
                             std::array<DataLogViewSettings::MathChannel, DataLogViewSettings::kMathCount>& math,
                             const std::string& path) {
@@ -44,9 +48,13 @@ void InstallDataLogWindows() {
   // "Edit Views" and "View Configuration": Graph Setup in its data-log mode,
   // which keeps its own "LastDataLogConfig" path.
   dialogs.graphSetup = [](QWidget* owner, CDataLogDoc& doc, DataLogViewSettings& settings, const std::string&) {
-    std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(owner, CDataLogSetupOwner(doc), settings);
+    std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(owner, CDataLogSetupOwner(doc), settings,
+                                                                               doc.Preferences());
     if (!edited) return false;
     settings = *edited;
     return true;
   };
+  auto* frame = new CDataLogFrame;
+  frame->SetDialogs(std::move(dialogs));
+  return frame;
 }

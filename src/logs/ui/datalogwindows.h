@@ -1,12 +1,15 @@
 #pragma once
-// Installs the data-log viewer's run-property sheets, scatter plot, math
-// channel setup and log-file upgrader into the document and the viewer's
-// commands.
+// Installs the data-log viewer's run-property sheets and scatter plot into
+// the document; makes the viewer's frame with its math channel setup, graph
+// setup and log-file upgrader.
 
+class CDataLogFrame;
 class CDocument;
 class QWidget;
 
 void InstallDataLogWindows();
+// A viewer frame with every dialog of its commands.
+CDataLogFrame* MakeDataLogFrame();
 // Shows a modeless viewer window in front of the others.
 void BringWindowToFront(QWidget* window);
 // The window that owns the windows a log's commands open: the viewer

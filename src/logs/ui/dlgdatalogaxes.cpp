@@ -212,7 +212,7 @@ int CDlgDataLogAutoZero::DoModalForDoc(CDataLogDoc* doc, int which) {
   FillChannels();
   int channel = 1, lessThan = 0;
   float trigger = 0.0f;
-  Prefs().LoadAutozero(channel, trigger, lessThan);
+  m_doc->Preferences().LoadAutozero(channel, trigger, lessThan);
   // A saved channel that this log does not hold gives way to the first one.
   if (SelectComboItemByData(m_channel, channel) < 0 && m_channel->count() > 0) m_channel->setCurrentIndex(0);
   ApplyChannel();
@@ -230,6 +230,6 @@ void CDlgDataLogAutoZero::OnOK() {
   m_chosenChannel = id;
   m_chosenMode = m_compare->currentIndex() == 1 ? 1 : 0;
   m_chosenValue = static_cast<float>(m_value->GetValue());
-  Prefs().SaveAutozero(m_chosenChannel, m_chosenValue, m_chosenMode);
+  m_doc->Preferences().SaveAutozero(m_chosenChannel, m_chosenValue, m_chosenMode);
   accept();
 }

@@ -274,7 +274,7 @@ void CDlgDataLogMathChannelSetup::OnOK() {
     return;
   }
   if (m_dirty && orv::MessageBox(kMsgSaveConfig, kCaptionConfig, orv::MB_YESNO) == orv::IDYES) OnSave();
-  Prefs().SetLastDataLogConfig(m_path);
+  (m_doc ? m_doc->Preferences() : DefaultPrefs()).SetLastDataLogConfig(m_path);
   ReadMathChannels();
   m_closing = true;
   accept();

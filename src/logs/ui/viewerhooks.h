@@ -1,8 +1,9 @@
 #pragma once
 // Windows of the data-log viewer that come from other parts of the program:
 // the Graph Setup dialog in data-log mode, the Math Channel Setup dialog and
-// the log-file upgrader. The application installs them; until it does, the
-// commands that open them stay disabled and "Edit Views" does nothing.
+// the log-file upgrader. The viewer's frame is given them by whoever makes
+// it; without them the commands that open them stay disabled and "Edit
+// Views" does nothing.
 
 #include <QWidget>
 #include <array>
@@ -26,6 +27,3 @@ struct DataLogViewerDialogs {
   // The log-file upgrader, modal.
   std::function<void(QWidget* owner)> upgrader;
 };
-
-// The installed dialogs (empty members: not installed).
-DataLogViewerDialogs& ViewerDialogs();

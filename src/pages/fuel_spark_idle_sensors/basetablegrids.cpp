@@ -123,7 +123,7 @@ bool ReadLogPath(int loadChannel, std::vector<float>& rpm, std::vector<float>& l
   rpm.clear();
   load.clear();
   const IDataLogSource* log = CConfigDlg::GetDataLog();
-  if (!log || !Prefs().ActivateOverlay) return false;
+  if (!log || !Preferences().ActivateOverlay) return false;
   const std::optional<DataLogRange> range = DataLogZoomRange(*log);
   if (!range) return false;
   for (int s = range->first; s <= range->last; ++s) {

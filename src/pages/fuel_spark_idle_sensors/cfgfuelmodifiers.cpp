@@ -168,7 +168,7 @@ CCfgFuelModifiers::~CCfgFuelModifiers() = default;
 bool CCfgFuelModifiers::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
-  const QString mapLabel = Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)") : QStringLiteral("MAP (kPa)");
+  const QString mapLabel = Preferences().PressureIsPSI ? QStringLiteral("MAP (PSIA)") : QStringLiteral("MAP (kPa)");
   for (int y : {kEnrichYLabelId, kOffsetYLabelId}) Control<CGDIPLabel>(y)->SetText(mapLabel);
   SetupDeclaredFields();
   m_graph->EnablePointTips();
@@ -345,9 +345,9 @@ std::vector<float> CCfgFuelModifiers::MapAxis() const {
   return ReadFloats(ConstImage(), fuel_icf::kMapPoints, 8);
 }
 
-std::string CCfgFuelModifiers::MapFormat() const { return Prefs().PressureIsPSI ? "%.1f" : "%.0f"; }
+std::string CCfgFuelModifiers::MapFormat() const { return Preferences().PressureIsPSI ? "%.1f" : "%.0f"; }
 
-float CCfgFuelModifiers::MapShown(float kpa) const { return Prefs().PressureIsPSI ? KpaToPsig(kpa) : kpa; }
+float CCfgFuelModifiers::MapShown(float kpa) const { return Preferences().PressureIsPSI ? KpaToPsig(kpa) : kpa; }
 
 void CCfgFuelModifiers::RefillGrids() {
   if (!GetDocument() || !m_enrich || !m_map || !m_offset || !m_airRow) return;
@@ -447,7 +447,7 @@ void CCfgFuelModifiers::EditMapPoint(int row) {
   orv::cfg::ImageRef fuel = Image();
   const int index = 7 - row;
   const float typed = static_cast<float>(orv::ParseDouble(m_map->GetCellText(row, 0)));
-  const bool psi = Prefs().PressureIsPSI;
+  const bool psi = Preferences().PressureIsPSI;
   const std::string format = MapFormat();
   float lo = doc->GetMapSensorMin();
   float hi = doc->GetMapSensorMax();
@@ -503,7 +503,7 @@ void CCfgFuelModifiers::ShowLiveMarks(float cts, float map, float mat) {
 
 bool CCfgFuelModifiers::ShowDataLogTrace() {
   const IDataLogSource* log = GetDataLog();
-  if (!m_enrich || !m_offset || !log || !Prefs().ActivateOverlay) return false;
+  if (!m_enrich || !m_offset || !log || !Preferences().ActivateOverlay) return false;
   std::vector<float> xs, ys;
   if (!pagevalues::LoggedPath(*log, 32, 29, xs, ys)) return false;
   const std::vector<float> cts = CtsAxis();

@@ -191,7 +191,7 @@ CCfgSensors::~CCfgSensors() = default;
 
 std::size_t CCfgSensors::Record() const { return m_info ? m_info->record : 0; }
 
-bool CCfgSensors::IsPsiMap() const { return m_info && m_info->sensor == Sensor::Map && Prefs().PressureIsPSI; }
+bool CCfgSensors::IsPsiMap() const { return m_info && m_info->sensor == Sensor::Map && Preferences().PressureIsPSI; }
 
 float CCfgSensors::ValueMax() const {
   if (!m_info) return 0;
@@ -243,7 +243,7 @@ bool CCfgSensors::OnInitDialog() {
   TypeFrame()->SetText(QString::fromLatin1(m_info->title));
   CNumericEdit* offset = OffsetEdit();
   SetupDeclaredFields();
-  if (sensor == Sensor::Map) offset->SetDisplayFormat(Prefs().PressureIsPSI ? "%.2f PSIA" : "%.2f kPa");
+  if (sensor == Sensor::Map) offset->SetDisplayFormat(Preferences().PressureIsPSI ? "%.2f PSIA" : "%.2f kPa");
   if (sensor == Sensor::Coolant || sensor == Sensor::AirTemp) offset->SetDisplayFormat("%.2f\xB0" "F");
   BuildDeclaredControls(cfgsensors::kCurveEntries);
 
@@ -279,7 +279,7 @@ void CCfgSensors::SetupGraphAxes() {
     m_graph->SetXAxis("Sensor Voltage", "volts", "%.2f", "%.2f", 0, 5, false, true, nullptr);
   switch (sensor) {
     case Sensor::Map:
-      if (Prefs().PressureIsPSI)
+      if (Preferences().PressureIsPSI)
         m_graph->SetYAxis("MAP", "PSIA", "%.1f", "%.1f", KpaToPsig(0), KpaToPsig(520), true, true, false, 1);
       else
         m_graph->SetYAxis("MAP", "kPa", "%.0f", "%.0f", 0, 520, true, true, false, 1);

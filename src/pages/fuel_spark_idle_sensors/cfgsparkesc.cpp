@@ -67,7 +67,7 @@ bool CCfgSparkESC::OnInitDialog() {
   m_bLoading = true;
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
-  Control<CGDIPLabel>(kYLabelId)->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP [PSIA]")
+  Control<CGDIPLabel>(kYLabelId)->SetText(Preferences().PressureIsPSI ? QStringLiteral("MAP [PSIA]")
                                                                  : QStringLiteral("MAP [kPA]"));
   CreateGrid();
   LoadPage();
@@ -102,9 +102,9 @@ bool CCfgSparkESC::ReadAxes(std::vector<float>& rpm, std::vector<float>& map) co
   return true;
 }
 
-float CCfgSparkESC::ShownLoad(float map) const { return Prefs().PressureIsPSI ? KpaToPsig(map) : map; }
+float CCfgSparkESC::ShownLoad(float map) const { return Preferences().PressureIsPSI ? KpaToPsig(map) : map; }
 
-const char* CCfgSparkESC::LoadFormat() const { return Prefs().PressureIsPSI ? "%.1f" : "%.0f"; }
+const char* CCfgSparkESC::LoadFormat() const { return Preferences().PressureIsPSI ? "%.1f" : "%.0f"; }
 
 void CCfgSparkESC::OnRightClick(int row, int column) {
   if (!m_grid) return;

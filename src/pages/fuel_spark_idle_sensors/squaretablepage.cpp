@@ -106,7 +106,7 @@ long CCfgSquareTablePage::OnCellEdited(int row, int column) {
 
 bool CCfgSquareTablePage::ShowDataLogTrace() {
   const IDataLogSource* log = GetDataLog();
-  if (!m_grid || !log || !Prefs().ActivateOverlay) return false;
+  if (!m_grid || !log || !Preferences().ActivateOverlay) return false;
   std::vector<float> xs, ys;
   if (!pagevalues::LoggedPath(*log, squaretablepage::kRpmChannel, m_table.loadChannel, xs, ys)) return false;
   std::vector<float> rpm, load;

@@ -73,7 +73,7 @@ bool CCfgWMSettings::OnInitDialog() {
   return true;
 }
 
-bool CCfgWMSettings::Psi() const { return Prefs().PressureIsPSI; }
+bool CCfgWMSettings::Psi() const { return Preferences().PressureIsPSI; }
 
 std::array<float, 16> CCfgWMSettings::Axis(std::size_t first) const {
   std::array<float, 16> axis{};
@@ -138,7 +138,7 @@ int CCfgWMSettings::LoadPage() {
 bool CCfgWMSettings::DrawOverlay() {
   m_overlayPoints = 0;
   const IDataLogSource* log = GetDataLog();
-  if (!m_table || !log || !Prefs().ActivateOverlay || !GetDocument()) return false;
+  if (!m_table || !log || !Preferences().ActivateOverlay || !GetDocument()) return false;
   std::vector<float> xs, ys;
   if (!LoggedPath(*log, 2, 29, xs, ys)) return false;
   const std::array<float, 16> rpm = Axis(kRpmAxis), map = Axis(kMapAxis);

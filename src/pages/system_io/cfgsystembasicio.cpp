@@ -295,7 +295,7 @@ void B::SetUpPressureEdits() {
   CConfigDoc* doc = GetDocument();
   float lo = doc ? doc->GetMapSensorMin() : 0.0f;
   float hi = doc ? doc->GetMapSensorMax() : 0.0f;
-  const bool psi = Prefs().PressureIsPSI;
+  const bool psi = Preferences().PressureIsPSI;
   if (psi) {
     lo = KpaToPsig(lo);
     hi = KpaToPsig(hi);

@@ -85,7 +85,7 @@ CCfgSystemClosedLoopAdvanced::~CCfgSystemClosedLoopAdvanced() = default;
 bool CCfgSystemClosedLoopAdvanced::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   SetupDeclaredFields();
-  Control<CGDIPLabel>(kYLabelId)->SetText(Prefs().PressureIsPSI ? QStringLiteral("MAP (PSIA)")
+  Control<CGDIPLabel>(kYLabelId)->SetText(Preferences().PressureIsPSI ? QStringLiteral("MAP (PSIA)")
                                                                 : QStringLiteral("MAP (kPa)"));
   DropGrids(m_grid);
   m_grid = new CGridCtrlFixedAxis(this);
@@ -116,7 +116,7 @@ int CCfgSystemClosedLoopAdvanced::LoadPage() {
 void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
   const orv::cfg::ImageRef sys = Image();
   if (!m_grid || !sys.Fits(kAdvancedBlock.offset, kAdvancedBlock.length)) return;
-  const bool psi = Prefs().PressureIsPSI;
+  const bool psi = Preferences().PressureIsPSI;
   for (int c = 0; c < 16; ++c)
     m_grid->FormatCellText(8, c + 1, "%.0f", static_cast<double>(kRpmAxis[static_cast<std::size_t>(c)]));
   for (int i = 0; i < 8; ++i) {
@@ -131,7 +131,7 @@ void CCfgSystemClosedLoopAdvanced::FillGainGrid() {
 
 void CCfgSystemClosedLoopAdvanced::SetMark(float rpm, float map) {
   if (!m_grid) return;
-  if (Prefs().PressureIsPSI) map = KpaToPsig(map);
+  if (Preferences().PressureIsPSI) map = KpaToPsig(map);
   if (std::isfinite(rpm) && std::isfinite(map)) m_grid->SetTracePoint(rpm, map);
 }
 

@@ -193,7 +193,7 @@ orv::cfg::ImageRef S::Record() const {
   return Image().Sub(v.offset, v.length);
 }
 
-bool S::ShowsPsi() const { return m_nViewId == kMapView && Prefs().PressureIsPSI; }
+bool S::ShowsPsi() const { return m_nViewId == kMapView && Preferences().PressureIsPSI; }
 
 void S::ShownRange(float& lo, float& hi) const {
   lo = Current().min;

@@ -231,7 +231,7 @@ void CDlgPinMap::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-bool CDlgPinMap::HiddenByEdition() const { return Prefs().ORVX1; }
+bool CDlgPinMap::HiddenByEdition() const { return (m_doc ? m_doc->Preferences() : DefaultPrefs()).ORVX1; }
 
 void CDlgPinMap::ShowView(int buttonId) {
   for (const ViewButtonRow& vb : kViewButtons)

@@ -39,6 +39,7 @@ std::string ReplaceAll(std::string s, char from, char to) {
 }  // namespace
 
 CPrefs& Prefs() { return *g_prefs; }
+CPrefs& DefaultPrefs() { return g_defaultPrefs; }
 
 CPrefs* InstallPrefs(CPrefs* prefs) {
   CPrefs* old = g_prefs == &g_defaultPrefs ? nullptr : g_prefs;

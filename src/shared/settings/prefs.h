@@ -146,3 +146,7 @@ class CPrefs {
 // with no file path answers every read with its default.
 CPrefs& Prefs();
 CPrefs* InstallPrefs(CPrefs* prefs);  // returns the previous one (nullptr = default)
+// The default object itself, whatever is installed. The code below the
+// application reads the preferences its owner hands it; until it is handed
+// them it reads these defaults.
+CPrefs& DefaultPrefs();

@@ -111,8 +111,8 @@ void DrawPlotShadow(QPainter& g, const QRectF& plot) {
 
 CGDIPGraph::CGDIPGraph(QWidget* parent) : CGDIPBuffer(parent), Points(16) {
   for (int i = 0; i < PointCount; ++i) Points[static_cast<std::size_t>(i)].X = 100.0 * i / 15;
-  SmoothWhenDragging = Prefs().GetGraphSmooth();
-  ShowLabels = Prefs().GetGraphShowLabels();
+  SmoothWhenDragging = DefaultPrefs().GetGraphSmooth();
+  ShowLabels = DefaultPrefs().GetGraphShowLabels();
   // The config view routes Undo to a focused window of this class.
   setProperty("windowClass", QStringLiteral("Static"));
   setFocusPolicy(Qt::StrongFocus);
@@ -407,6 +407,24 @@ void CGDIPGraph::UpdatePointTip(int curve, int index) {
 
 // ---------------------------------------------------------------- commands
 
+void CGDIPGraph::SetPreferences(CPrefs* prefs) {
+  m_prefs = prefs;
+  m_prefsSought = true;
+  SmoothWhenDragging = Preferences().GetGraphSmooth();
+  if (!m_labelsFixed) ShowLabels = Preferences().GetGraphShowLabels();
+}
+
+CPrefs& CGDIPGraph::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+
+void CGDIPGraph::showEvent(QShowEvent* event) {
+  if (!m_prefsSought) {
+    m_prefsSought = true;
+    if (IGraphUndoOwner* owner = FindUndoOwner())
+      if (CPrefs* prefs = owner->GraphPreferences()) SetPreferences(prefs);
+  }
+  CGDIPBuffer::showEvent(event);
+}
+
 IGraphUndoOwner* CGDIPGraph::FindUndoOwner() const {
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())
     if (auto* owner = dynamic_cast<IGraphUndoOwner*>(w)) return owner;
@@ -474,12 +492,12 @@ void CGDIPGraph::OnPopupCommand(int id) {
     case ID_GRAPH_REVERSE: ReverseOrder(); break;
     case ID_GRAPH_SMOOTH_DRAGGING:
       SmoothWhenDragging = !SmoothWhenDragging;
-      Prefs().SetGraphSmooth(SmoothWhenDragging);
+      Preferences().SetGraphSmooth(SmoothWhenDragging);
       break;
     case ID_GRAPH_SMOOTH_ALL: SmoothAll(); break;
     case ID_GRAPH_SHOW_LABELS:
       ShowLabels = !ShowLabels;
-      Prefs().SetGraphShowLabels(ShowLabels);
+      Preferences().SetGraphShowLabels(ShowLabels);
       Redraw();
       break;
     default: break;

@@ -33,6 +33,7 @@
 #include "controls/widgets/graph/model/curvemodel.h"
 #include "controls/widgets/graph/model/curvesets.h"
 
+class CPrefs;
 class IGraphUndoOwner;
 class QMenu;
 
@@ -80,6 +81,12 @@ class CGDIPGraph : public CGDIPBuffer, public orv::IShownTexts {
 
   explicit CGDIPGraph(QWidget* parent = nullptr);
   ~CGDIPGraph() override;
+
+  // The preferences the smoothing and label choices of the menu are read
+  // from and kept in. A graph not given them takes, as it is first shown,
+  // those of the page that holds it (IGraphUndoOwner); until then, and
+  // without such a page, it follows the defaults.
+  void SetPreferences(CPrefs* prefs);
 
   // ---- set-up and data ----
   // The 16 X values from `x` (XMin and XMax follow its first and last
@@ -281,7 +288,10 @@ class CGDIPGraph : public CGDIPBuffer, public orv::IShownTexts {
   QColor TextColor() const;
   IGraphUndoOwner* FindUndoOwner() const;
 
+  CPrefs& Preferences() const;
+
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -294,6 +304,13 @@ class CGDIPGraph : public CGDIPBuffer, public orv::IShownTexts {
  private:
   PopupChooser m_chooser;
   ValuePrompt m_prompt;
+  CPrefs* m_prefs = nullptr;
+  bool m_prefsSought = false;  // the holding page was asked for its preferences
+
+ protected:
+  // A graph whose kind never shows the value labels sets this with
+  // ShowLabels = false: the preferences do not turn them on.
+  bool m_labelsFixed = false;
 };
 
 class CGDIPGraphBoostMAP : public CGDIPGraph {

@@ -35,6 +35,7 @@ CGDIPBoostGraph::CGDIPBoostGraph(QWidget* parent) : CGDIPGraph(parent) {
   Points.assign(static_cast<std::size_t>(PointCount), CurvePoint{});
   SetXValues(nullptr);
   ShowLabels = false;
+  m_labelsFixed = true;
   ImmediateRepaint = true;
   UseYLabelDivisor = false;
   HitRadius = 6.0f;
@@ -167,6 +168,7 @@ CGDIPGraphMulti::CGDIPGraphMulti(QWidget* parent, int maxCurves) : CGDIPGraph(pa
   for (int c = 0; c < MaxCurves; ++c) CurveColor[static_cast<std::size_t>(c)] = orv::GearColor(c);
   SetXValues(nullptr);
   ShowLabels = false;
+  m_labelsFixed = true;
   ImmediateRepaint = true;
   UseYLabelDivisor = false;
 }
