@@ -16,7 +16,7 @@ constexpr std::array<ChannelId, DataLogConfig::kSlotCount> kFirstViewChannels = 
 
 }  // namespace
 
-CStripChartDoc::CStripChartDoc() {
+CStripChartDoc::CStripChartDoc(CPrefs* prefs) : m_prefs(prefs) {
   for (int v = 0; v < kViewCount; ++v) {
     GraphView& view = m_settings.views[static_cast<std::size_t>(v)];
     view.name = orv::FormatC("View #%i", v + 1);

@@ -119,11 +119,11 @@ void EditLoadCell(TableGrids& grids, orv::cfg::ImageRef image, int n, int row, f
   grids.yAxis->FormatCellText(row, 0, loadFormat.c_str(), static_cast<double>(stored));
 }
 
-bool ReadLogPath(int loadChannel, std::vector<float>& rpm, std::vector<float>& load) {
+bool ReadLogPath(const CConfigDlg& page, int loadChannel, std::vector<float>& rpm, std::vector<float>& load) {
   rpm.clear();
   load.clear();
   const IDataLogSource* log = CConfigDlg::GetDataLog();
-  if (!log || !Preferences().ActivateOverlay) return false;
+  if (!log || !page.Preferences().ActivateOverlay) return false;
   const std::optional<DataLogRange> range = DataLogZoomRange(*log);
   if (!range) return false;
   for (int s = range->first; s <= range->last; ++s) {
@@ -150,7 +150,7 @@ std::optional<std::pair<float, float>> LogCursorPoint(int loadChannel, bool onli
 bool ShowLogTrace(const CConfigDlg& page, CGridCtrl3D& table, IcfType type, int n) {
   const CConfigDoc* doc = page.GetDocument();
   std::vector<float> xs, ys;
-  if (!doc || !ReadLogPath(page.LoadChannel(), xs, ys)) return false;
+  if (!doc || !ReadLogPath(page, page.LoadChannel(), xs, ys)) return false;
   const orv::cfg::ImageView image = doc->Image(type);
   const std::vector<float> rpmAxis = ReadAxis(image, kRpmAxis, n);
   const std::vector<float> loadAxis = ReadAxis(image, kLoadAxis, n);

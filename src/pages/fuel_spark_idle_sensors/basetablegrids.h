@@ -64,8 +64,9 @@ void EditLoadCell(TableGrids& grids, orv::cfg::ImageRef image, int n, int row, f
                   const std::string& loadFormat, bool psi);
 
 // The open data log's RPM and load samples (finite pairs) over its zoom
-// range, with the ActivateOverlay preference on; false when there are none.
-bool ReadLogPath(int loadChannel, std::vector<float>& rpm, std::vector<float>& load);
+// range, with the ActivateOverlay preference of `page` on; false when there
+// are none.
+bool ReadLogPath(const CConfigDlg& page, int loadChannel, std::vector<float>& rpm, std::vector<float>& load);
 // The data log's RPM and load at its cursor sample; nothing while online,
 // without a log or a cursor, or for a sample the log does not have.
 std::optional<std::pair<float, float>> LogCursorPoint(int loadChannel, bool online);

@@ -64,7 +64,7 @@ bool OnAxisRightClick(CConfigDlg& page, CGridCtrlFixedAxis& grid, int row, int c
 bool ShowLogTrace(const CConfigDlg& page, CGridCtrlFixedAxis& grid, int points) {
   const CConfigDoc* doc = page.GetDocument();
   std::vector<float> xs, ys;
-  if (!doc || !basetable::ReadLogPath(page.LoadChannel(), xs, ys)) return false;
+  if (!doc || !basetable::ReadLogPath(page, page.LoadChannel(), xs, ys)) return false;
   const Axes axes = ReadBaseAxes(*doc, points);
   const std::size_t n = static_cast<std::size_t>(grid.AxisRow());
   if (axes.rpm.size() < n || axes.load.size() < n) return false;

@@ -283,7 +283,7 @@ void CCfgSystemClosedLoop::FillClosedLoopTables() {
 
 bool CCfgSystemClosedLoop::DrawLogTrace() {
   std::vector<float> xs, ys;
-  if (!m_table || !basetable::ReadLogPath(LoadChannel(), xs, ys)) return false;
+  if (!m_table || !basetable::ReadLogPath(*this, LoadChannel(), xs, ys)) return false;
   m_table->DrawTraceLine(xs.data(), ys.data(), static_cast<int>(xs.size()), BandRpmMax(), BandLoadMax());
   return true;
 }

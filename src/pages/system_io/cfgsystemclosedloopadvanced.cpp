@@ -143,7 +143,7 @@ constexpr int kMapChannel = 29;
 bool CCfgSystemClosedLoopAdvanced::OnOverlayHint() {
   std::vector<float> xs, ys;
   if (!m_grid) return true;
-  if (basetable::ReadLogPath(cfgsystemclosedloopadvanced::kMapChannel, xs, ys))
+  if (basetable::ReadLogPath(*this, cfgsystemclosedloopadvanced::kMapChannel, xs, ys))
     m_grid->DrawTraceLineLabeled(kRpmAxis.data(), kMapAxis.data(), xs.data(), ys.data(), static_cast<int>(xs.size()));
   else
     m_grid->HideTraceLine();
