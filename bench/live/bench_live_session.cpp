@@ -180,14 +180,14 @@ void ShowDisplays(CMainFrame& frame, bool shown) {
   CDataMonitorView* monitor = FindWidget<CDataMonitorView>();
   if (monitor) monitor->setVisible(shown);
   if (shown) {
-    if (!frame.Link().GaugePanel()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL);
+    if (!frame.Link().Live().GaugePanel()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL);
     CStripChartFrame* strip = FindWidget<CStripChartFrame>();
     if (!strip || !strip->isVisible()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART);
     // Shown maximised; without a window manager that is the screen's size.
     if ((strip = FindWidget<CStripChartFrame>()) && strip->screen())
       strip->setGeometry(strip->screen()->availableGeometry());
   } else {
-    if (ILiveGaugePanel* panel = frame.Link().GaugePanel()) panel->DestroyPanelWindow();
+    if (ILiveGaugePanel* panel = frame.Link().Live().GaugePanel()) panel->DestroyPanelWindow();
     if (CStripChartFrame* strip = FindWidget<CStripChartFrame>()) strip->hide();
   }
 }
@@ -227,7 +227,7 @@ void BM_LiveSession(benchmark::State& state) {
       const bool shown = g_only < 0 ? w % 2 == 0 : g_only == 1;
       ShowDisplays(frame, shown);
       RunFor(500);  // settle: windows shown and painted
-      const std::int32_t frames = frame.Link().GetLiveFrameCount();
+      const std::int32_t frames = frame.Link().Live().GetLiveFrameCount();
       const double cpu = ProcessCpuSeconds();
       QElapsedTimer wall;
       wall.start();
@@ -235,7 +235,7 @@ void BM_LiveSession(benchmark::State& state) {
       RunFor(g_windowMs);
       if (g_tally) g_tally->counting = false;
       Totals& t = shown ? g_all : g_none;
-      t.frames += frame.Link().GetLiveFrameCount() - frames;
+      t.frames += frame.Link().Live().GetLiveFrameCount() - frames;
       if (shown && w == 0) SaveShots(frame);
       t.cpu += ProcessCpuSeconds() - cpu;
       t.seconds += static_cast<double>(wall.nsecsElapsed()) / 1e9;

@@ -154,7 +154,7 @@ TEST_F(StripChartDoc, ValueFormats) {
 }
 
 TEST_F(StripChartDoc, SettingsFileFollowsThePreferenceAndCloseSavesIt) {
-  auto* doc = new CStripChartDoc;
+  auto* doc = new CStripChartDoc(&prefs);
   doc->Settings().views[6].name = "Drag";
   prefs.SetLastStripChartConfig(dir.File("other.graph"));
   EXPECT_TRUE(doc->SaveConfig());

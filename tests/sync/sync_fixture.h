@@ -45,7 +45,7 @@ class OnlineLink : public IEcuLink {
                     CConfigDoc* doc) override {
     return m_link.QueueMessage(command, value, offset, length, doc);
   }
-  std::span<const std::uint8_t> LatestLiveFrame() const override { return m_link.LatestLiveFrame(); }
+  std::span<const std::uint8_t> LatestLiveFrame() const override { return m_link.Records().LatestLiveFrame(); }
 
  private:
   IEcuLink& m_link;
@@ -68,7 +68,7 @@ class SyncSim : public TransportTest {
     linkDoc = ecuLink.LinkDocument(&doc);
     shell.active = linkDoc;
     // The ECU's clock agrees with the PC's.
-    sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds()), sim.Now());
+    sim.Model().SetClock(static_cast<std::uint32_t>(link.Clock().GetLocalSeconds()), sim.Now());
   }
   void TearDown() override {
     Idle();
