@@ -7,6 +7,7 @@
 
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
+#include "comms/ecu_frame.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "shared/settings/prefs.h"
@@ -94,8 +95,17 @@ void CLiveFeed::AfterLiveFrame() {
   m_frameTicks[static_cast<std::size_t>(m_tickIndex)] = now;
   m_tickIndex = (m_tickIndex + 1) % 10;
   if (m_tickIndex == 0) m_ticksFull = true;
+  // Ten stored ticks span nine intervals, from the oldest (at the new index)
+  // to this one. The ticks are whole milliseconds taken when a frame is
+  // handled, not when it crossed the line: the rate is never shown above
+  // what the line can carry (a request and a live frame's reply after it).
   const double elapsed = (now - m_frameTicks[static_cast<std::size_t>(m_tickIndex)]) / 1000.0;
-  std::string text = m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", 10.0 / elapsed) : "- fps";
+  constexpr double kIntervals = static_cast<double>(std::tuple_size_v<decltype(m_frameTicks)> - 1);
+  double rate = elapsed > 0.0 ? kIntervals / elapsed : 0.0;
+  const ILinkTransport* transport = m_link.Services().transport;
+  if (const std::uint32_t line = transport ? transport->BytesPerSecond() : 0; line > 0)
+    rate = std::min(rate, double(line) / double(2 * kEcuFrameOverhead + kLiveFrameSize));
+  std::string text = m_ticksFull && elapsed > 0.0 && elapsed < 5.0 ? orv::FormatC("%.0f fps", rate) : "- fps";
   m_link.Status().ShowRate(std::move(text));
 }
 
@@ -172,7 +182,8 @@ bool CLiveFeed::StartPcLog() {
   if (!m_pcLog.Start(CPrefs::GetDataLogsPath(),
                      std::span<const std::uint8_t>(records.ControllerInfo(), kEcuControllerInfoSize),
                      std::span<const std::uint8_t>(records.IoSnapshot(), kLogIoSnapshotSize))) {
-    orv::MessageBox(CPcLogWriter::kMsgLogfileError, "Logfile Error", orv::MB_ICONEXCLAMATION);
+    orv::MessageBox(m_pcLog.WriteFailed() ? m_pcLog.WriteErrorText() : CPcLogWriter::kMsgLogfileError,
+                    "Logfile Error", orv::MB_ICONEXCLAMATION);
     m_pcLogging = false;
     return false;
   }
@@ -182,7 +193,8 @@ bool CLiveFeed::StartPcLog() {
 
 void CLiveFeed::PcLogWriteFailed() {
   m_pcLog.CutToWholeRecords();
-  orv::MessageBox(CPcLogWriter::kMsgLogfileError, "Logfile Error", orv::MB_ICONEXCLAMATION);
+  // The cause of the failed write, not the message of a file that could not be made.
+  orv::MessageBox(m_pcLog.WriteErrorText(), "Logfile Error", orv::MB_ICONEXCLAMATION);
   // Logging stops as by the Datalog command (with its Save As step).
   if (m_pcLogging) ToggleLogging();
   else m_pcLog.Close();
