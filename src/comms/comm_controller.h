@@ -93,6 +93,7 @@ class CCommController {
   CEcuRecords& Records() { return m_records; }
   const CEcuRecords& Records() const { return m_records; }
   CLiveFeed& Live() { return m_live; }
+  const CLiveFeed& Live() const { return m_live; }
   CPageTransfers& Transfers() { return m_transfers; }
   CLinkStatus& Status() { return m_status; }
 

@@ -45,7 +45,7 @@ class OnlineLink : public IEcuLink {
                     CConfigDoc* doc) override {
     return m_link.QueueMessage(command, value, offset, length, doc);
   }
-  std::span<const std::uint8_t> LatestLiveFrame() const override { return m_link.Records().LatestLiveFrame(); }
+  std::span<const std::uint8_t> LatestLiveFrame() const override { return m_link.LatestLiveFrame(); }
 
  private:
   IEcuLink& m_link;
