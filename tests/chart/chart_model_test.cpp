@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <limits>
 #include <random>
@@ -257,6 +258,80 @@ TEST(ChartProperties, SubsetsSharingXSeriesDrawAsIfEachHadItsOwn) {
   // Sharing given up: the X data goes with it (the point numbers again).
   shared.SetInteger(p::kSharedXSeries, 0);
   EXPECT_EQ(shared.GetCell(p::kXData, 1, 9).number, 9.0);
+}
+
+TEST(ChartProperties, CurvesReadInPlaceDrawAsTheirCopies) {
+  // Long curves read from the host's own series draw and read back as copies
+  // of them would: with a gap, zoomed in, after new values, after part of
+  // one is written and after the chart changes size (copies from then on).
+  constexpr int kSubsets = 3, kPoints = 50000;
+  std::vector<float> x(kPoints);
+  std::vector<std::vector<float>> series(kSubsets, std::vector<float>(kPoints));
+  for (int i = 0; i < kPoints; ++i) {
+    x[std::size_t(i)] = 0.01f * float(i);
+    for (int s = 0; s < kSubsets; ++s) series[std::size_t(s)][std::size_t(i)] = charttest::StackedValue(s, i);
+  }
+  for (int i = 10000; i < 10100; ++i) series[1][std::size_t(i)] = float(kNull);
+  auto give = [&](ChartModel& m, int s, bool inPlace) {
+    if (inPlace)
+      m.ShareY(s, [&series, s] { return std::span<const float>(series[std::size_t(s)]); });
+    else
+      m.SetDataBlock(p::kYData, std::int64_t(s) * kPoints, kPoints, series[std::size_t(s)].data());
+  };
+  auto make = [&](bool inPlace) {
+    ChartModel m(kGraph);
+    m.SetSize(900, 500);
+    m.SetArray(p::kNullValue, &kNull, 1);
+    m.SetInteger(p::kSubsets, kSubsets);
+    m.SetInteger(p::kPoints, kPoints);
+    m.SetInteger(p::kSharedXSeries, 1);
+    m.SetDataBlock(p::kXData, 0, kPoints, x.data());
+    for (int s = 0; s < kSubsets; ++s) give(m, s, inPlace);
+    return m;
+  };
+  ChartModel copy = make(false), shared = make(true);
+  auto same = [&](const char* when) {
+    EXPECT_EQ(shared.GetArray(p::kYData), copy.GetArray(p::kYData)) << when;
+    const Scene a = copy.BuildScene(), b = shared.BuildScene();
+    ASSERT_EQ(a.traces.size(), b.traces.size()) << when;
+    for (std::size_t t = 0; t < a.traces.size(); ++t) {
+      EXPECT_EQ(a.traces[t].reduced, b.traces[t].reduced) << when;
+      ASSERT_EQ(a.traces[t].runs.size(), b.traces[t].runs.size()) << when << " " << t;
+      for (std::size_t r = 0; r < a.traces[t].runs.size(); ++r) {
+        ASSERT_EQ(a.traces[t].runs[r].size(), b.traces[t].runs[r].size()) << when;
+        for (std::size_t k = 0; k < a.traces[t].runs[r].size(); ++k) {
+          EXPECT_EQ(a.traces[t].runs[r][k].x, b.traces[t].runs[r][k].x) << when;
+          EXPECT_EQ(a.traces[t].runs[r][k].y, b.traces[t].runs[r][k].y) << when;
+        }
+      }
+    }
+  };
+  auto zoom = [](ChartModel& m, double z0, double z1) {
+    m.SetArray(p::kZoomMinX, &z0, 1);
+    m.SetArray(p::kZoomMaxX, &z1, 1);
+    m.SetInteger(p::kZoomed, 1);
+  };
+  same("whole");
+  EXPECT_TRUE(shared.BuildScene().traces[0].reduced);
+  for (ChartModel* m : {&copy, &shared}) zoom(*m, 99.5, 101.5);  // the samples themselves, over the gap
+  same("zoomed");
+  for (ChartModel* m : {&copy, &shared}) m->SetInteger(p::kZoomed, 0);
+
+  std::fill(series[0].begin(), series[0].end(), 3.0f);
+  give(copy, 0, false);
+  give(shared, 0, true);
+  same("new values");
+
+  const float two[2] = {9, -9};
+  for (ChartModel* m : {&copy, &shared}) m->SetDataBlock(p::kYData, kPoints + 10, 2, two);
+  same("part written");
+  std::fill(series[1].begin(), series[1].end(), 5.0f);  // no longer read
+  EXPECT_EQ(shared.GetCell(p::kYData, 1, 11).number, -9.0);
+  EXPECT_EQ(shared.GetCell(p::kYData, 1, 12).number, double(charttest::StackedValue(1, 12)));
+
+  for (ChartModel* m : {&copy, &shared}) m->SetInteger(p::kPoints, kPoints - 10);
+  std::fill(series[2].begin(), series[2].end(), -1.0f);  // no longer read
+  same("resized");
 }
 
 TEST(ChartConversion, BothWaysOnThreeStackedPanels) {

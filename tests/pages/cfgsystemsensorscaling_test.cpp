@@ -301,6 +301,14 @@ TEST_F(SensorScaling, UndoRestoresTheRecordAndAViewSwitchForgetsIt) {
   page->Grid()->FinishCellEdit(0, 3, "9000");
   page->SendCommand(S::kTpsView);
   EXPECT_EQ(page->CanUndo(900), 0);
+  // The page has one stack, the breakpoint row's: an undo asked by any
+  // control takes and puts back the row.
+  const Bytes kept = ImageBytes(IcfType::System);
+  page->SaveUndoState(901);
+  EXPECT_EQ(page->UndoCount(0), 1u);
+  page->Grid()->FinishCellEdit(0, 3, "40");
+  page->UndoLast(907);
+  EXPECT_EQ(ImageBytes(IcfType::System), kept);
 
   const std::string base = CPrefs::GetHelpFilePath() + "::/definitions/system/system_sensor_scale.htm";
   EXPECT_EQ(page->DefinitionsTopicFor(2067), base + "#WarningsWarningMin");

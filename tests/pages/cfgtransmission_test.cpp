@@ -154,9 +154,9 @@ TEST_F(TransmissionPage, SetupFieldsStoreRoundedWholesFloatsAndAxisSensors) {
     EXPECT_EQ(Trans().I32(field), kSensorMap) << id;
   }
   EXPECT_EQ(other.Count(CCfgTransmission::kPageId), 10);
-  EXPECT_EQ(page->HelpTopicFor(2880).substr(page->HelpTopicFor(2880).find("::/")),
+  EXPECT_EQ(page->DefinitionsTopicFor(2880).substr(page->DefinitionsTopicFor(2880).find("::/")),
             "::/definitions/trans/trans_setup.htm#TransmissionMaxRPM");
-  EXPECT_EQ(page->HelpTopicFor(1005).substr(page->HelpTopicFor(1005).find("::/")),
+  EXPECT_EQ(page->DefinitionsTopicFor(1005).substr(page->DefinitionsTopicFor(1005).find("::/")),
             "::/definitions/trans/trans_setup.htm");
 }
 
@@ -465,7 +465,7 @@ TEST_F(LinePressure, TransferHelpAndRetrievePerView) {
   EXPECT_EQ(Queued(), (std::vector<Request>{{IcfKind(IcfType::Transmission).retrieve, 0, 1096, 512, &doc},
                                             Send(IcfType::Transmission, 1608, 64)}));
   const auto anchor = [&](int id) {
-    const std::string t = page->HelpTopicFor(id);
+    const std::string t = page->DefinitionsTopicFor(id);
     return t.substr(t.find('#') == std::string::npos ? t.size() : t.find('#'));
   };
   EXPECT_EQ(anchor(900), "#TempvsLinePressureYAxis");
@@ -522,7 +522,7 @@ TEST_F(TransmissionPage, IoRowsFollowTheSetupAndTypesRespectThePin) {
   Pick(2903, IO_STYLE_PWM_MINUS);
   EXPECT_EQ(Item(Trans(), kItemSpeedo).Style(), IO_STYLE_PWM_MINUS);
   EXPECT_EQ(Queued(), Sends({kIoRange}));
-  EXPECT_EQ(page->HelpTopicFor(2917).substr(page->HelpTopicFor(2917).find("::/")),
+  EXPECT_EQ(page->DefinitionsTopicFor(2917).substr(page->DefinitionsTopicFor(2917).find("::/")),
             "::/definitions/trans/trans_IO.htm#InputsAutoManual");
 }
 

@@ -320,7 +320,7 @@ TEST_F(Accumulator, FourGearsGiveFourCurvesAndADragRewritesOnlyThem) {
   Trans().SetI32(kAccumAxis, kSensorMap);
   Retrieve();
   EXPECT_EQ(Graph().XName, "MAP");
-  EXPECT_EQ(page->HelpTopicFor(2920).substr(page->HelpTopicFor(2920).find("::/")),
+  EXPECT_EQ(page->DefinitionsTopicFor(2920).substr(page->DefinitionsTopicFor(2920).find("::/")),
             "::/definitions/trans/trans_accumulator_pressure.htm#CurrentGear");
 }
 
@@ -489,7 +489,7 @@ TEST_F(Tcc, ParametersListTheGearsInUseAndEachViewQueuesItsBlock) {
   page->SendCommand(CCfgTransmissionTCC::kSlewView);
   page->TransferPage(0);
   EXPECT_EQ(Queued(), Sends({kTccSpeedsRange, kTccSlewRange}));
-  EXPECT_EQ(page->HelpTopicFor(2893).substr(page->HelpTopicFor(2893).find('#')), "#SlewRateUnlockEndDutyCycle");
+  EXPECT_EQ(page->DefinitionsTopicFor(2893).substr(page->DefinitionsTopicFor(2893).find('#')), "#SlewRateUnlockEndDutyCycle");
   Trans().SetI32(kType, 4);
   page->SendCommand(CCfgTransmissionTCC::kParametersView);
   EXPECT_EQ(gear->count(), 5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/qt/controlid.h"
 #include "controls/widgets/gdip_labels.h"
@@ -139,6 +140,31 @@ TEST(CGDIPBuffer, ZeroSizeAndResizeRebuildLayers) {
   img = wt::Render(&label);
   EXPECT_EQ(img.size(), QSize(80, 20));
   EXPECT_NEAR(wt::BoundingBox(img, img.rect(), wt::IsWhite).center().x(), 40, 3);
+}
+
+TEST(CGDIPBuffer, WidgetsOfOtherSizesPaintedInTurnLookAsAlone) {
+  // The foreground of every paint is drawn in memory the widgets share: a
+  // wide label, a tall one and a narrow one painted in turn each look as
+  // they do with memory of their own.
+  GlowFixture wide;
+  wide.label->SetText(QStringLiteral("ENGINE RPM"));
+  CGDIPLabel tall(nullptr, QStringLiteral("TALL"));
+  tall.resize(40, 90);
+  CGDIPLabel narrow(nullptr, QStringLiteral("N"));
+  narrow.resize(12, 12);
+  std::vector<QImage> alone;
+  {
+    orv::PaintScratch held(QSize(300, 300));  // busy: the paints get memory of their own
+    held.Image().fill(Qt::red);
+    alone = {wt::Render(&narrow), wt::Render(wide.host.get()), wt::Render(&tall)};
+    EXPECT_EQ(held.Image().pixel(150, 150), QColor(Qt::red).rgb());
+  }
+  EXPECT_GT(wt::CountPixels(alone[2], wt::IsWhite), 10);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(wt::Render(&narrow), alone[0]) << round;
+    EXPECT_EQ(wt::Render(wide.host.get()), alone[1]) << round;
+    EXPECT_EQ(wt::Render(&tall), alone[2]) << round;
+  }
 }
 
 TEST(ControlIds, FoundByIdAmongChildren) {

@@ -605,7 +605,7 @@ bool CConfigDlg::CommitDeclaredField(int id, double value, bool clamp) {
 }
 
 void CConfigDlg::OnFieldEdited(const PageField& field, double value) {
-  if (CommitDeclaredField(field.id, value)) ApplyFieldRules();
+  if (CommitDeclaredField(field.id, value, field.held)) ApplyFieldRules();
 }
 
 bool CConfigDlg::RuleHolds(const FieldRule& rule) const {
@@ -710,6 +710,12 @@ QWidget* CConfigDlg::MakeDeclared(const PageField& f) {
       auto* box = new QLineEdit(this);
       connect(box, &QLineEdit::textChanged, this, [this, id = f.id] { OnControlCommand(id); });
       w = box;
+      break;
+    }
+    case Kind::List: {
+      auto* combo = new CComboBoxNoScroll(this);
+      connect(combo, &QComboBox::activated, this, [this, id = f.id] { OnControlCommand(id); });
+      w = combo;
       break;
     }
     case Kind::ViewButton: {

@@ -267,6 +267,7 @@ struct PageField {
     Button,      // CGDIPButton `text`, its text aligned `align`; a click reaches OnControlCommand
     Toggle,      // CGDIPCheckbox `text` of the page's own state, not a word; a click reaches OnControlCommand
     Edit,        // QLineEdit of the page's own state; a change of its text reaches OnControlCommand
+    List,        // CComboBoxNoScroll of the page's own state, filled in code; a choice reaches OnControlCommand
     ViewButton,  // CGDIPCfgButton `text`, choosing view `id` (OnViewButton)
     Custom,      // the control `make` makes (a graph, a chart); the page sets it up and connects it
     Place,       // no control: the rectangle a grid or graph of the page is made in
@@ -281,18 +282,18 @@ struct PageField {
   int view = 0;
   Kind kind = Kind::Number;
   const char* text = nullptr;
-  QRect rect;
+  QRect rect{};
   // The label beside a field: made just before it with `label` at
   // `labelRect` in the Text style aligned `labelAlign`, or (label null) an
   // entry of its own.
   int labelId = 0;
   const char* label = nullptr;
-  QRect labelRect;
+  QRect labelRect{};
   int labelAlign = orv::StringAlignmentFar;
   const char* anchor = nullptr;  // what's-this anchor of the control and its label
-  FieldRule enableRule;           // when the control is usable (its label greyed otherwise)
-  FieldRule showRule;             // when it is shown (in its view)
-  std::span<const ChoiceItem> choices;
+  FieldRule enableRule{};         // when the control is usable (its label greyed otherwise)
+  FieldRule showRule{};           // when it is shown (in its view)
+  std::span<const ChoiceItem> choices{};
   bool byIndex = false;
   bool checkedAtOne = false;
   std::size_t textSize = 0;
@@ -302,6 +303,7 @@ struct PageField {
   int fontSize = 0;
   QWidget* (*make)(QWidget* parent) = nullptr;
   bool hidden = false;  // made hidden (the page shows it in code)
+  bool held = false;    // a number typed out of its range is held to it (else refused)
 
   bool IsField() const { return kind == Kind::Number || kind == Kind::Check || kind == Kind::Choice || kind == Kind::Text; }
 
@@ -347,6 +349,7 @@ struct PageField {
   }
   static constexpr PageField Toggle(int id, const char* text, const QRect& rect) { return Of(Kind::Toggle, id, text, rect); }
   static constexpr PageField Edit(int id, const QRect& rect) { return Of(Kind::Edit, id, nullptr, rect); }
+  static constexpr PageField List(int id, const QRect& rect) { return Of(Kind::List, id, nullptr, rect); }
   static constexpr PageField ViewButton(int id, const char* text, const QRect& rect) {
     return Of(Kind::ViewButton, id, text, rect);
   }
@@ -382,6 +385,7 @@ struct PageField {
   constexpr PageField Hidden() const { return With([](PageField& f) { f.hidden = true; }); }
   constexpr PageField Aligned(int a) const { return With([&](PageField& f) { f.align = a; }); }
   constexpr PageField FontSize(int points) const { return With([&](PageField& f) { f.fontSize = points; }); }
+  constexpr PageField Held() const { return With([](PageField& f) { f.held = true; }); }
 
  private:
   static constexpr PageField Of(Kind kind, int id, const char* text, const QRect& rect, std::size_t offset = 0) {
@@ -767,6 +771,14 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   }
   void PostNcDestroy() override {}
 
+  // A page whose id its factory gives only after construction (in
+  // m_nViewId: one of a nitrous stage's four pages) takes it here, also as
+  // the hint of its fields' edits when they had the first id.
+  void SetPageId(int id) {
+    if (m_fieldHint == m_pageId) m_fieldHint = id;
+    m_pageId = id;
+  }
+
   // ---- Notification steps (OnConfigNotify) ----
   // Each answers whether the page took its hint. A hint that reloads the
   // page: the retrieve code of its ICF, unless the page says otherwise.
@@ -812,12 +824,14 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
     return orv::FindControl<T>(this, id);
   }
   // An edit of declared field `field` (`value` as StoreDeclaredField takes
-  // it): the base stores it and ends the edit (CommitDeclaredField), then
-  // applies the rules. While the page loads its fields nothing arrives.
+  // it): the base stores it (held to its range when the field is Held) and
+  // ends the edit (CommitDeclaredField), then applies the rules. While the
+  // page loads its fields nothing arrives.
   virtual void OnFieldEdited(const PageField& field, double value);
   // A declared view button was pressed.
   virtual void OnViewButton(int viewId) { (void)viewId; }
-  // A declared button or toggle was clicked, or a page edit's text changed.
+  // A declared button or toggle was clicked, a page edit's text changed or
+  // a page list's entry was chosen.
   virtual void OnControlCommand(int id) { (void)id; }
   // Adds declared field `id` to `grid` at `row`: its label in column 0, its
   // control in column 1.

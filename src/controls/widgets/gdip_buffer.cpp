@@ -7,12 +7,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/qt/controlid.h"
 #include "platform/qt/qtcolors.h"
 
 namespace orv {
+
+namespace {
+
+struct PaintScratchStore {
+  std::unique_ptr<uchar[]> bytes;
+  std::size_t size = 0;
+  bool busy = false;
+};
+
+PaintScratchStore& ThreadPaintScratch() {
+  thread_local PaintScratchStore store;
+  return store;
+}
+
+}  // namespace
+
+PaintScratch::PaintScratch(QSize size) {
+  const int w = std::max(size.width(), 0), h = std::max(size.height(), 0);
+  const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+  PaintScratchStore& store = ThreadPaintScratch();
+  if (!store.busy && bytes > 0) {
+    if (store.size < bytes) {
+      store.bytes.reset();
+      store.size = 0;
+      store.bytes.reset(new (std::nothrow) uchar[bytes]);
+      if (store.bytes) store.size = bytes;
+    }
+    if (store.bytes) {
+      m_image = QImage(store.bytes.get(), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
+      m_shared = true;
+      store.busy = true;
+      return;
+    }
+  }
+  m_image = QImage(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
+}
+
+PaintScratch::~PaintScratch() {
+  m_image = QImage();
+  if (m_shared) ThreadPaintScratch().busy = false;
+}
 
 Qt::Alignment HorizontalAlignment(int stringAlignment) {
   switch (stringAlignment) {
@@ -201,11 +244,11 @@ void CGDIPBuffer::paintEvent(QPaintEvent*) {
     DrawForeground(p);
     return;
   }
-  if (m_foreground.size() != size) m_foreground = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  orv::PaintScratch foreground(size);
   {
     // Each paint starts from a copy of the background layer, so what the
     // foreground draws is never doubled by an earlier paint.
-    QPainter g(&m_foreground);
+    QPainter g(&foreground.Image());
     g.setCompositionMode(QPainter::CompositionMode_Source);
     g.drawImage(0, 0, m_background);
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -215,7 +258,7 @@ void CGDIPBuffer::paintEvent(QPaintEvent*) {
   }
 
   QPainter p(this);
-  p.drawImage(0, 0, m_foreground);
+  p.drawImage(0, 0, foreground.Image());
 }
 
 void CGDIPBuffer::resizeEvent(QResizeEvent* event) {

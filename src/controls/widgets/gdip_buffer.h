@@ -3,10 +3,11 @@
 // share: the "Arial Black" font, string alignment, rounded-rectangle paths, the
 // glow behind painted text and the 3 x 3 blur that softens it.
 //
-// A painted widget keeps two cached layers: a background layer drawn once into
-// an image and a foreground layer drawn on every paint over a copy of the
-// background (or, for a widget that says so, straight onto the window over
-// the background). Every setter drops the layers (ResetBuffers) and repaints.
+// A painted widget keeps a background layer drawn once into an image; its
+// foreground is drawn on every paint over a copy of the background in a
+// picture of the paint's own (or, for a widget that says so, straight onto
+// the window over the background). Every setter drops the background layer
+// (ResetBuffers) and repaints.
 
 #include <QFont>
 #include <QImage>
@@ -38,6 +39,24 @@ QFont ArialBlackFont(double points, bool bold, bool underline = false);
 // than it holds, the largest size down by half points that fits, not below
 // 6 points.
 double FitPoints(const QString& text, double points, bool bold, const QRectF& box, int flags);
+
+// A picture drawn and then put onto a window within one paint. Its memory is
+// shared by the thread's pictures of this kind (kept at the largest size
+// asked for), so a window of many painted widgets makes it once rather than
+// once a widget; a second one asked for while the first lives gets memory of
+// its own. Its pixels are left as they were: the painter sets every one.
+class PaintScratch {
+ public:
+  explicit PaintScratch(QSize size);
+  ~PaintScratch();
+  PaintScratch(const PaintScratch&) = delete;
+  PaintScratch& operator=(const PaintScratch&) = delete;
+  QImage& Image() { return m_image; }
+
+ private:
+  QImage m_image;
+  bool m_shared = false;
+};
 
 }  // namespace orv
 
@@ -72,8 +91,8 @@ class CGDIPBuffer : public QWidget {
   explicit CGDIPBuffer(QWidget* parent = nullptr);
   ~CGDIPBuffer() override;
 
-  // Drops both cached layers; the next paint rebuilds them (into the same
-  // images while the size holds).
+  // Drops the cached background layer; the next paint draws it again (into
+  // the same image while the size holds).
   void ResetBuffers();
   bool HasCachedLayers() const { return m_layersValid; }
 
@@ -95,7 +114,6 @@ class CGDIPBuffer : public QWidget {
   QRect m_rcClient;
 
  private:
-  QImage m_foreground;
   QImage m_background;
   bool m_layersValid = false;
 };

@@ -16,6 +16,7 @@
 
 #include "shared/settings/prefs.h"
 #include "configdoc/units.h"
+#include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/gdip_value.h"
@@ -282,7 +283,8 @@ void CDlgDataLogValue::paintEvent(QPaintEvent*) {
       if (m_full.contains(w->geometry())) m_inside.push_back(orv::ControlId(w));
   }
   const QRect r = m_compact ? m_compactRect : m_full;
-  QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
+  orv::PaintScratch scratch(r.size());
+  QImage& image = scratch.Image();
   image.fill(Qt::transparent);
   {
     QPainter p(&image);

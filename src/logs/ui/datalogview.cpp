@@ -200,9 +200,18 @@ void CDataLogView::RefreshChart(bool withData) {
         filtered.resize(static_cast<std::size_t>(n));
         datalog::FilterSeries(values, data.Count(), slot->filter, n, filtered.data());
         c.SetDataBlock(prop::kYData, first, n, filtered.data());
+      } else if (values.size() >= static_cast<std::size_t>(n)) {
+        // The chart reads the log's own series rather than a copy of it; a
+        // change of the series comes with new data for the chart.
+        const bool ofComparison = comparison && s % 2 == 1;
+        const ChannelId channel = slot->channel;
+        c.ShareY(s, [this, ofComparison, channel]() -> std::span<const float> {
+          const CDataLogDoc* d = GetDoc();
+          if (!d) return {};
+          return (ofComparison ? d->Comparison() : d->Log()).Values(channel);
+        });
       } else {
-        c.SetDataBlock(prop::kYData, first, std::min<std::int64_t>(n, static_cast<std::int64_t>(values.size())),
-                       values.data());
+        c.SetDataBlock(prop::kYData, first, static_cast<std::int64_t>(values.size()), values.data());
       }
     }
   }

@@ -14,77 +14,66 @@
 
 using namespace boost_icf;
 
-namespace {
+namespace cfgboostbuilder {
 
-constexpr HelpAnchor kAnchors[] = {
-    {1205, "#ParamMinTPS"},        {1206, "#ParamMinTPS"},         {1207, "#ParamMinBoost"},
-    {1208, "#ParamMinBoost"},      {1209, "#ParamLaunchEnabled"},  {1210, "#ParamManualEnabled"},
-    {1212, "#ParamDeactivate"},    {1213, "#ParamDeactivate"},     {1421, "#Param"},
-    {2286, "#Builder"},            {2287, "#BuilderTimingRetard"}, {2290, "#BuilderTimingRetard"},
-    {2288, "#BuilderFuelAdder"},   {2291, "#BuilderFuelAdder"},    {2289, "#BuilderNitrousActivation"},
-};
+using Page = CCfgBoostBuilder;
 
 constexpr std::size_t Field(std::size_t relative) { return kBuilderSetup + relative; }
 
-// The numeric fields. The boost limits take the boost target's range at
-// each load (it follows the MAP sensor's calibration).
-using Page = CCfgBoostBuilder;
-constexpr PageField kFields[] = {
-    {Page::kMinTpsId, Field(builder::kMinTps), 0, 100, 1, "%.0f%%"},
-    {Page::kMinBoostId, Field(builder::kMinBoost), 0, 0, 0.1f, "%.1f psig"},
-    {Page::kMaxBoostId, Field(builder::kMaxBoost), 0, 0, 0.1f, "%.1f psig"},
-    {Page::kFixedTimingId, Field(builder::kFixedTiming), -50, 50, 0.1f, "%.1f\xB0"},
-    {Page::kFixedFuelId, Field(builder::kFixedFuel), 0, 9999, 1, "%.0f lb/hr"},
+// A fixed value is usable while its switch is on.
+constexpr FieldRule UsedWhile(std::size_t relative) { return FieldRule::EnabledWhile(Field(relative)); }
+
+// The boost limits take the boost target's range at each load (it follows
+// the MAP sensor's calibration).
+constexpr PageField kControls[] = {
+    PageField::Group(1421, "PARAMETERS", QRect()).Help("#Param"),
+    PageField::Number(Page::kMinTpsId, Field(builder::kMinTps), 0, 100, 1, "%.0f%%")
+        .Labelled(1206, "Minimum TPS for Activation")
+        .Help("#ParamMinTPS"),
+    PageField::Number(Page::kMinBoostId, Field(builder::kMinBoost), 0, 0, 0.1f, "%.1f psig")
+        .Labelled(1207, "Minimum Boost for Activation")
+        .Help("#ParamMinBoost"),
+    PageField::Number(Page::kMaxBoostId, Field(builder::kMaxBoost), 0, 0, 0.1f, "%.1f psig")
+        .Labelled(1212, "Maximum Boost for Activation")
+        .Help("#ParamDeactivate"),
+    PageField::Check(Page::kLaunchId, Field(builder::kLaunch), "Trans Brake/Launch Enabled").Help("#ParamLaunchEnabled"),
+    PageField::Check(Page::kManualId, Field(builder::kManual), "Manual Boost Builder Enabled").Help("#ParamManualEnabled"),
+    PageField::Group(2286, "BOOST BUILDER FUNCTIONS", QRect()).Help("#Builder"),
+    PageField::Check(Page::kFixedTimingOnId, Field(builder::kFixedTimingOn), "Fixed Timing").Help("#BuilderTimingRetard"),
+    PageField::Number(Page::kFixedTimingId, Field(builder::kFixedTiming), -50, 50, 0.1f, "%.1f\xB0")
+        .When(UsedWhile(builder::kFixedTimingOn))
+        .Help("#BuilderTimingRetard"),
+    PageField::Check(Page::kFixedFuelOnId, Field(builder::kFixedFuelOn), "Fixed Fuel").Help("#BuilderFuelAdder"),
+    PageField::Number(Page::kFixedFuelId, Field(builder::kFixedFuel), 0, 9999, 1, "%.0f lb/hr")
+        .When(UsedWhile(builder::kFixedFuelOn))
+        .Help("#BuilderFuelAdder"),
+    PageField::Check(Page::kNitrousId, Field(builder::kNitrous), "Nitrous Activation").Help("#BuilderNitrousActivation"),
 };
 
-}  // namespace
+}  // namespace cfgboostbuilder
 
 CCfgBoostBuilder::CCfgBoostBuilder(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Boost, kBuilderPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_builder.htm";
-  SetDefinitionsHelp("definitions/boost/boost_builder.htm", kAnchors);
-  DeclareFields(kFields);
+  SetDefinitionsHelp("definitions/boost/boost_builder.htm");
+  DeclareFields(cfgboostbuilder::kControls);
 
   QVBoxLayout* column = MakeColumnPage();
+  BuildDeclaredControls();
+  auto* p = new QGridLayout(Control(1421));
+  int row = 0;
+  for (int id : {kMinTpsId, kMinBoostId, kMaxBoostId}) PlaceFieldRow(p, row++, id);
+  for (int id : {kLaunchId, kManualId}) p->addWidget(Control(id), row++, 0, 1, 2);
+  column->addWidget(Control(1421));
 
-  CGDIPFrame* params = MakeGroup(1421, "PARAMETERS");
-  auto* p = new QGridLayout(params);
-  m_minTps = MakeNumeric(kMinTpsId);
-  m_minBoost = MakeNumeric(kMinBoostId);
-  m_maxBoost = MakeNumeric(kMaxBoostId);
-  p->addWidget(MakeLabel(1206, "Minimum TPS for Activation"), 0, 0);
-  p->addWidget(m_minTps, 0, 1);
-  p->addWidget(MakeLabel(1207, "Minimum Boost for Activation"), 1, 0);
-  p->addWidget(m_minBoost, 1, 1);
-  p->addWidget(MakeLabel(1212, "Maximum Boost for Activation"), 2, 0);
-  p->addWidget(m_maxBoost, 2, 1);
-  m_launch = MakeCheck(kLaunchId, "Trans Brake/Launch Enabled");
-  m_manual = MakeCheck(kManualId, "Manual Boost Builder Enabled");
-  p->addWidget(m_launch, 3, 0, 1, 2);
-  p->addWidget(m_manual, 4, 0, 1, 2);
-  column->addWidget(params);
-
-  CGDIPFrame* functions = MakeGroup(2286, "BOOST BUILDER FUNCTIONS");
-  auto* f = new QGridLayout(functions);
-  m_fixedTimingOn = MakeCheck(kFixedTimingOnId, "Fixed Timing");
-  m_fixedTiming = MakeNumeric(kFixedTimingId);
-  m_fixedFuelOn = MakeCheck(kFixedFuelOnId, "Fixed Fuel");
-  m_fixedFuel = MakeNumeric(kFixedFuelId);
-  m_nitrous = MakeCheck(kNitrousId, "Nitrous Activation");
-  f->addWidget(m_fixedTimingOn, 0, 0);
-  f->addWidget(m_fixedTiming, 0, 1);
-  f->addWidget(m_fixedFuelOn, 1, 0);
-  f->addWidget(m_fixedFuel, 1, 1);
-  f->addWidget(m_nitrous, 2, 0, 1, 2);
-  column->addWidget(functions);
-
-  for (CNumericEdit* e : {m_minTps, m_minBoost, m_maxBoost, m_fixedTiming, m_fixedFuel})
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v); });
-  connect(m_launch, &CGDIPCheckbox::command, this, [this] { OnLaunch(); });
-  connect(m_manual, &CGDIPCheckbox::command, this, [this] { OnManual(); });
-  connect(m_nitrous, &CGDIPCheckbox::command, this, [this] { OnNitrous(); });
-  connect(m_fixedTimingOn, &CGDIPCheckbox::command, this, [this] { OnFixedTiming(); });
-  connect(m_fixedFuelOn, &CGDIPCheckbox::command, this, [this] { OnFixedFuel(); });
+  // Each fixed value beside its switch.
+  auto* f = new QGridLayout(Control(2286));
+  f->addWidget(Control(kFixedTimingOnId), 0, 0);
+  f->addWidget(Control(kFixedTimingId), 0, 1);
+  f->addWidget(Control(kFixedFuelOnId), 1, 0);
+  f->addWidget(Control(kFixedFuelId), 1, 1);
+  f->addWidget(Control(kNitrousId), 2, 0, 1, 2);
+  column->addWidget(Control(2286));
   FitPageToLayout();
 }
 
@@ -95,51 +84,26 @@ bool CCfgBoostBuilder::OnInitDialog() {
 }
 
 int CCfgBoostBuilder::LoadPage() {
-  const orv::cfg::ImageView boost = ConstImage();
   const auto [lo, hi] = boostpage::BoostTargetRange(GetDocument());
-  m_minBoost->SetRange(lo, hi);
-  m_maxBoost->SetRange(lo, hi);
-  m_launch->SetCheck(boost.I32(Field(builder::kLaunch)) != 0);
-  m_manual->SetCheck(boost.I32(Field(builder::kManual)) != 0);
-  m_fixedTimingOn->SetCheck(boost.I32(Field(builder::kFixedTimingOn)) != 0);
-  m_fixedFuelOn->SetCheck(boost.I32(Field(builder::kFixedFuelOn)) != 0);
-  m_nitrous->SetCheck(boost.I32(Field(builder::kNitrous)) != 0);
-  m_fixedTiming->Enable(boost.I32(Field(builder::kFixedTimingOn)) != 0);
-  m_fixedFuel->Enable(boost.I32(Field(builder::kFixedFuelOn)) != 0);
+  for (int id : {kMinBoostId, kMaxBoostId}) Control<CNumericEdit>(id)->SetRange(lo, hi);
   LoadDeclaredFields();
   return 1;
 }
 
-int CCfgBoostBuilder::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}
-
-void CCfgBoostBuilder::OnLaunch() {
-  if (CConfigDoc* doc = GetDocument();
-      doc && boostpage::ApplyLaunchCheck(*doc, *m_launch, Field(builder::kLaunch), kLaunchEnable))
-    Commit();
-}
-
-void CCfgBoostBuilder::OnManual() {
-  if (ApplyIoEnableCheck(*m_manual, Field(builder::kManual), Item(Image(), kItemManualBuild))) Commit();
-}
-
-void CCfgBoostBuilder::OnNitrous() {
-  if (ApplyIoEnableCheck(*m_nitrous, Field(builder::kNitrous), Item(Image(), kItemNitrousBuilder))) Commit();
-}
-
-void CCfgBoostBuilder::OnFixedTiming() {
-  const bool on = m_fixedTimingOn->GetCheck() != 0;
-  Image().SetI32(Field(builder::kFixedTimingOn), on ? 1 : 0);
-  m_fixedTiming->Enable(on);
-  Commit();
-}
-
-void CCfgBoostBuilder::OnFixedFuel() {
-  const bool on = m_fixedFuelOn->GetCheck() != 0;
-  Image().SetI32(Field(builder::kFixedFuelOn), on ? 1 : 0);
-  m_fixedFuel->Enable(on);
-  Commit();
+void CCfgBoostBuilder::OnFieldEdited(const PageField& field, double value) {
+  using cfgboostbuilder::Field;
+  CConfigDoc* doc = GetDocument();
+  auto* box = Control<CGDIPCheckbox>(field.id);
+  switch (field.id) {
+    case kLaunchId:
+      if (doc && boostpage::ApplyLaunchCheck(*doc, *box, Field(builder::kLaunch), kLaunchEnable)) Commit();
+      return;
+    case kManualId:
+      if (ApplyIoEnableCheck(*box, Field(builder::kManual), Item(Image(), kItemManualBuild))) Commit();
+      return;
+    case kNitrousId:
+      if (ApplyIoEnableCheck(*box, Field(builder::kNitrous), Item(Image(), kItemNitrousBuilder))) Commit();
+      return;
+    default: CCfgIcfPage::OnFieldEdited(field, value);
+  }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Boost Builder" (1058): the window of throttle and boost in which the boost
-// builder works, the inputs that may start it and what it does while active.
-// Three of its check boxes switch the enable word of a Boost I/O item.
+// builder works, the inputs that may start it and what it does while active
+// (a fixed value usable while its switch is on). Three of its check boxes
+// switch the enable word of a Boost I/O item.
 
 #include "pages/power_drivetrain/icfpage.h"
 
@@ -24,26 +25,10 @@ class CCfgBoostBuilder : public CCfgIcfPage {
   explicit CCfgBoostBuilder(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
-  void OnLaunch();
-  void OnManual();
-  void OnNitrous();
-  void OnFixedTiming();
-  void OnFixedFuel();
 
  protected:
   bool OnInitDialog() override;
-
- private:
-  CGDIPCheckbox* m_launch;
-  CGDIPCheckbox* m_manual;
-  CGDIPCheckbox* m_fixedTimingOn;
-  CGDIPCheckbox* m_fixedFuelOn;
-  CGDIPCheckbox* m_nitrous;
-  CNumericEdit* m_minTps;
-  CNumericEdit* m_minBoost;
-  CNumericEdit* m_maxBoost;
-  CNumericEdit* m_fixedTiming;
-  CNumericEdit* m_fixedFuel;
+  // The launch, manual and nitrous switches keep the enable word of their
+  // I/O item.
+  void OnFieldEdited(const PageField& field, double value) override;
 };

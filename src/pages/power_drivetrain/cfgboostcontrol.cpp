@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/graph/gdip_graph.h"
@@ -18,104 +17,101 @@
 
 using namespace boost_icf;
 
-namespace {
+namespace cfgboostcontrol {
 
-constexpr double kAxisMax = 100.0;   // row axis and table cells
-constexpr double kGainMax = 100.0;
+using Page = CCfgBoostControlTable;
+
+constexpr double kAxisMax = 100.0;  // row axis and table cells
 // The table group across the top of the page, the controller group (with
 // the dome page's source group under it) and the two graphs in the band
 // below it.
-constexpr int kCfgboostcontrolCellWidth = 50;
-constexpr int kCfgboostcontrolCellHeight = 22;
-constexpr int kCfgboostcontrolAxisWidth = 56;
+constexpr int kCellWidth = 50;
+constexpr int kCellHeight = 22;
+constexpr int kAxisWidth = 56;
 constexpr int kGroupWidth = 310;
-constexpr int kTableLeft = 10;
-constexpr int kTableTop = 10;
-constexpr int kCfgboostcontrolGridLeft = (1024 - 16 * kCfgboostcontrolCellWidth + 28 + kCfgboostcontrolAxisWidth + 4) / 2;
-constexpr int kCfgboostcontrolGridTop = kTableTop + 60;
-constexpr int kBandTop = kCfgboostcontrolGridTop + 18 * kCfgboostcontrolCellHeight + 20;
+constexpr int kGridLeft = (1024 - 16 * kCellWidth + 28 + kAxisWidth + 4) / 2;
+constexpr int kGridTop = 70;
+constexpr int kGridWidth = 16 * kCellWidth, kGridHeight = 16 * kCellHeight;
+constexpr int kBandTop = kGridTop + 18 * kCellHeight + 20;
 constexpr int kGraphLeft = 2 * 10 + kGroupWidth;
+constexpr int kGraphWidth = (1014 - kGraphLeft - 10) / 2;
+constexpr int kGraphHeight = 768 - kBandTop - 10;
+// The controller group, and the dome page's source group under it.
+constexpr int kControllerTop = kBandTop;
+constexpr int kSourceTop = kControllerTop + 34 + 5 * 26 + 6;
 
-// The numeric fields of a page: the controller's three gains and its rate
-// limiter, then the page's own field.
-constexpr std::array<PageField, 5> ControllerFields(const CCfgBoostControlTable::Def& def, const PageField& own) {
-  const std::size_t block = def.block;
-  return {{{def.gainIds[0], block + control_table::kGainP, 0, kGainMax, 0.1f, "%.1f"},
-           {def.gainIds[1], block + control_table::kGainI, 0, kGainMax, 0.1f, "%.1f"},
-           {def.gainIds[2], block + control_table::kGainD, 0, kGainMax, 0.1f, "%.1f"},
-           {def.rateId, block + control_table::kRateLimit, 0, kGainMax, 0.1f, "%.1f psi/sec"},
-           own}};
+// Row `row` of a group at `top`: a label and its field.
+constexpr QRect FieldRect(int top, int row) { return QRect(204, top + 26 + row * 26, 110, 24); }
+constexpr QRect LabelRect(int top, int row) { return QRect(14, top + 28 + row * 26, 186, 22); }
+constexpr PageField Row(const PageField& field, int top, int row, int labelId, const char* label) {
+  return field.At(FieldRect(top, row)).Labelled(labelId, label, LabelRect(top, row));
+}
+// A controller setting, held to its range.
+constexpr PageField Setting(int id, std::size_t offset, int row, int labelId, const char* label,
+                            const char* format = "%.1f") {
+  return Row(PageField::Number(id, offset, 0, 100, 0.1f, format).Held(), kControllerTop, row, labelId, label);
 }
 
-// Snapshot layout: row axis in words 0-15, column axis in 31-46, cells in
-// 62-317 in storage order.
-constexpr std::size_t kSnapRowAxis = 0;
-constexpr std::size_t kSnapColumnAxis = 31;
-constexpr std::size_t kSnapCells = 62;
+// What both pages show of their controller record: the table group with
+// its title, axis captions, the grids' places and the graphs, and the
+// controller group with three gains and the rate limiter.
+constexpr std::array<PageField, 14> Controls(const Page::Def& def) {
+  const std::size_t block = def.block;
+  return {{
+      PageField::Group(def.tableFrameId, def.tableFrameCaption, QRect(10, 10, 1004, kBandTop - 18)),
+      PageField::Group(def.controllerFrameId, "CONTROLLER SETUP", QRect(10, kControllerTop, kGroupWidth, 34 + 5 * 26)),
+      Setting(def.gainIds[0], block + control_table::kGainP, 0, def.gainLabelIds[0], "P Term"),
+      Setting(def.gainIds[1], block + control_table::kGainI, 1, def.gainLabelIds[1], "I Term"),
+      Setting(def.gainIds[2], block + control_table::kGainD, 2, def.gainLabelIds[2], "D Term"),
+      Setting(def.rateId, block + control_table::kRateLimit, 3, def.rateLabelId, "Target Rate Limiter", "%.1f psi/sec"),
+      PageField::Label(def.titleId, nullptr, QRect(kGridLeft, 40, kGridWidth, 24), LabelStyle::Heading,
+                       orv::StringAlignmentCenter),
+      PageField::PlainLabel(def.rowCaptionId, def.rowCaption,
+                            QRect(kGridLeft - kAxisWidth - 30, kGridTop, 22, kGridHeight), 90),
+      PageField::PlainLabel(def.columnCaptionId, def.columnCaption,
+                            QRect(kGridLeft, kGridTop + 17 * kCellHeight + 4, kGridWidth, 22)),
+      PageField::Place(Page::kTablePlace, QRect(kGridLeft, kGridTop, kGridWidth, kGridHeight)),
+      PageField::Place(Page::kRowAxisPlace, QRect(kGridLeft - kAxisWidth - 2, kGridTop, kAxisWidth, kGridHeight)),
+      PageField::Place(Page::kColumnAxisPlace, QRect(kGridLeft, kGridTop + kGridHeight + 2, kGridWidth, kCellHeight)),
+      PageField::Custom(Page::kRowGraphId, MakeGraph<CGDIPGraphBoostMAP, Page::kRowGraphId>, QRect(kGraphLeft, kBandTop, kGraphWidth, kGraphHeight)),
+      PageField::Custom(Page::kColumnGraphId, MakeGraph<CGDIPGraphBoostMAP, Page::kColumnGraphId>,
+                        QRect(kGraphLeft + kGraphWidth + 10, kBandTop, kGraphWidth, kGraphHeight)),
+  }};
+}
 
-}  // namespace
+// A snapshot holds the row axis, the column axis, then the 256 cells in
+// storage order.
+constexpr std::array<UndoRange, 3> UndoOf(std::size_t block) {
+  return {{{0, block + 20, 4 * Page::kPoints, UndoRange::kYAxisAt},
+           {0, block + 84, 4 * Page::kPoints, UndoRange::kXAxisAt},
+           {0, block + 148, 4 * Page::kPoints * Page::kPoints, UndoRange::kRowsAt}}};
+}
 
-CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, QWidget* parent)
+}  // namespace cfgboostcontrol
+
+CCfgBoostControlTable::CCfgBoostControlTable(const Def& def, std::span<const PageField> controls, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, kSetupPageRanges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
   // One stack for the table, both axes and both graphs.
   DeclareUndoStack(0, {kTableId, kColumnAxisId, kRowAxisId, kRowGraphId, kColumnGraphId});
-  auto* background = page::Place(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
-
-  // Controller group.
-  page::Place(MakeGroup(def.controllerFrameId, "CONTROLLER SETUP"), def.controllerFrameId,
-         QRect(kLeft, kControllerTop, kGroupWidth, 34 + 5 * kRowStep));
-  static const char* const kGainTexts[3] = {"P Term", "I Term", "D Term"};
-  for (int k = 0; k < 3; ++k) {
-    page::Place(MakeLabel(def.gainLabelIds[k], kGainTexts[k]), def.gainLabelIds[k], FieldRow(kControllerTop, k, true));
-    page::Place(MakeNumeric(def.gainIds[k]), def.gainIds[k], FieldRow(kControllerTop, k, false));
-  }
-  page::Place(MakeLabel(def.rateLabelId, "Target Rate Limiter"), def.rateLabelId, FieldRow(kControllerTop, 3, true));
-  page::Place(MakeNumeric(def.rateId), def.rateId, FieldRow(kControllerTop, 3, false));
-
-  // Table group: title, row axis left of the table, column axis under it.
-  m_tableFrame = page::Place(MakeGroup(def.tableFrameId, def.tableFrameCaption), def.tableFrameId,
-                        QRect(kTableLeft, kTableTop, 1014 - kTableLeft, kBandTop - kTableTop - 8));
-  m_title = page::Place(new CGDIPGlowLabel(this), def.titleId, QRect(kCfgboostcontrolGridLeft, kTableTop + 30, 16 * kCfgboostcontrolCellWidth, 24));
-  m_rowCaption = page::Place(new CGDIPLabel(this, QString::fromLatin1(def.rowCaption)), def.rowCaptionId,
-                        QRect(kCfgboostcontrolGridLeft - kCfgboostcontrolAxisWidth - 30, kCfgboostcontrolGridTop, 22, 16 * kCfgboostcontrolCellHeight));
-  m_rowCaption->m_fAngle = 90.0f;
-  m_columnCaption = page::Place(new CGDIPLabel(this, QString::fromLatin1(def.columnCaption)), def.columnCaptionId,
-                           QRect(kCfgboostcontrolGridLeft, kCfgboostcontrolGridTop + 17 * kCfgboostcontrolCellHeight + 4, 16 * kCfgboostcontrolCellWidth, 22));
-  SetPlaceholderRect(kTablePlace, QRect(kCfgboostcontrolGridLeft, kCfgboostcontrolGridTop, 16 * kCfgboostcontrolCellWidth, 16 * kCfgboostcontrolCellHeight));
-  SetPlaceholderRect(kRowAxisPlace, QRect(kCfgboostcontrolGridLeft - kCfgboostcontrolAxisWidth - 2, kCfgboostcontrolGridTop, kCfgboostcontrolAxisWidth, 16 * kCfgboostcontrolCellHeight));
-  SetPlaceholderRect(kColumnAxisPlace, QRect(kCfgboostcontrolGridLeft, kCfgboostcontrolGridTop + 16 * kCfgboostcontrolCellHeight + 2, 16 * kCfgboostcontrolCellWidth, kCfgboostcontrolCellHeight));
-
-  // The two graphs under the table.
-  const int graphWidth = (1014 - kGraphLeft - kLeft) / 2;
-  const int graphHeight = 768 - kBandTop - kLeft;
-  m_rowGraph = page::Place(new CGDIPGraphBoostMAP(this), kRowGraphId, QRect(kGraphLeft, kBandTop, graphWidth, graphHeight));
-  m_columnGraph = page::Place(new CGDIPGraphBoostMAP(this), kColumnGraphId,
-                         QRect(kGraphLeft + graphWidth + kLeft, kBandTop, graphWidth, graphHeight));
-  for (CGDIPGraphBoostMAP* g : {m_rowGraph, m_columnGraph}) {
-    g->SetControlId(orv::ControlId(g));
+  DeclareUndoRanges(cfgboostcontrol::UndoOf(def.block));
+  DeclareFields(controls);
+  BuildDeclaredControls();
+  m_tableFrame = Control<CGDIPFrame>(def.tableFrameId);
+  m_title = Control<CGDIPGlowLabel>(def.titleId);
+  m_rowCaption = Control<CGDIPLabel>(def.rowCaptionId);
+  m_columnCaption = Control<CGDIPLabel>(def.columnCaptionId);
+  m_rowGraph = Control<CGDIPGraphBoostMAP>(kRowGraphId);
+  m_columnGraph = Control<CGDIPGraphBoostMAP>(kColumnGraphId);
+  for (CGDIPGraphBoostMAP* g : {m_rowGraph, m_columnGraph})
     connect(g, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  }
-  m_tableFrame->lower();
-  background->lower();
 }
 
 CCfgBoostControlTable::~CCfgBoostControlTable() = default;
 
-QRect CCfgBoostControlTable::FieldRow(int top, int row, bool label) const {
-  const int y = top + 26 + row * kRowStep;
-  return label ? QRect(kLeft + 4, y + 2, 186, 22) : QRect(kLeft + 194, y, 110, 24);
-}
-
 bool CCfgBoostControlTable::OnInitDialog() {
   SetupDeclaredFields();
-  for (CNumericEdit* e : findChildren<CNumericEdit*>())
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v, true); });
-
-  SetupHeadingLabel(*m_title, QString(), orv::StringAlignmentCenter);
-  m_rowCaption->SetText(QString::fromLatin1(m_def.rowCaption));
-  m_columnCaption->SetText(QString::fromLatin1(m_def.columnCaption));
   m_rowGraph->EnablePointTips();
   m_columnGraph->EnablePointTips();
 
@@ -135,11 +131,11 @@ void CCfgBoostControlTable::SetupGraphs() {
   m_rowGraph->SetTitle(RowGraphTitle());
   m_rowGraph->SetXAxis(m_def.rowGraphX, m_def.rowGraphXUnits, m_def.rowGraphXFormat, "%.0f", 0, m_def.columnMax, true,
                        true, columnAxis.data());
-  m_rowGraph->SetYAxis(yName, yUnits, "%.1f", "%.0f", 0, kAxisMax, true, true, true, 1);
+  m_rowGraph->SetYAxis(yName, yUnits, "%.1f", "%.0f", 0, cfgboostcontrol::kAxisMax, true, true, true, 1);
   m_columnGraph->SetTitle(ColumnGraphTitle());
-  m_columnGraph->SetXAxis(m_def.columnGraphX, m_def.columnGraphXUnits, m_def.columnGraphXFormat, "%.0f", 0, kAxisMax,
+  m_columnGraph->SetXAxis(m_def.columnGraphX, m_def.columnGraphXUnits, m_def.columnGraphXFormat, "%.0f", 0, cfgboostcontrol::kAxisMax,
                           true, true, rowAxis.data());
-  m_columnGraph->SetYAxis(yName, yUnits, "%.1f", "%.0f", 0, kAxisMax, true, true, true, 1);
+  m_columnGraph->SetYAxis(yName, yUnits, "%.1f", "%.0f", 0, cfgboostcontrol::kAxisMax, true, true, true, 1);
   ShowUnselectedGraphs();
 }
 
@@ -190,8 +186,8 @@ void CCfgBoostControlTable::WriteTable() {
 
 int CCfgBoostControlTable::LoadPage() {
   if (!GetDocument()) return 1;
-  LoadDeclaredFields();
   LoadOwnControls();
+  LoadDeclaredFields();
   WriteRowAxis();
   WriteColumnAxis();
   WriteTable();
@@ -207,12 +203,6 @@ int CCfgBoostControlTable::LoadPage() {
     RefreshGraphs();
   else
     ShowUnselectedGraphs();
-  return 1;
-}
-
-int CCfgBoostControlTable::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint)) return 0;
-  LoadPage();
   return 1;
 }
 
@@ -265,10 +255,10 @@ void CCfgBoostControlTable::OnGraphChanged(int controlId) {
   orv::cfg::ImageRef boost = Image();
   if (controlId == kRowGraphId) {
     m_rowGraph->GetYValues(values.data());
-    for (int i = 0; i < kPoints; ++i) boost.SetF32(CellAt(r, i), typedvalue::ClampF(values[std::size_t(i)], 0, kAxisMax));
+    for (int i = 0; i < kPoints; ++i) boost.SetF32(CellAt(r, i), typedvalue::ClampF(values[std::size_t(i)], 0, cfgboostcontrol::kAxisMax));
   } else {
     m_columnGraph->GetYValues(values.data());
-    for (int i = 0; i < kPoints; ++i) boost.SetF32(CellAt(i, c), typedvalue::ClampF(values[std::size_t(i)], 0, kAxisMax));
+    for (int i = 0; i < kPoints; ++i) boost.SetF32(CellAt(i, c), typedvalue::ClampF(values[std::size_t(i)], 0, cfgboostcontrol::kAxisMax));
   }
   WriteTable();
   if (m_table) m_table->InvalidateGrid();
@@ -279,7 +269,7 @@ void CCfgBoostControlTable::OnGraphChanged(int controlId) {
 // ---- grids ----
 
 void CCfgBoostControlTable::EditTableCell(int gridRow, int column) {
-  const float v = typedvalue::ReadClamped(m_table->GetCellText(gridRow, column), 0, kAxisMax);
+  const float v = typedvalue::ReadClamped(m_table->GetCellText(gridRow, column), 0, cfgboostcontrol::kAxisMax);
   Image().SetF32(CellAt(15 - gridRow, column), v);
   WriteCell(gridRow, column, v);
 }
@@ -287,7 +277,7 @@ void CCfgBoostControlTable::EditTableCell(int gridRow, int column) {
 void CCfgBoostControlTable::EditAxis(bool rowAxis, int index) {
   CGridCtrl3D* grid = rowAxis ? m_rowAxis.data() : m_columnAxis.data();
   EditAxisCell(*grid, rowAxis, index, rowAxis ? RowAxisAt(0) : ColumnAxisAt(0), kPoints, 0,
-               rowAxis ? kAxisMax : m_def.columnMax, rowAxis ? "%.1f" : m_def.columnFormat);
+               rowAxis ? cfgboostcontrol::kAxisMax : m_def.columnMax, rowAxis ? "%.1f" : m_def.columnFormat);
   const std::array<float, kPoints> x = rowAxis ? RowAxisValues() : ColumnAxisValues();
   CGDIPGraphBoostMAP* graph = rowAxis ? m_columnGraph : m_rowGraph;
   graph->SetXValues(x.data());
@@ -325,29 +315,7 @@ long CCfgBoostControlTable::OnGridEvent(const GridNotifyInfo& info) {
 
 // ---- undo ----
 
-void CCfgBoostControlTable::SaveUndoState(int controlId) {
-  if (UndoStackOf(controlId) < 0 || !GetDocument()) return;
-  const orv::cfg::ImageView boost = ConstImage();
-  UndoSnapshot snapshot;
-  for (int i = 0; i < kPoints; ++i) {
-    snapshot.words[kSnapRowAxis + std::size_t(i)] = boost.U32(RowAxisAt(i));
-    snapshot.words[kSnapColumnAxis + std::size_t(i)] = boost.U32(ColumnAxisAt(i));
-  }
-  for (int r = 0; r < kPoints; ++r)
-    for (int c = 0; c < kPoints; ++c) snapshot.words[kSnapCells + std::size_t(16 * r + c)] = boost.U32(CellAt(r, c));
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgBoostControlTable::UndoLast(int controlId) {
-  UndoSnapshot snapshot;
-  if (UndoStackOf(controlId) < 0 || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  orv::cfg::ImageRef boost = Image();
-  for (int i = 0; i < kPoints; ++i) {
-    boost.SetU32(RowAxisAt(i), snapshot.words[kSnapRowAxis + std::size_t(i)]);
-    boost.SetU32(ColumnAxisAt(i), snapshot.words[kSnapColumnAxis + std::size_t(i)]);
-  }
-  for (int r = 0; r < kPoints; ++r)
-    for (int c = 0; c < kPoints; ++c) boost.SetU32(CellAt(r, c), snapshot.words[kSnapCells + std::size_t(16 * r + c)]);
+void CCfgBoostControlTable::OnUndone(int) {
   WriteRowAxis();
   WriteColumnAxis();
   WriteTable();
@@ -357,7 +325,6 @@ void CCfgBoostControlTable::UndoLast(int controlId) {
   m_rowGraph->SetXValues(columnAxis.data());
   m_columnGraph->SetXValues(rowAxis.data());
   RefreshGraphs();
-  Commit();
 }
 
 // ---- the table section ----
@@ -372,7 +339,9 @@ bool CCfgBoostControlTable::TableSectionShown() const { return !m_tableFrame->is
 
 // ---------------------------------------------------------------- dome page
 
-namespace {
+namespace cfgboostcontrol {
+
+using Dome = CCfgBoostSetupDome;
 
 constexpr HelpAnchor kDomeAnchors[] = {
     {900, "#BoostDomeSignal"},          {4233, "#BoostDomeSignal"},
@@ -391,8 +360,8 @@ constexpr HelpAnchor kDomeAnchors[] = {
     {4220, "#BoostDomeFixedPressure"},
 };
 
-constexpr CCfgBoostControlTable::Def kDomeDef{
-    CCfgBoostSetupDome::kPageId, CCfgBoostSetupDome::kDialogId, kDomeControl,
+constexpr Page::Def kDomeDef{
+    Dome::kPageId, Dome::kDialogId, kDomeControl,
     "tuning/boost/boost_setup_dome.htm", "definitions/boost/boost_setup_dome.htm", kDomeAnchors,
     4227, {4222, 4223, 4224}, {4228, 4229, 4230}, 4225, 4231,
     4236, "SOLENOID CONTROL SIGNAL TABLE", 4233, 4234, 4235, "Demand/Source Ratio [%]", "Source Pressure [PSIG]",
@@ -400,81 +369,47 @@ constexpr CCfgBoostControlTable::Def kDomeDef{
     "Source Pressure", "psig", "%.1f", "Demand/Source Ratio", "%", "%.1f",
 };
 
-constexpr std::array<PageField, 5> kDomeFields = ControllerFields(
-    kDomeDef, {CCfgBoostSetupDome::kFixedPressureId, kFixedSourcePressure, 0, 200, 0.1f, "%.1f PSIG"});
+constexpr auto kSourceModes = IndexedChoices(kSourcePressureTexts);
+// The fixed value and the input share one place: the mode shows one.
+constexpr FieldRule SourceShownFor(std::int32_t mode) {
+  return FieldRule::ShownWhile(kSourcePressureMode, FieldRule::Test::Equals, mode);
+}
 
-void FillInputs(QComboBox* combo, const CConfigDoc& doc, std::int32_t selected) {
+// The source group goes under the background; the dome pressure input is
+// the controller's fifth row.
+constexpr auto kDomeControls = JoinControls(
+    std::array{PageField::Background(QRect(0, 0, 1024, 768)),
+               PageField::Group(Dome::kSourceFrameId, "SOLENOID SOURCE PRESSURE",
+                                QRect(10, kSourceTop, kGroupWidth, 34 + 2 * 26))},
+    Controls(kDomeDef),
+    std::array{
+        Row(PageField::Choice(Dome::kDomeInputId, kDomeInput, {}), kControllerTop, 4, 4232, "Dome Pressure Input"),
+        Row(PageField::Choice(Dome::kSourceModeId, kSourcePressureMode, kSourceModes), kSourceTop, 0,
+            Dome::kSourceModeLabelId, "Solenoid Source Pressure"),
+        Row(PageField::Number(Dome::kFixedPressureId, kFixedSourcePressure, 0, 200, 0.1f, "%.1f PSIG").Held(),
+            kSourceTop, 1, Dome::kFixedLabelId, "Fixed Pressure Value")
+            .When(SourceShownFor(1)),
+        Row(PageField::Choice(Dome::kSourceInputId, kSourcePressureInput, {}), kSourceTop, 1,
+            Dome::kSourceInputLabelId, "Source Pressure Input")
+            .When(SourceShownFor(2)),
+    });
+
+void FillInputs(QComboBox* combo, const CConfigDoc& doc) {
   combo->clear();
   for (const boost_curves::InputChoice& in : boost_curves::PressureInputs(doc))
     combo->addItem(orv::FromAnsi(in.name), in.sourceId);
-  SelectDataOrNone(combo, selected);
 }
 
-}  // namespace
+}  // namespace cfgboostcontrol
 
-CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent) : CCfgBoostControlTable(kDomeDef, parent) {
-  DeclareFields(kDomeFields);
-  // The fifth row of the controller: the dome pressure input.
-  page::Place(MakeLabel(4232, "Dome Pressure Input"), 4232, FieldRow(kControllerTop, 4, true));
-  m_domeInput = page::Place(MakeCombo(kDomeInputId), kDomeInputId, FieldRow(kControllerTop, 4, false));
-  // The source pressure group under the controller.
-  const int top = kControllerTop + 34 + 5 * kRowStep + 6;
-  auto* frame = page::Place(MakeGroup(kSourceFrameId, "SOLENOID SOURCE PRESSURE"), kSourceFrameId,
-                       QRect(kLeft, top, kGroupWidth, 34 + 2 * kRowStep));
-  page::Place(MakeLabel(kSourceModeLabelId, "Solenoid Source Pressure"), kSourceModeLabelId, FieldRow(top, 0, true));
-  m_sourceMode = page::Place(MakeCombo(kSourceModeId), kSourceModeId, FieldRow(top, 0, false));
-  for (std::size_t k = 0; k < kSourcePressureTexts.size(); ++k)
-    m_sourceMode->addItem(QString::fromLatin1(kSourcePressureTexts[k]), int(k));
-  // Fixed value and input share one place.
-  m_fixedLabel = page::Place(MakeLabel(kFixedLabelId, "Fixed Pressure Value"), kFixedLabelId, FieldRow(top, 1, true));
-  m_fixed = page::Place(MakeNumeric(kFixedPressureId), kFixedPressureId, FieldRow(top, 1, false));
-  m_inputLabel = page::Place(MakeLabel(kSourceInputLabelId, "Source Pressure Input"), kSourceInputLabelId,
-                        FieldRow(top, 1, true));
-  m_sourceInput = page::Place(MakeCombo(kSourceInputId), kSourceInputId, FieldRow(top, 1, false));
-  frame->lower();
-  if (QWidget* background = orv::FindControl<QWidget>(this, 3500)) background->lower();
-  connect(m_sourceMode, &QComboBox::activated, this, [this] { OnSourceMode(); });
-  connect(m_domeInput, &QComboBox::activated, this, [this] { OnDomeInput(); });
-  connect(m_sourceInput, &QComboBox::activated, this, [this] { OnSourceInput(); });
-}
-
-void CCfgBoostSetupDome::ShowSourceRows(std::int32_t mode) {
-  m_fixedLabel->setVisible(mode == 1);
-  m_fixed->setVisible(mode == 1);
-  m_inputLabel->setVisible(mode == 2);
-  m_sourceInput->setVisible(mode == 2);
-}
+CCfgBoostSetupDome::CCfgBoostSetupDome(QWidget* parent)
+    : CCfgBoostControlTable(cfgboostcontrol::kDomeDef, cfgboostcontrol::kDomeControls, parent) {}
 
 void CCfgBoostSetupDome::LoadOwnControls() {
   const CConfigDoc* doc = GetDocument();
-  const orv::cfg::ImageView boost = ConstImage();
-  FillInputs(m_domeInput, *doc, boost.I32(kDomeInput));
-  const std::int32_t mode = boost.I32(kSourcePressureMode);
-  SelectDataOrNone(m_sourceMode, mode);
-  FillInputs(m_sourceInput, *doc, boost.I32(kSourcePressureInput));
-  ShowSourceRows(mode);
-  ShowTableSection(boost.I32(kSolenoidConfig) == kCustomSolenoid);
+  for (int id : {kDomeInputId, kSourceInputId}) cfgboostcontrol::FillInputs(Control<QComboBox>(id), *doc);
+  ShowTableSection(ConstImage().I32(kSolenoidConfig) == kCustomSolenoid);
   Title()->SetText(QStringLiteral("Duty Cycle [%]"));
-}
-
-void CCfgBoostSetupDome::OnSourceMode() {
-  if (!GetDocument() || m_sourceMode->currentIndex() < 0) return;
-  const std::int32_t mode = m_sourceMode->currentIndex();
-  Image().SetI32(kSourcePressureMode, mode);
-  ShowSourceRows(mode);
-  Commit();
-}
-
-void CCfgBoostSetupDome::OnDomeInput() {
-  if (!GetDocument() || m_domeInput->currentIndex() < 0) return;
-  Image().SetI32(kDomeInput, m_domeInput->currentData().toInt());
-  Commit();
-}
-
-void CCfgBoostSetupDome::OnSourceInput() {
-  if (!GetDocument() || m_sourceInput->currentIndex() < 0) return;
-  Image().SetI32(kSourcePressureInput, m_sourceInput->currentData().toInt());
-  Commit();
 }
 
 std::string CCfgBoostSetupDome::RowGraphTitle() const { return "Duty Cycle vs Source Pressure"; }
@@ -488,7 +423,9 @@ std::string CCfgBoostSetupDome::ColumnGraphTitleAt(float x) const {
 
 // ---------------------------------------------------------------- MAP page
 
-namespace {
+namespace cfgboostcontrol {
+
+using Map = CCfgBoostSetupManifold;
 
 constexpr HelpAnchor kMapAnchors[] = {
     {900, "#BoostManifoldBaseTable"},        {4210, "#BoostManifoldBaseTable"},
@@ -503,8 +440,8 @@ constexpr HelpAnchor kMapAnchors[] = {
     {4214, "#BoostManifoldControllerActivationThreshold"},
 };
 
-constexpr CCfgBoostControlTable::Def kMapDef{
-    CCfgBoostSetupManifold::kPageId, CCfgBoostSetupManifold::kDialogId, kMapControl,
+constexpr Page::Def kMapDef{
+    Map::kPageId, Map::kDialogId, kMapControl,
     "tuning/boost/boost_setup_manifold.htm", "definitions/boost/boost_setup_manifold.htm", kMapAnchors,
     4205, {3362, 3363, 3364}, {3365, 3366, 3367}, 4206, 4208,
     4210, "BASE TABLE", 4211, 4212, 4213, "Target Boost [PSIG]", "Engine RPM",
@@ -512,16 +449,16 @@ constexpr CCfgBoostControlTable::Def kMapDef{
     "Engine Speed", "RPM", "%.0f", "Target Boost", "psig", "%.0f",
 };
 
-constexpr std::array<PageField, 5> kMapFields = ControllerFields(
-    kMapDef, {CCfgBoostSetupManifold::kThresholdId, kMapControl + control_table::kWord16, 0, 100, 0.1f, "%.1f psi"});
+// The activation threshold is the controller's fifth row.
+constexpr auto kMapControls = JoinControls(
+    std::array{PageField::Background(QRect(0, 0, 1024, 768))}, Controls(kMapDef),
+    std::array{Setting(Map::kThresholdId, kMapControl + control_table::kWord16, 4, 4214, "Activation Threshold",
+                       "%.1f psi")});
 
-}  // namespace
+}  // namespace cfgboostcontrol
 
-CCfgBoostSetupManifold::CCfgBoostSetupManifold(QWidget* parent) : CCfgBoostControlTable(kMapDef, parent) {
-  DeclareFields(kMapFields);
-  page::Place(MakeLabel(4214, "Activation Threshold"), 4214, FieldRow(kControllerTop, 4, true));
-  page::Place(MakeNumeric(kThresholdId), kThresholdId, FieldRow(kControllerTop, 4, false));
-}
+CCfgBoostSetupManifold::CCfgBoostSetupManifold(QWidget* parent)
+    : CCfgBoostControlTable(cfgboostcontrol::kMapDef, cfgboostcontrol::kMapControls, parent) {}
 
 bool CCfgBoostSetupManifold::DomeControlOn() const { return ConstImage().I32(kDomeControlOff) == 0; }
 

@@ -9,9 +9,9 @@
 // One undo stack (0) holds axes and table together.
 //
 // The dome page also sets where the solenoid's source pressure comes from
-// and shows its table only for the custom solenoid; the MAP page paints a
-// cell red when dome control is on and the cell asks for more than the dome
-// sensor can read.
+// (the fixed value or the input its mode uses) and shows its table only for
+// the custom solenoid; the MAP page paints a cell red when dome control is
+// on and the cell asks for more than the dome sensor can read.
 
 #include <QPointer>
 #include <array>
@@ -78,9 +78,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   ~CCfgBoostControlTable() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   void OnGraphChanged(int controlId);
 
@@ -100,12 +97,15 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   std::array<float, kPoints> TableColumn(int c) const { return ReadArray(CellAt(0, c), 64); }
 
  protected:
-  CCfgBoostControlTable(const Def& def, QWidget* parent);
+  // `controls`: the page's table (kept by reference: pass a constant).
+  CCfgBoostControlTable(const Def& def, std::span<const PageField> controls, QWidget* parent);
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnUndone(int stack) override;
 
   // ---- what each page adds ----
-  // The page's own controls from the image (before the grids are written).
+  // The page's own lists filled and its texts set from the image (before
+  // the fields are shown and the grids written).
   virtual void LoadOwnControls() = 0;
   // Graph titles: the form before any selection and the forms for the row
   // at row-axis value `y` and the column at column-axis value `x`.
@@ -125,12 +125,6 @@ class CCfgBoostControlTable : public CCfgIcfPage {
   // graphs), for pages that hide it.
   void ShowTableSection(bool shown);
   bool TableSectionShown() const;
-  // The controller group's rows (row 4 is each page's own) and the rows of
-  // groups under it.
-  static constexpr int kLeft = 10;
-  static constexpr int kControllerTop = 10 + 60 + 18 * 22 + 20;  // under the table group
-  static constexpr int kRowStep = 26;
-  QRect FieldRow(int top, int row, bool label) const;
 
  private:
   std::size_t RowAxisAt(int i) const { return m_def.block + 20 + 4 * std::size_t(i); }
@@ -177,9 +171,6 @@ class CCfgBoostSetupDome : public CCfgBoostControlTable {
 
   explicit CCfgBoostSetupDome(QWidget* parent = nullptr);
 
-  void OnSourceMode();
-  void OnDomeInput();
-  void OnSourceInput();
   bool TableShown() const { return TableSectionShown(); }
 
  protected:
@@ -189,16 +180,6 @@ class CCfgBoostSetupDome : public CCfgBoostControlTable {
   std::string RowGraphTitleAt(float y) const override;
   std::string ColumnGraphTitleAt(float x) const override;
   std::pair<const char*, const char*> GraphYAxis() const override { return {"Duty Cycle", "%"}; }
-
- private:
-  void ShowSourceRows(std::int32_t mode);
-
-  CComboBoxNoScroll* m_domeInput = nullptr;
-  CComboBoxNoScroll* m_sourceMode = nullptr;
-  CComboBoxNoScroll* m_sourceInput = nullptr;
-  CNumericEdit* m_fixed = nullptr;
-  CGDIPGlowLabel* m_fixedLabel = nullptr;
-  CGDIPGlowLabel* m_inputLabel = nullptr;
 };
 
 class CCfgBoostSetupManifold : public CCfgBoostControlTable {

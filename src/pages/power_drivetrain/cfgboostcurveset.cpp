@@ -23,20 +23,21 @@
 using namespace boost_icf;
 using boost_curves::MarkValue;
 
-namespace {
+namespace cfgboostcurveset {
 
-constexpr int kCfgboostcurvesetMargin = 10;
-constexpr int kCfgboostcurvesetWidth = 1024 - 2 * kCfgboostcurvesetMargin;
-constexpr int kCfgboostcurvesetRowHeight = 24;
+using Page = CCfgBoostCurveSetPage;
+
+constexpr int kMargin = 10;
+constexpr int kWidth = 1024 - 2 * kMargin;
+constexpr int kRowHeight = 24;
 constexpr int kViewTop = 48;
 constexpr int kSetupRowStep = 32;
 constexpr int kSetupRows = 9;
 constexpr int kTargetPlace = 1121;
 constexpr int kXPlace = 1120;
-// Where the snapshots keep their values.
-constexpr std::size_t kSnapTargets = 0;
+// Word 31 of a snapshot of the targets: 1.0 when it holds every curve's
+// targets (from word 62), 0.0 when only the edited curve's (words 0-15).
 constexpr std::size_t kSnapFlag = 31;
-constexpr std::size_t kSnapX = 31;
 constexpr std::size_t kSnapAll = 62;
 
 std::uint32_t FloatBits(float f) {
@@ -45,68 +46,60 @@ std::uint32_t FloatBits(float f) {
   return bits;
 }
 
-template <class W>
-W* Placed(W* w, const QRect& rect) {
-  w->setGeometry(rect);
-  return w;
+// The view buttons; "Setup": the setup frame, each page's rows in it;
+// "Curve": the edited curve's targets over graph 907, its X values under it,
+// then every curve in graph 908.
+constexpr std::array<PageField, 10> Controls(const Page::Def& def) {
+  constexpr int kGraphTop = kViewTop + 34 + kRowHeight + 4;
+  constexpr int kAllTop = kGraphTop + 290 + 4 + kRowHeight + 6;
+  return {{
+      PageField::Background(QRect(0, 0, 1024, 768)),
+      PageField::Group(def.setupFrameId, "SETUP", QRect(kMargin, kViewTop, 560, 40 + kSetupRows * kSetupRowStep)),
+      PageField::ViewButton(def.setupViewId, "Setup", QRect(kMargin, kMargin, 120, 28)),
+      PageField::ViewButton(def.curveViewId, "Curve", QRect(kMargin + 126, kMargin, 120, 28)),
+      PageField::Label(Page::kEditLabelId, def.editLabel, QRect(kMargin, kViewTop + 2, 200, kRowHeight), LabelStyle::Text),
+      PageField::List(Page::kEditListId, QRect(kMargin + 206, kViewTop, 80, 26)),
+      PageField::Place(kTargetPlace, QRect(kMargin, kViewTop + 34, kWidth, kRowHeight)),
+      PageField::Custom(Page::kGraphId, MakeGraph<CGDIPGraph, Page::kGraphId>, QRect(kMargin, kGraphTop, kWidth, 290)),
+      PageField::Place(kXPlace, QRect(kMargin, kGraphTop + 294, kWidth, kRowHeight)),
+      PageField::Custom(Page::kAllGraphId, MakeGraph<CGDIPBoostGraph, Page::kAllGraphId>, QRect(kMargin, kAllTop, kWidth, 768 - kAllTop - 2 * kMargin)),
+  }};
 }
 
-}  // namespace
+// Row `row` of the setup frame: its label, its control.
+constexpr QRect LabelRect(int row) {
+  return QRect(kMargin + 8, kViewTop + 30 + row * kSetupRowStep, 240, kRowHeight);
+}
+constexpr QRect ControlRect(int row) { return QRect(kMargin + 256, kViewTop + 30 + row * kSetupRowStep, 280, 26); }
+constexpr PageField SetupLabel(int id, const char* text, int row, const char* anchor) {
+  return PageField::Label(id, text, LabelRect(row), LabelStyle::Text).Help(anchor);
+}
+// A number of the setup, held to its range; whole ones stored rounded.
+constexpr PageField SetupNumber(int id, std::size_t at, float min, float max, float step, const char* format, int row,
+                                int labelId, const char* anchor, PageField::Type type = PageField::Type::F32) {
+  return PageField::Number(id, at, min, max, step, format, type).At(ControlRect(row)).LabelledBy(labelId).Held().Help(anchor);
+}
 
-CCfgBoostCurveSetPage::CCfgBoostCurveSetPage(const Def& def, QWidget* parent)
+}  // namespace cfgboostcurveset
+
+CCfgBoostCurveSetPage::CCfgBoostCurveSetPage(const Def& def, std::span<const PageField> controls, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, kIoPageRanges, parent), m_def(def) {
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
   DeclareUndoStack(0, {kXRowId});
   DeclareUndoStack(1, {kTargetRowId, kGraphId, kAllGraphId});
   m_nViewId = def.setupViewId;
-  m_background = new CBGFrame(this);
-  orv::SetControlId(m_background, 3500);
-  m_background->setGeometry(0, 0, 1024, 768);
-
-  const int viewIds[2] = {def.setupViewId, def.curveViewId};
-  const char* texts[2] = {"Setup", "Curve"};
-  for (int k = 0; k < 2; ++k) {
-    auto* button = new CGDIPCfgButton(this, QString::fromLatin1(texts[k]));
-    button->SetControlId(viewIds[k]);
-    orv::SetControlId(button, viewIds[k]);
-    button->setGeometry(kCfgboostcurvesetMargin + k * 126, kCfgboostcurvesetMargin, 120, 28);
-    connect(button, &QAbstractButton::clicked, this, [this, id = viewIds[k]] { ShowView(id); });
-    m_buttons[std::size_t(k)] = button;
-  }
-
-  // Setup view: the frame; each page puts its rows in it.
-  m_setupFrame = Placed(MakeGroup(def.setupFrameId, "SETUP"), QRect(kCfgboostcurvesetMargin, kViewTop, 560, 40 + kSetupRows * kSetupRowStep));
-
-  // Curve view: the curve to edit, its targets above graph 907, its X
-  // values under it, then all curves in graph 908.
-  m_editLabel = Placed(MakeLabel(kEditLabelId, def.editLabel), QRect(kCfgboostcurvesetMargin, kViewTop + 2, 200, kCfgboostcurvesetRowHeight));
-  m_editList = Placed(MakeCombo(kEditListId), QRect(kCfgboostcurvesetMargin + 206, kViewTop, 80, 26));
-  int top = kViewTop + 34;
-  SetPlaceholderRect(kTargetPlace, QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, kCfgboostcurvesetRowHeight));
-  top += kCfgboostcurvesetRowHeight + 4;
-  m_graph = Placed(new CGDIPGraph(this), QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, 290));
-  top += 290 + 4;
-  SetPlaceholderRect(kXPlace, QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, kCfgboostcurvesetRowHeight));
-  top += kCfgboostcurvesetRowHeight + 6;
-  m_all = Placed(new CGDIPBoostGraph(this), QRect(kCfgboostcurvesetMargin, top, kCfgboostcurvesetWidth, 768 - top - 2 * kCfgboostcurvesetMargin));
-  m_graph->SetControlId(kGraphId);
-  orv::SetControlId(m_graph, kGraphId);
-  m_all->SetControlId(kAllGraphId);
-  orv::SetControlId(m_all, kAllGraphId);
+  DeclareFields(controls);
+  BuildDeclaredControls();
+  auto* count = Control<QComboBox>(def.countId);
+  for (int k = 1; k <= kCurves; ++k) count->addItem(QString::number(k), k);
+  m_graph = Control<CGDIPGraph>(kGraphId);
+  m_all = Control<CGDIPBoostGraph>(kAllGraphId);
   for (CGDIPGraph* g : {m_graph, static_cast<CGDIPGraph*>(m_all)})
     connect(g, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  connect(m_editList, &QComboBox::activated, this, [this] { OnEditedCurveChanged(); });
-  m_setupFrame->lower();
-  m_background->lower();
 }
 
 CCfgBoostCurveSetPage::~CCfgBoostCurveSetPage() = default;
-
-QRect CCfgBoostCurveSetPage::SetupRow(int row, bool label) const {
-  const int y = kViewTop + 30 + row * kSetupRowStep;
-  return label ? QRect(kCfgboostcurvesetMargin + 8, y, 240, kCfgboostcurvesetRowHeight) : QRect(kCfgboostcurvesetMargin + 256, y, 280, 26);
-}
 
 bool CCfgBoostCurveSetPage::OnInitDialog() {
   m_graph->EnablePointTips();
@@ -118,9 +111,9 @@ bool CCfgBoostCurveSetPage::OnInitDialog() {
   m_all->SetXAxis(m_def.xName, m_def.xUnits, m_def.xFormat, m_def.xFormat, 0, m_def.xMax, true, false, nullptr);
   SetupYAxes();
   m_xRow = new CGridCtrl3D(this);
-  m_xRow->CreateRow(this, PlaceholderRect(kXPlace), kPoints, kXRowId, 14);
+  m_xRow->CreateRow(this, PlaceholderRect(cfgboostcurveset::kXPlace), kPoints, kXRowId, 14);
   m_targetRow = new CGridCtrl3D(this);
-  m_targetRow->CreateRow16(this, PlaceholderRect(kTargetPlace), kTargetRowId);
+  m_targetRow->CreateRow16(this, PlaceholderRect(cfgboostcurveset::kTargetPlace), kTargetRowId);
   m_targetRow->m_fClearValue = static_cast<float>(boostpage::BoostTargetRange(GetDocument()).first);
   for (CGridCtrl3D* g : {m_xRow.data(), m_targetRow.data()}) {
     g->SetGridOwner(this);
@@ -182,10 +175,10 @@ void CCfgBoostCurveSetPage::ShowView(int viewId) {
   m_nViewId = viewId;
   LoadPage();
   const bool setup = viewId == m_def.setupViewId;
-  m_setupFrame->setVisible(setup);
+  Control(m_def.setupFrameId)->setVisible(setup);
   ShowSetupControls(setup);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_graph, m_all, m_xRow.data(), m_targetRow.data(), m_editLabel,
-                                                    m_editList})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_graph, m_all, m_xRow.data(), m_targetRow.data(),
+                                                    Control(kEditLabelId), Control(kEditListId)})
     if (w) w->setVisible(!setup);
   FitFrame();
   ClearUndo(0);
@@ -193,8 +186,9 @@ void CCfgBoostCurveSetPage::ShowView(int viewId) {
 }
 
 void CCfgBoostCurveSetPage::FitFrame() {
-  m_background->setGeometry(0, 0, 1024, 768);
-  FitFrameToControl(m_background, m_nViewId == m_def.setupViewId ? static_cast<QWidget*>(m_setupFrame) : m_all);
+  QWidget* background = Control(3500);
+  background->setGeometry(0, 0, 1024, 768);
+  FitFrameToControl(background, m_nViewId == m_def.setupViewId ? Control(m_def.setupFrameId) : m_all);
 }
 
 int CCfgBoostCurveSetPage::TransferPage(int retrieve) {
@@ -210,10 +204,11 @@ int CCfgBoostCurveSetPage::TransferPage(int retrieve) {
 
 int CCfgBoostCurveSetPage::LoadPage() {
   if (!GetDocument()) return 1;
+  Control<QComboBox>(m_def.countId)->setCurrentIndex(ShownCount() - 1);
   LoadSetup();
   RebuildList();
   RefreshCurveView();
-  for (CGDIPCfgButton* b : m_buttons) b->update();
+  for (int id : {m_def.setupViewId, m_def.curveViewId}) Control(id)->update();
   return 1;
 }
 
@@ -228,8 +223,9 @@ void CCfgBoostCurveSetPage::SetupYAxes() {
 
 void CCfgBoostCurveSetPage::RebuildList() {
   const int n = ShownCount();
-  m_editList->clear();
-  for (int k = 1; k <= n; ++k) m_editList->addItem(QString::fromStdString(orv::FormatC("%i", k)));
+  auto* list = Control<QComboBox>(kEditListId);
+  list->clear();
+  for (int k = 1; k <= n; ++k) list->addItem(QString::fromStdString(orv::FormatC("%i", k)));
   m_all->SetSegments(n, m_def.gearLabels);
   const std::array<float, kPoints * kCurves> all = AllTargets();
   m_all->SetYValues(all.data(), false);
@@ -238,7 +234,7 @@ void CCfgBoostCurveSetPage::RebuildList() {
     RefreshCurveView();
   }
   m_all->SetActiveSegment(m_edit);
-  m_editList->setCurrentIndex(m_edit);
+  list->setCurrentIndex(m_edit);
 }
 
 void CCfgBoostCurveSetPage::WriteXRow() {
@@ -271,12 +267,17 @@ void CCfgBoostCurveSetPage::RefreshCurveView() {
 }
 
 void CCfgBoostCurveSetPage::OnEditedCurveChanged() {
-  const int index = m_editList->currentIndex();
+  const int index = Control<QComboBox>(kEditListId)->currentIndex();
   if (!GetDocument() || index < 0 || index >= ShownCount()) return;
   m_edit = index;
   m_all->SetActiveSegment(index);
   if (m_targetRow) m_targetRow->HideTracePoint();
   RefreshCurveView();
+}
+
+void CCfgBoostCurveSetPage::OnControlCommand(int id) {
+  if (id == kEditListId) OnEditedCurveChanged();
+  if (id == m_def.countId) StoreCount(Control<QComboBox>(m_def.countId)->currentIndex());
 }
 
 void CCfgBoostCurveSetPage::StoreCount(int index) {
@@ -336,24 +337,14 @@ void CCfgBoostCurveSetPage::MarkLogCursor() {
   if (curve && x) ApplyMarks(double(*curve), double(*x));
 }
 
-int CCfgBoostCurveSetPage::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLogCursor: MarkLogCursor(); return 1;
-    case cfgpage::kHintOffline: HideMarks(); return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      const CConfigDoc* doc = GetDocument();
-      if (!doc) return 1;
-      if (ConstImage().I32(kOperatingMode) == m_def.mode)
-        ApplyMarks(doc->GetChannelValue(m_def.curveChannel), doc->GetChannelValue(m_def.xChannel));
-      else
-        HideMarks();
-      return 1;
-    }
-    default:
-      if (!IsRetrieveHint(hint)) return 0;
-      LoadPage();
-      return 1;
-  }
+bool CCfgBoostCurveSetPage::OnLiveFrameHint() {
+  const CConfigDoc* doc = GetDocument();
+  if (!doc) return true;
+  if (ConstImage().I32(kOperatingMode) == m_def.mode)
+    ApplyMarks(doc->GetChannelValue(m_def.curveChannel), doc->GetChannelValue(m_def.xChannel));
+  else
+    HideMarks();
+  return true;
 }
 
 // ---- edits ----
@@ -418,31 +409,48 @@ void CCfgBoostCurveSetPage::OnGraphChanged(int controlId) {
 
 // ---- undo ----
 
+std::vector<UndoRange> CCfgBoostCurveSetPage::UndoRangesOf(int stack) const {
+  // The edited curve's X values, or its targets.
+  if (stack == 0) return {{0, XAt(m_edit, 0), 4 * kPoints, UndoRange::kXAxisAt}};
+  if (stack == 1) return {{1, TargetAt(m_edit, 0), 4 * kPoints, 0}};
+  return {};
+}
+
 void CCfgBoostCurveSetPage::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  if (stack < 0 || !GetDocument()) return;
+  if (controlId != kAllGraphId) {
+    CCfgIcfPage::SaveUndoState(controlId);
+    return;
+  }
+  if (!GetDocument()) return;
+  // A drag of all curves keeps all their targets.
   UndoSnapshot snapshot;
   const orv::cfg::ImageView boost = ConstImage();
-  if (controlId == kXRowId) {
-    for (int i = 0; i < kPoints; ++i) snapshot.words[kSnapX + std::size_t(i)] = boost.U32(XAt(m_edit, i));
-  } else if (controlId == kAllGraphId) {
-    snapshot.words[kSnapFlag] = FloatBits(1.0f);
-    for (int g = 0; g < kCurves; ++g)
-      for (int i = 0; i < kPoints; ++i) snapshot.words[kSnapAll + std::size_t(g * kPoints + i)] = boost.U32(TargetAt(g, i));
-  } else {
-    for (int i = 0; i < kPoints; ++i) snapshot.words[kSnapTargets + std::size_t(i)] = boost.U32(TargetAt(m_edit, i));
-    snapshot.words[kSnapFlag] = FloatBits(0.0f);
-  }
-  PushUndoSnapshot(stack, snapshot);
+  snapshot.words[cfgboostcurveset::kSnapFlag] = cfgboostcurveset::FloatBits(1.0f);
+  for (int g = 0; g < kCurves; ++g)
+    for (int i = 0; i < kPoints; ++i)
+      snapshot.words[cfgboostcurveset::kSnapAll + std::size_t(g * kPoints + i)] = boost.U32(TargetAt(g, i));
+  PushUndoSnapshot(1, snapshot);
 }
 
 void CCfgBoostCurveSetPage::UndoLast(int controlId) {
-  const int stack = UndoStackOf(controlId);
+  const UndoSnapshot* newest = NewestUndoSnapshot(1);
+  if (UndoStackOf(controlId) != 1 || !GetDocument() || !newest ||
+      newest->words[cfgboostcurveset::kSnapFlag] != cfgboostcurveset::FloatBits(1.0f)) {
+    CCfgIcfPage::UndoLast(controlId);
+    return;
+  }
   UndoSnapshot snapshot;
-  if (stack < 0 || !GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
+  PopUndoSnapshot(1, snapshot);
   orv::cfg::ImageRef boost = Image();
+  for (int g = 0; g < kCurves; ++g)
+    for (int i = 0; i < kPoints; ++i)
+      boost.SetU32(TargetAt(g, i), snapshot.words[cfgboostcurveset::kSnapAll + std::size_t(g * kPoints + i)]);
+  OnUndone(1);
+  Commit();
+}
+
+void CCfgBoostCurveSetPage::OnUndone(int stack) {
   if (stack == 0) {
-    for (int i = 0; i < kPoints; ++i) boost.SetU32(XAt(m_edit, i), snapshot.words[kSnapX + std::size_t(i)]);
     const std::array<float, kPoints> x = CurveX(m_edit);
     m_graph->SetXValues(x.data());
     m_graph->Rebuild();
@@ -450,288 +458,245 @@ void CCfgBoostCurveSetPage::UndoLast(int controlId) {
     m_all->SetXValues(allX.data());
     m_all->Rebuild();
     WriteXRow();
-  } else {
-    if (snapshot.words[kSnapFlag] == FloatBits(1.0f)) {
-      for (int g = 0; g < kCurves; ++g)
-        for (int i = 0; i < kPoints; ++i) boost.SetU32(TargetAt(g, i), snapshot.words[kSnapAll + std::size_t(g * kPoints + i)]);
-    } else {
-      for (int i = 0; i < kPoints; ++i) boost.SetU32(TargetAt(m_edit, i), snapshot.words[kSnapTargets + std::size_t(i)]);
-    }
-    const std::array<float, kPoints> targets = CurveTargets(m_edit);
-    m_graph->SetYValues(targets.data(), false, false);
-    const std::array<float, kPoints * kCurves> all = AllTargets();
-    m_all->SetYValues(all.data(), false);
-    WriteTargetRow();
+    return;
   }
-  Commit();
+  const std::array<float, kPoints> targets = CurveTargets(m_edit);
+  m_graph->SetYValues(targets.data(), false, false);
+  const std::array<float, kPoints * kCurves> all = AllTargets();
+  m_all->SetYValues(all.data(), false);
+  WriteTargetRow();
 }
 
 // ---------------------------------------------------------------- boost by gear and by RPM
 
-namespace {
+namespace cfgboostcurveset {
 
 namespace ss = shift_setup;
+using Shift = CCfgBoostShift;
 
 constexpr HelpAnchor kShiftAnchors[] = {
-    {900, "#CurveXAxis"},           {901, "#CurveYAxis"},
-    {907, "#CurveGraph"},           {908, "#CurveGraphAll"},
-    {1183, "#SetupNumGears"},       {1184, "#SetupNumGears"},
-    {1185, "#SetupShiftRecognition"}, {1186, "#SetupShiftRecognition"},
-    {1187, "#SetupRPMDrop"},        {1188, "#SetupRPMDrop"},
-    {1193, "#SetupResetTriggerRPM"}, {1195, "#SetupResetTriggerRPM"},
-    {1194, "#SetupTimeDelay"},      {1196, "#SetupTimeDelay"},
-    {1197, "#Setup"},               {1524, "#Setup"},
-    {1198, "#Curve"},               {1521, "#CurveCurrentStage"},
-    {1522, "#CurveCurrentStage"},   {2260, "#SetupRPMActivation"},
-    {2262, "#SetupRPMActivation"},  {2282, "#SetupManualBoostReset"},
-    {3387, "#Setup5VInput"},        {3388, "#Setup5VInput"},
+    {900, "#CurveXAxis"},   {901, "#CurveYAxis"}, {907, "#CurveGraph"},        {908, "#CurveGraphAll"},
+    {1197, "#Setup"},       {1524, "#Setup"},     {1198, "#Curve"},            {1521, "#CurveCurrentStage"},
+    {1522, "#CurveCurrentStage"},
 };
 
-constexpr CCfgBoostCurveSetPage::Def kGearDef{
-    CCfgBoostGear::kPageId, CCfgBoostGear::kDialogId, CCfgBoostShift::kSetupView, CCfgBoostShift::kCurveView, 1524,
+constexpr Page::Def kGearDef{
+    CCfgBoostGear::kPageId, CCfgBoostGear::kDialogId, Shift::kSetupView, Shift::kCurveView, 1524, Shift::kCountId,
     kGearSetup, ss::kSize, kGearCurves, true, "Select Gear to Edit", "Time", "sec", "%.2f", 99.0, kModeGear,
     boost_curves::kChannelBoostGear, boost_curves::kChannelBoostTime, "tuning/boost/boost_gear.htm",
     "definitions/boost/boost_gear.htm", kShiftAnchors,
 };
 
-constexpr CCfgBoostCurveSetPage::Def kRpmDef{
-    CCfgBoostRPM::kPageId, CCfgBoostRPM::kDialogId, CCfgBoostShift::kSetupView, CCfgBoostShift::kCurveView, 1524,
+constexpr Page::Def kRpmDef{
+    CCfgBoostRPM::kPageId, CCfgBoostRPM::kDialogId, Shift::kSetupView, Shift::kCurveView, 1524, Shift::kCountId,
     kRpmSetup, ss::kSize, kRpmCurves, true, "Select Gear to Edit", "RPM", "RPM", "%.0f", 15000.0, kModeRpm,
     boost_curves::kChannelBoostGear, boost_curves::kChannelRpm, "tuning/boost/boost_rpm.htm",
     "definitions/boost/boost_rpm.htm", kShiftAnchors,
 };
 
-// The numeric fields of a shift setup block, every one held to its range.
-// The reset RPM steps by tenths but is typed whole. The TPS to start comes
+constexpr auto kRecognitions = IndexedChoices(kShiftRecognitionTexts);
+
+// The setup rows of a shift block: the controls, then their labels. The
+// reset RPM steps by tenths but is typed whole. The TPS to start comes
 // last: only the gear page has it.
-constexpr PageField TpsStart(int id, std::size_t at) {
-  return {id, at, 0, 100, 1, "%.0f%%", {}, PageField::Type::I32};
+constexpr std::array<PageField, 17> ShiftSetup(std::size_t block) {
+  return {{
+      PageField::List(Shift::kCountId, ControlRect(0)).Help("#SetupNumGears"),
+      PageField::Choice(Shift::kRecognitionId, block + ss::kRecognition, kRecognitions)
+          .At(ControlRect(1))
+          .LabelledBy(1185)
+          .Help("#SetupShiftRecognition"),
+      SetupNumber(Shift::kResetRpmId, block + ss::kResetRpm, 0, 5000, 0.1f, "%.0f RPM", 2, 1193, "#SetupResetTriggerRPM"),
+      SetupNumber(Shift::kResetTimeId, block + ss::kResetTime, 0, 200, 0.1f, "%.1f sec", 3, 1194, "#SetupTimeDelay"),
+      PageField::Check(Shift::kManualResetId, block + ss::kManualReset, "Manual Gear Reset")
+          .At(ControlRect(4))
+          .Help("#SetupManualBoostReset"),
+      SetupNumber(Shift::kRpmDropId, block + ss::kRpmDrop, 1, 5000, 1, "%.0f RPM", 5, 1187, "#SetupRPMDrop"),
+      SetupNumber(Shift::kMinRpmId, block + ss::kMinRpm, 1, 15000, 1, "%.0f RPM", 6, 2262, "#SetupRPMActivation",
+                  PageField::Type::I32),
+      PageField::Choice(Shift::kGearInputId, block + ss::kGearInput, {})
+          .At(ControlRect(7))
+          .LabelledBy(3388)
+          .Help("#Setup5VInput"),
+      SetupLabel(1184, "Number of Gears", 0, "#SetupNumGears"),
+      SetupLabel(1185, "Shift Recognition", 1, "#SetupShiftRecognition"),
+      SetupLabel(1193, "Automatic Gear Reset RPM", 2, "#SetupResetTriggerRPM"),
+      SetupLabel(1194, "Automatic Gear Reset Time", 3, "#SetupTimeDelay"),
+      SetupLabel(1187, "RPM Drop for Shift Detect", 5, "#SetupRPMDrop"),
+      SetupLabel(2262, "Min RPM for Shift Detect", 6, "#SetupRPMActivation"),
+      SetupLabel(3388, "5V Input", 7, "#Setup5VInput"),
+      SetupNumber(Shift::kTpsId, block + ss::kTpsStart, 0, 100, 1, "%.0f%%", 8, 4341, nullptr, PageField::Type::I32),
+      SetupLabel(4341, "TPS to Start Timer", 8, nullptr),
+  }};
 }
-constexpr std::array<PageField, 5> ShiftSetupFields(std::size_t block) {
-  return {{{CCfgBoostShift::kResetRpmId, block + ss::kResetRpm, 0, 5000, 0.1f, "%.0f RPM"},
-           {CCfgBoostShift::kResetTimeId, block + ss::kResetTime, 0, 200, 0.1f, "%.1f sec"},
-           {CCfgBoostShift::kRpmDropId, block + ss::kRpmDrop, 1, 5000, 1, "%.0f RPM"},
-           {CCfgBoostShift::kMinRpmId, block + ss::kMinRpm, 1, 15000, 1, "%.0f RPM", {}, PageField::Type::I32},
-           TpsStart(CCfgBoostShift::kTpsId, block + ss::kTpsStart)}};
-}
-constexpr std::array<PageField, 5> kShiftGearFields = ShiftSetupFields(kGearSetup);
-constexpr std::array<PageField, 5> kShiftRpmFields = ShiftSetupFields(kRpmSetup);
+constexpr auto kGearControls = JoinControls(Controls(kGearDef), ShiftSetup(kGearSetup));
+constexpr auto kRpmControls = [] {
+  const auto all = JoinControls(Controls(kRpmDef), ShiftSetup(kRpmSetup));
+  std::array<PageField, all.size() - 2> controls{};
+  std::copy(all.begin(), all.end() - 2, controls.begin());
+  return controls;
+}();
 
-}  // namespace
+// The rows of each recognition (RowsFor) and those every one shows.
+constexpr int kFixedRows[] = {1184, Shift::kCountId, 1185, Shift::kRecognitionId, 4341, Shift::kTpsId};
+constexpr int kResetRows[] = {1193, Shift::kResetRpmId, 1194, Shift::kResetTimeId, Shift::kManualResetId};
+constexpr int kDropRows[] = {1187, Shift::kRpmDropId, 2262, Shift::kMinRpmId};
+constexpr int kInputRows[] = {3388, Shift::kGearInputId};
 
-CCfgBoostShift::CCfgBoostShift(const Def& def, bool tps, QWidget* parent) : CCfgBoostCurveSetPage(def, parent), m_tps(tps) {
-  int row = 0;
-  const auto labelled = [&](int labelId, const char* text, QWidget* control) {
-    QWidget* label = Placed(MakeLabel(labelId, text), SetupRow(row, true));
-    control->setGeometry(SetupRow(row, false));
-    ++row;
-    return std::vector<QWidget*>{label, control};
-  };
-  m_count = MakeCombo(kCountId);
-  for (int k = 1; k <= kCurves; ++k) m_count->addItem(QString::number(k), k);
-  m_recognition = MakeCombo(kRecognitionId);
-  for (std::size_t k = 0; k < kShiftRecognitionTexts.size(); ++k)
-    m_recognition->addItem(QString::fromLatin1(kShiftRecognitionTexts[k]), int(k));
-  m_resetRpm = MakeNumeric(kResetRpmId);
-  m_resetTime = MakeNumeric(kResetTimeId);
-  m_manualReset = MakeCheck(kManualResetId, "Manual Gear Reset");
-  m_rpmDrop = MakeNumeric(kRpmDropId);
-  m_minRpm = MakeNumeric(kMinRpmId);
-  m_gearInput = MakeCombo(kGearInputId);
+}  // namespace cfgboostcurveset
 
-  const std::vector<QWidget*> count = labelled(1184, "Number of Gears", m_count);
-  const std::vector<QWidget*> recognition = labelled(1185, "Shift Recognition", m_recognition);
-  m_fixedRows.insert(m_fixedRows.end(), count.begin(), count.end());
-  m_fixedRows.insert(m_fixedRows.end(), recognition.begin(), recognition.end());
-  for (QWidget* w : labelled(1193, "Automatic Gear Reset RPM", m_resetRpm)) m_resetRows.push_back(w);
-  for (QWidget* w : labelled(1194, "Automatic Gear Reset Time", m_resetTime)) m_resetRows.push_back(w);
-  m_manualReset->setGeometry(SetupRow(row++, false));
-  m_resetRows.push_back(m_manualReset);
-  for (QWidget* w : labelled(1187, "RPM Drop for Shift Detect", m_rpmDrop)) m_dropRows.push_back(w);
-  for (QWidget* w : labelled(2262, "Min RPM for Shift Detect", m_minRpm)) m_dropRows.push_back(w);
-  for (QWidget* w : labelled(3388, "5V Input", m_gearInput)) m_inputRows.push_back(w);
-  if (m_tps) {
-    m_tpsStart = MakeNumeric(kTpsId);
-    for (QWidget* w : labelled(4341, "TPS to Start Timer", m_tpsStart)) m_fixedRows.push_back(w);
-  }
+CCfgBoostShift::CCfgBoostShift(const Def& def, std::span<const PageField> controls, QWidget* parent)
+    : CCfgBoostCurveSetPage(def, controls, parent) {}
 
-  connect(m_count, &QComboBox::activated, this, [this] { OnCount(); });
-  connect(m_recognition, &QComboBox::activated, this, [this] { OnRecognition(); });
-  connect(m_gearInput, &QComboBox::activated, this, [this] { OnGearInput(); });
-  connect(m_manualReset, &CGDIPCheckbox::command, this, [this] { OnManualReset(); });
-  for (CNumericEdit* e : findChildren<CNumericEdit*>())
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
-}
-
-std::size_t CCfgBoostShift::CountOffset() const { return Definition().setupBlock + ss::kCount; }
+std::size_t CCfgBoostShift::CountOffset() const { return Definition().setupBlock + cfgboostcurveset::ss::kCount; }
 
 void CCfgBoostShift::SetupNumerics() {
   SetupDeclaredFields();
-  m_resetRpm->SetEditFormat("%.0f");
+  Control<CNumericEdit>(kResetRpmId)->SetEditFormat("%.0f");
 }
 
 void CCfgBoostShift::LoadSetup() {
-  const orv::cfg::ImageView boost = ConstImage();
-  const std::size_t block = Definition().setupBlock;
-  m_count->setCurrentIndex(ShownCount() - 1);
-  SelectDataOrNone(m_recognition, boost.I32(block + ss::kRecognition));
-  LoadDeclaredFields();
-  m_manualReset->SetCheck(boost.I32(block + ss::kManualReset) != 0);
-  m_gearInput->clear();
+  auto* gearInput = Control<QComboBox>(kGearInputId);
+  gearInput->clear();
   for (const boost_curves::InputChoice& in : boost_curves::GearInputs(*GetDocument()))
-    m_gearInput->addItem(orv::FromAnsi(in.name), in.sourceId);
-  SelectDataOrNone(m_gearInput, boost.I32(block + ss::kGearInput));
+    gearInput->addItem(orv::FromAnsi(in.name), in.sourceId);
+  LoadDeclaredFields();
   if (View() == Definition().setupViewId) ShowRecognitionRows();
 }
 
+void CCfgBoostShift::ShowRows(std::span<const int> ids, bool shown) {
+  for (int id : ids)
+    if (QWidget* w = Control(id)) w->setVisible(shown);
+}
+
 void CCfgBoostShift::ShowRecognitionRows() {
+  using namespace cfgboostcurveset;
   const boost_curves::RecognitionRows rows =
       boost_curves::RowsFor(GetDocument() ? ConstImage().I32(Definition().setupBlock + ss::kRecognition) : 0);
-  for (QWidget* w : m_resetRows) w->setVisible(rows.reset);
-  for (QWidget* w : m_dropRows) w->setVisible(rows.rpmDrop);
-  for (QWidget* w : m_inputRows) w->setVisible(rows.fiveVolt);
+  ShowRows(kResetRows, rows.reset);
+  ShowRows(kDropRows, rows.rpmDrop);
+  ShowRows(kInputRows, rows.fiveVolt);
 }
 
 void CCfgBoostShift::ShowSetupControls(bool shown) {
-  for (QWidget* w : m_fixedRows) w->setVisible(shown);
+  using namespace cfgboostcurveset;
+  ShowRows(kFixedRows, shown);
   if (shown) {
     ShowRecognitionRows();
     return;
   }
-  for (const auto* rows : {&m_resetRows, &m_dropRows, &m_inputRows})
-    for (QWidget* w : *rows) w->setVisible(false);
+  for (std::span<const int> rows : {std::span<const int>(kResetRows), std::span<const int>(kDropRows),
+                                    std::span<const int>(kInputRows)})
+    ShowRows(rows, false);
 }
 
-bool CCfgBoostShift::ResetRowShown() const { return !m_resetTime->isHidden(); }
-bool CCfgBoostShift::RpmDropRowShown() const { return !m_rpmDrop->isHidden(); }
-bool CCfgBoostShift::GearInputRowShown() const { return !m_gearInput->isHidden(); }
+bool CCfgBoostShift::ResetRowShown() const { return !Control(kResetTimeId)->isHidden(); }
+bool CCfgBoostShift::RpmDropRowShown() const { return !Control(kRpmDropId)->isHidden(); }
+bool CCfgBoostShift::GearInputRowShown() const { return !Control(kGearInputId)->isHidden(); }
 
-void CCfgBoostShift::OnCount() { StoreCount(m_count->currentIndex()); }
-
-void CCfgBoostShift::OnRecognition() {
+void CCfgBoostShift::OnFieldEdited(const PageField& field, double value) {
   CConfigDoc* doc = GetDocument();
-  const int index = m_recognition->currentIndex();
-  if (!doc || index < 0) return;
-  orv::cfg::ImageRef boost = Image();
-  const std::size_t at = Definition().setupBlock + ss::kRecognition;
-  const std::int32_t stored = boost.I32(at);
-  if (index == stored) return;
-  if (stored == kIndividualInput && doc->IoMgr().IsIoItemInUse(Item(boost, kItemShiftInput))) {
-    SelectDataOrNone(m_recognition, stored);
+  if (!doc) return;
+  if (field.id == kManualResetId) {
+    if (ApplyManualResetCheck(*Control<CGDIPCheckbox>(kManualResetId), field.offset)) Commit();
     return;
   }
-  boost.SetI32(at, index);
+  if (field.id != kRecognitionId) {
+    CCfgBoostCurveSetPage::OnFieldEdited(field, value);
+    return;
+  }
+  orv::cfg::ImageRef boost = Image();
+  const std::int32_t stored = boost.I32(field.offset);
+  if (value == stored) return;
+  if (stored == kIndividualInput && doc->IoMgr().IsIoItemInUse(Item(boost, kItemShiftInput))) {
+    LoadDeclaredFields({kRecognitionId});
+    return;
+  }
+  StoreDeclaredField(kRecognitionId, value);
   Item(boost, kItemShiftInput).SetEnable(ItemRule(boost, kItemShiftInput) ? 1 : 0);
   ShowRecognitionRows();
   Commit();
 }
 
-void CCfgBoostShift::OnManualReset() {
-  if (ApplyManualResetCheck(*m_manualReset, Definition().setupBlock + ss::kManualReset)) Commit();
-}
+CCfgBoostGear::CCfgBoostGear(QWidget* parent)
+    : CCfgBoostShift(cfgboostcurveset::kGearDef, cfgboostcurveset::kGearControls, parent) {}
 
-void CCfgBoostShift::OnGearInput() {
-  if (!GetDocument() || m_gearInput->currentIndex() < 0) return;
-  Image().SetI32(Definition().setupBlock + ss::kGearInput, m_gearInput->currentData().toInt());
-  Commit();
-}
-
-void CCfgBoostShift::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value, true); }
-
-CCfgBoostGear::CCfgBoostGear(QWidget* parent) : CCfgBoostShift(kGearDef, true, parent) {
-  DeclareFields(kShiftGearFields);
-}
-
-CCfgBoostRPM::CCfgBoostRPM(QWidget* parent) : CCfgBoostShift(kRpmDef, false, parent) {
-  DeclareFields(std::span(kShiftRpmFields).first(kShiftRpmFields.size() - 1));
-}
+CCfgBoostRPM::CCfgBoostRPM(QWidget* parent)
+    : CCfgBoostShift(cfgboostcurveset::kRpmDef, cfgboostcurveset::kRpmControls, parent) {}
 
 // ---------------------------------------------------------------- manual boost
 
-namespace {
+namespace cfgboostcurveset {
 
 namespace ms = manual_setup;
+using Manual = CCfgBoostManual;
 
 constexpr HelpAnchor kManualAnchors[] = {
-    {900, "#CurveXAxis"},            {901, "#CurveYAxis"},
-    {907, "#CurveGraph"},            {908, "#CurveGraphAll"},
-    {1193, "#SetupResetTriggerRPM"}, {1195, "#SetupResetTriggerRPM"},
-    {1194, "#SetupTimeDelay"},       {1196, "#SetupTimeDelay"},
-    {1199, "#SetupNumStages"},       {1200, "#SetupNumStages"},
-    {1203, "#Setup"},                {1753, "#Setup"},
-    {1204, "#Curve"},                {1521, "#CurveCurrentStage"},
-    {1522, "#CurveCurrentStage"},    {2282, "#SetupManualBoostReset"},
+    {900, "#CurveXAxis"}, {901, "#CurveYAxis"}, {907, "#CurveGraph"},        {908, "#CurveGraphAll"},
+    {1203, "#Setup"},     {1753, "#Setup"},     {1204, "#Curve"},            {1521, "#CurveCurrentStage"},
+    {1522, "#CurveCurrentStage"},
 };
 
-constexpr CCfgBoostCurveSetPage::Def kManualDef{
-    CCfgBoostManual::kPageId, CCfgBoostManual::kDialogId, CCfgBoostManual::kSetupView, CCfgBoostManual::kCurveView,
-    1753, kManualSetup, ms::kSize, kManualCurves, false, "Select Stage to Edit", "Time", "sec", "%.2f", 99.0,
+constexpr Page::Def kManualDef{
+    Manual::kPageId, Manual::kDialogId, Manual::kSetupView, Manual::kCurveView,
+    1753, Manual::kCountId, kManualSetup, ms::kSize, kManualCurves, false, "Select Stage to Edit", "Time", "sec", "%.2f", 99.0,
     kModeManual, boost_curves::kChannelBoostStage, boost_curves::kChannelBoostTime, "tuning/boost/boost_manual.htm",
     "definitions/boost/boost_manual.htm", kManualAnchors,
 };
 
-// The numeric fields of the manual setup block, every one held to its
-// range. The reset RPM steps by tenths but is typed whole.
-constexpr PageField kManualFields[] = {
-    {CCfgBoostManual::kResetRpmId, kManualSetup + ms::kResetRpm, 0, 5000, 0.1f, "%.0f RPM"},
-    {CCfgBoostManual::kResetTimeId, kManualSetup + ms::kResetTime, 0, 200, 0.1f, "%.1f sec"},
-    TpsStart(CCfgBoostManual::kTpsId, kManualSetup + ms::kTpsStart),
-};
+// The manual setup rows, each label before its control. The reset RPM
+// steps by tenths but is typed whole.
+constexpr auto kManualControls = JoinControls(
+    Controls(kManualDef),
+    std::array{
+        PageField::List(Manual::kCountId, ControlRect(0)).Help("#SetupNumStages"),
+        SetupNumber(Manual::kResetRpmId, kManualSetup + ms::kResetRpm, 0, 5000, 0.1f, "%.0f RPM", 1, 1193,
+                    "#SetupResetTriggerRPM"),
+        SetupNumber(Manual::kResetTimeId, kManualSetup + ms::kResetTime, 0, 200, 0.1f, "%.1f sec", 2, 1194,
+                    "#SetupTimeDelay"),
+        PageField::Check(Manual::kStageResetId, kManualSetup + ms::kStageReset, "Manual Stage Reset")
+            .At(ControlRect(3))
+            .Help("#SetupManualBoostReset"),
+        SetupNumber(Manual::kTpsId, kManualSetup + ms::kTpsStart, 0, 100, 1, "%.0f%%", 4, 4341, nullptr,
+                    PageField::Type::I32),
+        SetupLabel(1200, "Number of Stages", 0, "#SetupNumStages"),
+        SetupLabel(1193, "Automatic Stage Reset RPM", 1, "#SetupResetTriggerRPM"),
+        SetupLabel(1194, "Automatic Stage Reset Time", 2, "#SetupTimeDelay"),
+        SetupLabel(4341, "TPS to Start Timer", 4, nullptr),
+    });
 
-}  // namespace
+constexpr int kManualRows[] = {1200,
+                               Manual::kCountId,
+                               1193,
+                               Manual::kResetRpmId,
+                               1194,
+                               Manual::kResetTimeId,
+                               Manual::kStageResetId,
+                               4341,
+                               Manual::kTpsId};
 
-CCfgBoostManual::CCfgBoostManual(QWidget* parent) : CCfgBoostCurveSetPage(kManualDef, parent) {
-  DeclareFields(kManualFields);
-  m_count = MakeCombo(kCountId);
-  for (int k = 1; k <= kCurves; ++k) m_count->addItem(QString::number(k), k);
-  m_resetRpm = MakeNumeric(kResetRpmId);
-  m_resetTime = MakeNumeric(kResetTimeId);
-  m_stageReset = MakeCheck(kStageResetId, "Manual Stage Reset");
-  m_tpsStart = MakeNumeric(kTpsId);
-  const struct {
-    int labelId;
-    const char* text;
-    QWidget* control;
-  } rows[] = {{1200, "Number of Stages", m_count},
-              {1193, "Automatic Stage Reset RPM", m_resetRpm},
-              {1194, "Automatic Stage Reset Time", m_resetTime},
-              {0, nullptr, m_stageReset},
-              {4341, "TPS to Start Timer", m_tpsStart}};
-  int row = 0;
-  for (const auto& r : rows) {
-    if (r.labelId) m_rows.push_back(Placed(MakeLabel(r.labelId, r.text), SetupRow(row, true)));
-    r.control->setGeometry(SetupRow(row, false));
-    m_rows.push_back(r.control);
-    ++row;
-  }
-  connect(m_count, &QComboBox::activated, this, [this] { OnCount(); });
-  connect(m_stageReset, &CGDIPCheckbox::command, this, [this] { OnStageReset(); });
-  for (CNumericEdit* e : findChildren<CNumericEdit*>())
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
-}
+}  // namespace cfgboostcurveset
 
-std::size_t CCfgBoostManual::CountOffset() const { return kManualSetup + ms::kCount; }
+CCfgBoostManual::CCfgBoostManual(QWidget* parent)
+    : CCfgBoostCurveSetPage(cfgboostcurveset::kManualDef, cfgboostcurveset::kManualControls, parent) {}
+
+std::size_t CCfgBoostManual::CountOffset() const { return kManualSetup + cfgboostcurveset::ms::kCount; }
 
 void CCfgBoostManual::SetupNumerics() {
   SetupDeclaredFields();
-  m_resetRpm->SetEditFormat("%.0f");
+  Control<CNumericEdit>(kResetRpmId)->SetEditFormat("%.0f");
 }
 
-void CCfgBoostManual::LoadSetup() {
-  const orv::cfg::ImageView boost = ConstImage();
-  m_count->setCurrentIndex(ShownCount() - 1);
-  LoadDeclaredFields();
-  m_stageReset->SetCheck(boost.I32(kManualSetup + ms::kStageReset) != 0);
-}
+void CCfgBoostManual::LoadSetup() { LoadDeclaredFields(); }
 
 void CCfgBoostManual::ShowSetupControls(bool shown) {
-  for (QWidget* w : m_rows) w->setVisible(shown);
+  for (int id : cfgboostcurveset::kManualRows) Control(id)->setVisible(shown);
 }
 
-void CCfgBoostManual::OnCount() { StoreCount(m_count->currentIndex()); }
-
-void CCfgBoostManual::OnStageReset() {
-  if (ApplyManualResetCheck(*m_stageReset, kManualSetup + ms::kStageReset)) Commit();
+void CCfgBoostManual::OnFieldEdited(const PageField& field, double value) {
+  if (field.id != kStageResetId) {
+    CCfgBoostCurveSetPage::OnFieldEdited(field, value);
+    return;
+  }
+  if (ApplyManualResetCheck(*Control<CGDIPCheckbox>(kStageResetId), field.offset)) Commit();
 }
-
-void CCfgBoostManual::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value, true); }

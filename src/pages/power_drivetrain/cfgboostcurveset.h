@@ -20,7 +20,6 @@
 #include "pages/power_drivetrain/icfpage.h"
 
 class CGDIPBoostGraph;
-class CGDIPCfgButton;
 class CGDIPGraph;
 
 class CCfgBoostCurveSetPage : public CCfgIcfPage {
@@ -41,6 +40,7 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
     int setupViewId;
     int curveViewId;
     int setupFrameId;
+    int countId;           // the count list, entries "1".."6"
     std::size_t setupBlock;
     std::uint32_t setupLength;
     std::size_t curves;    // the BoostCurveSet
@@ -63,8 +63,10 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   ~CCfgBoostCurveSetPage() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
+  // The X row's stack holds the edited curve's X values, the targets'
+  // stack its targets; a drag of graph 908 keeps every curve's targets.
+  std::vector<UndoRange> UndoRangesOf(int stack) const override;
   void SaveUndoState(int controlId) override;
   void UndoLast(int controlId) override;
 
@@ -87,13 +89,25 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   float X(int g, int i) const;
 
  protected:
-  CCfgBoostCurveSetPage(const Def& def, QWidget* parent);
+  // `controls`: the page's table (kept by reference: pass a constant).
+  CCfgBoostCurveSetPage(const Def& def, std::span<const PageField> controls, QWidget* parent);
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnViewButton(int viewId) override { ShowView(viewId); }
+  // The edited curve's list and the count list.
+  void OnControlCommand(int id) override;
+  void OnUndone(int stack) override;
+  bool OnLogCursorHint() override {
+    MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override;
 
   // ---- the Setup view of each page ----
-  // Where the setup controls go (inside the setup frame).
-  QRect SetupRow(int row, bool label) const;
   // The stored count word.
   virtual std::size_t CountOffset() const = 0;
   // Fills the setup controls from the image.
@@ -101,14 +115,11 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   // Shows or hides the setup controls (the frame is the base's).
   virtual void ShowSetupControls(bool shown) = 0;
   virtual void SetupNumerics() = 0;
-  // The count list picked `index`: stores index + 1 and rebuilds the list.
-  void StoreCount(int index);
   // The Manual Reset item's enable word follows its rule after `flag`
   // changed; false (box checked again, nothing stored) when unchecking it
   // would drop an item in use.
   bool ApplyManualResetCheck(CGDIPCheckbox& box, std::size_t flagOffset);
   void FitFrame();
-  CGDIPFrame* SetupFrame() const { return m_setupFrame; }
 
  private:
   std::size_t TargetAt(int g, int i) const;
@@ -119,6 +130,8 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
   std::array<float, kPoints * kCurves> AllX() const;
   void SetupYAxes();
   void RebuildList();
+  // The count list picked `index`: stores index + 1 and rebuilds the list.
+  void StoreCount(int index);
   void RefreshCurveView();
   void WriteXRow();
   void WriteTargetRow();
@@ -130,13 +143,8 @@ class CCfgBoostCurveSetPage : public CCfgIcfPage {
 
   Def m_def;
   int m_edit = 0;
-  std::array<CGDIPCfgButton*, 2> m_buttons{};
-  CGDIPFrame* m_setupFrame = nullptr;
-  CGDIPGlowLabel* m_editLabel = nullptr;
-  CComboBoxNoScroll* m_editList = nullptr;
   CGDIPGraph* m_graph = nullptr;
   CGDIPBoostGraph* m_all = nullptr;
-  QWidget* m_background = nullptr;
   QPointer<CGridCtrl3D> m_xRow;
   QPointer<CGridCtrl3D> m_targetRow;
 };
@@ -157,39 +165,24 @@ class CCfgBoostShift : public CCfgBoostCurveSetPage {
   static constexpr int kMinRpmId = 2260;
   static constexpr int kTpsId = 4340;
 
-  void OnCount();
-  void OnRecognition();
-  void OnManualReset();
-  void OnGearInput();
-  void OnNumericChanged(int controlId, double value);
   // Whether the rows of each recognition are shown (Setup view).
   bool ResetRowShown() const;
   bool RpmDropRowShown() const;
   bool GearInputRowShown() const;
 
  protected:
-  CCfgBoostShift(const Def& def, bool tps, QWidget* parent);
+  CCfgBoostShift(const Def& def, std::span<const PageField> controls, QWidget* parent);
   std::size_t CountOffset() const override;
   void LoadSetup() override;
   void ShowSetupControls(bool shown) override;
   void SetupNumerics() override;
+  // The manual gear reset and the shift recognition keep the enable words
+  // of their I/O items.
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
+  void ShowRows(std::span<const int> ids, bool shown);
   void ShowRecognitionRows();
-  bool m_tps;
-  CComboBoxNoScroll* m_count = nullptr;
-  CComboBoxNoScroll* m_recognition = nullptr;
-  CComboBoxNoScroll* m_gearInput = nullptr;
-  CNumericEdit* m_resetRpm = nullptr;
-  CNumericEdit* m_resetTime = nullptr;
-  CNumericEdit* m_rpmDrop = nullptr;
-  CNumericEdit* m_minRpm = nullptr;
-  CNumericEdit* m_tpsStart = nullptr;
-  CGDIPCheckbox* m_manualReset = nullptr;
-  std::vector<QWidget*> m_fixedRows;
-  std::vector<QWidget*> m_resetRows;
-  std::vector<QWidget*> m_dropRows;
-  std::vector<QWidget*> m_inputRows;
 };
 
 class CCfgBoostGear : public CCfgBoostShift {
@@ -223,21 +216,11 @@ class CCfgBoostManual : public CCfgBoostCurveSetPage {
 
   explicit CCfgBoostManual(QWidget* parent = nullptr);
 
-  void OnCount();
-  void OnStageReset();
-  void OnNumericChanged(int controlId, double value);
-
  protected:
   std::size_t CountOffset() const override;
   void LoadSetup() override;
   void ShowSetupControls(bool shown) override;
   void SetupNumerics() override;
-
- private:
-  CComboBoxNoScroll* m_count = nullptr;
-  CNumericEdit* m_resetRpm = nullptr;
-  CNumericEdit* m_resetTime = nullptr;
-  CNumericEdit* m_tpsStart = nullptr;
-  CGDIPCheckbox* m_stageReset = nullptr;
-  std::vector<QWidget*> m_rows;
+  // The manual stage reset keeps the enable word of its I/O item.
+  void OnFieldEdited(const PageField& field, double value) override;
 };

@@ -4,7 +4,7 @@
 
 using namespace boost_icf;
 
-namespace {
+namespace cfgboostio {
 
 constexpr auto Row = ItemRow<ItemOffset>;
 
@@ -18,47 +18,28 @@ constexpr IoRowDef kRows[kItemCount] = {
 };
 
 constexpr HelpAnchor kRowAnchors[] = {
-    {2292, "#InputsTBrakeLaunch"},
-    {2293, "#InputsTBrakeLaunch"},
-    {2294, "#InputsTBrakeLaunch"},
-    {2295, "#InputsBoostScrambleIncrease"},
-    {2296, "#InputsBoostScrambleIncrease"},
-    {2297, "#InputsBoostScrambleIncrease"},
-    {2298, "#InputsBoostScrambleDecrease"},
-    {2299, "#InputsBoostScrambleDecrease"},
-    {2300, "#InputsBoostScrambleDecrease"},
-    {2301, "#InputsManualBoostBuild"},
-    {2302, "#InputsManualBoostBuild"},
-    {2303, "#InputsManualBoostBuild"},
-    {2304, "#InputsBoostGearIndividual"},
-    {2305, "#InputsBoostGearIndividual"},
-    {2306, "#InputsBoostGearIndividual"},
-    {2307, "#InputsManualInput"},
-    {2308, "#InputsManualInput"},
-    {2309, "#InputsManualInput"},
-    {2310, "#InputsManualBoostReset"},
-    {2311, "#InputsManualBoostReset"},
-    {2312, "#InputsManualBoostReset"},
-    {2313, "#OutputsBoostIncreaseSolenoid"},
-    {2314, "#OutputsBoostIncreaseSolenoid"},
-    {2315, "#OutputsBoostIncreaseSolenoid"},
-    {2316, "#OutputsBoostDecreaseSolenoid"},
-    {2317, "#OutputsBoostDecreaseSolenoid"},
-    {2318, "#OutputsBoostDecreaseSolenoid"},
-    {2319, "#OutputsNitrousBuilder"},
-    {2320, "#OutputsNitrousBuilder"},
-    {2321, "#OutputsNitrousBuilder"},
+    // Each row's name, pin and type.
+    {2292, "#InputsTBrakeLaunch", 0, 2294},
+    {2295, "#InputsBoostScrambleIncrease", 0, 2297},
+    {2298, "#InputsBoostScrambleDecrease", 0, 2300},
+    {2301, "#InputsManualBoostBuild", 0, 2303},
+    {2304, "#InputsBoostGearIndividual", 0, 2306},
+    {2307, "#InputsManualInput", 0, 2309},
+    {2310, "#InputsManualBoostReset", 0, 2312},
+    {2313, "#OutputsBoostIncreaseSolenoid", 0, 2315},
+    {2316, "#OutputsBoostDecreaseSolenoid", 0, 2318},
+    {2319, "#OutputsNitrousBuilder", 0, 2321},
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
-}  // namespace
+}  // namespace cfgboostio
 
 CCfgBoostIO::CCfgBoostIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Boost, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/boost/boost_IO.htm";
-  SetDefinitionsHelp("definitions/boost/boost_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/boost/boost_IO.htm", cfgboostio::kAnchors);
 
-  const std::span<const IoRowDef> rows(kRows);
+  const std::span<const IoRowDef> rows(cfgboostio::kRows);
   MakeIoGroups("BOOST INPUTS", rows.first(8), "BOOST OUTPUTS", rows.subspan(8));
 }
 

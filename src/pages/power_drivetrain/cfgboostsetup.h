@@ -7,7 +7,7 @@
 // that decide which control-table pages the navigation pane offers.
 
 #include <QPointer>
-#include <array>
+#include <cstdint>
 
 #include "pages/power_drivetrain/icfpage.h"
 
@@ -47,60 +47,29 @@ class CCfgBoostSetup : public CCfgIcfPage {
   ~CCfgBoostSetup() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
-
-  // Handlers of the page's controls.
-  void OnWastegate();
-  void OnSolenoid();
-  void OnMethod();
-  void OnMode();
-  void OnMaster();
-  void OnLaunch();
-  void OnScrambleUp();
-  void OnScrambleDown();
-  void OnTpsMod();
-  void OnSpeedInput();
-  void OnSafetyOutput();
-  void OnAction(int rule);
-  void OnNumericChanged(int controlId, double value);
 
   CGridCtrlFixedAxis* DeadTimeGrid() const { return m_grid; }
   bool CustomControlsShown() const;
 
  protected:
   bool OnInitDialog() override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnUndone(int) override { WriteDeadTimeRow(); }
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
   // Refills the wastegate, solenoid and method lists from the stored W, S
   // and M and stores the derived flags; true when the flags changed.
   bool RefreshLists();
-  void ShowCustomControls(bool show);
-  void ShowSpeedInput(bool enabled);
+  // The launch target's format and range by the control method, and the
+  // scramble amounts' range when `amounts`.
+  void SetTargetRanges(bool amounts);
   void FillSafetyOutputs();
   void WriteDeadTimeRow();
+  // The solenoid or operating mode chosen: refused (the list shows the
+  // stored one again) while it would drop an I/O item in use.
+  void OnSolenoid(std::int32_t s);
+  void OnMode(std::int32_t now);
 
-  CComboBoxNoScroll* m_wastegate;
-  CComboBoxNoScroll* m_solenoid;
-  CComboBoxNoScroll* m_method;
-  CComboBoxNoScroll* m_mode;
-  CComboBoxNoScroll* m_speed;
-  CComboBoxNoScroll* m_safetyOutput;
-  std::array<CComboBoxNoScroll*, 7> m_actions{};
-  CGDIPCheckbox* m_master;
-  CGDIPCheckbox* m_launch;
-  CGDIPCheckbox* m_scrambleUp;
-  CGDIPCheckbox* m_scrambleDown;
-  CGDIPCheckbox* m_tpsMod;
-  CGDIPGlowLabel* m_speedLabel;
-  CNumericEdit* m_launchTarget;
-  CNumericEdit* m_scrambleUpAmount;
-  CNumericEdit* m_scrambleDownAmount;
-  CNumericEdit* m_ramp;
-  CNumericEdit* m_frequency;
-  CGDIPFrame* m_customFrame;
-  QWidget* m_deadTimePlace;
   QPointer<CGridCtrlFixedAxis> m_grid;
 };

@@ -15,49 +15,47 @@
 
 using namespace boost_icf;
 
-namespace {
+namespace cfgboosttarget {
+
+using Page = CCfgBoostTargetCurve;
 
 constexpr double kTimeMax = 99.0;
 constexpr double kSpeedMax = 300.0;
-constexpr int kTargetGrid = 900;
 constexpr int kAxisGrid = 900;
-constexpr int kTimeTargetGrid = 901;
 constexpr int kAbove = 1121;  // place of the row above the graph
 constexpr int kBelow = 1120;  // place of the row below the graph
-// Where a snapshot keeps the 16 values.
-constexpr std::size_t kSnapAt = 62;
 
-constexpr int kCfgboosttargetMargin = 10;
-constexpr int kCfgboosttargetRowHeight = 24;
+// The heading, the targets' row over the graph, the time page's
+// breakpoints under it.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(0, 0, 1024, 768)),
+    PageField::Label(Page::kHeadingId, nullptr, QRect(10, 10, 1004, 26)),
+    PageField::Place(kAbove, QRect(10, 40, 1004, 24)),
+    PageField::Custom(Page::kGraphId, MakeGraph<CGDIPGraph, Page::kGraphId>, QRect(10, 70, 1004, 644)),
+    PageField::Place(kBelow, QRect(10, 720, 1004, 24)),
+};
 
-}  // namespace
+}  // namespace cfgboosttarget
 
 CCfgBoostTargetCurve::CCfgBoostTargetCurve(const Def& def, QWidget* parent)
     : CCfgIcfPage(def.dialogId, def.pageId, IcfType::Boost, def.ranges, parent), m_def(def) {
+  using cfgboosttarget::kAxisGrid;
   m_strHelpTopic = def.tuningTopic;
   SetDefinitionsHelp(def.definitionsTopic, def.anchors);
   // The targets and the graph share a stack: 0 on the speed page, 1 on the
-  // time page, whose breakpoints have stack 0.
+  // time page, whose breakpoints have stack 0. A snapshot holds the 16
+  // values of its stack as a table's first row.
+  const int targets = HasTimeAxis() ? 1 : 0;
   if (HasTimeAxis()) DeclareUndoStack(0, {kAxisGrid});
-  DeclareUndoStack(HasTimeAxis() ? 1 : 0, {def.targetGridId, kGraphId});
-  auto* background = new CBGFrame(this);
-  orv::SetControlId(background, 3500);
-  background->setGeometry(0, 0, 1024, 768);
-  const int width = 1024 - 2 * kCfgboosttargetMargin;
-  m_heading = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_heading, kHeadingId);
-  m_heading->setGeometry(kCfgboosttargetMargin, kCfgboosttargetMargin, width, 26);
-  int top = kCfgboosttargetMargin + 30;
-  SetPlaceholderRect(kAbove, QRect(kCfgboosttargetMargin, top, width, kCfgboosttargetRowHeight));
-  top += kCfgboosttargetRowHeight + 6;
-  m_graph = new CGDIPGraph(this);
-  m_graph->SetControlId(kGraphId);
-  orv::SetControlId(m_graph, kGraphId);
-  const int graphHeight = 768 - top - kCfgboosttargetRowHeight - 3 * kCfgboosttargetMargin;
-  m_graph->setGeometry(kCfgboosttargetMargin, top, width, graphHeight);
-  SetPlaceholderRect(kBelow, QRect(kCfgboosttargetMargin, top + graphHeight + 6, width, kCfgboosttargetRowHeight));
+  DeclareUndoStack(targets, {def.targetGridId, kGraphId});
+  const UndoRange undo[] = {{targets, def.targets, 4 * kPoints, UndoRange::kRowsAt},
+                            {0, def.timeAxis, 4 * kPoints, UndoRange::kRowsAt}};
+  DeclareUndoRanges(std::span(undo).first(HasTimeAxis() ? 2 : 1));
+  DeclareFields(cfgboosttarget::kControls);
+  BuildDeclaredControls();
+  m_heading = Control<CGDIPGlowLabel>(kHeadingId);
+  m_graph = Control<CGDIPGraph>(kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  background->lower();
 }
 
 CCfgBoostTargetCurve::~CCfgBoostTargetCurve() = default;
@@ -83,9 +81,9 @@ std::array<float, CCfgBoostTargetCurve::kPoints> CCfgBoostTargetCurve::XAxis() c
 void CCfgBoostTargetCurve::SetupXAxis() {
   const std::array<float, kPoints> x = XAxis();
   if (HasTimeAxis())
-    m_graph->SetXAxis("Time", "sec", "%.2f", "%.2f", 0, kTimeMax, true, false, false, x.data());
+    m_graph->SetXAxis("Time", "sec", "%.2f", "%.2f", 0, cfgboosttarget::kTimeMax, true, false, false, x.data());
   else
-    m_graph->SetXAxis("Speed", "MPH", "%.0f", "%.0f", 0, kSpeedMax, true, true, false, x.data());
+    m_graph->SetXAxis("Speed", "MPH", "%.0f", "%.0f", 0, cfgboosttarget::kSpeedMax, true, true, false, x.data());
 }
 
 void CCfgBoostTargetCurve::SetupYAxis() {
@@ -105,13 +103,13 @@ bool CCfgBoostTargetCurve::OnInitDialog() {
                     doc ? orv::FromAnsi(doc->GetBoostTargetName() + " (" + doc->GetBoostTargetUnits() + ")") : QString(),
                     orv::StringAlignmentCenter);
   m_targetRow = new CGridCtrl3D(this);
-  m_targetRow->CreateRow16(this, PlaceholderRect(kAbove), m_def.targetGridId);
+  m_targetRow->CreateRow16(this, PlaceholderRect(cfgboosttarget::kAbove), m_def.targetGridId);
   m_targetRow->m_fClearValue = static_cast<float>(boostpage::BoostTargetRange(doc).first);
   m_targetRow->SetGridOwner(this);
   m_targetRow->show();
   if (HasTimeAxis()) {
     m_axisRow = new CGridCtrl3D(this);
-    m_axisRow->CreateRow(this, PlaceholderRect(kBelow), kPoints, kAxisGrid, 14);
+    m_axisRow->CreateRow(this, PlaceholderRect(cfgboosttarget::kBelow), kPoints, cfgboosttarget::kAxisGrid, 14);
     m_axisRow->SetGridOwner(this);
     m_axisRow->show();
   }
@@ -189,18 +187,6 @@ void CCfgBoostTargetCurve::MarkLogCursor() {
   if (x && std::isfinite(*x)) ShowMarks(double(*x));
 }
 
-int CCfgBoostTargetCurve::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLogCursor: MarkLogCursor(); return 1;
-    case cfgpage::kHintOffline: HideMarks(); return 1;
-    case cfgpage::kHintLiveFrameShown: ShowLiveMarks(); return 1;
-    default:
-      if (!IsRetrieveHint(hint)) return 0;
-      LoadPage();
-      return 1;
-  }
-}
-
 // ---- edits ----
 
 void CCfgBoostTargetCurve::EditTarget(int column) {
@@ -215,8 +201,8 @@ void CCfgBoostTargetCurve::EditTarget(int column) {
 }
 
 void CCfgBoostTargetCurve::EditBreakpoint(int column) {
-  if (IsCaptureOf(kAxisGrid)) SaveUndoState(kAxisGrid);
-  EditAxisCell(*m_axisRow, false, column, m_def.timeAxis, kPoints, 0, kTimeMax, "%.2f");
+  if (IsCaptureOf(cfgboosttarget::kAxisGrid)) SaveUndoState(cfgboosttarget::kAxisGrid);
+  EditAxisCell(*m_axisRow, false, column, m_def.timeAxis, kPoints, 0, cfgboosttarget::kTimeMax, "%.2f");
   const std::array<float, kPoints> x = XAxis();
   m_graph->SetXValues(x.data());
   m_graph->Rebuild();
@@ -226,7 +212,7 @@ long CCfgBoostTargetCurve::OnGridEvent(const GridNotifyInfo& info) {
   if (!GetDocument()) return 0;
   if (info.controlId == m_def.targetGridId && m_targetRow)
     OnValueRowEvent(info, kPoints, [this](int column) { EditTarget(column); });
-  else if (HasTimeAxis() && info.controlId == kAxisGrid && m_axisRow)
+  else if (HasTimeAxis() && info.controlId == cfgboosttarget::kAxisGrid && m_axisRow)
     OnValueRowEvent(info, kPoints, [this](int column) { EditBreakpoint(column); });
   return 0;
 }
@@ -244,32 +230,9 @@ void CCfgBoostTargetCurve::OnGraphChanged(int controlId) {
   Commit();
 }
 
-// ---- undo ----
-
-void CCfgBoostTargetCurve::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  if (stack < 0 || !GetDocument()) return;
-  const std::size_t first = HasTimeAxis() && stack == 0 ? m_def.timeAxis : m_def.targets;
-  const orv::cfg::ImageView boost = ConstImage();
-  UndoSnapshot snapshot;
-  for (int i = 0; i < kPoints; ++i) snapshot.words[kSnapAt + std::size_t(i)] = boost.U32(first + 4 * std::size_t(i));
-  PushUndoSnapshot(stack, snapshot);
-}
-
-void CCfgBoostTargetCurve::UndoLast(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  UndoSnapshot snapshot;
-  if (stack < 0 || !GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
-  const std::size_t first = HasTimeAxis() && stack == 0 ? m_def.timeAxis : m_def.targets;
-  orv::cfg::ImageRef boost = Image();
-  for (int i = 0; i < kPoints; ++i) boost.SetU32(first + 4 * std::size_t(i), snapshot.words[kSnapAt + std::size_t(i)]);
-  LoadPage();
-  Commit();
-}
-
 // ---------------------------------------------------------------- the two pages
 
-namespace {
+namespace cfgboosttarget {
 
 constexpr std::array<ImageRange, 1> kSpeedRanges = {ImageRange{2756, 64}};
 constexpr std::array<ImageRange, 1> kTimeRanges = {ImageRange{2820, 128}};
@@ -277,18 +240,18 @@ constexpr std::array<ImageRange, 1> kTimeRanges = {ImageRange{2820, 128}};
 constexpr HelpAnchor kSpeedAnchors[] = {{900, "#YAxis"}, {1005, "#YAxis"}, {907, "#Graph"}};
 constexpr HelpAnchor kTimeAnchors[] = {{900, "#XAxis"}, {901, "#YAxis"}, {1005, "#YAxis"}, {907, "#Graph"}};
 
-constexpr CCfgBoostTargetCurve::Def kSpeedDef{
-    CCfgBoostSpeed::kPageId, CCfgBoostSpeed::kDialogId, kSpeedRanges, kTargetBySpeed, 0, kTargetGrid, kModeSpeed,
+constexpr Page::Def kSpeedDef{
+    CCfgBoostSpeed::kPageId, CCfgBoostSpeed::kDialogId, kSpeedRanges, kTargetBySpeed, 0, 900, kModeSpeed,
     boost_curves::kChannelBoostSpeed, "tuning/boost/boost_speed.htm", "definitions/boost/boost_speed.htm",
     kSpeedAnchors,
 };
-constexpr CCfgBoostTargetCurve::Def kTimeDef{
-    CCfgBoostTime::kPageId, CCfgBoostTime::kDialogId, kTimeRanges, kTargetByTime, kTimeAxis, kTimeTargetGrid, kModeTime,
+constexpr Page::Def kTimeDef{
+    CCfgBoostTime::kPageId, CCfgBoostTime::kDialogId, kTimeRanges, kTargetByTime, kTimeAxis, 901, kModeTime,
     boost_curves::kChannelBoostTime, "tuning/boost/boost_time.htm", "definitions/boost/boost_time.htm", kTimeAnchors,
 };
 
-}  // namespace
+}  // namespace cfgboosttarget
 
-CCfgBoostSpeed::CCfgBoostSpeed(QWidget* parent) : CCfgBoostTargetCurve(kSpeedDef, parent) {}
+CCfgBoostSpeed::CCfgBoostSpeed(QWidget* parent) : CCfgBoostTargetCurve(cfgboosttarget::kSpeedDef, parent) {}
 
-CCfgBoostTime::CCfgBoostTime(QWidget* parent) : CCfgBoostTargetCurve(kTimeDef, parent) {}
+CCfgBoostTime::CCfgBoostTime(QWidget* parent) : CCfgBoostTargetCurve(cfgboosttarget::kTimeDef, parent) {}

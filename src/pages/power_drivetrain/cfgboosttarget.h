@@ -40,9 +40,6 @@ class CCfgBoostTargetCurve : public CCfgIcfPage {
   ~CCfgBoostTargetCurve() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
   void OnGraphChanged(int controlId);
 
   CGDIPGraph* Graph() const { return m_graph; }
@@ -58,6 +55,18 @@ class CCfgBoostTargetCurve : public CCfgIcfPage {
   CCfgBoostTargetCurve(const Def& def, QWidget* parent);
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLogCursorHint() override {
+    MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override {
+    ShowLiveMarks();
+    return true;
+  }
 
  private:
   bool HasTimeAxis() const { return m_def.timeAxis != 0; }

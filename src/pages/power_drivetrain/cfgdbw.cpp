@@ -1,7 +1,6 @@
 #include "pages/power_drivetrain/cfgdbw.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
@@ -15,21 +14,25 @@
 
 using namespace dbw_icf;
 
-namespace {
+namespace cfgdbw {
 
+using Page = CCfgDBW;
 constexpr int kGraphId = 907;
-// The curve in an undo snapshot: words 62-77, the first row of its table.
-constexpr std::size_t kCfgdbwSnapshotAt = 248;
 
-constexpr HelpAnchor kCfgdbwAnchors[] = {
-    {900, "#PedalVsThrottleYAxis"},
-    {1005, "#PedalVsThrottleYAxis"},
-    {907, "#PedalVsThrottleGraph"},
-    {2378, "#PedalVsThrottle"},
+// The view button, the heading, the value row over the graph.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 900, 600)),
+    PageField::ViewButton(Page::kViewId, "Pedal vs Throttle", QRect(14, 12, 220, 34)).Help("#PedalVsThrottle"),
+    PageField::Label(Page::kHeadingId, nullptr, QRect(14, 56, 872, 24), LabelStyle::Heading, orv::StringAlignmentCenter)
+        .Help("#PedalVsThrottleYAxis"),
+    PageField::Place(Page::kGridPlace, QRect(14, 86, 872, 24)),
+    PageField::Custom(kGraphId, MakeGraph<CGDIPGraph, kGraphId>, QRect(14, 118, 872, 470)).Help("#PedalVsThrottleGraph"),
 };
 
-constexpr int kCfgdbwLeft = 14;
-constexpr int kCfgdbwWidth = 872;
+constexpr HelpAnchor kAnchors[] = {{Page::kGridId, "#PedalVsThrottleYAxis"}};
+
+// The curve in an undo snapshot: the first row of its table.
+constexpr UndoRange kUndo[] = {{0, kPedal, 4 * kPoints, UndoRange::kRowsAt, Page::kViewId}};
 
 std::array<float, kPoints> Breakpoints() {
   std::array<float, kPoints> x{};
@@ -37,36 +40,23 @@ std::array<float, kPoints> Breakpoints() {
   return x;
 }
 
-}  // namespace
+}  // namespace cfgdbw
 
 CCfgDBW::CCfgDBW(QWidget* parent) : CCfgIcfPage(kDialogId, kPageId, IcfType::DriveByWire, kPedalPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_settings.htm";
-  SetDefinitionsHelp("definitions/dbw/dbw_settings.htm", kCfgdbwAnchors);
-  auto* frame = new CBGFrame(this);
-  orv::SetControlId(frame, 3500);
-  frame->setGeometry(2, 2, 900, 600);
-  m_viewButton = new CGDIPCfgButton(this, QStringLiteral("Pedal vs Throttle"));
-  m_viewButton->SetControlId(kViewId);
-  orv::SetControlId(m_viewButton, kViewId);
-  m_viewButton->setGeometry(kCfgdbwLeft, 12, 220, 34);
-  connect(m_viewButton, &CGDIPCfgButton::command, this, [this](int) { SelectView(); });
-  m_heading = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_heading, kHeadingId);
-  m_heading->setGeometry(kCfgdbwLeft, 56, kCfgdbwWidth, 24);
-  SetPlaceholderRect(kGridPlace, QRect(kCfgdbwLeft, 86, kCfgdbwWidth, 24));
-  m_graph = new CGDIPGraph(this);
-  orv::SetControlId(m_graph, kGraphId);
-  m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kCfgdbwLeft, 118, kCfgdbwWidth, 470);
+  SetDefinitionsHelp("definitions/dbw/dbw_settings.htm", cfgdbw::kAnchors);
+  DeclareFields(cfgdbw::kControls);
+  DeclareUndoRanges(cfgdbw::kUndo);
+  BuildDeclaredControls();
+  m_heading = Control<CGDIPGlowLabel>(kHeadingId);
+  m_graph = Control<CGDIPGraph>(cfgdbw::kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  frame->lower();
   m_nViewId = kViewId;
 }
 
 CCfgDBW::~CCfgDBW() = default;
 
 bool CCfgDBW::OnInitDialog() {
-  SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
   m_graph->EnablePointTips();
   DropGrids(m_grid);
   m_grid = new CGridCtrl3D(this);
@@ -74,13 +64,6 @@ bool CCfgDBW::OnInitDialog() {
   m_grid->show();
   SelectView();
   return true;
-}
-
-void CCfgDBW::OnPageCommand(int controlId) {
-  if (controlId == kViewId)
-    SelectView();
-  else
-    CCfgIcfPage::OnPageCommand(controlId);
 }
 
 void CCfgDBW::SelectView() {
@@ -114,14 +97,14 @@ int CCfgDBW::LoadPage() {
     WriteGrid(values);
   }
   if (!MarkLogCursor() && m_grid) m_grid->InvalidateGrid();
-  m_viewButton->update();
+  Control(kViewId)->update();
   return 1;
 }
 
 void CCfgDBW::ShowMarks(float pedal) {
   m_graph->SetLiveValue(pedal);
   if (!m_grid) return;
-  const std::array<float, kPoints> x = Breakpoints();
+  const std::array<float, kPoints> x = cfgdbw::Breakpoints();
   m_grid->SetTracePoint(pedal, 0.0f, x.data(), nullptr, kPoints);
 }
 
@@ -137,22 +120,9 @@ bool CCfgDBW::MarkLogCursor() {
   return true;
 }
 
-int CCfgDBW::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLogCursor:
-      MarkLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      HideMarks();
-      return 1;
-    case cfgpage::kHintLiveFrameShown:
-      if (const std::optional<float> pedal = LiveValue(kChannelPedal)) ShowMarks(*pedal);
-      return 1;
-    default:
-      if (!IsRetrieveHint(hint)) return 0;
-      LoadPage();
-      return 1;
-  }
+bool CCfgDBW::OnLiveFrameHint() {
+  if (const std::optional<float> pedal = LiveValue(kChannelPedal)) ShowMarks(*pedal);
+  return true;
 }
 
 long CCfgDBW::OnGridEvent(const GridNotifyInfo& info) {
@@ -171,8 +141,8 @@ long CCfgDBW::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 void CCfgDBW::OnGraphChanged(int controlId) {
-  if (controlId != kGraphId || !GetDocument()) return;
-  if (IsUndoCapture(0)) SaveUndoState(kGraphId);
+  if (controlId != cfgdbw::kGraphId || !GetDocument()) return;
+  if (IsUndoCapture(0)) SaveUndoState(cfgdbw::kGraphId);
   if (m_nViewId == kViewId) {
     std::array<float, kPoints> shown{};
     m_graph->GetYValues(shown.data());
@@ -188,21 +158,5 @@ void CCfgDBW::OnGraphChanged(int controlId) {
     WriteGrid(values);
   }
   if (m_grid) m_grid->InvalidateGrid();
-  Commit();
-}
-
-void CCfgDBW::SaveUndoState(int) {
-  if (!GetDocument() || m_nViewId != kViewId) return;
-  UndoSnapshot snapshot;
-  const orv::cfg::ImageView dbw = ConstImage();
-  std::memcpy(snapshot.Bytes() + kCfgdbwSnapshotAt, dbw.data() + kPedal, 4 * kPoints);
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgDBW::UndoLast(int) {
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  if (m_nViewId == kViewId) std::memcpy(Image().data() + kPedal, snapshot.Bytes() + kCfgdbwSnapshotAt, 4 * kPoints);
-  LoadPage();
   Commit();
 }

@@ -10,7 +10,6 @@
 
 #include "pages/power_drivetrain/icfpage.h"
 
-class CGDIPCfgButton;
 class CGDIPGraph;
 class CGridCtrl3D;
 
@@ -28,17 +27,23 @@ class CCfgDBW : public CCfgIcfPage {
   ~CCfgDBW() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   CGDIPGraph* Graph() const { return m_graph; }
   CGridCtrl3D* Grid() const { return m_grid.data(); }
 
  protected:
   bool OnInitDialog() override;
-  void OnPageCommand(int controlId) override;
+  void OnViewButton(int) override { SelectView(); }
   long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLogCursorHint() override {
+    MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override;
 
  private:
   void SelectView();
@@ -49,7 +54,6 @@ class CCfgDBW : public CCfgIcfPage {
   void HideMarks();
   bool MarkLogCursor();
 
-  CGDIPCfgButton* m_viewButton = nullptr;
   CGDIPGlowLabel* m_heading = nullptr;
   CGDIPGraph* m_graph = nullptr;
   QPointer<CGridCtrl3D> m_grid;

@@ -7,7 +7,7 @@
 
 using namespace dbw_icf;
 
-namespace {
+namespace cfgdbwio {
 
 constexpr IoRowDef Row(int item, int name, int pin, int type) {
   return {name, pin, type, ItemOffset(item), IoRowDef::kSwitch};
@@ -48,19 +48,19 @@ constexpr HelpAnchor kRowAnchors[] = {
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
-}  // namespace
+}  // namespace cfgdbwio
 
 CCfgDBWIO::CCfgDBWIO(QWidget* parent)
     : CCfgIoPage(nullptr, kDialogId, kPageId, IcfType::DriveByWire, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/dbw/dbw_IO.htm";
-  SetDefinitionsHelp("definitions/dbw/dbw_IO.htm", kAnchors);
-  MakeIoGroups("DBW INPUTS", kInputs, "DBW OUTPUTS", kOutputs);
+  SetDefinitionsHelp("definitions/dbw/dbw_IO.htm", cfgdbwio::kAnchors);
+  MakeIoGroups("DBW INPUTS", cfgdbwio::kInputs, "DBW OUTPUTS", cfgdbwio::kOutputs);
   // Display only: each list holds the one type of its item and edits nothing.
   for (std::size_t r = 0; r < IoRows().size(); ++r) {
     QComboBox* type = IoRows()[r].type;
     QObject::disconnect(type, nullptr, this, nullptr);
     type->clear();
-    type->addItem(QString::fromLatin1(kTypeTexts[r]));
+    type->addItem(QString::fromLatin1(cfgdbwio::kTypeTexts[r]));
     type->setCurrentIndex(0);
   }
 }
@@ -68,9 +68,9 @@ CCfgDBWIO::CCfgDBWIO(QWidget* parent)
 int CCfgDBWIO::LoadPage() {
   if (!GetDocument()) return 1;
   const orv::cfg::ImageView dbw = ConstImage();
-  for (int r : kLoadOrder) {
+  for (int r : cfgdbwio::kLoadOrder) {
     const IoRow& row = IoRows()[static_cast<std::size_t>(r)];
-    setupIO(ItemRule(dbw, kRowItem[r]), *row.name, *row.pin, row.type, ItemAt(row.def.item));
+    setupIO(ItemRule(dbw, cfgdbwio::kRowItem[r]), *row.name, *row.pin, row.type, ItemAt(row.def.item));
   }
   return 1;
 }

@@ -4,8 +4,6 @@
 // items with it), and for "Restricted Use" the controller gains and the
 // motor drive frequency.
 
-#include <array>
-
 #include "pages/power_drivetrain/icfpage.h"
 
 class CCfgDBWParameters : public CCfgIcfPage {
@@ -13,6 +11,7 @@ class CCfgDBWParameters : public CCfgIcfPage {
  public:
   static constexpr int kPageId = 1109;
   static constexpr int kDialogId = 230;
+  static constexpr int kFrameId = 3028;
   static constexpr int kTypeId = 3029;
   static constexpr int kDualId = 3027;
   static constexpr int kPId = 3316;
@@ -23,18 +22,8 @@ class CCfgDBWParameters : public CCfgIcfPage {
   explicit CCfgDBWParameters(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
  protected:
   bool OnInitDialog() override;
-
- private:
-  void ShowGains(bool shown);
-  void OnType();
-  void OnDual();
-
-  CComboBoxNoScroll* m_type = nullptr;
-  CGDIPCheckbox* m_dual = nullptr;
-  std::array<CNumericEdit*, 4> m_edits{};
-  std::array<CGDIPGlowLabel*, 4> m_labels{};
+  void OnFieldEdited(const PageField& field, double value) override;
 };

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
-#include <vector>
+#include <tuple>
 
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -20,91 +20,119 @@
 
 using namespace nitrous_icf;
 
-namespace {
+namespace cfgnitrous {
+
+using Page = CCfgNitrous;
 
 constexpr int kCellWidth = 52;
 constexpr int kRowHeight = 24;
+constexpr int kRpmPlace = 1120;
+constexpr int kBoostPlace = 1121;
 
-constexpr HelpAnchor kAnchors[] = {
-    {900, "#ConfigScalesRPM"},   {1645, "#ConfigScalesRPM"},       {901, "#ConfigScalesMAP"},
-    {1646, "#ConfigScalesMAP"},  {1228, "#Config"},                {1248, "#GPO"},
-    {1647, "#GPO"},              {1525, "#ConfigInputs"},          {1630, "#ConfigAFR"},
-    {1631, "#ConfigScales"},     {1636, "#ConfigInputsTPSTrigger"}, {1637, "#ConfigInputsTPSTrigger"},
-    {1638, "#ConfigAFRLeanCutoff"}, {1641, "#ConfigAFRLeanCutoff"}, {1639, "#ConfigAFRRichCutoff"},
-    {1642, "#ConfigAFRRichCutoff"}, {1643, "#ConfigAFRCutoffDelay"}, {1644, "#ConfigAFRCutoffDelay"},
-    {1648, "#GPOType"},  {1649, "#GPOType"},  {1650, "#GPOType"},  {1651, "#GPOType"},
-    {1672, "#GPOType"},  {1673, "#GPOType"},  {1684, "#GPOType"},  {1685, "#GPOType"},
-    {1652, "#GPORPM"},   {1662, "#GPORPM"},   {1674, "#GPORPM"},   {1686, "#GPORPM"},
-    {1653, "#GPOMAP"},   {1671, "#GPOMAP"},   {1683, "#GPOMAP"},   {1695, "#GPOMAP"},
-    {1654, "#GPOStage"}, {1655, "#GPOStage"}, {1656, "#GPOStage"}, {1657, "#GPOStage"},
-    {1658, "#GPOStage"}, {1659, "#GPOStage"}, {1660, "#GPOStage"}, {1661, "#GPOStage"},
-    {1663, "#GPOStage"}, {1664, "#GPOStage"}, {1665, "#GPOStage"}, {1666, "#GPOStage"},
-    {1667, "#GPOStage"}, {1668, "#GPOStage"}, {1669, "#GPOStage"}, {1670, "#GPOStage"},
-    {1675, "#GPOStage"}, {1676, "#GPOStage"}, {1677, "#GPOStage"}, {1678, "#GPOStage"},
-    {1679, "#GPOStage"}, {1680, "#GPOStage"}, {1681, "#GPOStage"}, {1682, "#GPOStage"},
-    {1687, "#GPOStage"}, {1688, "#GPOStage"}, {1689, "#GPOStage"}, {1690, "#GPOStage"},
-    {1691, "#GPOStage"}, {1692, "#GPOStage"}, {1693, "#GPOStage"}, {1694, "#GPOStage"},
-    {1896, "#ConfigInputsEnable"}, {1897, "#ConfigInputsEnable"}, {1898, "#ConfigInputsEnable"},
-    {3484, "#ConfigAFRDryFuelDelay"}, {3485, "#ConfigAFRDryFuelDelay"},
-};
+// The scales' grids are made in these places, a row of 16 cells each.
+QWidget* MakeScalePlace(QWidget* parent) {
+  auto* place = new QWidget(parent);
+  place->setFixedSize(kScalePoints * kCellWidth, kRowHeight);
+  return place;
+}
 
-// The numeric fields. A GPO's RPM and boost edits show the one threshold of
-// its record, the one its type uses; the boost edits take the MAP sensor's
-// range at each load. The TPS trigger is no field: it is stored truncated,
-// not rounded.
-using Page = CCfgNitrous;
-constexpr PageField GpoRpm(int g) {
-  return {Page::kGpoIds[g].rpm, gpo::Record(g) + gpo::kThreshold, 0, config::kRpmMax, 1, "%.0f RPM"};
+// Inputs k's switch: it keeps the enable word of the input's item.
+constexpr PageField Input(int k, const char* text) {
+  return PageField::Check(Page::kInputIds[k], config::InputEnabled(k), text).Help("#ConfigInputsEnable");
 }
-constexpr PageField GpoBoost(int g) {
-  return {Page::kGpoIds[g].boost, gpo::Record(g) + gpo::kThreshold, 0, 0, 0.1f, "%.1f psi"};
-}
-constexpr PageField GpoPercent(int g, int k) {
-  return {Page::kGpoIds[g].percent[k], gpo::Record(g) + gpo::StagePercent(k), 0, 100, 1, "%.0f %%", {},
-          PageField::Type::I32};
-}
-constexpr auto kFields = [] {
-  std::array<PageField, 4 + kGpoCount * 6> fields{{
-      {Page::kLeanRatioId, config::kLeanRatio, 2, 20, 0.01f, "%.2f A/F"},
-      {Page::kRichRatioId, config::kRichRatio, 2, 20, 0.01f, "%.2f A/F"},
-      {Page::kDelayId, config::kCutoffDelay, 0, 1, 0.01f, "%.2f sec"},
-      {Page::kDryFuelDelayId, config::kDryFuelDelay, 0, 999, 1, "%.0f msec", {}, PageField::Type::I32},
+// GPO g's row: its type, the threshold its type uses (RPM or boost, one
+// word), and per stage whether the GPO watches it and at what percent. The
+// boost edits take the MAP sensor's range at each load.
+constexpr std::array<PageField, 11> GpoRow(int g, const char* label) {
+  const Page::GpoIds& ids = Page::kGpoIds[g];
+  const std::size_t record = gpo::Record(g);
+  std::array<PageField, 11> row{{
+      PageField::Choice(ids.type, gpo::Type(g), {}).Labelled(ids.label, label).Help("#GPOType"),
+      PageField::Number(ids.rpm, record + gpo::kThreshold, 0, config::kRpmMax, 1, "%.0f RPM").Help("#GPORPM"),
+      PageField::Number(ids.boost, record + gpo::kThreshold, 0, 0, 0.1f, "%.1f psi").Help("#GPOMAP"),
   }};
-  std::size_t n = 4;
-  for (int g = 0; g < kGpoCount; ++g) {
-    fields[n++] = GpoRpm(g);
-    fields[n++] = GpoBoost(g);
-    for (int k = 0; k < 4; ++k) fields[n++] = GpoPercent(g, k);
+  constexpr const char* kStages[4] = {"Stage #1", "Stage #2", "Stage #3", "Stage #4"};
+  for (int k = 0; k < 4; ++k) {
+    row[std::size_t(3 + 2 * k)] =
+        PageField::Check(ids.stage[k], record + gpo::StageWatched(k), kStages[k]).Help("#GPOStage");
+    row[std::size_t(4 + 2 * k)] = PageField::Number(ids.percent[k], record + gpo::StagePercent(k), 0, 100, 1,
+                                                    "%.0f %%", PageField::Type::I32)
+                                      .Help("#GPOStage");
   }
-  return fields;
-}();
+  return row;
+}
+
+// "Nitrous Configuration": inputs, AFR cut-offs and the axis scales;
+// "GPO": the four GPO rows. The TPS trigger is stored truncated, not
+// rounded.
+constexpr auto kControls = JoinControls(
+    std::array{
+        PageField::ViewButton(Page::kConfigView, "Nitrous Configuration", QRect()).Help("#Config"),
+        PageField::ViewButton(Page::kGpoView, "GPO", QRect()).Help("#GPO"),
+        PageField::Group(1525, "INPUTS", QRect()).Help("#ConfigInputs"),
+        Input(0, "Input #1 Enabled"),
+        Input(1, "Input #2 Enabled"),
+        Input(2, "Input #3 Enabled"),
+        PageField::Number(Page::kTpsTriggerId, config::kTpsTrigger, 1, 100, 1, "%.0f%%", PageField::Type::I32)
+            .Labelled(1636, "TPS Trigger")
+            .Help("#ConfigInputsTPSTrigger"),
+        PageField::Group(1630, "AFR", QRect()).Help("#ConfigAFR"),
+        PageField::Check(Page::kLeanId, config::kLeanCutoffOn, "Lean Cutoff").Help("#ConfigAFRLeanCutoff"),
+        PageField::Number(Page::kLeanRatioId, config::kLeanRatio, 2, 20, 0.01f, "%.2f A/F").Help("#ConfigAFRLeanCutoff"),
+        PageField::Check(Page::kRichId, config::kRichCutoffOn, "Rich Cutoff").Help("#ConfigAFRRichCutoff"),
+        PageField::Number(Page::kRichRatioId, config::kRichRatio, 2, 20, 0.01f, "%.2f A/F").Help("#ConfigAFRRichCutoff"),
+        PageField::Number(Page::kDelayId, config::kCutoffDelay, 0, 1, 0.01f, "%.2f sec")
+            .Labelled(1644, "Cutoff Delay", QRect(), orv::StringAlignmentNear)
+            .Help("#ConfigAFRCutoffDelay"),
+        PageField::Number(Page::kDryFuelDelayId, config::kDryFuelDelay, 0, 999, 1, "%.0f msec", PageField::Type::I32)
+            .Labelled(3485, "Dry Fuel Delay")
+            .Help("#ConfigAFRDryFuelDelay"),
+        PageField::Group(1631, "NITROUS AXIS SCALES", QRect()).Help("#ConfigScales"),
+        PageField::Label(1645, "Nitrous RPM Scale", QRect(), LabelStyle::Text, orv::StringAlignmentNear)
+            .Help("#ConfigScalesRPM"),
+        PageField::Custom(kRpmPlace, MakeScalePlace, QRect()),
+        PageField::Label(Page::kBoostLabelId, "Nitrous Boost Scale (PSI)", QRect(), LabelStyle::Text,
+                         orv::StringAlignmentNear)
+            .Help("#ConfigScalesMAP"),
+        PageField::Custom(kBoostPlace, MakeScalePlace, QRect()),
+        PageField::Group(Page::kGpoFrameId, "GPOs", QRect()).Help("#GPO"),
+    },
+    GpoRow(0, "GPO #1 Type"), GpoRow(1, "GPO #2 Type"), GpoRow(2, "GPO #3 Type"), GpoRow(3, "GPO #4 Type"));
+
+// The fields of "Nitrous Configuration" (the GPO rows load by their type).
+constexpr int kConfigFields[] = {Page::kInputIds[0], Page::kInputIds[1], Page::kInputIds[2], Page::kTpsTriggerId,
+                                 Page::kLeanId,      Page::kRichId,      Page::kLeanRatioId, Page::kRichRatioId,
+                                 Page::kDelayId,     Page::kDryFuelDelayId};
+
+constexpr HelpAnchor kAnchors[] = {{Page::kRpmGridId, "#ConfigScalesRPM"}, {Page::kBoostGridId, "#ConfigScalesMAP"}};
+
+// A snapshot keeps a scale in its second block of 31 words.
+constexpr UndoRange kUndo[] = {{0, config::kRpmScale, 4 * kScalePoints, UndoRange::kXAxisAt},
+                               {1, config::kBoostScale, 4 * kScalePoints, UndoRange::kXAxisAt}};
 
 void Show(QWidget* w, bool shown) {
   if (w) w->setVisible(shown);
 }
 
-}  // namespace
+}  // namespace cfgnitrous
 
 CCfgNitrous::CCfgNitrous(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Nitrous, kConfigViewRanges, parent) {
+  using namespace cfgnitrous;
   m_strHelpTopic = "tuning/nitrous/nitrous_param.htm";
   SetDefinitionsHelp("definitions/nitrous/nitrous_param.htm", kAnchors);
-  DeclareFields(kFields);
+  DeclareFields(kControls);
   DeclareUndoStack(0, {kRpmGridId});
   DeclareUndoStack(1, {kBoostGridId});
+  DeclareUndoRanges(kUndo);
   m_nViewId = kConfigView;
 
   QVBoxLayout* column = MakeColumnPage();
+  BuildDeclaredControls();
   auto* tabs = new QHBoxLayout;
-  const char* tabTexts[2] = {"Nitrous Configuration", "GPO"};
-  const int tabIds[2] = {kConfigView, kGpoView};
-  for (int t = 0; t < 2; ++t) {
-    auto* tab = new CGDIPCfgButton(this, QString::fromLatin1(tabTexts[t]));
-    orv::SetControlId(tab, tabIds[t]);
-    tab->setMinimumSize(190, 24);
-    tabs->addWidget(tab);
-    m_tabs[static_cast<std::size_t>(t)] = tab;
-    connect(tab, &QAbstractButton::clicked, this, [this, id = tabIds[t]] { ShowView(id); });
+  for (int id : {kConfigView, kGpoView}) {
+    Control(id)->setMinimumSize(190, 24);
+    tabs->addWidget(Control(id));
   }
   tabs->addStretch(1);
   column->addLayout(tabs);
@@ -114,94 +142,48 @@ CCfgNitrous::CCfgNitrous(QWidget* parent)
   auto* cv = new QVBoxLayout(m_configView);
   cv->setContentsMargins(0, 0, 0, 0);
   auto* top = new QHBoxLayout;
-  CGDIPFrame* inputs = MakeGroup(1525, "INPUTS");
-  auto* in = new QGridLayout(inputs);
-  for (int k = 0; k < 3; ++k) {
-    m_inputs[static_cast<std::size_t>(k)] = MakeCheck(kInputIds[k], k == 0   ? "Input #1 Enabled"
-                                                                    : k == 1 ? "Input #2 Enabled"
-                                                                             : "Input #3 Enabled");
-    in->addWidget(m_inputs[static_cast<std::size_t>(k)], k, 0, 1, 2);
-    connect(m_inputs[static_cast<std::size_t>(k)], &CGDIPCheckbox::command, this, [this, k] { OnInput(k); });
-  }
-  m_tps = MakeNumeric(kTpsTriggerId);
-  in->addWidget(MakeLabel(1636, "TPS Trigger"), 3, 0);
-  in->addWidget(m_tps, 3, 1);
-  top->addWidget(inputs);
-
-  CGDIPFrame* afr = MakeGroup(1630, "AFR");
-  auto* af = new QGridLayout(afr);
-  m_lean = MakeCheck(kLeanId, "Lean Cutoff");
-  m_leanRatio = MakeNumeric(kLeanRatioId);
-  m_rich = MakeCheck(kRichId, "Rich Cutoff");
-  m_richRatio = MakeNumeric(kRichRatioId);
-  m_delay = MakeNumeric(kDelayId);
-  m_dryFuelDelay = MakeNumeric(kDryFuelDelayId);
-  af->addWidget(m_lean, 0, 0);
-  af->addWidget(m_leanRatio, 0, 1);
-  af->addWidget(m_rich, 1, 0);
-  af->addWidget(m_richRatio, 1, 1);
-  af->addWidget(MakeLabel(1644, "Cutoff Delay", 0), 2, 0);
-  af->addWidget(m_delay, 2, 1);
-  af->addWidget(MakeLabel(3485, "Dry Fuel Delay"), 3, 0);
-  af->addWidget(m_dryFuelDelay, 3, 1);
-  connect(m_lean, &CGDIPCheckbox::command, this, [this] { OnLean(); });
-  connect(m_rich, &CGDIPCheckbox::command, this, [this] { OnRich(); });
-  top->addWidget(afr);
+  auto* in = new QGridLayout(Control(1525));
+  for (int k = 0; k < 3; ++k) in->addWidget(Control(kInputIds[k]), k, 0, 1, 2);
+  PlaceFieldRow(in, 3, kTpsTriggerId);
+  top->addWidget(Control(1525));
+  auto* af = new QGridLayout(Control(1630));
+  af->addWidget(Control(kLeanId), 0, 0);
+  af->addWidget(Control(kLeanRatioId), 0, 1);
+  af->addWidget(Control(kRichId), 1, 0);
+  af->addWidget(Control(kRichRatioId), 1, 1);
+  PlaceFieldRow(af, 2, kDelayId);
+  PlaceFieldRow(af, 3, kDryFuelDelayId);
+  top->addWidget(Control(1630));
   top->addStretch(1);
   cv->addLayout(top);
-
-  CGDIPFrame* scales = MakeGroup(1631, "NITROUS AXIS SCALES");
-  auto* sc = new QVBoxLayout(scales);
-  sc->addWidget(MakeLabel(1645, "Nitrous RPM Scale", 0));
-  m_rpmPlace = new QWidget(scales);
-  orv::SetControlId(m_rpmPlace, 1120);
-  m_rpmPlace->setFixedSize(kScalePoints * kCellWidth, kRowHeight);
-  sc->addWidget(m_rpmPlace);
-  m_boostLabel = MakeLabel(kBoostLabelId, "Nitrous Boost Scale (PSI)", 0);
-  sc->addWidget(m_boostLabel);
-  m_boostPlace = new QWidget(scales);
-  orv::SetControlId(m_boostPlace, 1121);
-  m_boostPlace->setFixedSize(kScalePoints * kCellWidth, kRowHeight);
-  sc->addWidget(m_boostPlace);
-  cv->addWidget(scales);
+  auto* sc = new QVBoxLayout(Control(1631));
+  for (int id : {1645, kRpmPlace, kBoostLabelId, kBoostPlace}) sc->addWidget(Control(id));
+  cv->addWidget(Control(1631));
   column->addWidget(m_configView);
 
-  // ---- view "GPO" ----
-  auto* gpoFrame = MakeGroup(kGpoFrameId, "GPOs");
-  m_gpoFrame = gpoFrame;
-  auto* gp = new QGridLayout(gpoFrame);
-  static const char* const kTypeLabels[4] = {"GPO #1 Type", "GPO #2 Type", "GPO #3 Type", "GPO #4 Type"};
-  static const char* const kStageTexts[4] = {"Stage #1", "Stage #2", "Stage #3", "Stage #4"};
+  // ---- view "GPO": per GPO its type row, then its stages over their
+  // percents ----
+  auto* gp = new QGridLayout(Control(kGpoFrameId));
   for (int g = 0; g < kGpoCount; ++g) {
-    GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
     const GpoIds& ids = kGpoIds[g];
     const int r = 3 * g;
-    row.label = MakeLabel(ids.label, kTypeLabels[g]);
-    row.type = MakeCombo(ids.type);
-    row.type->setMinimumWidth(260);
-    row.rpm = MakeNumeric(ids.rpm);
-    row.boost = MakeNumeric(ids.boost);
-    gp->addWidget(row.label, r, 0);
-    gp->addWidget(row.type, r, 1, 1, 3);
-    gp->addWidget(row.rpm, r, 4);
-    gp->addWidget(row.boost, r, 5);
+    Control(ids.type)->setMinimumWidth(260);
+    gp->addWidget(Control(ids.label), r, 0);
+    gp->addWidget(Control(ids.type), r, 1, 1, 3);
+    gp->addWidget(Control(ids.rpm), r, 4);
+    gp->addWidget(Control(ids.boost), r, 5);
     for (int k = 0; k < 4; ++k) {
-      row.stage[static_cast<std::size_t>(k)] = MakeCheck(ids.stage[k], kStageTexts[k]);
-      row.percent[static_cast<std::size_t>(k)] = MakeNumeric(ids.percent[k]);
-      gp->addWidget(row.stage[static_cast<std::size_t>(k)], r + 1, 1 + k);
-      gp->addWidget(row.percent[static_cast<std::size_t>(k)], r + 2, 1 + k);
-      connect(row.stage[static_cast<std::size_t>(k)], &CGDIPCheckbox::command, this, [this, g, k] { OnGpoStage(g, k); });
+      gp->addWidget(Control(ids.stage[k]), r + 1, 1 + k);
+      gp->addWidget(Control(ids.percent[k]), r + 2, 1 + k);
     }
-    connect(row.type, &QComboBox::activated, this, [this, g] { OnGpoType(g); });
   }
-  column->addWidget(gpoFrame);
+  column->addWidget(Control(kGpoFrameId));
   column->addStretch(1);
 
   for (CNumericEdit* e : findChildren<CNumericEdit*>()) {
     // Edits keep their one-line height when a row shows or hides controls.
     e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     e->setFixedHeight(28);
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
   }
   FitPageToLayout();
 }
@@ -210,18 +192,17 @@ CCfgNitrous::~CCfgNitrous() = default;
 
 bool CCfgNitrous::OnInitDialog() {
   SetupDeclaredFields();
-  SetupNumericEdit(*m_tps, 1, 100, 1, "%.0f%%", "%.0f");
   const CConfigDoc* doc = GetDocument();
   const float lo = doc ? doc->GetMapSensorMinPsig() : 0.0f;
   const float hi = doc ? doc->GetMapSensorMaxPsig() : 0.0f;
-  for (GpoRow& row : m_gpo) row.boost->SetRange(lo, hi);
-  m_rpmGrid = new CGridCtrl3D(m_rpmPlace);
-  m_rpmGrid->CreateRow(m_rpmPlace, QRect(QPoint(0, 0), m_rpmPlace->size()), kScalePoints, kRpmGridId, 14);
-  m_boostGrid = new CGridCtrl3D(m_boostPlace);
-  m_boostGrid->CreateRow(m_boostPlace, QRect(QPoint(0, 0), m_boostPlace->size()), kScalePoints, kBoostGridId, 14);
-  for (CGridCtrl3D* g : {m_rpmGrid.data(), m_boostGrid.data()}) {
-    g->SetGridOwner(this);
-    g->show();
+  for (const GpoIds& ids : kGpoIds) Control<CNumericEdit>(ids.boost)->SetRange(lo, hi);
+  for (auto [grid, placeId, gridId] : {std::tuple{&m_rpmGrid, cfgnitrous::kRpmPlace, kRpmGridId},
+                                       std::tuple{&m_boostGrid, cfgnitrous::kBoostPlace, kBoostGridId}}) {
+    QWidget* place = Control(placeId);
+    *grid = new CGridCtrl3D(place);
+    (*grid)->CreateRow(place, QRect(QPoint(0, 0), place->size()), kScalePoints, gridId, 14);
+    (*grid)->SetGridOwner(this);
+    (*grid)->show();
   }
   ShowView(kConfigView);
   return true;
@@ -233,8 +214,8 @@ void CCfgNitrous::ShowView(int viewId) {
   if (viewId != kConfigView && viewId != kGpoView) return;
   m_nViewId = viewId;
   const bool config = viewId == kConfigView;
-  Show(m_configView, config);
-  Show(m_gpoFrame, !config);
+  cfgnitrous::Show(m_configView, config);
+  cfgnitrous::Show(Control(kGpoFrameId), !config);
   if (!config && GetDocument())
     for (int g = 0; g < kGpoCount; ++g) DisplayGpoRow(g);
   LoadPage();
@@ -254,133 +235,121 @@ int CCfgNitrous::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
   const orv::cfg::ImageView n = ConstImage();
-  for (int k = 0; k < 3; ++k) m_inputs[static_cast<std::size_t>(k)]->SetCheck(n.I32(config::InputEnabled(k)) != 0);
-  m_tps->SetValue(n.I32(config::kTpsTrigger), false);
-  m_lean->SetCheck(n.I32(config::kLeanCutoffOn) != 0);
-  m_rich->SetCheck(n.I32(config::kRichCutoffOn) != 0);
-  LoadDeclaredFields({kLeanRatioId, kRichRatioId, kDelayId, kDryFuelDelayId});
+  LoadDeclaredFields(cfgnitrous::kConfigFields);
   UpdateCutoffEnables();
   WriteScale(kRpmGridId);
   WriteScale(kBoostGridId);
   const bool oneBar = doc->IsOneBarMapSensor();
   if (m_boostGrid) m_boostGrid->setEnabled(!oneBar);
-  m_boostLabel->m_bEnabledLook = !oneBar;
-  m_boostLabel->SetText(m_boostLabel->GetText());
+  auto* boostLabel = Control<CGDIPGlowLabel>(kBoostLabelId);
+  boostLabel->m_bEnabledLook = !oneBar;
+  boostLabel->SetText(boostLabel->GetText());
   const float lo = doc->GetMapSensorMinPsig(), hi = doc->GetMapSensorMaxPsig();
   for (int g = 0; g < kGpoCount; ++g) {
-    GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
-    row.boost->SetRange(lo, hi);
-    row.type->clear();
+    const GpoIds& ids = kGpoIds[g];
+    Control<CNumericEdit>(ids.boost)->SetRange(lo, hi);
+    auto* type = Control<QComboBox>(ids.type);
+    type->clear();
     for (int i = 0; i < GpoTypeCount(oneBar); ++i) {
       const std::int32_t t = GpoTypeAt(oneBar, i);
-      row.type->addItem(QString::fromLatin1(kGpoTypeTexts[static_cast<std::size_t>(t)]), t);
+      type->addItem(QString::fromLatin1(kGpoTypeTexts[static_cast<std::size_t>(t)]), t);
     }
-    SelectDataOrNone(row.type, n.I32(gpo::Type(g)));
+    SelectDataOrNone(type, n.I32(gpo::Type(g)));
     LoadGpoValues(g);
   }
-  for (CGDIPCfgButton* tab : m_tabs) tab->update();
+  for (int id : {kConfigView, kGpoView}) Control(id)->update();
   return 1;
 }
 
 void CCfgNitrous::UpdateCutoffEnables() {
+  // A ratio is usable while its cut-off is on, the delay while either is.
   const orv::cfg::ImageView n = ConstImage();
   const bool lean = n.I32(config::kLeanCutoffOn) != 0, rich = n.I32(config::kRichCutoffOn) != 0;
-  m_leanRatio->Enable(lean);
-  m_richRatio->Enable(rich);
-  m_delay->Enable(lean || rich);
+  Control<CNumericEdit>(kLeanRatioId)->Enable(lean);
+  Control<CNumericEdit>(kRichRatioId)->Enable(rich);
+  Control<CNumericEdit>(kDelayId)->Enable(lean || rich);
 }
 
 void CCfgNitrous::LoadGpoValues(int g) {
-  const orv::cfg::ImageView n = ConstImage();
-  GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
-  const std::int32_t type = n.I32(gpo::Type(g));
-  const std::size_t record = gpo::Record(g);
-  if (IsRpmGpo(type)) LoadDeclaredFields({kGpoIds[g].rpm});
-  if (IsBoostGpo(type)) LoadDeclaredFields({kGpoIds[g].boost});
+  // The threshold edits share their word: only the type's own one shows it.
+  const std::int32_t type = ConstImage().I32(gpo::Type(g));
+  const GpoIds& ids = kGpoIds[g];
+  if (IsRpmGpo(type)) LoadDeclaredFields({ids.rpm});
+  if (IsBoostGpo(type)) LoadDeclaredFields({ids.boost});
   if (IsPercentGpo(type)) {
-    for (int k = 0; k < 4; ++k)
-      row.stage[static_cast<std::size_t>(k)]->SetCheck(n.I32(record + gpo::StageWatched(k)) != 0);
-    LoadDeclaredFields(kGpoIds[g].percent);
+    LoadDeclaredFields(ids.stage);
+    LoadDeclaredFields(ids.percent);
   }
 }
 
 void CCfgNitrous::DisplayGpoRow(int g) {
+  using cfgnitrous::Show;
   const orv::cfg::ImageView n = ConstImage();
-  GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
-  Show(row.label, true);
-  Show(row.type, true);
+  const GpoIds& ids = kGpoIds[g];
+  Show(Control(ids.label), true);
+  Show(Control(ids.type), true);
   const std::int32_t type = n.I32(gpo::Type(g));
   if (type < kGpoNotUsed || type > kGpoAfrCutoff) return;
   LoadGpoValues(g);
-  Show(row.rpm, IsRpmGpo(type));
-  Show(row.boost, IsBoostGpo(type));
+  Show(Control(ids.rpm), IsRpmGpo(type));
+  Show(Control(ids.boost), IsBoostGpo(type));
   const bool percent = IsPercentGpo(type);
   for (int k = 0; k < 4; ++k) {
     const bool active = percent && n.I32(Stage(k) + stage::kActivate) != 0;
     const bool watched = n.I32(gpo::Record(g) + gpo::StageWatched(k)) != 0;
-    Show(row.stage[static_cast<std::size_t>(k)], active);
-    Show(row.percent[static_cast<std::size_t>(k)], active && watched);
+    Show(Control(ids.stage[k]), active);
+    Show(Control(ids.percent[k]), active && watched);
   }
-}
-
-int CCfgNitrous::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
 }
 
 // ---- edits ----
 
-void CCfgNitrous::OnInput(int k) {
-  if (k < 0 || k > 2) return;
-  if (ApplyIoEnableCheck(*m_inputs[static_cast<std::size_t>(k)], config::InputEnabled(k), Item(Image(), kItemInput1 + k)))
+void CCfgNitrous::OnFieldEdited(const PageField& field, double value) {
+  if (!GetDocument()) return;
+  for (int k = 0; k < 3; ++k)
+    if (field.id == kInputIds[k]) {
+      if (ApplyIoEnableCheck(*Control<CGDIPCheckbox>(field.id), config::InputEnabled(k), Item(Image(), kItemInput1 + k)))
+        Commit();
+      return;
+    }
+  for (int g = 0; g < kGpoCount; ++g) {
+    const GpoIds& ids = kGpoIds[g];
+    if (field.id == ids.type) {
+      OnGpoType(g);
+      return;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (field.id == ids.stage[k]) {
+        StoreDeclaredField(field.id, value);
+        cfgnitrous::Show(Control(ids.percent[k]), value != 0.0);
+        Commit();
+        return;
+      }
+  }
+  if (field.id == kTpsTriggerId) {
+    // Stored truncated; a value that is no number never reaches the image.
+    if (!std::isfinite(value)) return;
+    Image().SetI32(config::kTpsTrigger,
+                   static_cast<std::int32_t>(typedvalue::Clamp(std::trunc(value), -2147483648.0, 2147483647.0)));
     Commit();
-}
-
-void CCfgNitrous::OnLean() {
-  if (!GetDocument()) return;
-  Image().SetI32(config::kLeanCutoffOn, m_lean->GetCheck() != 0 ? 1 : 0);
-  UpdateCutoffEnables();
-  Commit();
-}
-
-void CCfgNitrous::OnRich() {
-  if (!GetDocument()) return;
-  Image().SetI32(config::kRichCutoffOn, m_rich->GetCheck() != 0 ? 1 : 0);
-  UpdateCutoffEnables();
-  Commit();
-}
-
-void CCfgNitrous::OnNumericChanged(int controlId, double value) {
-  if (DeclaredField(controlId)) {
-    CommitDeclaredField(controlId, value);
     return;
   }
-  // The TPS trigger is stored truncated; a value that is no number never
-  // reaches the image.
-  if (controlId != kTpsTriggerId || !GetDocument() || !std::isfinite(value)) return;
-  Image().SetI32(config::kTpsTrigger,
-                 static_cast<std::int32_t>(typedvalue::Clamp(std::trunc(value), -2147483648.0, 2147483647.0)));
-  Commit();
+  if (field.kind == PageField::Kind::Check) {
+    StoreDeclaredField(field.id, value);
+    UpdateCutoffEnables();
+    Commit();
+    return;
+  }
+  CommitDeclaredField(field.id, value);
 }
 
 void CCfgNitrous::OnGpoType(int g) {
-  if (!GetDocument() || g < 0 || g >= kGpoCount) return;
-  GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
-  if (!ApplyIoEnableCombo(row.type, gpo::Type(g), Item(Image(), kItemGpo1 + g))) {
-    SelectDataOrNone(row.type, ConstImage().I32(gpo::Type(g)));
+  auto* type = Control<QComboBox>(kGpoIds[g].type);
+  if (!ApplyIoEnableCombo(type, gpo::Type(g), Item(Image(), kItemGpo1 + g))) {
+    SelectDataOrNone(type, ConstImage().I32(gpo::Type(g)));
     return;
   }
   DisplayGpoRow(g);
-  Commit();
-}
-
-void CCfgNitrous::OnGpoStage(int g, int k) {
-  if (!GetDocument() || g < 0 || g >= kGpoCount || k < 0 || k > 3) return;
-  GpoRow& row = m_gpo[static_cast<std::size_t>(g)];
-  const bool set = row.stage[static_cast<std::size_t>(k)]->GetCheck() != 0;
-  Image().SetI32(gpo::Record(g) + gpo::StageWatched(k), set ? 1 : 0);
-  Show(row.percent[static_cast<std::size_t>(k)], set);
   Commit();
 }
 
@@ -420,26 +389,4 @@ long CCfgNitrous::OnGridEvent(const GridNotifyInfo& info) {
   else if (info.code == GVN_CELLEDITED && info.row == 0)
     EditScaleCell(info.controlId, info.column);
   return 0;
-}
-
-void CCfgNitrous::SaveUndoState(int controlId) {
-  if ((controlId != kRpmGridId && controlId != kBoostGridId) || !GetDocument()) return;
-  const orv::cfg::ImageView n = ConstImage();
-  UndoSnapshot snapshot;
-  // The scale sits in the snapshot's second block of 31 words.
-  for (int i = 0; i < kScalePoints; ++i)
-    snapshot.words[31 + std::size_t(i)] = n.U32(ScaleOf(controlId) + 4 * std::size_t(i));
-  PushUndoSnapshot(UndoStackOf(controlId), snapshot);
-}
-
-void CCfgNitrous::UndoLast(int controlId) {
-  UndoSnapshot snapshot;
-  if ((controlId != kRpmGridId && controlId != kBoostGridId) || !GetDocument() ||
-      !PopUndoSnapshot(UndoStackOf(controlId), snapshot))
-    return;
-  orv::cfg::ImageRef n = Image();
-  for (int i = 0; i < kScalePoints; ++i)
-    n.SetU32(ScaleOf(controlId) + 4 * std::size_t(i), snapshot.words[31 + std::size_t(i)]);
-  WriteScale(controlId);
-  Commit();
 }

@@ -10,9 +10,6 @@
 #include "controls/grid/gridctrl3d.h"
 #include "pages/power_drivetrain/icfpage.h"
 
-class CGDIPCfgButton;
-
-
 class CCfgNitrous : public CCfgIcfPage {
   Q_OBJECT
  public:
@@ -49,61 +46,33 @@ class CCfgNitrous : public CCfgIcfPage {
   ~CCfgNitrous() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // Shows view 1228 or 1248, reloads and empties both undo stacks.
   void ShowView(int viewId);
   int View() const { return m_nViewId; }
-
-  void OnInput(int k);
-  void OnLean();
-  void OnRich();
-  void OnNumericChanged(int controlId, double value);
-  void OnGpoType(int g);
-  void OnGpoStage(int g, int k);
 
   CGridCtrl3D* RpmGrid() const { return m_rpmGrid; }
   CGridCtrl3D* BoostGrid() const { return m_boostGrid; }
 
  protected:
   bool OnInitDialog() override;
+  void OnViewButton(int viewId) override { ShowView(viewId); }
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnUndone(int stack) override { WriteScale(stack == 0 ? kRpmGridId : kBoostGridId); }
   long OnGridEvent(const GridNotifyInfo& info) override;
 
  private:
-  struct GpoRow {
-    CGDIPGlowLabel* label = nullptr;
-    CComboBoxNoScroll* type = nullptr;
-    CNumericEdit* rpm = nullptr;
-    CNumericEdit* boost = nullptr;
-    std::array<CGDIPCheckbox*, 4> stage{};
-    std::array<CNumericEdit*, 4> percent{};
-  };
   std::size_t ScaleOf(int gridId) const;
   CGridCtrl3D* GridOf(int gridId) const;
   void WriteScale(int gridId);
   void EditScaleCell(int gridId, int column);
+  void OnGpoType(int g);
   void LoadGpoValues(int g);
   void DisplayGpoRow(int g);
   void UpdateCutoffEnables();
 
-  std::array<CGDIPCfgButton*, 2> m_tabs{};
-  std::array<CGDIPCheckbox*, 3> m_inputs{};
-  CGDIPCheckbox* m_lean = nullptr;
-  CGDIPCheckbox* m_rich = nullptr;
-  CNumericEdit* m_tps = nullptr;
-  CNumericEdit* m_leanRatio = nullptr;
-  CNumericEdit* m_richRatio = nullptr;
-  CNumericEdit* m_delay = nullptr;
-  CNumericEdit* m_dryFuelDelay = nullptr;
-  CGDIPGlowLabel* m_boostLabel = nullptr;
   QWidget* m_configView = nullptr;
-  QWidget* m_rpmPlace = nullptr;
-  QWidget* m_boostPlace = nullptr;
-  QWidget* m_gpoFrame = nullptr;
-  std::array<GpoRow, 4> m_gpo{};
   QPointer<CGridCtrl3D> m_rpmGrid;
   QPointer<CGridCtrl3D> m_boostGrid;
 };

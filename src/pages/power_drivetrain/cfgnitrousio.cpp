@@ -4,7 +4,7 @@
 
 using namespace nitrous_icf;
 
-namespace {
+namespace cfgnitrousio {
 
 constexpr auto Row = ItemRow<ItemOffset>;
 
@@ -20,31 +20,32 @@ constexpr IoRowDef kRows[kItemCount] = {
 };
 
 constexpr HelpAnchor kRowAnchors[] = {
-    {1856, "#InputsInput1"},     {1857, "#InputsInput1"},      {1858, "#InputsInput1"},
-    {1859, "#InputsInput2"},     {1860, "#InputsInput2"},      {1861, "#InputsInput2"},
-    {1862, "#InputsInput3"},     {1863, "#InputsInput3"},      {1864, "#InputsInput3"},
-    {1865, "#InputsNitrousEnable"}, {1866, "#InputsNitrousEnable"}, {1867, "#InputsNitrousEnable"},
-    {1868, "#OutputsStage1"},    {1869, "#OutputsStage1"},     {1870, "#OutputsStage1"},
-    {1871, "#OutputsStage2"},    {1872, "#OutputsStage2"},     {1873, "#OutputsStage2"},
-    {1874, "#OutputsStage3"},    {1875, "#OutputsStage3"},     {1876, "#OutputsStage3"},
-    {1877, "#OutputsStage4"},    {1878, "#OutputsStage4"},     {1879, "#OutputsStage4"},
-    {1880, "#OutputsGPO1"},      {1881, "#OutputsGPO1"},       {1882, "#OutputsGPO1"},
-    {1883, "#OutputsGPO2"},      {1884, "#OutputsGPO2"},       {1885, "#OutputsGPO2"},
-    {1886, "#OutputsGPO3"},      {1887, "#OutputsGPO3"},       {1888, "#OutputsGPO3"},
-    {1889, "#OutputsGPO4"},      {1890, "#OutputsGPO4"},       {1891, "#OutputsGPO4"},
-    {1892, "#OutputsPurge"},     {1893, "#OutputsPurge"},      {1894, "#OutputsPurge"},
-    {3322, "#InputsPurge"},      {3323, "#InputsPurge"},       {3324, "#InputsPurge"},
+    // Each row's name, pin and type.
+    {1856, "#InputsInput1", 0, 1858},
+    {1859, "#InputsInput2", 0, 1861},
+    {1862, "#InputsInput3", 0, 1864},
+    {1865, "#InputsNitrousEnable", 0, 1867},
+    {1868, "#OutputsStage1", 0, 1870},
+    {1871, "#OutputsStage2", 0, 1873},
+    {1874, "#OutputsStage3", 0, 1876},
+    {1877, "#OutputsStage4", 0, 1879},
+    {1880, "#OutputsGPO1", 0, 1882},
+    {1883, "#OutputsGPO2", 0, 1885},
+    {1886, "#OutputsGPO3", 0, 1888},
+    {1889, "#OutputsGPO4", 0, 1891},
+    {1892, "#OutputsPurge", 0, 1894},
+    {3322, "#InputsPurge", 0, 3324},
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
-}  // namespace
+}  // namespace cfgnitrousio
 
 CCfgNitrousIO::CCfgNitrousIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::Nitrous, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_IO.htm";
-  SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/nitrous/nitrous_IO.htm", cfgnitrousio::kAnchors);
 
-  const std::span<const IoRowDef> rows(kRows);
+  const std::span<const IoRowDef> rows(cfgnitrousio::kRows);
   MakeIoGroups("NITROUS INPUTS", rows.first(kItemStage1Out), "NITROUS OUTPUTS", rows.subspan(kItemStage1Out));
 }
 

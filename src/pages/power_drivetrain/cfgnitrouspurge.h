@@ -1,6 +1,7 @@
 #pragma once
 // "Nitrous Purge" (1089): whether the purge solenoid is used, and its
-// frequency ramp and duty. Activating it enables both purge I/O items.
+// frequency ramp and duty, shown while it is. Activating it enables both
+// purge I/O items.
 
 #include "pages/power_drivetrain/icfpage.h"
 
@@ -9,6 +10,7 @@ class CCfgNitrousPurge : public CCfgIcfPage {
  public:
   static constexpr int kPageId = 1089;
   static constexpr int kDialogId = 183;
+  static constexpr int kFrameId = 1377;
   static constexpr int kActivateId = 1378;
   static constexpr int kStartId = 1408;
   static constexpr int kEndId = 1410;
@@ -18,21 +20,10 @@ class CCfgNitrousPurge : public CCfgIcfPage {
   explicit CCfgNitrousPurge(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
-  void OnActivate();
   bool EditsShown() const;
 
  protected:
   bool OnInitDialog() override;
-
- private:
-  void ShowEdits();
-
-  CGDIPCheckbox* m_activate = nullptr;
-  CNumericEdit* m_start = nullptr;
-  CNumericEdit* m_end = nullptr;
-  CNumericEdit* m_ramp = nullptr;
-  CNumericEdit* m_percent = nullptr;
-  std::vector<QWidget*> m_edits;
+  void OnFieldEdited(const PageField& field, double value) override;
 };

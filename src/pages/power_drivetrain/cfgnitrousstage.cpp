@@ -17,7 +17,9 @@
 using namespace nitrous_icf;
 using namespace nitrous_stage;
 
-namespace {
+namespace cfgnitrousstage {
+
+using Page = CCfgNitrousStage;
 
 constexpr int kNitrousCommand = CCfgToolbar::kFirstIcfCommand + IcfSlotNitrous;
 constexpr int kParametersPage = 1080;
@@ -42,80 +44,134 @@ constexpr int kAddedFuelGraphHeight = 134;
 constexpr int kAddedFuelRowTop = 162;
 constexpr int kGroupGap = 6;
 
+constexpr auto kTypes = IndexedChoices(kNitrousTypeTexts);
+constexpr auto kActions = IndexedChoices(kStageInputActionTexts);
+constexpr auto kUnits = IndexedChoices(kRetardAxisTexts);
+
+// The controls' places: frames across the page, labels 22 high, edits
+// 130 x 28, lists 24 high.
+constexpr PageField Frame(int id, const char* caption, int y, int height) {
+  return PageField::Group(id, caption, QRect(kFrameX, y, kFrameWidth, height));
+}
+constexpr PageField Text(int id, const char* text, int x, int y, int width, int align = orv::StringAlignmentFar) {
+  return PageField::Label(id, text, QRect(x, y, width, 22), LabelStyle::Text, align);
+}
+constexpr PageField Check(int id, std::size_t field, const char* text, int x, int y, int width) {
+  return PageField::Check(id, field, text).At(QRect(x, y, width, 22));
+}
+constexpr PageField Number(int id, std::size_t field, float min, float max, float step, const char* format, int x,
+                           int y) {
+  return PageField::Number(id, field, min, max, step, format).At(QRect(x, y, 130, 28));
+}
+constexpr PageField List(int id, std::size_t field, std::span<const ChoiceItem> items, int x, int y, int width) {
+  return PageField::Choice(id, field, items).At(QRect(x, y, width, kRowHeight));
+}
+// Input k's row: "Input k Will", its action, "This Stage" (input 3 has
+// one action more).
+constexpr std::array<PageField, 3> InputRow(int k, const char* will) {
+  const int y = 50 + 30 * k;
+  const std::span<const ChoiceItem> actions = k == 2 ? std::span<const ChoiceItem>(kActions)
+                                                     : std::span<const ChoiceItem>(kActions).first(5);
+  return {{Text(Page::kInputLabelIds[k], will, 556, y, 104).Help("#SetupInputs"),
+           List(Page::kInputIds[k], stage::InputAction(k), actions, 665, y - 1, 200).Help("#SetupInputs"),
+           Text(Page::kInputTailIds[k], "This Stage", 872, y, 110, orv::StringAlignmentNear).Help("#SetupInputs")}};
+}
+
+QWidget* MakeViewGraph(QWidget* parent) { return new CGDIPCfgButton(parent, QStringLiteral("View Graph")); }
+// The fields are at offsets in the stage's record. The boost cutoff takes
+// the MAP sensor's range at each load; the strategies follow the sensor.
+constexpr auto kControls = JoinControls(
+    std::array{
+        PageField::Background(QRect(0, 0, kPageWidth, kPageHeight), Page::kBackgroundId),
+        // Setup.
+        Frame(Page::kSetupFrameId, "", 10, 180).Help("#Setup"),
+        Check(Page::kActivateId, stage::kActivate, "Activate", 24, 36, 150).Help("#SetupActivate"),
+        Check(Page::kDisableId, stage::kDisable, "Disable", 24, 64, 150).Help("#SetupDisable"),
+        Check(Page::kPauseId, stage::kPause, "Pause Enabled", 24, 92, 150).Help("#SetupPauseEnabled"),
+        Check(Page::kBoostCutoffId, stage::kBoostCutoffOn, "Boost Cutoff", 24, 120, 150).Help("#SetupMAPCutoff"),
+        Number(Page::kBoostCutoffValueId, stage::kBoostCutoffValue, 0, 0, 0.1f, "%.1f psi", 24, 148)
+            .Help("#SetupMAPCutoff"),
+        Text(Page::kTypeLabelId, "Nitrous Type", 180, 36, 110).Help("#SetupNitrousType"),
+        List(Page::kTypeId, stage::kType, kTypes, 295, 34, 240).Help("#SetupNitrousType"),
+        Text(Page::kDelayLabelId, "Delay", 180, 67, 110).Help("#SetupDelay"),
+        Number(Page::kDelayId, stage::kDelay, 0, 99.99f, 0.01f, "%.2f sec", 295, 64).Help("#SetupDelay"),
+        Text(Page::kRpmTriggerLabelId, "RPM Trigger", 180, 99, 110).Help("#SetupRPMTrigger"),
+        Number(Page::kRpmTriggerId, stage::kRpmTrigger, 0, config::kRpmMax, 1, "%.0f RPM", 295, 96)
+            .Help("#SetupRPMTrigger"),
+        Text(Page::kRpmCutoffLabelId, "RPM Cutoff", 180, 131, 110).Help("#SetupRPMCutoff"),
+        Number(Page::kRpmCutoffId, stage::kRpmCutoff, 0, config::kRpmMax, 1, "%.0f RPM", 295, 128)
+            .Help("#SetupRPMCutoff"),
+        PageField::Group(Page::kInputsFrameId, "INPUTS", QRect(550, 24, 450, 158)).Help("#SetupInputs"),
+    },
+    InputRow(0, "Input 1 Will"), InputRow(1, "Input 2 Will"), InputRow(2, "Input 3 Will"),
+    std::array{
+        Text(Page::kReactivationLabelId, "Reactivation Time", 556, 144, 174).Help("#SetupInputs"),
+        Number(Page::kReactivationId, stage::kReactivationTime, 0, 99, 0.01f, "%.2f sec", 735, 141)
+            .Help("#SetupInputs"),
+        // Timing retard: the controls in one line over the table, which
+        // takes the frame's width so that the RPM scale's five digits fit.
+        Frame(Page::kRetardFrameId, "TIMING RETARD", 196, 146).Help("#TimingRetard"),
+        List(Page::kUnitsId, stage::kRetardUnits, kUnits, 500, 222, 100).Help("#TimingRetardUnits"),
+        PageField::Custom(Page::kViewGraphId, MakeViewGraph, QRect(620, 223, 110, 22)).Help("#TimingRetardViewGraph"),
+        Text(Page::kRetardTitleId, "", 24, 252, 976, orv::StringAlignmentCenter),
+        Text(Page::kRetardAxisLabelId, "", 24, 318, 976, orv::StringAlignmentCenter),
+        Check(Page::kFixedTimingId, stage::kFixedTimingOn, "Enable Fixed Timing", 24, 224, 170)
+            .Help("#TimingRetardFixedTiming"),
+        Number(Page::kFixedTimingValueId, stage::kFixedTiming, -10, 40, 1, "%.1f\xB0", 200, 221)
+            .Help("#TimingRetardFixedTiming"),
+        Text(Page::kUnitsLabelId, "Retard X Axis Units", 340, 224, 155).Help("#TimingRetardUnits"),
+        PageField::Place(kRetardPlace, QRect(24, 274, 976, 44)),
+        // Closed loop.
+        Frame(Page::kClosedLoopFrameId, "CLOSED LOOP SETTINGS", 348, 62).Help("#ClosedLoop"),
+        Check(Page::kClosedLoopOffId, stage::kClosedLoopOff, "Disable Closed Loop", 24, 376, 180)
+            .Help("#ClosedLoopDisable"),
+        Check(Page::kNewTargetId, stage::kNewTargetOn, "Run Closed Loop  to New Target A/F Ratio", 214, 376, 330)
+            .Help("#ClosedLoopRun"),
+        Text(Page::kTargetAfrLabelId, "Target Air/Fuel Ratio", 550, 376, 180).Help("#ClosedLoopTargetAFR"),
+        Number(Page::kTargetAfrId, stage::kTargetAfr, 2, 20, 0.1f, "%.1f AFR", 735, 373).Help("#ClosedLoopTargetAFR"),
+        // Progressive control.
+        Frame(Page::kProgressiveFrameId, "PROGRESSIVE CONTROL", 416, 216).Help("#ProgressiveControl"),
+        List(Page::kStrategyId, stage::kStrategy, {}, 24, 466, 170).Help("#ProgressiveControlStrategy"),
+        PageField::Custom(Page::kProgressiveGraphId, MakeGraph<CGDIPGraph, Page::kProgressiveGraphId>, QRect(kCurveX, 438, kCurveWidth, 132))
+            .Help("#ProgressiveControlGraph"),
+        Text(Page::kStrategyLabelId, "Strategy Type", 24, 444, 170, orv::StringAlignmentNear)
+            .Help("#ProgressiveControlStrategy"),
+        Text(Page::kFrequencyLabelId, "Frequency", 24, 500, 170, orv::StringAlignmentNear)
+            .Help("#ProgressiveControlFreq"),
+        Number(Page::kFrequencyId, stage::kFrequency, 10, 999, 1, "%.0f Hz", 24, 522).Help("#ProgressiveControlFreq"),
+        PageField::Place(kProgressivePlace, QRect(kCurveX, 574, kCurveWidth, kRowHeight)),
+        PageField::Place(kProgressiveAxisPlace, QRect(kCurveX, 602, kCurveWidth, kRowHeight)),
+        // Added fuel, placed under the closed-loop or progressive group.
+        Frame(Page::kAddedFuelFrameId, "ADDED FUEL ENRICHMENT", 637, kAddedFuelHeight).Help("#AddedFuel"),
+        PageField::Custom(Page::kAddedFuelGraphId, MakeGraph<CGDIPGraph, Page::kAddedFuelGraphId>, QRect()).Help("#AddedFuel"),
+    });
+
+// What each group shows ("Activate" and the setup frame always show).
+constexpr int kSetupGroup[] = {
+    Page::kDisableId,         Page::kPauseId,           Page::kBoostCutoffId,  Page::kBoostCutoffValueId,
+    Page::kTypeLabelId,       Page::kTypeId,            Page::kDelayLabelId,   Page::kDelayId,
+    Page::kRpmTriggerLabelId, Page::kRpmTriggerId,      Page::kRpmCutoffLabelId, Page::kRpmCutoffId,
+    Page::kInputsFrameId,
+    Page::kInputLabelIds[0],  Page::kInputIds[0],       Page::kInputTailIds[0],
+    Page::kInputLabelIds[1],  Page::kInputIds[1],       Page::kInputTailIds[1],
+    Page::kInputLabelIds[2],  Page::kInputIds[2],       Page::kInputTailIds[2],
+    Page::kReactivationLabelId, Page::kReactivationId,
+};
+constexpr int kRetardGroup[] = {Page::kRetardFrameId, Page::kFixedTimingId, Page::kFixedTimingValueId,
+                                Page::kUnitsLabelId,  Page::kUnitsId,       Page::kViewGraphId,
+                                Page::kRetardTitleId, Page::kRetardAxisLabelId};
+constexpr int kClosedLoopGroup[] = {Page::kClosedLoopFrameId, Page::kClosedLoopOffId, Page::kNewTargetId,
+                                    Page::kTargetAfrLabelId, Page::kTargetAfrId};
+constexpr int kProgressiveGroup[] = {Page::kProgressiveFrameId, Page::kStrategyLabelId, Page::kStrategyId,
+                                     Page::kFrequencyLabelId,   Page::kFrequencyId,     Page::kProgressiveGraphId};
+constexpr int kAddedFuelGroup[] = {Page::kAddedFuelFrameId, Page::kAddedFuelGraphId};
+
 constexpr HelpAnchor kAnchors[] = {
-    {900, "#TimingRetardTable"},          {901, "#TimingRetardTable"},
-    {1003, "#TimingRetardTable"},         {1005, "#TimingRetardTable"},
-    {902, "#ProgressiveControlGraph"},    {903, "#ProgressiveControlGraph"},
-    {907, "#ProgressiveControlGraph"},    {904, "#AddedFuel"},
-    {908, "#AddedFuel"},                  {1007, "#AddedFuel"},
-    {1419, "#AddedFuel"},                 {1377, "#Setup"},
-    {1378, "#SetupActivate"},             {1379, "#SetupPauseEnabled"},
-    {1380, "#TimingRetard"},              {1381, "#SetupRPMTrigger"},
-    {1395, "#SetupRPMTrigger"},           {1382, "#SetupRPMCutoff"},
-    {1394, "#SetupRPMCutoff"},            {1383, "#SetupMAPCutoff"},
-    {3389, "#SetupMAPCutoff"},            {1384, "#SetupInputs"},
-    {1385, "#SetupInputs"},               {1386, "#SetupInputs"},
-    {1387, "#SetupInputs"},               {1388, "#SetupInputs"},
-    {1389, "#SetupInputs"},               {1390, "#SetupInputs"},
-    {1391, "#SetupInputs"},               {1392, "#SetupInputs"},
-    {1525, "#SetupInputs"},               {4174, "#SetupInputs"},
-    {4175, "#SetupInputs"},               {1396, "#TimingRetardFixedTiming"},
-    {1397, "#TimingRetardFixedTiming"},   {1398, "#TimingRetardUnits"},
-    {1400, "#TimingRetardUnits"},         {1399, "#ClosedLoop"},
-    {1401, "#ClosedLoopDisable"},         {1402, "#ClosedLoopRun"},
-    {1403, "#ProgressiveControl"},        {1404, "#ProgressiveControlStrategy"},
-    {1406, "#ProgressiveControlStrategy"}, {1405, "#ProgressiveControlFreq"},
-    {1407, "#ProgressiveControlFreq"},    {1623, "#TimingRetardViewGraph"},
-    {1626, "#ClosedLoopTargetAFR"},       {1627, "#ClosedLoopTargetAFR"},
-    {1632, "#SetupDisable"},              {1899, "#SetupNitrousType"},
-    {1900, "#SetupNitrousType"},          {1901, "#SetupDelay"},
-    {1902, "#SetupDelay"},
+    {Page::kRetardGridId, "#TimingRetardTable"},         {Page::kRetardAxisGridId, "#TimingRetardTable"},
+    {Page::kRetardAxisLabelId, "#TimingRetardTable"},    {Page::kRetardTitleId, "#TimingRetardTable"},
+    {Page::kProgressiveGridId, "#ProgressiveControlGraph"}, {Page::kProgressiveAxisGridId, "#ProgressiveControlGraph"},
+    {Page::kAddedFuelGridId, "#AddedFuel"},              {1007, "#AddedFuel"},
 };
-
-// The check boxes and the stage word each one keeps.
-struct CheckField {
-  int id;
-  const char* text;
-  std::size_t field;
-};
-constexpr CheckField kChecks[] = {
-    {CCfgNitrousStage::kDisableId, "Disable", stage::kDisable},
-    {CCfgNitrousStage::kPauseId, "Pause Enabled", stage::kPause},
-    {CCfgNitrousStage::kBoostCutoffId, "Boost Cutoff", stage::kBoostCutoffOn},
-    {CCfgNitrousStage::kFixedTimingId, "Enable Fixed Timing", stage::kFixedTimingOn},
-    {CCfgNitrousStage::kClosedLoopOffId, "Disable Closed Loop", stage::kClosedLoopOff},
-    {CCfgNitrousStage::kNewTargetId, "Run Closed Loop  to New Target A/F Ratio", stage::kNewTargetOn},
-};
-
-// The numeric fields, at offsets in the stage's record. The boost cutoff
-// takes the MAP sensor's range at each load.
-using Page = CCfgNitrousStage;
-constexpr PageField kStageFields[] = {
-    {Page::kDelayId, stage::kDelay, 0, 99.99f, 0.01f, "%.2f sec"},
-    {Page::kRpmTriggerId, stage::kRpmTrigger, 0, config::kRpmMax, 1, "%.0f RPM"},
-    {Page::kRpmCutoffId, stage::kRpmCutoff, 0, config::kRpmMax, 1, "%.0f RPM"},
-    {Page::kBoostCutoffValueId, stage::kBoostCutoffValue, 0, 0, 0.1f, "%.1f psi"},
-    {Page::kReactivationId, stage::kReactivationTime, 0, 99, 0.01f, "%.2f sec"},
-    {Page::kFixedTimingValueId, stage::kFixedTiming, -10, 40, 1, "%.1f\xB0"},
-    {Page::kTargetAfrId, stage::kTargetAfr, 2, 20, 0.1f, "%.1f AFR"},
-    {Page::kFrequencyId, stage::kFrequency, 10, 999, 1, "%.0f Hz"},
-};
-
-// A painted label drawn enabled or greyed.
-void SetLook(CGDIPGlowLabel* label, bool enabled) {
-  if (!label) return;
-  label->m_bEnabledLook = enabled;
-  label->SetText(label->GetText());
-}
-
-template <class T>
-T* Find(const QWidget* page, int id) {
-  return orv::FindControl<T>(const_cast<QWidget*>(page), id);
-}
-
-void SetGroupVisible(const std::vector<QWidget*>& group, bool visible) {
-  for (QWidget* w : group) w->setVisible(visible);
-}
 
 void Show(QWidget* w, bool visible) {
   if (w) w->setVisible(visible);
@@ -125,137 +181,30 @@ void Enable(QWidget* w, bool enabled) {
   if (w) w->setEnabled(enabled);
 }
 
-}  // namespace
+// A painted label drawn enabled or greyed.
+void SetLook(CGDIPGlowLabel* label, bool enabled) {
+  if (!label) return;
+  label->m_bEnabledLook = enabled;
+  label->SetText(label->GetText());
+}
+
+}  // namespace cfgnitrousstage
 
 CCfgNitrousStage::CCfgNitrousStage(QWidget* parent) : CNitrousStageBase(kDialogId, kFirstPageId, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_stage.htm";
-  SetDefinitionsHelp("definitions/nitrous/nitrous_stage.htm", kAnchors);
+  SetDefinitionsHelp("definitions/nitrous/nitrous_stage.htm", cfgnitrousstage::kAnchors);
   DeclareUndoStack(0, {kRetardGridId, kRetardAxisGridId});
   DeclareUndoStack(2, {kProgressiveGridId, kProgressiveGraphId});
   DeclareUndoStack(3, {kProgressiveAxisGridId});
   DeclareUndoStack(4, {kAddedFuelGridId, kAddedFuelGraphId});
-  resize(kPageWidth, kPageHeight);
-  m_background = new CBGFrame(this);
-  orv::SetControlId(m_background, kBackgroundId);
-  m_background->setGeometry(0, 0, kPageWidth, kPageHeight);
-
-  const auto label = [this](int id, const char* text, int x, int y, int w, int align = 2) {
-    CGDIPGlowLabel* l = MakeLabel(id, text, align);
-    l->setGeometry(x, y, w, 22);
-    return l;
-  };
-  const auto check = [this](int id, int x, int y, int w) {
-    const char* text = "Activate";
-    for (const CheckField& c : kChecks)
-      if (c.id == id) text = c.text;
-    CGDIPCheckbox* box = MakeCheck(id, text);
-    box->setGeometry(x, y, w, 22);
-    return box;
-  };
-  const auto numeric = [this](int id, int x, int y) {
-    CNumericEdit* e = MakeNumeric(id);
-    e->setGeometry(x, y, 130, 28);
-    return e;
-  };
-  const auto combo = [this](int id, int x, int y, int w) {
-    CComboBoxNoScroll* c = MakeCombo(id);
-    c->setGeometry(x, y, w, kRowHeight);
-    return c;
-  };
-  const auto frame = [this](int id, const char* caption, int y, int h) {
-    CGDIPFrame* f = MakeGroup(id, caption);
-    f->setGeometry(kFrameX, y, kFrameWidth, h);
-    return f;
-  };
-
-  // ---- setup ----
-  m_setupFrame = frame(kSetupFrameId, "", 10, 180);
-  m_activate = check(kActivateId, 24, 36, 150);
-  auto& setup = m_setupGroup;
-  setup = {check(kDisableId, 24, 64, 150), check(kPauseId, 24, 92, 150), check(kBoostCutoffId, 24, 120, 150),
-           numeric(kBoostCutoffValueId, 24, 148)};
-  setup.push_back(label(kTypeLabelId, "Nitrous Type", 180, 36, 110));
-  m_type = combo(kTypeId, 295, 34, 240);
-  setup.push_back(m_type);
-  setup.push_back(label(kDelayLabelId, "Delay", 180, 67, 110));
-  setup.push_back(numeric(kDelayId, 295, 64));
-  setup.push_back(label(kRpmTriggerLabelId, "RPM Trigger", 180, 99, 110));
-  setup.push_back(numeric(kRpmTriggerId, 295, 96));
-  setup.push_back(label(kRpmCutoffLabelId, "RPM Cutoff", 180, 131, 110));
-  setup.push_back(numeric(kRpmCutoffId, 295, 128));
-  CGDIPFrame* inputs = MakeGroup(kInputsFrameId, "INPUTS");
-  inputs->setGeometry(550, 24, 450, 158);
-  setup.push_back(inputs);
-  static const char* const kWill[3] = {"Input 1 Will", "Input 2 Will", "Input 3 Will"};
-  for (int k = 0; k < 3; ++k) {
-    const int y = 50 + 30 * k;
-    setup.push_back(label(kInputLabelIds[k], kWill[k], 556, y, 104));
-    m_inputs[std::size_t(k)] = combo(kInputIds[k], 665, y - 1, 200);
-    setup.push_back(m_inputs[std::size_t(k)]);
-    setup.push_back(label(kInputTailIds[k], "This Stage", 872, y, 110, 0));
-  }
-  setup.push_back(label(kReactivationLabelId, "Reactivation Time", 556, 144, 174));
-  setup.push_back(numeric(kReactivationId, 735, 141));
-
-  // ---- timing retard ----
-  // The controls in one line over the table, which takes the frame's width
-  // so that the RPM scale's five digits fit.
-  m_retardFrame = frame(kRetardFrameId, "TIMING RETARD", 196, 146);
-  m_units = combo(kUnitsId, 500, 222, 100);
-  m_viewGraph = new CGDIPCfgButton(this, QStringLiteral("View Graph"));
-  orv::SetControlId(m_viewGraph, kViewGraphId);
-  m_viewGraph->setGeometry(620, 223, 110, 22);
-  m_retardTitle = label(kRetardTitleId, "", 24, 252, 976, 1);
-  m_retardAxisLabel = label(kRetardAxisLabelId, "", 24, 318, 976, 1);
-  m_retardGroup = {m_retardFrame,
-                   check(kFixedTimingId, 24, 224, 170),
-                   numeric(kFixedTimingValueId, 200, 221),
-                   label(kUnitsLabelId, "Retard X Axis Units", 340, 224, 155),
-                   m_units,
-                   m_viewGraph,
-                   m_retardTitle,
-                   m_retardAxisLabel};
-  SetPlaceholderRect(kRetardPlace, QRect(24, 274, 976, 44));
-
-  // ---- closed loop ----
-  m_closedLoopFrame = frame(kClosedLoopFrameId, "CLOSED LOOP SETTINGS", 348, 62);
-  m_closedLoopGroup = {m_closedLoopFrame, check(kClosedLoopOffId, 24, 376, 180), check(kNewTargetId, 214, 376, 330),
-                       label(kTargetAfrLabelId, "Target Air/Fuel Ratio", 550, 376, 180),
-                       numeric(kTargetAfrId, 735, 373)};
-
-  // ---- progressive control ----
-  m_progressiveFrame = frame(kProgressiveFrameId, "PROGRESSIVE CONTROL", 416, 216);
-  m_strategy = combo(kStrategyId, 24, 466, 170);
-  m_progressiveGraph = new CGDIPGraph(this);
-  m_progressiveGraph->SetControlId(kProgressiveGraphId);
-  orv::SetControlId(m_progressiveGraph, kProgressiveGraphId);
-  m_progressiveGraph->setGeometry(kCurveX, 438, kCurveWidth, 132);
-  m_progressiveGroup = {m_progressiveFrame, label(kStrategyLabelId, "Strategy Type", 24, 444, 170, 0), m_strategy,
-                        label(kFrequencyLabelId, "Frequency", 24, 500, 170, 0), numeric(kFrequencyId, 24, 522),
-                        m_progressiveGraph};
-  SetPlaceholderRect(kProgressivePlace, QRect(kCurveX, 574, kCurveWidth, kRowHeight));
-  SetPlaceholderRect(kProgressiveAxisPlace, QRect(kCurveX, 602, kCurveWidth, kRowHeight));
-
-  // ---- added fuel (placed under the closed-loop or progressive group) ----
-  m_addedFuelFrame = frame(kAddedFuelFrameId, "ADDED FUEL ENRICHMENT", 637, kAddedFuelHeight);
-  m_addedFuelGraph = new CGDIPGraph(this);
-  m_addedFuelGraph->SetControlId(kAddedFuelGraphId);
-  orv::SetControlId(m_addedFuelGraph, kAddedFuelGraphId);
-  m_addedFuelGroup = {m_addedFuelFrame, m_addedFuelGraph};
-
-  // ---- notifications ----
-  connect(m_activate, &CGDIPCheckbox::command, this, [this] { OnActivate(); });
-  for (const CheckField& c : kChecks)
-    connect(Find<CGDIPCheckbox>(this, c.id), &CGDIPCheckbox::command, this, [this, id = c.id] { OnCheck(id); });
-  for (CComboBoxNoScroll* list : {m_type, m_inputs[0], m_inputs[1], m_inputs[2], m_units, m_strategy})
-    connect(list, &QComboBox::activated, this, [this, id = orv::ControlId(list)] { OnList(id); });
-  for (const PageField& f : kStageFields)
-    connect(Find<CNumericEdit>(this, f.id), &CNumericEdit::nenChanged, this,
-            [this](int id, double v) { CommitDeclaredField(id, v); });
+  resize(cfgnitrousstage::kPageWidth, cfgnitrousstage::kPageHeight);
+  DeclareFields(cfgnitrousstage::kControls);
+  BuildDeclaredControls();
+  m_progressiveGraph = Control<CGDIPGraph>(kProgressiveGraphId);
+  m_addedFuelGraph = Control<CGDIPGraph>(kAddedFuelGraphId);
   for (CGDIPGraph* g : {m_progressiveGraph, m_addedFuelGraph})
     connect(g, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  connect(m_viewGraph, &QAbstractButton::clicked, this, [this] { OnViewGraph(); });
-  m_background->lower();
+  connect(Control<CGDIPCfgButton>(kViewGraphId), &QAbstractButton::clicked, this, [this] { OnViewGraph(); });
 }
 
 CCfgNitrousStage::~CCfgNitrousStage() = default;
@@ -263,33 +212,38 @@ CCfgNitrousStage::~CCfgNitrousStage() = default;
 bool CCfgNitrousStage::OnInitDialog() {
   SettleStage();
   const int n = StageIndex() + 1;
-  m_setupFrame->SetText(orv::FromAnsi(orv::FormatC("STAGE %i SETUP", n)));
-  DeclareFields(IcfType::Nitrous, kStageFields, m_nViewId);
-  SetupDeclaredFields();
+  Frame(kSetupFrameId)->SetText(orv::FromAnsi(orv::FormatC("STAGE %i SETUP", n)));
   SetFieldRecord(StageOffset(), stage::kSize);
+  SetupDeclaredFields();
   // Whole degrees are typed with a decimal all the same.
-  Find<CNumericEdit>(this, kFixedTimingValueId)->SetEditFormat("%.1f");
+  Control<CNumericEdit>(kFixedTimingValueId)->SetEditFormat("%.1f");
   const CConfigDoc* doc = GetDocument();
-  Find<CNumericEdit>(this, kBoostCutoffValueId)
+  Control<CNumericEdit>(kBoostCutoffValueId)
       ->SetRange(doc ? doc->GetMapSensorMinPsig() : 0.0f, doc ? doc->GetMapSensorMaxPsig() : 0.0f);
-  for (const char* t : kNitrousTypeTexts) m_type->addItem(QString::fromLatin1(t), m_type->count());
-  for (int k = 0; k < 3; ++k)
-    for (int a = 0; a < (k == 2 ? 6 : 5); ++a)
-      m_inputs[std::size_t(k)]->addItem(QString::fromLatin1(kStageInputActionTexts[std::size_t(a)]), a);
-  for (int u = 0; u < 2; ++u) m_units->addItem(QString::fromLatin1(kRetardAxisTexts[std::size_t(u)]), u);
-  m_retardTitle->SetText(QStringLiteral("Timing Retard"));
-  m_viewGraph->update();
+  Control<CGDIPGlowLabel>(kRetardTitleId)->SetText(QStringLiteral("Timing Retard"));
+  Control(kViewGraphId)->update();
   for (CGDIPGraph* g : {m_progressiveGraph, m_addedFuelGraph}) {
     g->EnablePointTips();
     g->SetTitle(std::string());
   }
+  // A snapshot holds the retard values and time axis (stack 0), the
+  // progressive curve (2) or its axis (3), or the added fuel (4).
+  const UndoRange undo[] = {
+      StageCurve(0, stage::kRetardCurve, 0),         StageCurve(0, stage::kRetardTimeAxis, 1),
+      StageCurve(2, stage::kProgressiveCurve, 0),    StageCurve(3, stage::kProgressiveTimeAxis, 1),
+      StageCurve(4, stage::kAddedFuel, 0),
+  };
+  DeclareUndoRanges(undo);
   for (int stack = 0; stack < kUndoStackCount; ++stack) ClearUndo(stack);
   m_progressiveRow = new CGridCtrl3D(this);
-  m_progressiveRow->CreateRow16(this, PlaceholderRect(kProgressivePlace), kProgressiveGridId);
+  m_progressiveRow->CreateRow16(this, PlaceholderRect(cfgnitrousstage::kProgressivePlace), kProgressiveGridId);
   m_progressiveAxis = new CGridCtrl3D(this);
-  m_progressiveAxis->CreateRow(this, PlaceholderRect(kProgressiveAxisPlace), kPoints, kProgressiveAxisGridId, 14);
+  m_progressiveAxis->CreateRow(this, PlaceholderRect(cfgnitrousstage::kProgressiveAxisPlace), kPoints,
+                               kProgressiveAxisGridId, 14);
   m_addedFuelRow = new CGridCtrl3D(this);
-  m_addedFuelRow->CreateRow16(this, QRect(kCurveX, 0, kCurveWidth, kRowHeight), kAddedFuelGridId);
+  m_addedFuelRow->CreateRow16(
+      this, QRect(cfgnitrousstage::kCurveX, 0, cfgnitrousstage::kCurveWidth, cfgnitrousstage::kRowHeight),
+      kAddedFuelGridId);
   for (CGridCtrl3D* g : {m_progressiveRow.data(), m_progressiveAxis.data(), m_addedFuelRow.data()})
     g->SetGridOwner(this);
   LoadPage();
@@ -321,117 +275,115 @@ CGridCtrlORVX* CCfgNitrousStage::RetardGrid() const {
   return m_retardRow.data();
 }
 
-QWidget* CCfgNitrousStage::Background() const { return m_background; }
+QWidget* CCfgNitrousStage::Background() const { return Control(kBackgroundId); }
 
-CGDIPFrame* CCfgNitrousStage::Frame(int id) const { return Find<CGDIPFrame>(this, id); }
+CGDIPFrame* CCfgNitrousStage::Frame(int id) const { return Control<CGDIPFrame>(id); }
 
 // ---- loading ----
 
 int CCfgNitrousStage::LoadPage() {
   if (!GetDocument()) return 1;
-  const orv::cfg::ImageView n = ConstImage();
-  const std::size_t S = StageOffset();
-  m_activate->SetCheck(n.I32(S + stage::kActivate) != 0);
   ShowGroups();
-  for (const CheckField& c : kChecks) Find<CGDIPCheckbox>(this, c.id)->SetCheck(n.I32(S + c.field) != 0);
   const CConfigDoc* doc = GetDocument();
-  Find<CNumericEdit>(this, kBoostCutoffValueId)->SetRange(doc->GetMapSensorMinPsig(), doc->GetMapSensorMaxPsig());
+  Control<CNumericEdit>(kBoostCutoffValueId)->SetRange(doc->GetMapSensorMinPsig(), doc->GetMapSensorMaxPsig());
   // A one-bar sensor gives no boost to cut off at: the flag is cleared, as
   // an automatic change, only when it is set.
   bool corrected = false;
   if (IsOneBar() && Word(stage::kBoostCutoffOn) != 0) {
     SetWord(stage::kBoostCutoffOn, 0);
-    Find<CGDIPCheckbox>(this, kBoostCutoffId)->SetCheck(false);
     corrected = true;
   }
-  SelectDataOrNone(m_type, Word(stage::kType));
-  for (int k = 0; k < 3; ++k) SelectDataOrNone(m_inputs[std::size_t(k)], Word(stage::InputAction(k)));
-  SelectDataOrNone(m_units, Word(stage::kRetardUnits));
   RebuildRetardGrids();
   RefillStrategyList();
   LoadDeclaredFields();
   ApplyEnables();
   MarkLogCursor();
-  if (corrected) CommitStage();
+  if (corrected) Commit();
   return 1;
 }
 
 void CCfgNitrousStage::RefillStrategyList() {
-  m_strategy->clear();
+  auto* strategy = Control<QComboBox>(kStrategyId);
+  strategy->clear();
   for (int i = 0; i < StrategyCount(IsOneBar()); ++i)
-    m_strategy->addItem(QString::fromLatin1(kStrategyTexts[std::size_t(i)]), i);
-  SelectDataOrNone(m_strategy, Word(stage::kStrategy));
+    strategy->addItem(QString::fromLatin1(kStrategyTexts[std::size_t(i)]), i);
+}
+
+void CCfgNitrousStage::ShowGroup(std::span<const int> ids, bool visible) {
+  for (int id : ids) Control(id)->setVisible(visible);
 }
 
 void CCfgNitrousStage::ShowGroups() {
+  using namespace cfgnitrousstage;
   const Groups groups = GroupsFor(Word(stage::kActivate), Word(stage::kType));
-  SetGroupVisible(m_setupGroup, groups.setup);
-  SetGroupVisible(m_retardGroup, groups.retard);
+  ShowGroup(kSetupGroup, groups.setup);
+  ShowGroup(kRetardGroup, groups.retard);
   for (QWidget* g : {static_cast<QWidget*>(m_retardRow.data()), static_cast<QWidget*>(m_retardTable.data()),
                      static_cast<QWidget*>(m_retardAxis.data())})
     Show(g, groups.retard);
-  SetGroupVisible(m_closedLoopGroup, groups.closedLoop);
-  SetGroupVisible(m_progressiveGroup, groups.progressive);
+  ShowGroup(kClosedLoopGroup, groups.closedLoop);
+  ShowGroup(kProgressiveGroup, groups.progressive);
   Show(m_progressiveRow, groups.progressive);
   Show(m_progressiveAxis, groups.progressive && Word(stage::kStrategy) == kTimeBased);
-  SetGroupVisible(m_addedFuelGroup, groups.addedFuel);
+  ShowGroup(kAddedFuelGroup, groups.addedFuel);
   Show(m_addedFuelRow, groups.addedFuel);
   if (groups.progressive) FillProgressive();
   if (groups.addedFuel) {
     PlaceAddedFuel(AddedFuelBelowProgressive(groups));
     FillAddedFuel();
   }
-  QWidget* last = m_setupFrame;
+  int last = kSetupFrameId;
   switch (LastFrameOf(groups)) {
-    case LastFrame::Setup: last = m_setupFrame; break;
-    case LastFrame::ClosedLoop: last = m_closedLoopFrame; break;
-    case LastFrame::Progressive: last = m_progressiveFrame; break;
-    case LastFrame::AddedFuel: last = m_addedFuelFrame; break;
+    case LastFrame::Setup: last = kSetupFrameId; break;
+    case LastFrame::ClosedLoop: last = kClosedLoopFrameId; break;
+    case LastFrame::Progressive: last = kProgressiveFrameId; break;
+    case LastFrame::AddedFuel: last = kAddedFuelFrameId; break;
   }
-  FitFrameToControl(m_background, last);
+  FitFrameToControl(Background(), Control(last));
 }
 
 void CCfgNitrousStage::PlaceAddedFuel(bool belowProgressive) {
-  const QWidget* above = belowProgressive ? m_progressiveFrame : m_closedLoopFrame;
-  const int top = above->geometry().bottom() + kGroupGap;
-  m_addedFuelFrame->setGeometry(kFrameX, top, kFrameWidth, kAddedFuelHeight);
+  using namespace cfgnitrousstage;
+  const int top = Control(belowProgressive ? kProgressiveFrameId : kClosedLoopFrameId)->geometry().bottom() + kGroupGap;
+  Control(kAddedFuelFrameId)->setGeometry(kFrameX, top, kFrameWidth, kAddedFuelHeight);
   m_addedFuelGraph->setGeometry(kCurveX, top + kAddedFuelGraphTop, kCurveWidth, kAddedFuelGraphHeight);
   SetPlaceholderRect(kAddedFuelPlace, QRect(kCurveX, top + kAddedFuelRowTop, kCurveWidth, kRowHeight));
   if (m_addedFuelRow) m_addedFuelRow->move(kCurveX, top + kAddedFuelRowTop);
 }
 
+void CCfgNitrousStage::EnableControls(std::initializer_list<int> ids, bool enabled) {
+  for (int id : ids) {
+    if (auto* edit = Control<CNumericEdit>(id))
+      edit->Enable(enabled);
+    else if (auto* label = Control<CGDIPGlowLabel>(id))
+      cfgnitrousstage::SetLook(label, enabled);
+    else
+      cfgnitrousstage::Enable(Control(id), enabled);
+  }
+}
+
 void CCfgNitrousStage::ApplyEnables() {
   const Enables e = EnablesFor(ConstImage(), StageIndex(), IsOneBar());
-  Enable(Find<QWidget>(this, kPauseId), e.setup);
-  for (int id : {kDelayId, kRpmTriggerId, kRpmCutoffId, kFrequencyId}) Find<CNumericEdit>(this, id)->Enable(e.setup);
-  Enable(m_type, e.setup);
-  Enable(m_strategy, e.setup);
-  for (int id : {kDelayLabelId, kRpmTriggerLabelId, kRpmCutoffLabelId, kTypeLabelId, kStrategyLabelId, kFrequencyLabelId})
-    SetLook(Find<CGDIPGlowLabel>(this, id), e.setup);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_progressiveGraph, m_addedFuelGraph, m_progressiveRow.data(),
-                                                    m_progressiveAxis.data(), m_addedFuelRow.data()})
-    Enable(w, e.setup);
-  Enable(Find<QWidget>(this, kBoostCutoffId), e.boostCutoffBox);
-  Find<CNumericEdit>(this, kBoostCutoffValueId)->Enable(e.boostCutoffValue);
-  for (int k = 0; k < 3; ++k) {
-    const bool on = e.inputRows[std::size_t(k)];
-    Enable(m_inputs[std::size_t(k)], on);
-    SetLook(Find<CGDIPGlowLabel>(this, kInputLabelIds[k]), on);
-    SetLook(Find<CGDIPGlowLabel>(this, kInputTailIds[k]), on);
-  }
-  SetLook(Find<CGDIPGlowLabel>(this, kReactivationLabelId), e.reactivation);
-  Find<CNumericEdit>(this, kReactivationId)->Enable(e.reactivation);
-  Enable(Find<QWidget>(this, kFixedTimingId), e.fixedTimingBox);
-  Find<CNumericEdit>(this, kFixedTimingValueId)->Enable(e.fixedTimingValue);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_units, m_viewGraph, m_retardRow.data(), m_retardTable.data(),
-                                                    m_retardAxis.data()})
-    Enable(w, e.retardCurve);
-  for (CGDIPGlowLabel* l : {Find<CGDIPGlowLabel>(this, kUnitsLabelId), m_retardTitle, m_retardAxisLabel})
-    SetLook(l, e.retardCurve);
-  Enable(Find<QWidget>(this, kClosedLoopOffId), e.closedLoopBox);
-  Enable(Find<QWidget>(this, kNewTargetId), e.runClosedLoop);
-  Find<CNumericEdit>(this, kTargetAfrId)->Enable(e.targetAfr);
-  SetLook(Find<CGDIPGlowLabel>(this, kTargetAfrLabelId), e.targetAfr);
+  EnableControls({kPauseId, kTypeLabelId, kTypeId, kDelayLabelId, kDelayId, kRpmTriggerLabelId, kRpmTriggerId,
+                  kRpmCutoffLabelId, kRpmCutoffId, kStrategyLabelId, kStrategyId, kFrequencyLabelId, kFrequencyId,
+                  kProgressiveGraphId, kAddedFuelGraphId},
+                 e.setup);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_progressiveRow.data(), m_progressiveAxis.data(),
+                                                    m_addedFuelRow.data()})
+    cfgnitrousstage::Enable(w, e.setup);
+  EnableControls({kBoostCutoffId}, e.boostCutoffBox);
+  EnableControls({kBoostCutoffValueId}, e.boostCutoffValue);
+  for (int k = 0; k < 3; ++k)
+    EnableControls({kInputLabelIds[k], kInputIds[k], kInputTailIds[k]}, e.inputRows[std::size_t(k)]);
+  EnableControls({kReactivationLabelId, kReactivationId}, e.reactivation);
+  EnableControls({kFixedTimingId}, e.fixedTimingBox);
+  EnableControls({kFixedTimingValueId}, e.fixedTimingValue);
+  EnableControls({kUnitsLabelId, kUnitsId, kViewGraphId, kRetardTitleId, kRetardAxisLabelId}, e.retardCurve);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_retardRow.data(), m_retardTable.data(), m_retardAxis.data()})
+    cfgnitrousstage::Enable(w, e.retardCurve);
+  EnableControls({kClosedLoopOffId}, e.closedLoopBox);
+  EnableControls({kNewTargetId}, e.runClosedLoop);
+  EnableControls({kTargetAfrLabelId, kTargetAfrId}, e.targetAfr);
 }
 
 // ---- retard grids ----
@@ -455,7 +407,7 @@ void CCfgNitrousStage::DropRetardGrids() {
 void CCfgNitrousStage::RebuildRetardGrids() {
   DropRetardGrids();
   ClearUndo(0);
-  const QRect place = PlaceholderRect(kRetardPlace);
+  const QRect place = PlaceholderRect(cfgnitrousstage::kRetardPlace);
   if (IsRpmUnits()) {
     m_retardTable = new CGridCtrlFixedAxis(this);
     m_retardTable->CreateTable(this, place, 2, kPoints, kRetardGridId);
@@ -473,8 +425,8 @@ void CCfgNitrousStage::RebuildRetardGrids() {
   const bool shown = GroupsFor(Word(stage::kActivate), Word(stage::kType)).retard;
   for (QWidget* g : {static_cast<QWidget*>(m_retardRow.data()), static_cast<QWidget*>(m_retardTable.data()),
                      static_cast<QWidget*>(m_retardAxis.data())})
-    Show(g, shown);
-  m_retardAxisLabel->SetText(IsRpmUnits() ? QStringLiteral("RPM") : QStringLiteral("Time (sec)"));
+    cfgnitrousstage::Show(g, shown);
+  Control<CGDIPGlowLabel>(kRetardAxisLabelId)->SetText(IsRpmUnits() ? QStringLiteral("RPM") : QStringLiteral("Time (sec)"));
   FillRetardGrids();
 }
 
@@ -506,7 +458,7 @@ void CCfgNitrousStage::SetProgressiveXAxis() {
     m_progressiveGraph->SetXAxis("Time", "sec", "%.2f", "%.2f", 0, kTimeAxisMax, true, true, x.data());
   }
   const bool time = strategy == kTimeBased;
-  Show(m_progressiveAxis, time && m_progressiveGraph->isVisibleTo(this));
+  cfgnitrousstage::Show(m_progressiveAxis, time && m_progressiveGraph->isVisibleTo(this));
   if (time) WriteRow(m_progressiveAxis, 0, StageOffset() + stage::kProgressiveTimeAxis, "%.2f");
 }
 
@@ -590,47 +542,22 @@ void CCfgNitrousStage::HideMarks() {
     if (g) g->HideTracePoint();
 }
 
-int CCfgNitrousStage::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLogCursor: MarkLogCursor(); return 1;
-    case cfgpage::kHintOffline: HideMarks(); return 1;
-    case cfgpage::kHintLiveFrameShown: ShowLiveMarks(); return 1;
-    default:
-      if (!IsRetrieveHint(hint)) return 0;
-      LoadPage();
-      return 1;
-  }
-}
-
 // ---- edits ----
 
-void CCfgNitrousStage::OnActivate() {
+void CCfgNitrousStage::OnFieldEdited(const PageField& field, double value) {
   if (!GetDocument()) return;
-  if (!ApplyIoEnableCheck(*m_activate, StageOffset() + stage::kActivate, Item(Image(), kItemStage1Out + StageIndex())))
-    return;
-  ShowGroups();
-  ApplyEnables();
-  CommitStage();
-}
-
-void CCfgNitrousStage::OnCheck(int controlId) {
-  if (!GetDocument()) return;
-  for (const CheckField& c : kChecks) {
-    if (c.id != controlId) continue;
-    SetWord(c.field, Find<CGDIPCheckbox>(this, c.id)->GetCheck() != 0 ? 1 : 0);
+  if (field.id == kActivateId) {
+    if (!ApplyIoEnableCheck(*Control<CGDIPCheckbox>(kActivateId), StageOffset() + stage::kActivate,
+                            Item(Image(), kItemStage1Out + StageIndex())))
+      return;
+    ShowGroups();
     ApplyEnables();
-    CommitStage();
+    Commit();
     return;
   }
-}
-
-void CCfgNitrousStage::OnList(int controlId) {
-  auto* list = Find<QComboBox>(this, controlId);
-  if (!GetDocument() || !list || list->currentIndex() < 0) return;
-  const std::int32_t value = list->currentData().toInt();
-  switch (controlId) {
+  if (!StoreDeclaredField(field.id, value)) return;
+  switch (field.id) {
     case kTypeId:
-      SetWord(stage::kType, value);
       ShowGroups();
       ApplyEnables();
       MarkLogCursor();
@@ -638,29 +565,23 @@ void CCfgNitrousStage::OnList(int controlId) {
       ClearUndo(3);
       break;
     case kUnitsId:
-      SetWord(stage::kRetardUnits, value);
       RebuildRetardGrids();
       ApplyEnables();
       MarkLogCursor();
       break;
     case kStrategyId:
-      SetWord(stage::kStrategy, value);
       SetProgressiveXAxis();
       m_progressiveGraph->Rebuild();
       break;
-    default: {
-      int k = 0;
-      while (k < 3 && kInputIds[k] != controlId) ++k;
-      if (k == 3) return;
-      SetWord(stage::InputAction(k), value);
-      ApplyEnables();
-    }
+    default:
+      // The switches and the input actions change what is usable.
+      if (field.kind != PageField::Kind::Number) ApplyEnables();
   }
-  CommitStage();
+  Commit();
 }
 
 void CCfgNitrousStage::OnViewGraph() {
-  GoToPage(kNitrousCommand, kFirstRetardPage + StageIndex(), 0);
+  GoToPage(cfgnitrousstage::kNitrousCommand, kFirstRetardPage + StageIndex(), 0);
 }
 
 long CCfgNitrousStage::OnGridEvent(const GridNotifyInfo& info) {
@@ -672,7 +593,7 @@ long CCfgNitrousStage::OnGridEvent(const GridNotifyInfo& info) {
                        (info.controlId == kAddedFuelGridId && info.grid == m_addedFuelRow.data());
   if (!current || !info.grid) return 0;
   if (info.code == GVN_TABLECHANGED)
-    CommitStage();
+    Commit();
   else if (info.code == GVN_CELLEDITED)
     EditCell(info);
   else if (info.code == NM_RCLICK && info.controlId == kRetardGridId)
@@ -683,7 +604,7 @@ long CCfgNitrousStage::OnGridEvent(const GridNotifyInfo& info) {
 void CCfgNitrousStage::OnRetardRightClick(int row) {
   if (!m_retardTable || row != m_retardTable->AxisRow()) return;
   if (ShowFixedAxisPopup(*m_retardTable, QCursor::pos(), QString::fromLatin1(kRpmSourceText)) == ID_EDIT_AXIS_SCALE)
-    GoToPage(kNitrousCommand, kParametersPage, 0);
+    GoToPage(cfgnitrousstage::kNitrousCommand, cfgnitrousstage::kParametersPage, 0);
 }
 
 void CCfgNitrousStage::EditCell(const GridNotifyInfo& info) {
@@ -746,48 +667,22 @@ void CCfgNitrousStage::OnGraphChanged(int controlId) {
   } else {
     return;
   }
-  CommitStage();
+  Commit();
 }
 
 // ---- undo ----
 
-void CCfgNitrousStage::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  if (stack < 0 || !GetDocument()) return;
-  const std::size_t S = StageOffset();
-  UndoSnapshot snapshot;
-  switch (stack) {
-    case 0:
-      SnapFloats(snapshot, 0, S + stage::kRetardCurve);
-      SnapFloats(snapshot, 1, S + stage::kRetardTimeAxis);
-      break;
-    case 2: SnapFloats(snapshot, 0, S + stage::kProgressiveCurve); break;
-    case 3: SnapFloats(snapshot, 1, S + stage::kProgressiveTimeAxis); break;
-    default: SnapFloats(snapshot, 0, S + stage::kAddedFuel); break;
-  }
-  PushUndoSnapshot(stack, snapshot);
-}
-
-void CCfgNitrousStage::UndoLast(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  UndoSnapshot snapshot;
-  if (stack < 0 || !GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
+void CCfgNitrousStage::OnUndone(int stack) {
   const std::size_t S = StageOffset();
   switch (stack) {
-    case 0:
-      RestoreFloats(snapshot, 0, S + stage::kRetardCurve);
-      RestoreFloats(snapshot, 1, S + stage::kRetardTimeAxis);
-      FillRetardGrids();
-      break;
+    case 0: FillRetardGrids(); break;
     case 2: {
-      RestoreFloats(snapshot, 0, S + stage::kProgressiveCurve);
       const std::array<float, kPoints> v = StageFloats(stage::kProgressiveCurve);
       m_progressiveGraph->SetYValues(v.data(), false, true);
       WriteRow(m_progressiveRow, 0, S + stage::kProgressiveCurve, "%.0f");
       break;
     }
     case 3: {
-      RestoreFloats(snapshot, 1, S + stage::kProgressiveTimeAxis);
       const bool time = Word(stage::kStrategy) == kTimeBased;
       if (time) {
         const std::array<float, kPoints> x = StageFloats(stage::kProgressiveTimeAxis);
@@ -798,12 +693,10 @@ void CCfgNitrousStage::UndoLast(int controlId) {
       break;
     }
     default: {
-      RestoreFloats(snapshot, 0, S + stage::kAddedFuel);
       const std::array<float, kPoints> v = StageFloats(stage::kAddedFuel);
       m_addedFuelGraph->SetYValues(v.data(), false, true);
       WriteRow(m_addedFuelRow, 0, S + stage::kAddedFuel, "%.0f");
       for (int i = 0; i < kPoints; ++i) ColourAddedFuelCell(i);
     }
   }
-  CommitStage();
 }

@@ -15,14 +15,13 @@
 
 #include <QPointer>
 #include <array>
-#include <vector>
+#include <initializer_list>
+#include <span>
 
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "pages/power_drivetrain/nitrousstagebase.h"
 
-class CBGFrame;
-class CGDIPCfgButton;
 class CGDIPFrame;
 class CGDIPGraph;
 
@@ -90,15 +89,8 @@ class CCfgNitrousStage : public CNitrousStageBase {
   ~CCfgNitrousStage() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
-  // ---- edits, as the controls send them ----
-  void OnActivate();
-  void OnCheck(int controlId);
-  void OnList(int controlId);
   void OnGraphChanged(int controlId);
   void OnViewGraph();
 
@@ -120,6 +112,20 @@ class CCfgNitrousStage : public CNitrousStageBase {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnUndone(int stack) override;
+  bool OnLogCursorHint() override {
+    MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override {
+    ShowLiveMarks();
+    return true;
+  }
 
  private:
   bool IsOneBar() const;
@@ -129,9 +135,12 @@ class CCfgNitrousStage : public CNitrousStageBase {
 
   // Group visibility, placement of the added-fuel group and the
   // background's bottom.
+  void ShowGroup(std::span<const int> ids, bool visible);
   void ShowGroups();
   void PlaceAddedFuel(bool belowProgressive);
-  // Every enable rule from the image.
+  // Every enable rule from the image: an edit by its own Enable, a label
+  // by its look, any other control by setEnabled.
+  void EnableControls(std::initializer_list<int> ids, bool enabled);
   void ApplyEnables();
   void RefillStrategyList();
 
@@ -155,25 +164,8 @@ class CCfgNitrousStage : public CNitrousStageBase {
   void MarkLogCursor();
   void HideMarks();
 
-  CBGFrame* m_background = nullptr;
-  CGDIPFrame* m_setupFrame = nullptr;
-  CGDIPFrame* m_retardFrame = nullptr;
-  CGDIPFrame* m_closedLoopFrame = nullptr;
-  CGDIPFrame* m_progressiveFrame = nullptr;
-  CGDIPFrame* m_addedFuelFrame = nullptr;
-  CGDIPCheckbox* m_activate = nullptr;
-  CComboBoxNoScroll* m_type = nullptr;
-  std::array<CComboBoxNoScroll*, 3> m_inputs{};
-  CComboBoxNoScroll* m_units = nullptr;
-  CComboBoxNoScroll* m_strategy = nullptr;
-  CGDIPCfgButton* m_viewGraph = nullptr;
-  CGDIPGlowLabel* m_retardTitle = nullptr;
-  CGDIPGlowLabel* m_retardAxisLabel = nullptr;
   CGDIPGraph* m_progressiveGraph = nullptr;
   CGDIPGraph* m_addedFuelGraph = nullptr;
-  // The members of each group (the grids come and go on their own).
-  std::vector<QWidget*> m_setupGroup, m_retardGroup, m_closedLoopGroup, m_progressiveGroup, m_addedFuelGroup;
-
   QPointer<CGridCtrl3D> m_retardRow;
   QPointer<CGridCtrlFixedAxis> m_retardTable;
   QPointer<CGridCtrl3D> m_retardAxis;

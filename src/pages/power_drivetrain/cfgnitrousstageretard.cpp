@@ -11,42 +11,37 @@
 using namespace nitrous_icf;
 using namespace nitrous_stage;
 
-namespace {
+namespace cfgnitrousstageretard {
 
-constexpr HelpAnchor kCfgnitrousstageretardAnchors[] = {{900, "#YAxis"}, {901, "#XAxis"}, {907, "#Graph"}};
+using Page = CCfgNitrousStageRetard;
 
 constexpr int kValuePlace = 1120;
 constexpr int kAxisPlace = 1121;
-constexpr int kCfgnitrousstageretardMargin = 10;
-constexpr int kInset = 24;
-constexpr int kCfgnitrousstageretardRowHeight = 24;
 
-}  // namespace
+// The stage's frame round the graph, its value row and time row under it.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(0, 0, 1024, 768)),
+    PageField::Group(Page::kFrameId, "", QRect(10, 10, 1004, 748)),
+    PageField::Custom(Page::kGraphId, MakeGraph<CGDIPGraph, Page::kGraphId>, QRect(24, 44, 976, 626)).Help("#Graph"),
+    PageField::Place(kValuePlace, QRect(24, 678, 976, 24)),
+    PageField::Place(kAxisPlace, QRect(24, 706, 976, 24)),
+};
+
+constexpr HelpAnchor kAnchors[] = {{Page::kValueRowId, "#YAxis"}, {Page::kAxisRowId, "#XAxis"}};
+
+}  // namespace cfgnitrousstageretard
 
 CCfgNitrousStageRetard::CCfgNitrousStageRetard(QWidget* parent)
     : CNitrousStageBase(kDialogId, kFirstPageId, parent) {
   m_strHelpTopic = "tuning/nitrous/nitrous_stage_retard.htm";
-  SetDefinitionsHelp("definitions/nitrous/nitrous_stage_retard.htm", kCfgnitrousstageretardAnchors);
+  SetDefinitionsHelp("definitions/nitrous/nitrous_stage_retard.htm", cfgnitrousstageretard::kAnchors);
   DeclareUndoStack(0, {kValueRowId, kGraphId});
   DeclareUndoStack(1, {kAxisRowId});
-  auto* background = new CBGFrame(this);
-  orv::SetControlId(background, 3500);
-  background->setGeometry(0, 0, 1024, 768);
-  const int width = 1024 - 2 * kCfgnitrousstageretardMargin;
-  m_frame = MakeGroup(kFrameId, "");
-  m_frame->setGeometry(kCfgnitrousstageretardMargin, kCfgnitrousstageretardMargin, width, 768 - 2 * kCfgnitrousstageretardMargin);
-  const int inner = width - 2 * kInset + 2 * kCfgnitrousstageretardMargin;
-  const int graphTop = kCfgnitrousstageretardMargin + 34;
-  const int graphHeight = 768 - graphTop - 2 * kCfgnitrousstageretardRowHeight - 50;
-  m_graph = new CGDIPGraph(this);
-  m_graph->SetControlId(kGraphId);
-  orv::SetControlId(m_graph, kGraphId);
-  m_graph->setGeometry(kInset, graphTop, inner, graphHeight);
-  const int rows = graphTop + graphHeight + 8;
-  SetPlaceholderRect(kValuePlace, QRect(kInset, rows, inner, kCfgnitrousstageretardRowHeight));
-  SetPlaceholderRect(kAxisPlace, QRect(kInset, rows + kCfgnitrousstageretardRowHeight + 4, inner, kCfgnitrousstageretardRowHeight));
+  DeclareFields(cfgnitrousstageretard::kControls);
+  BuildDeclaredControls();
+  m_frame = Control<CGDIPFrame>(kFrameId);
+  m_graph = Control<CGDIPGraph>(kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  background->lower();
 }
 
 CCfgNitrousStageRetard::~CCfgNitrousStageRetard() = default;
@@ -54,13 +49,17 @@ CCfgNitrousStageRetard::~CCfgNitrousStageRetard() = default;
 bool CCfgNitrousStageRetard::OnInitDialog() {
   SettleStage();
   m_frame->SetText(orv::FromAnsi(orv::FormatC("STAGE %i TIMING RETARD", StageIndex() + 1)));
+  // A snapshot holds the stage's curve (stack 0) or its time breakpoints
+  // (stack 1).
+  const UndoRange undo[] = {StageCurve(0, stage::kRetardCurve, 0), StageCurve(1, stage::kRetardTimeAxis, 1)};
+  DeclareUndoRanges(undo);
   ClearUndo(0);
   ClearUndo(1);
   m_graph->EnablePointTips();
   m_valueRow = new CGridCtrl3D(this);
-  m_valueRow->CreateRow16(this, PlaceholderRect(kValuePlace), kValueRowId);
+  m_valueRow->CreateRow16(this, PlaceholderRect(cfgnitrousstageretard::kValuePlace), kValueRowId);
   m_axisRow = new CGridCtrl3D(this);
-  m_axisRow->CreateRow(this, PlaceholderRect(kAxisPlace), kPoints, kAxisRowId, 14);
+  m_axisRow->CreateRow(this, PlaceholderRect(cfgnitrousstageretard::kAxisPlace), kPoints, kAxisRowId, 14);
   for (CGridCtrl3D* g : {m_valueRow.data(), m_axisRow.data()}) {
     g->SetGridOwner(this);
     g->show();
@@ -130,16 +129,9 @@ void CCfgNitrousStageRetard::MarkLogCursor() {
   ShowMarks(LoggedValue(kChannelRpm));
 }
 
-int CCfgNitrousStageRetard::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLogCursor: MarkLogCursor(); return 1;
-    case cfgpage::kHintOffline: HideMarks(); return 1;
-    case cfgpage::kHintLiveFrameShown: ShowMarks(IsRpmUnits() ? LiveValue(kChannelRpm) : std::nullopt); return 1;
-    default:
-      if (!IsRetrieveHint(hint)) return 0;
-      LoadPage();
-      return 1;
-  }
+bool CCfgNitrousStageRetard::OnLiveFrameHint() {
+  ShowMarks(IsRpmUnits() ? LiveValue(kChannelRpm) : std::nullopt);
+  return true;
 }
 
 // ---- edits ----
@@ -150,7 +142,7 @@ long CCfgNitrousStageRetard::OnGridEvent(const GridNotifyInfo& info) {
   const bool axis = info.controlId == kAxisRowId && m_axisRow && info.grid == m_axisRow.data() && !IsRpmUnits();
   if (!value && !axis) return 0;
   if (info.code == GVN_TABLECHANGED) {
-    CommitStage();
+    Commit();
     return 0;
   }
   if (info.code != GVN_CELLEDITED || info.row != 0 || info.column < 0 || info.column >= kPoints) return 0;
@@ -174,30 +166,5 @@ void CCfgNitrousStageRetard::OnGraphChanged(int controlId) {
   if (IsCaptureOf(kGraphId)) SaveUndoState(kGraphId);
   StoreCurve(*m_graph, StageOffset() + stage::kRetardCurve, 0, kRetardMax);
   WriteRow(m_valueRow, 0, StageOffset() + stage::kRetardCurve, "%.1f");
-  CommitStage();
-}
-
-// ---- undo ----
-
-void CCfgNitrousStageRetard::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  if (stack < 0 || !GetDocument()) return;
-  UndoSnapshot snapshot;
-  if (stack == 1)
-    SnapFloats(snapshot, 1, StageOffset() + stage::kRetardTimeAxis);
-  else
-    SnapFloats(snapshot, 0, StageOffset() + stage::kRetardCurve);
-  PushUndoSnapshot(stack, snapshot);
-}
-
-void CCfgNitrousStageRetard::UndoLast(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  UndoSnapshot snapshot;
-  if (!GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
-  if (stack == 1)
-    RestoreFloats(snapshot, 1, StageOffset() + stage::kRetardTimeAxis);
-  else
-    RestoreFloats(snapshot, 0, StageOffset() + stage::kRetardCurve);
-  LoadPage();
-  CommitStage();
+  Commit();
 }

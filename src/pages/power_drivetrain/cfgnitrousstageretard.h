@@ -28,10 +28,7 @@ class CCfgNitrousStageRetard : public CNitrousStageBase {
   ~CCfgNitrousStageRetard() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
   void OnGraphChanged(int controlId);
 
   CGDIPGraph* Graph() const { return m_graph; }
@@ -42,6 +39,15 @@ class CCfgNitrousStageRetard : public CNitrousStageBase {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLogCursorHint() override {
+    MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override;
 
  private:
   void SetupAxes();

@@ -1,6 +1,7 @@
 #include "pages/power_drivetrain/cfgtraction.h"
 
 #include <QGridLayout>
+#include <utility>
 
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -12,63 +13,64 @@
 
 using namespace traction_icf;
 
-namespace {
+namespace cfgtraction {
 
-// The speed window of activation, in whole units of the speed source; the
-// shown format follows the source.
-constexpr PageField kTractionSpeedFields[] = {
-    {CCfgTraction::kMinId, kMinSpeed, 0, kSpeedLimit, 1, "%.0f", PageField::Units::Plain, PageField::Type::U32},
-    {CCfgTraction::kMaxId, kMaxSpeed, 0, kSpeedLimit, 1, "%.0f", PageField::Units::Plain, PageField::Type::U32},
+using Page = CCfgTraction;
+
+// Each method's switch, usable while its ICF is present (timing always).
+constexpr std::pair<int, IcfType> kMethods[] = {{Page::kTimingId, IcfType::Traction},
+                                                {Page::kNitrousId, IcfType::Nitrous},
+                                                {Page::kBoostId, IcfType::Boost},
+                                                {Page::kDbwId, IcfType::DriveByWire}};
+
+// The speed window of activation, in whole units of the speed source (the
+// shown format follows the source), held to its range.
+constexpr PageField Speed(int id, std::size_t field, int labelId, const char* label) {
+  return PageField::Number(id, field, 0, kSpeedLimit, 1, "%.0f", PageField::Type::U32).Labelled(labelId, label).Held();
+}
+
+constexpr PageField kControls[] = {
+    PageField::Group(4244, "POWER REDUCTION SETUP", QRect()),
+    PageField::Label(4246, "METHODS", QRect(), LabelStyle::Heading, orv::StringAlignmentCenter),
+    PageField::Check(Page::kTimingId, kTimingOn, "Timing"),
+    PageField::Check(Page::kNitrousId, kNitrousOn, "Nitrous %"),
+    PageField::Check(Page::kBoostId, kBoostOn, "Boost"),
+    PageField::Check(Page::kDbwId, kDbwOn, "DBW"),
+    PageField::Check(Page::kEnableId, kEnable, "TC Enable"),
+    Speed(Page::kMinId, kMinSpeed, 4383, "Minimum Driveshaft Speed for Activation"),
+    Speed(Page::kMaxId, kMaxSpeed, 4384, "Maximum Driveshaft Speed for Activation"),
+    PageField::Group(4245, "SPEED INPUT SELECTION", QRect()),
+    PageField::Choice(Page::kSourceId, kSpeedSource, {}).Labelled(4247, "Driveshaft Speed Input for Traction Control"),
 };
 
-}  // namespace
+}  // namespace cfgtraction
 
 CCfgTraction::CCfgTraction(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::Traction, kSettingsPageRanges, parent) {
   m_strHelpTopic = "tuning/traction/traction_settings.htm";
   SetDefinitionsHelp("definitions/traction/traction_settings.htm", {});
-  DeclareFields(kTractionSpeedFields);
+  DeclareFields(cfgtraction::kControls);
 
   QVBoxLayout* column = MakeColumnPage();
-  CGDIPFrame* setup = MakeGroup(4244, "POWER REDUCTION SETUP");
-  auto* grid = new QGridLayout(setup);
+  BuildDeclaredControls();
+  // The methods in a row under their heading, the switch, the window.
+  auto* grid = new QGridLayout(Control(4244));
   grid->setContentsMargins(16, 30, 16, 16);
-  CGDIPGlowLabel* methods = MakeLabel(4246, "", 1);
-  SetupHeadingLabel(*methods, QStringLiteral("METHODS"), 1);
-  methods->setMinimumHeight(22);
-  grid->addWidget(methods, 0, 0, 1, 4);
-  m_methods = {{{kTimingId, kTimingOn, MakeCheck(kTimingId, "Timing")},
-                {kNitrousId, kNitrousOn, MakeCheck(kNitrousId, "Nitrous %")},
-                {kBoostId, kBoostOn, MakeCheck(kBoostId, "Boost")},
-                {kDbwId, kDbwOn, MakeCheck(kDbwId, "DBW")}}};
-  for (int k = 0; k < 4; ++k) {
-    const Method& m = m_methods[static_cast<std::size_t>(k)];
-    grid->addWidget(m.box, 1, k);
-    const int id = m.id;
-    connect(m.box, &CGDIPCheckbox::command, this, [this, id] { OnMethod(id); });
+  Control(4246)->setMinimumHeight(22);
+  grid->addWidget(Control(4246), 0, 0, 1, 4);
+  for (int k = 0; k < 4; ++k) grid->addWidget(Control(cfgtraction::kMethods[k].first), 1, k);
+  grid->addWidget(Control(kEnableId), 2, 0);
+  for (auto [row, id] : {std::pair{3, kMinId}, std::pair{4, kMaxId}}) {
+    grid->addWidget(Control(DeclaredField(id)->labelId), row, 0, 1, 3);
+    grid->addWidget(Control(id), row, 3);
   }
-  m_enable = MakeCheck(kEnableId, "TC Enable");
-  grid->addWidget(m_enable, 2, 0);
-  connect(m_enable, &CGDIPCheckbox::command, this, [this] { OnEnable(); });
-  m_min = MakeNumeric(kMinId);
-  m_max = MakeNumeric(kMaxId);
-  grid->addWidget(MakeLabel(4383, "Minimum Driveshaft Speed for Activation"), 3, 0, 1, 3);
-  grid->addWidget(m_min, 3, 3);
-  grid->addWidget(MakeLabel(4384, "Maximum Driveshaft Speed for Activation"), 4, 0, 1, 3);
-  grid->addWidget(m_max, 4, 3);
-  for (CNumericEdit* e : {m_min, m_max})
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { CommitDeclaredField(id, v, true); });
-  column->addWidget(setup, 0, Qt::AlignLeft);
+  column->addWidget(Control(4244), 0, Qt::AlignLeft);
 
-  CGDIPFrame* input = MakeGroup(4245, "SPEED INPUT SELECTION");
-  auto* row = new QGridLayout(input);
+  auto* row = new QGridLayout(Control(4245));
   row->setContentsMargins(16, 30, 16, 16);
-  m_source = MakeCombo(kSourceId);
-  m_source->setMinimumWidth(200);
-  row->addWidget(MakeLabel(4247, "Driveshaft Speed Input for Traction Control"), 0, 0);
-  row->addWidget(m_source, 0, 1);
-  connect(m_source, &QComboBox::activated, this, [this] { OnSource(); });
-  column->addWidget(input, 0, Qt::AlignLeft);
+  Control(kSourceId)->setMinimumWidth(200);
+  PlaceFieldRow(row, 0, kSourceId);
+  column->addWidget(Control(4245), 0, Qt::AlignLeft);
   column->addStretch(1);
   FitPageToLayout();
 }
@@ -81,55 +83,29 @@ bool CCfgTraction::OnInitDialog() {
 
 void CCfgTraction::ApplySpeedFormat() {
   const std::string format = GetDocument() ? GetDocument()->GetTractionSpeedFormat() : std::string("%.0f");
-  m_min->SetDisplayFormat(format);
-  m_max->SetDisplayFormat(format);
+  for (int id : {kMinId, kMaxId}) Control<CNumericEdit>(id)->SetDisplayFormat(format);
 }
 
 int CCfgTraction::LoadPage() {
   CConfigDoc* doc = GetDocument();
   if (!doc) return 1;
-  const orv::cfg::ImageView trac = ConstImage();
-  const IcfType icfs[4] = {IcfType::Traction, IcfType::Nitrous, IcfType::Boost, IcfType::DriveByWire};
-  for (std::size_t k = 0; k < 4; ++k) {
-    const Method& m = m_methods[k];
-    // Timing is always available; a disabled box still shows its word.
-    m.box->setEnabled(k == 0 || doc->IsIcfPresent(icfs[k]));
-    m.box->SetCheck(trac.I32(m.offset) != 0);
-  }
+  // Timing is always available; a disabled box still shows its word.
+  for (auto [id, icf] : cfgtraction::kMethods) Control(id)->setEnabled(icf == IcfType::Traction || doc->IsIcfPresent(icf));
   ApplySpeedFormat();
+  auto* source = Control<QComboBox>(kSourceId);
+  source->clear();
+  FillTractionSpeedSourceCombo(source);
   LoadDeclaredFields();
-  m_enable->SetCheck(trac.I32(kEnable) != 0);
-  m_source->clear();
-  FillTractionSpeedSourceCombo(m_source);
-  SelectDataOrNone(m_source, trac.I32(kSpeedSource));
   return 1;
 }
 
-int CCfgTraction::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintLogCursor || hint == cfgpage::kHintOffline || hint == cfgpage::kHintLiveFrameShown)
-    return 1;
-  if (!IsRetrieveHint(hint)) return 0;
-  LoadPage();
-  return 1;
-}
-
-void CCfgTraction::OnMethod(int controlId) {
+void CCfgTraction::OnFieldEdited(const PageField& field, double value) {
   if (!GetDocument()) return;
-  for (const Method& m : m_methods)
-    if (m.id == controlId) {
-      Image().SetI32(m.offset, m.box->GetCheck() != 0 ? 1 : 0);
-      Commit();
-    }
-}
-
-void CCfgTraction::OnEnable() {
-  if (!GetDocument()) return;
-  if (ApplyIoEnableCheck(*m_enable, kEnable, Item(Image(), kItemEnable))) Commit();
-}
-
-void CCfgTraction::OnSource() {
-  if (!GetDocument() || m_source->currentIndex() < 0) return;
-  Image().SetI32(kSpeedSource, GetComboSelectedData(m_source));
-  ApplySpeedFormat();
+  if (field.id == kEnableId) {
+    if (ApplyIoEnableCheck(*Control<CGDIPCheckbox>(kEnableId), kEnable, Item(Image(), kItemEnable))) Commit();
+    return;
+  }
+  if (!StoreDeclaredField(field.id, value, field.held)) return;
+  if (field.id == kSourceId) ApplySpeedFormat();
   Commit();
 }

@@ -5,8 +5,6 @@
 // the driveshaft speed source and the speed window of activation in the
 // source's unit.
 
-#include <array>
-
 #include "pages/power_drivetrain/icfpage.h"
 
 class CCfgTraction : public CCfgIcfPage {
@@ -26,25 +24,17 @@ class CCfgTraction : public CCfgIcfPage {
   explicit CCfgTraction(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
  protected:
   bool OnInitDialog() override;
+  // The switch keeps the enable word of its input; the source the unit of
+  // the window.
+  void OnFieldEdited(const PageField& field, double value) override;
+  // The marks' hints are taken, with nothing to mark.
+  bool OnLogCursorHint() override { return true; }
+  bool OnOfflineHint() override { return true; }
+  bool OnLiveFrameHint() override { return true; }
 
  private:
   void ApplySpeedFormat();
-  void OnMethod(int controlId);
-  void OnEnable();
-  void OnSource();
-
-  struct Method {
-    int id;
-    std::size_t offset;
-    CGDIPCheckbox* box;
-  };
-  std::array<Method, 4> m_methods{};
-  CGDIPCheckbox* m_enable = nullptr;
-  CNumericEdit* m_min = nullptr;
-  CNumericEdit* m_max = nullptr;
-  CComboBoxNoScroll* m_source = nullptr;
 };

@@ -8,26 +8,26 @@
 
 using namespace traction_icf;
 
-namespace {
+namespace cfgtractionio {
 
-constexpr IoRowDef kCfgtractionioInputs[] = {
+constexpr IoRowDef kInputs[] = {
     {4309, 1297, CCfgTractionIO::kInputTypeId, ItemOffset(kItemInput), IoRowDef::kSwitch},
     {4389, 1298, CCfgTractionIO::kEnableTypeId, ItemOffset(kItemEnable), IoRowDef::kSwitch},
 };
 
-constexpr HelpAnchor kCfgtractionioAnchors[] = {
+constexpr HelpAnchor kAnchors[] = {
     {1297, "#InputsTC"},       {4308, "#InputsTC"},      {4309, "#InputsTC"},        {1298, "#InputsTCEnable"},
     {4389, "#InputsTCEnable"}, {4390, "#InputsTCEnable"}, {1525, "#Inputs"},          {1527, "#InputsFunction"},
     {1528, "#InputsECUPin"},   {1533, "#InputsType"},
 };
 
-}  // namespace
+}  // namespace cfgtractionio
 
 CCfgTractionIO::CCfgTractionIO(QWidget* parent)
     : CCfgIoPage(nullptr, kDialogId, kPageId, IcfType::Traction, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/traction/traction_IO.htm";
-  SetDefinitionsHelp("definitions/traction/traction_IO.htm", kCfgtractionioAnchors);
-  MakeIoGroups("TRACTION INPUTS", kCfgtractionioInputs, "", {});
+  SetDefinitionsHelp("definitions/traction/traction_IO.htm", cfgtractionio::kAnchors);
+  MakeIoGroups("TRACTION INPUTS", cfgtractionio::kInputs, "", {});
   // No outputs: the empty group goes.
   for (int id : {1526, 1529, 1530, 1534})
     if (QWidget* w = orv::FindControl<QWidget>(this, id)) w->hide();

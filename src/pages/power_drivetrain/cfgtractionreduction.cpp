@@ -1,8 +1,6 @@
 #include "pages/power_drivetrain/cfgtractionreduction.h"
 
-#include <cstring>
 
-#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"
@@ -15,25 +13,70 @@
 
 using namespace traction_icf;
 
-namespace {
+namespace cfgtractionreduction {
 
-// Where the snapshots keep their rows: stack 0 the axis at 124 and level r
-// at 248 + 124 r; stack 1 the removal rate at 248 and the restore rate at
-// 372.
-constexpr std::size_t kSnapAxis = 124;
-constexpr std::size_t SnapRow(int r) { return 248 + 124 * std::size_t(r); }
-constexpr std::size_t kRowBytes = 4 * kPoints;
+using Page = CCfgTractionReduction;
 
 #define ORV_TRACTION_ANCHORS(P)                                                                              \
   {900, P "RetardTable"}, {901, P "RetardXAxis"}, {1003, P "RetardXAxis"}, {902, P "RetardYAxis"},           \
       {1005, P "RetardYAxis"}, {1001, P "Retard"}
 constexpr HelpAnchor kTimingAnchors[] = {ORV_TRACTION_ANCHORS("#Timing")};
-constexpr HelpAnchor kNitrousAnchors[] = {ORV_TRACTION_ANCHORS("#Nitrous"), {4303, "#NitrousSetup"},
-                                          {4304, "#NitrousSetup"}, {4305, "#NitrousSetup"},
-                                          {4306, "#NitrousSetup"}, {4307, "#NitrousSetup"}};
+constexpr HelpAnchor kNitrousAnchors[] = {ORV_TRACTION_ANCHORS("#Nitrous"), {4303, "#NitrousSetup", 0, 4307}};
 constexpr HelpAnchor kBoostAnchors[] = {ORV_TRACTION_ANCHORS("#Boost")};
 constexpr HelpAnchor kDbwAnchors[] = {ORV_TRACTION_ANCHORS("#DBW")};
 #undef ORV_TRACTION_ANCHORS
+
+constexpr const char* kLevelNames[kLevels] = {"Maximum", "Large", "Small"};
+constexpr orv::ARGB kLevelColors[kLevels] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u};
+
+constexpr int kGridLeft = 120;
+constexpr int kGridWidth = 870;
+
+// The reduction group: the levels' table over the axis row, each level's
+// name in its colour, the graph; the rates group: removal and restore over
+// the same axis.
+constexpr std::array<PageField, 16> Controls(const Member& member) {
+  constexpr int kNameWidth = kGridLeft - 26;
+  return {{
+      PageField::Background(QRect(2, 2, 1010, member.pageId == kNitrousPage ? 700 : 620)),
+      PageField::Group(4302, member.reductionCaption, QRect(10, 8, 994, 420)),
+      PageField::Label(1001, member.heading, QRect(20, 38, 974, 24), LabelStyle::Heading, orv::StringAlignmentCenter),
+      PageField::Label(1005, kLevelNames[0], QRect(20, 68, kNameWidth, 20), LabelStyle::Text),
+      PageField::Label(1006, kLevelNames[1], QRect(20, 88, kNameWidth, 20), LabelStyle::Text),
+      PageField::Label(1007, kLevelNames[2], QRect(20, 108, kNameWidth, 20), LabelStyle::Text),
+      PageField::Place(1120, QRect(kGridLeft, 68, kGridWidth, 60)),
+      PageField::Place(1122, QRect(kGridLeft, 132, kGridWidth, 20)),
+      PageField::Label(1003, nullptr, QRect(kGridLeft, 154, kGridWidth, 20), LabelStyle::Text, orv::StringAlignmentCenter),
+      PageField::Custom(Page::kGraphId, MakeGraph<CGDIPGraphMulti, Page::kGraphId>, QRect(20, 178, 974, 244)),
+      PageField::Group(4386, member.ratesCaption, QRect(10, 436, 994, 176)),
+      PageField::Label(4388, member.rateHeading, QRect(20, 466, 974, 20), LabelStyle::Text, orv::StringAlignmentCenter),
+      PageField::Label(4705, "Removal", QRect(20, 492, kNameWidth, 20), LabelStyle::Text),
+      PageField::Label(4706, "Restore", QRect(20, 512, kNameWidth, 20), LabelStyle::Text),
+      PageField::Place(1121, QRect(kGridLeft, 490, kGridWidth, 62)),
+      PageField::Label(1298, nullptr, QRect(kGridLeft, 556, kGridWidth, 20), LabelStyle::Text, orv::StringAlignmentCenter),
+  }};
+}
+// The Nitrous page adds which stages traction control may cut.
+constexpr PageField Stage(int k, const char* text) {
+  return PageField::Check(Page::kFirstStageId + k, kMembers[kNitrousMember].block.offset + Cell(StageFlag(k), 0), text)
+      .At(QRect(40 + 160 * k, 650, 140, 26));
+}
+constexpr auto kTimingControls = Controls(kMembers[kTimingMember]);
+constexpr auto kNitrousControls =
+    JoinControls(Controls(kMembers[kNitrousMember]),
+                 std::array{PageField::Group(4307, "SETUP", QRect(10, 620, 994, 70)), Stage(0, "Stage 1"),
+                            Stage(1, "Stage 2"), Stage(2, "Stage 3"), Stage(3, "Stage 4")});
+constexpr auto kBoostControls = Controls(kMembers[kBoostMember]);
+constexpr auto kDbwControls = Controls(kMembers[kDbwMember]);
+
+std::span<const PageField> ControlsOf(int pageId) {
+  switch (pageId) {
+    case kNitrousPage: return kNitrousControls;
+    case kBoostPage: return kBoostControls;
+    case kDbwPage: return kDbwControls;
+    default: return kTimingControls;
+  }
+}
 
 std::span<const HelpAnchor> AnchorsOf(int pageId) {
   switch (pageId) {
@@ -44,74 +87,46 @@ std::span<const HelpAnchor> AnchorsOf(int pageId) {
   }
 }
 
-constexpr const char* kLevelNames[kLevels] = {"Maximum", "Large", "Small"};
-constexpr orv::ARGB kLevelColors[kLevels] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u};
-
-constexpr int kGridLeft = 120;
-constexpr int kGridWidth = 870;
-
-}  // namespace
+}  // namespace cfgtractionreduction
 
 CCfgTractionReduction::CCfgTractionReduction(const traction_icf::Member& member, QWidget* parent)
     : CCfgIcfPage(member.dialogId, member.pageId, IcfType::Traction, std::span<const ImageRange>(&member.block, 1),
                   parent),
       m_member(member) {
   m_strHelpTopic = member.helpTopic;
-  SetDefinitionsHelp(member.definitionsTopic, AnchorsOf(member.pageId));
+  SetDefinitionsHelp(member.definitionsTopic, cfgtractionreduction::AnchorsOf(member.pageId));
   DeclareUndoStack(0, {kLevelId, kAxisId, kGraphId});
   DeclareUndoStack(1, {kRatesId});
-  const bool nitrous = member.pageId == kNitrousPage;
-  auto* frame = page::Named(new CBGFrame(this), 3500);
-  frame->setGeometry(2, 2, 1010, nitrous ? 700 : 620);
-
-  MakeGroup(4302, member.reductionCaption)->setGeometry(10, 8, 994, 420);
-  page::Named(new CGDIPGlowLabel(this), 1001)->setGeometry(20, 38, 974, 24);
-  for (int r = 0; r < kLevels; ++r)
-    MakeLabel(1005 + r, kLevelNames[r])->setGeometry(20, 68 + 20 * r, kGridLeft - 26, 20);
-  SetPlaceholderRect(1120, QRect(kGridLeft, 68, kGridWidth, 60));
-  SetPlaceholderRect(1122, QRect(kGridLeft, 132, kGridWidth, 20));
-  m_xLabel = page::Named(new CGDIPGlowLabel(this), 1003);
-  m_xLabel->setGeometry(kGridLeft, 154, kGridWidth, 20);
-  m_graph = page::Named(new CGDIPGraphMulti(this), kGraphId);
-  m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(20, 178, 974, 244);
+  // A snapshot holds the axis and the levels as a table (stack 0), or the
+  // removal and restore rates as its first two rows (stack 1).
+  constexpr std::size_t kRow = 4 * kPoints;
+  const UndoRange undo[] = {
+      {0, At(kAxisRow, 0), kRow, UndoRange::kXAxisAt},
+      {0, At(LevelRow(0), 0), kRow, UndoRange::kRowsAt},
+      {0, At(LevelRow(1), 0), kRow, UndoRange::kRowsAt + UndoRange::kTableRowBytes},
+      {0, At(LevelRow(2), 0), kRow, UndoRange::kRowsAt + 2 * UndoRange::kTableRowBytes},
+      {1, At(kRemovalRow, 0), kRow, UndoRange::kRowsAt},
+      {1, At(kRestoreRow, 0), kRow, UndoRange::kRowsAt + UndoRange::kTableRowBytes},
+  };
+  static_assert(kLevels == 3);
+  DeclareUndoRanges(undo);
+  DeclareFields(cfgtractionreduction::ControlsOf(member.pageId));
+  BuildDeclaredControls();
+  m_xLabel = Control<CGDIPGlowLabel>(1003);
+  m_ratesXLabel = Control<CGDIPGlowLabel>(1298);
+  m_graph = Control<CGDIPGraphMulti>(kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-
-  MakeGroup(4386, member.ratesCaption)->setGeometry(10, 436, 994, 176);
-  page::Named(new CGDIPGlowLabel(this), 4388)->setGeometry(20, 466, 974, 20);
-  MakeLabel(4705, "Removal")->setGeometry(20, 492, kGridLeft - 26, 20);
-  MakeLabel(4706, "Restore")->setGeometry(20, 512, kGridLeft - 26, 20);
-  SetPlaceholderRect(1121, QRect(kGridLeft, 490, kGridWidth, 62));
-  m_ratesXLabel = page::Named(new CGDIPGlowLabel(this), 1298);
-  m_ratesXLabel->setGeometry(kGridLeft, 556, kGridWidth, 20);
-
-  if (nitrous) {
-    MakeGroup(4307, "SETUP")->setGeometry(10, 620, 994, 70);
-    for (int k = 0; k < kStageCount; ++k) {
-      CGDIPCheckbox* box = MakeCheck(kFirstStageId + k, ("Stage " + std::to_string(k + 1)).c_str());
-      box->setGeometry(40 + 160 * k, 650, 140, 26);
-      m_stages[static_cast<std::size_t>(k)] = box;
-      connect(box, &CGDIPCheckbox::command, this, [this, k] { OnStage(k); });
-    }
-  }
-  frame->lower();
 }
 
 CCfgTractionReduction::~CCfgTractionReduction() = default;
 
 bool CCfgTractionReduction::OnInitDialog() {
-  SetupHeadingLabel(*orv::FindControl<CGDIPGlowLabel>(this, 1001), QString::fromLatin1(m_member.heading),
-                    orv::StringAlignmentCenter);
-  SetupTextLabel(*orv::FindControl<CGDIPGlowLabel>(this, 4388), QString::fromLatin1(m_member.rateHeading),
-                 orv::StringAlignmentCenter);
   for (int r = 0; r < kLevels; ++r) {
-    CGDIPGlowLabel* label = orv::FindControl<CGDIPGlowLabel>(this, 1005 + r);
-    label->m_crText = kLevelColors[r];
+    auto* label = Control<CGDIPGlowLabel>(1005 + r);
+    label->m_crText = cfgtractionreduction::kLevelColors[r];
     label->ResetBuffers();
     label->update();
   }
-  SetupTextLabel(*m_xLabel, QString(), orv::StringAlignmentCenter);
-  SetupTextLabel(*m_ratesXLabel, QString(), orv::StringAlignmentCenter);
   m_graph->EnablePointTips();
   DropGrids(m_levels, m_axis, m_rates);
   m_levels = new CGridCtrl3D(this);
@@ -126,6 +141,11 @@ bool CCfgTractionReduction::OnInitDialog() {
     w->show();
   LoadPage();
   return true;
+}
+
+CGDIPCheckbox* CCfgTractionReduction::StageBox(int k) const {
+  return k >= 0 && k < kStageCount && m_member.pageId == kNitrousPage ? Control<CGDIPCheckbox>(kFirstStageId + k)
+                                                                       : nullptr;
 }
 
 std::array<float, kPoints> CCfgTractionReduction::Row(std::size_t row) const {
@@ -155,6 +175,7 @@ void CCfgTractionReduction::FillTables() {
 
 void CCfgTractionReduction::SetupGraph() {
   const std::string units = GetDocument() ? GetDocument()->GetTractionSpeedUnits() : std::string();
+  using cfgtractionreduction::kLevelNames;
   const std::string names[kLevels] = {kLevelNames[0], kLevelNames[1], kLevelNames[2]};
   m_graph->SetCurveNames(kLevels, names);
   const std::array<float, kPoints> axis = Row(kAxisRow);
@@ -180,23 +201,12 @@ int CCfgTractionReduction::LoadPage() {
   if (m_member.pageId == kNitrousPage) {
     const bool present = doc->IsIcfPresent(IcfType::Nitrous);
     const orv::cfg::ImageView nitrous = doc->Image(IcfType::Nitrous);
-    for (int k = 0; k < kStageCount; ++k) {
-      CGDIPCheckbox* box = m_stages[static_cast<std::size_t>(k)];
-      box->setEnabled(present && NitrousStageEnabled(nitrous, k));
-      box->SetCheck(ConstImage().I32(At(StageFlag(k), 0)) != 0);
-    }
+    for (int k = 0; k < kStageCount; ++k) StageBox(k)->setEnabled(present && NitrousStageEnabled(nitrous, k));
   }
+  LoadDeclaredFields();
   FillTables();
   SetupGraph();
   ShowCurves(true);
-  return 1;
-}
-
-int CCfgTractionReduction::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintLogCursor || hint == cfgpage::kHintOffline || hint == cfgpage::kHintLiveFrameShown)
-    return 1;
-  if (!IsRetrieveHint(hint)) return 0;
-  LoadPage();
   return 1;
 }
 
@@ -274,44 +284,13 @@ void CCfgTractionReduction::OnGraphChanged(int controlId) {
   Commit();
 }
 
-void CCfgTractionReduction::OnStage(int k) {
-  if (!GetDocument()) return;
-  Image().SetI32(At(StageFlag(k), 0), m_stages[static_cast<std::size_t>(k)]->GetCheck() != 0 ? 1 : 0);
-  Commit();
-}
-
 // ---- undo ----
 
-void CCfgTractionReduction::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  if (stack < 0 || !GetDocument()) return;
-  const orv::cfg::ImageView trac = ConstImage();
-  UndoSnapshot snapshot;
+void CCfgTractionReduction::OnUndone(int stack) {
   if (stack == 0) {
-    std::memcpy(snapshot.Bytes() + kSnapAxis, trac.data() + At(kAxisRow, 0), kRowBytes);
-    for (int r = 0; r < kLevels; ++r) std::memcpy(snapshot.Bytes() + SnapRow(r), trac.data() + At(LevelRow(r), 0), kRowBytes);
-  } else {
-    std::memcpy(snapshot.Bytes() + SnapRow(0), trac.data() + At(kRemovalRow, 0), kRowBytes);
-    std::memcpy(snapshot.Bytes() + SnapRow(1), trac.data() + At(kRestoreRow, 0), kRowBytes);
-  }
-  PushUndoSnapshot(stack, snapshot);
-}
-
-void CCfgTractionReduction::UndoLast(int controlId) {
-  UndoSnapshot snapshot;
-  const int stack = UndoStackOf(controlId);
-  if (!GetDocument() || !PopUndoSnapshot(stack, snapshot)) return;
-  orv::cfg::ImageRef trac = Image();
-  if (stack == 0) {
-    std::memcpy(trac.data() + At(kAxisRow, 0), snapshot.Bytes() + kSnapAxis, kRowBytes);
-    for (int r = 0; r < kLevels; ++r) std::memcpy(trac.data() + At(LevelRow(r), 0), snapshot.Bytes() + SnapRow(r), kRowBytes);
     const std::array<float, kPoints> axis = Row(kAxisRow);
     m_graph->SetXValues(axis.data());
     ShowCurves(true);
-  } else {
-    std::memcpy(trac.data() + At(kRemovalRow, 0), snapshot.Bytes() + SnapRow(0), kRowBytes);
-    std::memcpy(trac.data() + At(kRestoreRow, 0), snapshot.Bytes() + SnapRow(1), kRowBytes);
   }
   FillTables();
-  Commit();
 }

@@ -30,20 +30,22 @@ class CCfgTractionReduction : public CCfgIcfPage {
   ~CCfgTractionReduction() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   const traction_icf::Member& Member() const { return m_member; }
   CGridCtrl3D* LevelGrid() const { return m_levels.data(); }
   CGridCtrl3D* AxisGrid() const { return m_axis.data(); }
   CGridCtrlFixedAxis* RatesGrid() const { return m_rates.data(); }
   CGDIPGraphMulti* Graph() const { return m_graph; }
-  CGDIPCheckbox* StageBox(int k) const { return k >= 0 && k < 4 ? m_stages[static_cast<std::size_t>(k)] : nullptr; }
+  CGDIPCheckbox* StageBox(int k) const;
 
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnUndone(int stack) override;
+  // The marks' hints are taken, with nothing to mark.
+  bool OnLogCursorHint() override { return true; }
+  bool OnOfflineHint() override { return true; }
+  bool OnLiveFrameHint() override { return true; }
 
  private:
   std::size_t At(std::size_t row, int i) const { return m_member.block.offset + traction_icf::Cell(row, i); }
@@ -55,7 +57,6 @@ class CCfgTractionReduction : public CCfgIcfPage {
   void OnAxisEdited(int i);
   void OnRateEdited(int r, int i);
   void OnGraphChanged(int controlId);
-  void OnStage(int k);
 
   const traction_icf::Member& m_member;
   CGDIPGlowLabel* m_xLabel = nullptr;
@@ -64,7 +65,6 @@ class CCfgTractionReduction : public CCfgIcfPage {
   QPointer<CGridCtrl3D> m_levels;
   QPointer<CGridCtrl3D> m_axis;
   QPointer<CGridCtrlFixedAxis> m_rates;
-  std::array<CGDIPCheckbox*, 4> m_stages{};
 };
 
 class CCfgTractionTiming : public CCfgTractionReduction {

@@ -1,15 +1,12 @@
 #include "pages/power_drivetrain/cfgtranscurves.h"
 
 #include "controls/widgets/gdip_buttons.h"
-#include "controls/widgets/gdip_labels.h"
-#include "controls/widgets/small_controls.h"
-#include "platform/qt/controlid.h"
 
 using namespace transmission_icf;
 using gearcurves::CurveSpec;
 using gearcurves::Labels;
 
-namespace {
+namespace cfgtranscurves {
 
 constexpr CurveSpec kAccumView = {
     0, Accumulator(0), kMaxGears, Labels::Gears, kAccumAxis,
@@ -23,6 +20,17 @@ constexpr CurveSpec kTorqueView = {
     "Timing", "\xB0", 0, 10, 0.0f, "Timing (\xB0)", -1, kTorqueRange,
     "%.1f", true, true};
 
+// The curve fills the page; under a view button when the page has one.
+constexpr PageField kBackground = PageField::Background(QRect(2, 2, 900, 600));
+constexpr auto kAccumControls = JoinControls(std::array{kBackground}, gearcurves::Controls(QRect(14, 12, 872, 582)));
+constexpr auto kTorqueControls =
+    JoinControls(std::array{kBackground, PageField::ViewButton(CCfgTransmissionAdvanced::kViewId, "Torque Management",
+                                                               QRect(14, 12, 220, 34))},
+                 gearcurves::Controls(QRect(14, 56, 872, 538)));
+
+constexpr const CurveSpec* kAccumViews[] = {&kAccumView};
+constexpr const CurveSpec* kTorqueViews[] = {&kTorqueView};
+
 constexpr HelpAnchor kAccumAnchors[] = {
     {900, "#YAxis"}, {1607, "#YAxis"}, {907, "#Graph"}, {2920, "#CurrentGear"}, {2921, "#CurrentGear"},
 };
@@ -32,60 +40,48 @@ constexpr HelpAnchor kTorqueAnchors[] = {
     {2921, "#TorqueCurrentGear"},
 };
 
-constexpr int kCfgtranscurvesButtonWidth = 220;
-constexpr int kCfgtranscurvesButtonHeight = 34;
+}  // namespace cfgtranscurves
 
-}  // namespace
-
-CCfgTransmissionCurveView::CCfgTransmissionCurveView(int dialogId, int pageId, const CurveSpec& spec,
-                                                     const char* button, QWidget* parent)
-    : CCfgTransmissionPage(dialogId, pageId, std::span<const ImageRange>(), parent), m_spec(spec) {
-  auto* frame = new CBGFrame(this);
-  orv::SetControlId(frame, 3500);
-  frame->setGeometry(2, 2, 900, 600);
-  int top = 12;
-  if (button) {
-    m_button = new CGDIPCfgButton(this, QString::fromLatin1(button));
-    m_button->SetControlId(spec.viewId);
-    orv::SetControlId(m_button, spec.viewId);
-    m_button->setGeometry(14, top, kCfgtranscurvesButtonWidth, kCfgtranscurvesButtonHeight);
-    connect(m_button, &CGDIPCfgButton::command, this, [this](int c) { OnPageCommand(c); });
-    top += kCfgtranscurvesButtonHeight + 10;
-  }
-  m_editor = new CGearCurveEditor(*this, QRect(14, top, 872, 600 - top - 6));
-  frame->lower();
-  m_nViewId = spec.viewId;
+CCfgTransmissionCurveView::CCfgTransmissionCurveView(int dialogId, int pageId,
+                                                     std::span<const CurveSpec* const> views,
+                                                     std::span<const PageField> controls, QWidget* parent)
+    : CCfgTransmissionPage(dialogId, pageId, std::span<const ImageRange>(), parent), m_views(views) {
+  DeclareFields(controls);
+  BuildDeclaredControls();
+  m_editor = new CGearCurveEditor(*this);
+  m_nViewId = views.front()->viewId;
 }
 
 bool CCfgTransmissionCurveView::OnInitDialog() {
   m_editor->Init();
-  m_editor->SelectView(m_spec);
+  m_editor->SelectView(*m_views.front());
   return true;
 }
 
-void CCfgTransmissionCurveView::OnPageCommand(int controlId) {
-  if (m_button && controlId == m_spec.viewId)
-    m_editor->SelectView(m_spec);
-  else
-    CCfgTransmissionPage::OnPageCommand(controlId);
+void CCfgTransmissionCurveView::OnViewButton(int viewId) {
+  for (const CurveSpec* view : m_views)
+    if (view->viewId == viewId) m_editor->SelectView(*view);
+}
+
+void CCfgTransmissionCurveView::OnControlCommand(int id) {
+  if (id == gearcurves::kSelectId) m_editor->OnSelectionChanged();
 }
 
 int CCfgTransmissionCurveView::LoadPage() {
   m_editor->Load();
-  if (m_button) m_button->update();
+  for (const CurveSpec* view : m_views)
+    if (auto* button = view->viewId ? Control<CGDIPCfgButton>(view->viewId) : nullptr) button->update();
   return 1;
 }
-
-int CCfgTransmissionCurveView::OnConfigNotify(int hint) { return m_editor->OnConfigNotify(hint); }
 
 int CCfgTransmissionCurveView::TransferPage(int retrieve) {
   m_editor->Transfer(retrieve);
   return 1;
 }
 
-void CCfgTransmissionCurveView::SaveUndoState(int) { m_editor->SaveSnapshot(); }
-
-void CCfgTransmissionCurveView::UndoLast(int) { m_editor->Undo(); }
+std::vector<UndoRange> CCfgTransmissionCurveView::UndoRangesOf(int stack) const {
+  return stack == 0 ? m_editor->UndoRanges() : std::vector<UndoRange>{};
+}
 
 long CCfgTransmissionCurveView::OnGridEvent(const GridNotifyInfo& info) {
   m_editor->OnGridEvent(info);
@@ -93,13 +89,15 @@ long CCfgTransmissionCurveView::OnGridEvent(const GridNotifyInfo& info) {
 }
 
 CCfgTransmissionAccumPressure::CCfgTransmissionAccumPressure(QWidget* parent)
-    : CCfgTransmissionCurveView(kDialogId, kPageId, kAccumView, nullptr, parent) {
+    : CCfgTransmissionCurveView(kDialogId, kPageId, cfgtranscurves::kAccumViews, cfgtranscurves::kAccumControls,
+                                parent) {
   m_strHelpTopic = "tuning/trans/trans_accumulator_pressure.htm";
-  SetViewHelp("definitions/trans/trans_accumulator_pressure.htm", kAccumAnchors, nullptr);
+  SetDefinitionsHelp("definitions/trans/trans_accumulator_pressure.htm", cfgtranscurves::kAccumAnchors);
 }
 
 CCfgTransmissionAdvanced::CCfgTransmissionAdvanced(QWidget* parent)
-    : CCfgTransmissionCurveView(kDialogId, kPageId, kTorqueView, "Torque Management", parent) {
+    : CCfgTransmissionCurveView(kDialogId, kPageId, cfgtranscurves::kTorqueViews, cfgtranscurves::kTorqueControls,
+                                parent) {
   m_strHelpTopic = "tuning/trans/trans_advanced.htm";
-  SetViewHelp("definitions/trans/trans_advanced.htm", kTorqueAnchors, nullptr);
+  SetDefinitionsHelp("definitions/trans/trans_advanced.htm", cfgtranscurves::kTorqueAnchors);
 }

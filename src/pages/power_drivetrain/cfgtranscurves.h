@@ -1,5 +1,6 @@
 #pragma once
-// The Transmission pages made of one per-gear curve view:
+// The Transmission pages made of per-gear curve views:
+// "Transmission Line Pressure" (1072, cfgtranslinepressure.h),
 // "Transmission Accumulator Pressure" (1073), a duty-cycle curve over load
 // (TPS or MAP) per gear in use, and "Transmission Advanced" (1075), the
 // torque-management timing curve over the time since torque management
@@ -8,34 +9,43 @@
 #include "pages/power_drivetrain/gearcurves.h"
 #include "pages/power_drivetrain/transpage.h"
 
-class CGDIPCfgButton;
-
-// A page showing one curve view of CGearCurveEditor, with or without a view
-// button above it.
+// A page showing curve views of CGearCurveEditor, each chosen by its view
+// button (a page of one view may have none).
 class CCfgTransmissionCurveView : public CCfgTransmissionPage {
   Q_OBJECT
  public:
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
+  std::vector<UndoRange> UndoRangesOf(int stack) const override;
 
   CGearCurveEditor& Editor() { return *m_editor; }
 
  protected:
-  // `button`: the caption of the view button (its id is the spec's view),
-  // or null for none.
-  CCfgTransmissionCurveView(int dialogId, int pageId, const gearcurves::CurveSpec& spec, const char* button,
-                            QWidget* parent);
+  // `views`: the views, the one the page opens in first; `controls`: the
+  // page's table (the background, the view buttons, the editor's controls).
+  // Both are kept by reference: pass constant tables.
+  CCfgTransmissionCurveView(int dialogId, int pageId, std::span<const gearcurves::CurveSpec* const> views,
+                            std::span<const PageField> controls, QWidget* parent);
   bool OnInitDialog() override;
-  void OnPageCommand(int controlId) override;
+  void OnViewButton(int viewId) override;
+  void OnControlCommand(int id) override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLogCursorHint() override {
+    m_editor->MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    m_editor->HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override {
+    m_editor->MarkLiveValues();
+    return true;
+  }
 
  private:
-  const gearcurves::CurveSpec& m_spec;
+  std::span<const gearcurves::CurveSpec* const> m_views;
   CGearCurveEditor* m_editor = nullptr;
-  CGDIPCfgButton* m_button = nullptr;
 };
 
 class CCfgTransmissionAccumPressure : public CCfgTransmissionCurveView {

@@ -6,8 +6,6 @@
 // table's X axis. The page keeps the enable words of the four Transmission
 // I/O items and refuses a change that would drop an item still in use.
 
-#include <array>
-
 #include "pages/power_drivetrain/transpage.h"
 
 class CCfgTransmission : public CCfgTransmissionPage {
@@ -37,7 +35,6 @@ class CCfgTransmission : public CCfgTransmissionPage {
   ~CCfgTransmission() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
   // Gear rows 1..count shown, the others hidden; editable only for "Custom".
   void UpdateGearRatioRows();
@@ -47,38 +44,16 @@ class CCfgTransmission : public CCfgTransmissionPage {
   // the image changed.
   bool ApplyGearRatioPreset();
 
-  // Handlers of the page's controls.
-  void OnType();
-  void OnRatioSource();
-  void OnAxis(int controlId);
-  void OnPaddleShift();
-  void OnAutoManual();
-  void OnSpeedo();
-  void OnNumericChanged(int controlId, double value);
-
-  CNumericEdit* RatioEdit(int g) const { return m_ratios[static_cast<std::size_t>(g)]; }
-  CGDIPGlowLabel* RatioLabel(int g) const { return m_ratioLabels[static_cast<std::size_t>(g)]; }
+  CNumericEdit* RatioEdit(int g) const;
+  CGDIPGlowLabel* RatioLabel(int g) const;
 
  protected:
   bool OnInitDialog() override;
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
-  CComboBoxNoScroll* m_type;
-  CComboBoxNoScroll* m_ratioSource;
-  CGDIPCheckbox* m_paddle;
-  CGDIPCheckbox* m_autoManual;
-  CGDIPCheckbox* m_speedo;
-  CNumericEdit* m_maxRpm;
-  CNumericEdit* m_maxSpeed;
-  CNumericEdit* m_tire;
-  CNumericEdit* m_rearRatio;
-  CNumericEdit* m_pulses;
-  std::array<CNumericEdit*, transmission_icf::kMaxGears> m_ratios{};
-  std::array<CGDIPGlowLabel*, transmission_icf::kMaxGears> m_ratioLabels{};
-  struct AxisList {
-    int id;
-    std::size_t field;
-    CComboBoxNoScroll* combo;
-  };
-  std::array<AxisList, 4> m_axes{};
+  // The check boxes set to `state`: refused (the box shows the stored
+  // state again) while clearing it would drop an item in use.
+  void OnPaddleShift(bool state);
+  void OnAutoManual(bool state);
 };

@@ -20,100 +20,77 @@
 
 using namespace transmission_icf;
 
-namespace {
+namespace cfgtransshift {
 
-constexpr HelpAnchor kCfgtransshiftAnchors[] = {
-    {900, "#UpDownDownTable"},  {1592, "#UpDownDownTable"},  {901, "#UpDownUpTable"},
-    {1591, "#UpDownUpTable"},   {907, "#UpDownGraph"},       {1005, "#UpDown"},
-    {2933, "#UpDown"},          {1706, "#WOTShift"},         {2932, "#WOTShift"},
-    {2920, "#UpDownCurrentGear"}, {2921, "#UpDownCurrentGear"},
-    {2940, "#WOTShiftUpShift"}, {2941, "#WOTShiftUpShift"}, {2942, "#WOTShiftUpShift"},
-    {2943, "#WOTShiftUpShift"}, {2944, "#WOTShiftUpShift"}, {2945, "#WOTShiftUpShift"},
-    {2946, "#WOTShiftUpShift"}, {2947, "#WOTShiftUpShift"}, {2948, "#WOTShiftUpShift"},
-    {2949, "#WOTShiftUpShift"}, {2950, "#WOTShiftUpShift"}, {2951, "#WOTShiftUpShift"},
-    {2952, "#WOTShiftUpShift"}, {2953, "#WOTShiftUpShift"},
-};
+using Page = CCfgTransmissionShift;
+constexpr int kUpDown = Page::kUpDownView;
 
-// The wide-open-throttle shift points, one per shift.
-constexpr PageField WotField(int k) {
-  return {CCfgTransmissionShift::kFirstWotId + k, WotShift(k), 0, 15000, 1, "%.0f RPM"};
+// The wide-open-throttle shift point of shift k, held to its range.
+constexpr PageField WotField(int k, const char* label) {
+  return PageField::Number(Page::kFirstWotId + k, WotShift(k), 0, 15000, 1, "%.0f RPM")
+      .Labelled(Page::kFirstWotLabelId + k, label)
+      .Held()
+      .Help("#WOTShiftUpShift");
 }
-constexpr PageField kCfgtransshiftWotFields[] = {WotField(0), WotField(1), WotField(2), WotField(3),
-                                                 WotField(4), WotField(5), WotField(6)};
-static_assert(std::size(kCfgtransshiftWotFields) == kMaxShifts);
 
-constexpr int kCfgtransshiftButtonWidth = 220;
-constexpr int kCfgtransshiftButtonHeight = 34;
-constexpr int kCfgtransshiftLeft = 14;
-constexpr int kCfgtransshiftWidth = 872;
-constexpr orv::ARGB kCfgtransshiftRed = 0xFFFF0000u;
-constexpr orv::ARGB kCfgtransshiftBlue = 0xFF0000FFu;
+// "Up/Down": the shift list, the heading, the up and down rows over the
+// graph; "WOT Shift": one field a shift in a group the page lays out.
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 900, 640)),
+    PageField::ViewButton(kUpDown, "Up/Down", QRect(14, 12, 220, 34)).Help("#UpDown"),
+    PageField::ViewButton(Page::kWotView, "WOT Shift", QRect(242, 12, 220, 34)).Help("#WOTShift"),
+    PageField::Label(2921, nullptr, QRect(14, 58, 180, 26)).InView(kUpDown).Help("#UpDownCurrentGear"),
+    PageField::List(Page::kSelectId, QRect(204, 58, 160, 26)).InView(kUpDown).Help("#UpDownCurrentGear"),
+    PageField::Label(1005, nullptr, QRect(14, 90, 872, 24)).InView(kUpDown).Help("#UpDown"),
+    PageField::Label(1591, nullptr, QRect(14, 120, 60, 24)).InView(kUpDown).Help("#UpDownUpTable"),
+    PageField::Place(1121, QRect(80, 120, 806, 24)),
+    PageField::Label(1592, nullptr, QRect(14, 150, 60, 24)).InView(kUpDown).Help("#UpDownDownTable"),
+    PageField::Place(1120, QRect(80, 150, 806, 24)),
+    PageField::Custom(Page::kGraphId, MakeGraph<CGDIPGraphTransShift, Page::kGraphId>, QRect(14, 184, 872, 420)).InView(kUpDown).Help("#UpDownGraph"),
+    PageField::Group(Page::kWotFrameId, "WOT Shift Settings", QRect()).InView(Page::kWotView).Help("#WOTShift"),
+    WotField(0, "1-2 WOT Upshift"),
+    WotField(1, "2-3 WOT Upshift"),
+    WotField(2, "3-4 WOT Upshift"),
+    WotField(3, "4-5 WOT Upshift"),
+    WotField(4, "5-6 WOT Upshift"),
+    WotField(5, "6-7 WOT Upshift"),
+    WotField(6, "7-8 WOT Upshift"),
+};
+constexpr std::size_t kFirstWot = std::size(kControls) - kMaxShifts;
+
+constexpr HelpAnchor kAnchors[] = {{Page::kDownRowId, "#UpDownDownTable"}, {Page::kUpRowId, "#UpDownUpTable"}};
+
+constexpr orv::ARGB kRed = 0xFFFF0000u;
+constexpr orv::ARGB kBlue = 0xFF0000FFu;
 constexpr orv::COLORREF kRedText = 0x0000FFu;
 constexpr orv::COLORREF kBlueText = 0xFF0000u;
 
-}  // namespace
+}  // namespace cfgtransshift
 
 CCfgTransmissionShift::CCfgTransmissionShift(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_shift.htm";
-  SetViewHelp("definitions/trans/trans_shift.htm", kCfgtransshiftAnchors, nullptr);
-  DeclareFields(kCfgtransshiftWotFields);
-  auto* background = page::Named(new CBGFrame(this), 3500);
-  background->setGeometry(2, 2, 900, 640);
-  m_background = background;
-  const std::pair<int, const char*> views[2] = {{kUpDownView, "Up/Down"}, {kWotView, "WOT Shift"}};
-  for (int v = 0; v < 2; ++v) {
-    auto* b = new CGDIPCfgButton(this, QString::fromLatin1(views[v].second));
-    b->SetControlId(views[v].first);
-    orv::SetControlId(b, views[v].first);
-    b->setGeometry(kCfgtransshiftLeft + v * (kCfgtransshiftButtonWidth + 8), 12, kCfgtransshiftButtonWidth, kCfgtransshiftButtonHeight);
-    connect(b, &CGDIPCfgButton::command, this, [this](int c) { SelectView(c); });
-    m_buttons[static_cast<std::size_t>(v)] = b;
-  }
-  int top = 12 + kCfgtransshiftButtonHeight + 12;
-
-  // Up/Down.
-  m_selectLabel = page::Named(new CGDIPGlowLabel(this), 2921);
-  m_selectLabel->setGeometry(kCfgtransshiftLeft, top, 180, 26);
-  m_list = page::Named(new CComboBoxNoScroll(this), kSelectId);
-  m_list->setGeometry(kCfgtransshiftLeft + 190, top, 160, 26);
-  top += 32;
-  m_heading = page::Named(new CGDIPGlowLabel(this), 1005);
-  m_heading->setGeometry(kCfgtransshiftLeft, top, kCfgtransshiftWidth, 24);
-  top += 30;
-  // The rows above the graph: the group frame ends below the graph.
-  m_upLabel = page::Named(new CGDIPGlowLabel(this), 1591);
-  m_upLabel->setGeometry(kCfgtransshiftLeft, top, 60, 24);
-  SetPlaceholderRect(1121, QRect(kCfgtransshiftLeft + 66, top, kCfgtransshiftWidth - 66, 24));
-  top += 30;
-  m_downLabel = page::Named(new CGDIPGlowLabel(this), 1592);
-  m_downLabel->setGeometry(kCfgtransshiftLeft, top, 60, 24);
-  SetPlaceholderRect(1120, QRect(kCfgtransshiftLeft + 66, top, kCfgtransshiftWidth - 66, 24));
-  top += 34;
-  m_graph = page::Named(new CGDIPGraphTransShift(this), kGraphId);
-  m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kCfgtransshiftLeft, top, kCfgtransshiftWidth, 420);
-
-  // WOT Shift.
-  CGDIPFrame* wot = MakeGroup(2932, "WOT Shift Settings");
-  auto* grid = new QGridLayout(wot);
+  SetDefinitionsHelp("definitions/trans/trans_shift.htm", cfgtransshift::kAnchors);
+  DeclareFields(cfgtransshift::kControls);
+  BuildDeclaredControls(0, cfgtransshift::kFirstWot);
+  m_background = Control(3500);
+  m_selectLabel = Control<CGDIPGlowLabel>(2921);
+  m_list = Control<CComboBoxNoScroll>(kSelectId);
+  m_heading = Control<CGDIPGlowLabel>(1005);
+  m_upLabel = Control<CGDIPGlowLabel>(1591);
+  m_downLabel = Control<CGDIPGlowLabel>(1592);
+  m_graph = Control<CGDIPGraphTransShift>(kGraphId);
+  m_wotFrame = Control(kWotFrameId);
+  auto* grid = new QGridLayout(m_wotFrame);
   grid->setContentsMargins(14, 30, 14, 14);
   for (int k = 0; k < kMaxShifts; ++k) {
-    const std::string label = orv::FormatC("%i-%i WOT Upshift", k + 1, k + 2);
-    m_wotLabels[static_cast<std::size_t>(k)] = MakeLabel(kFirstWotLabelId + k, label.c_str());
-    m_wot[static_cast<std::size_t>(k)] = MakeNumeric(kFirstWotId + k);
-    grid->addWidget(m_wotLabels[static_cast<std::size_t>(k)], k, 0);
-    grid->addWidget(m_wot[static_cast<std::size_t>(k)], k, 1);
+    AddFieldRow(grid, k, kFirstWotId + k);
+    m_wotLabels[static_cast<std::size_t>(k)] = Control<CGDIPGlowLabel>(kFirstWotLabelId + k);
+    m_wot[static_cast<std::size_t>(k)] = Control<CNumericEdit>(kFirstWotId + k);
   }
-  wot->adjustSize();
-  wot->move(kCfgtransshiftLeft, 12 + kCfgtransshiftButtonHeight + 14);
-  m_wotFrame = wot;
-
-  connect(m_list, &QComboBox::activated, this, [this](int index) { OnSelectionChanged(index); });
+  m_wotFrame->adjustSize();
+  m_wotFrame->move(14, 60);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  for (CNumericEdit* e : m_wot)
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
-  background->lower();
   m_nViewId = kUpDownView;
 }
 
@@ -121,7 +98,7 @@ CCfgTransmissionShift::~CCfgTransmissionShift() = default;
 
 bool CCfgTransmissionShift::OnInitDialog() {
   SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
-  for (const auto& [label, colour] : {std::pair{m_upLabel, kCfgtransshiftRed}, std::pair{m_downLabel, kCfgtransshiftBlue}}) {
+  for (const auto& [label, colour] : {std::pair{m_upLabel, cfgtransshift::kRed}, std::pair{m_downLabel, cfgtransshift::kBlue}}) {
     SetupBoldLabel(*label, QString(), orv::StringAlignmentNear);
     label->m_bGlowOn = false;
     label->m_crText = colour;
@@ -141,14 +118,6 @@ bool CCfgTransmissionShift::OnInitDialog() {
 
 int CCfgTransmissionShift::ShiftCount() const { return std::clamp(GearCount() - 1, 1, kMaxShifts); }
 
-void CCfgTransmissionShift::SetUpDownVisible(bool visible) {
-  for (QWidget* w : {static_cast<QWidget*>(m_selectLabel), static_cast<QWidget*>(m_list),
-                     static_cast<QWidget*>(m_heading), static_cast<QWidget*>(m_graph), static_cast<QWidget*>(m_upLabel),
-                     static_cast<QWidget*>(m_downLabel), static_cast<QWidget*>(m_upRow.data()),
-                     static_cast<QWidget*>(m_downRow.data())})
-    if (w) w->setVisible(visible);
-}
-
 void CCfgTransmissionShift::SelectView(int viewId) {
   const bool upDown = viewId != kWotView;
   m_nViewId = upDown ? kUpDownView : kWotView;
@@ -156,8 +125,9 @@ void CCfgTransmissionShift::SelectView(int viewId) {
     m_graph->SetTitle(std::string());
     m_heading->SetText(QStringLiteral("Speed (MPH)"));
   }
-  SetUpDownVisible(upDown);
-  m_wotFrame->setVisible(!upDown);
+  ApplyFieldRules();
+  for (CGridCtrl3D* row : {m_upRow.data(), m_downRow.data()})
+    if (row) row->setVisible(upDown);
   // Loaded once shown: the graph lays its plot out at its shown size.
   LoadPage();
   FitFrameToControl(m_background, upDown ? static_cast<QWidget*>(m_graph) : m_wotFrame);
@@ -165,11 +135,8 @@ void CCfgTransmissionShift::SelectView(int viewId) {
   ClearUndo(0);
 }
 
-void CCfgTransmissionShift::OnPageCommand(int controlId) {
-  if (controlId == kUpDownView || controlId == kWotView)
-    SelectView(controlId);
-  else
-    CCfgTransmissionPage::OnPageCommand(controlId);
+void CCfgTransmissionShift::OnControlCommand(int id) {
+  if (id == kSelectId) OnSelectionChanged(m_list->currentIndex());
 }
 
 std::array<float, kPoints> CCfgTransmissionShift::Stored(std::size_t offset) const {
@@ -181,11 +148,11 @@ std::array<float, kPoints> CCfgTransmissionShift::Stored(std::size_t offset) con
 
 void CCfgTransmissionShift::WriteRows() {
   if (m_upRow) {
-    WriteRowValues(*m_upRow, Stored(ShiftUp(m_selected)).data(), kRedText);
+    WriteRowValues(*m_upRow, Stored(ShiftUp(m_selected)).data(), cfgtransshift::kRedText);
     m_upRow->InvalidateGrid();
   }
   if (m_downRow) {
-    WriteRowValues(*m_downRow, Stored(ShiftDown(m_selected)).data(), kBlueText);
+    WriteRowValues(*m_downRow, Stored(ShiftDown(m_selected)).data(), cfgtransshift::kBlueText);
     m_downRow->InvalidateGrid();
   }
 }
@@ -230,7 +197,7 @@ int CCfgTransmissionShift::LoadPage() {
     WriteRows();
     m_speeds.MarkLogCursor();
   }
-  for (CGDIPCfgButton* b : m_buttons) b->update();
+  for (int id : {kUpDownView, kWotView}) Control(id)->update();
   return 1;
 }
 
@@ -239,10 +206,6 @@ void CCfgTransmissionShift::OnSelectionChanged(int index) {
   m_selected = index;
   LoadPage();
   ClearUndo(0);
-}
-
-void CCfgTransmissionShift::OnNumericChanged(int controlId, double value) {
-  CommitDeclaredField(controlId, value, true);
 }
 
 // ---- schedules ----
@@ -277,18 +240,10 @@ void CCfgTransmissionShift::OnGraphChanged(int controlId) {
   Commit();
 }
 
-void CCfgTransmissionShift::SaveUndoState(int) { m_speeds.SaveSnapshot(ShiftUp(m_selected)); }
-
-void CCfgTransmissionShift::UndoLast(int) {
-  if (!m_speeds.Undo(ShiftUp(m_selected))) return;
-  LoadPage();
-  Commit();
-}
-
-int CCfgTransmissionShift::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint)) return m_speeds.OnHint(hint, true);
-  LoadPage();
-  return 1;
+std::vector<UndoRange> CCfgTransmissionShift::UndoRangesOf(int stack) const {
+  // Both curves of the selected shift, the up curve first.
+  if (stack != 0) return {};
+  return {UndoRange{0, ShiftUp(m_selected), 2 * kCurveBytes, 0}};
 }
 
 int CCfgTransmissionShift::TransferPage(int retrieve) {

@@ -29,6 +29,7 @@ class CCfgTransmissionShift : public CCfgTransmissionPage {
   static constexpr int kGraphId = 907;
   static constexpr int kFirstWotId = 2940;       // shifts 0..6: 2940..2946
   static constexpr int kFirstWotLabelId = 2947;  // 2947..2953
+  static constexpr int kWotFrameId = 2932;
   // A typed schedule speed is held to this.
   static constexpr double kSpeedLimit = 300;
 
@@ -36,12 +37,9 @@ class CCfgTransmissionShift : public CCfgTransmissionPage {
   ~CCfgTransmissionShift() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
-
-  void OnNumericChanged(int controlId, double value);
+  // Both curves of the selected shift.
+  std::vector<UndoRange> UndoRangesOf(int stack) const override;
 
   // The shifts in use (the gear count less one, at least 1).
   int ShiftCount() const;
@@ -54,8 +52,21 @@ class CCfgTransmissionShift : public CCfgTransmissionPage {
 
  protected:
   bool OnInitDialog() override;
-  void OnPageCommand(int controlId) override;
+  void OnViewButton(int viewId) override { SelectView(viewId); }
+  void OnControlCommand(int id) override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLogCursorHint() override {
+    m_speeds.MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    m_speeds.HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override {
+    m_speeds.MarkLive();
+    return true;
+  }
 
  private:
   void SelectView(int viewId);
@@ -63,10 +74,8 @@ class CCfgTransmissionShift : public CCfgTransmissionPage {
   void OnGraphChanged(int controlId);
   std::array<float, transmission_icf::kPoints> Stored(std::size_t offset) const;
   void WriteRows();
-  void SetUpDownVisible(bool visible);
 
   int m_selected = 0;
-  std::array<CGDIPCfgButton*, 2> m_buttons{};
   QWidget* m_background = nullptr;
   CGDIPGlowLabel* m_heading = nullptr;
   CGDIPGlowLabel* m_selectLabel = nullptr;

@@ -15,86 +15,81 @@
 
 using namespace transmission_icf;
 
-namespace {
+namespace cfgtranstcc {
 
-constexpr HelpAnchor kAnchors[] = {
-    {900, "#LockLockTable"},
-    {1607, "#LockLockTable"},
-    {901, "#LockUnlockTable"},
-    {1608, "#LockUnlockTable"},
-    {907, "#LockGraph"},
-    {1005, "#Lock"},
-    {1711, "#Lock"},
-    {1709, "#TCCDeactivationDisable"},
-    {1710, "#TCC"},
-    {1712, "#SlewRate"},
-    {1713, "#TCCActivationMinGearEnable"},
-    {1714, "#TCCActivationMinGearEnable"},
-    {1716, "#TCCActivationMinRPMEnable"},
-    {2882, "#TCCActivationMinRPMEnable"},
-    {2264, "#TCCActivation"},
-    {2266, "#TCCDeactivation"},
-    {2883, "#TCCDeactivationMaxTPS"},
-    {2886, "#TCCDeactivationMaxTPS"},
-    {2884, "#TCCDeactivationUnlockUpshift"},
-    {2885, "#TCCDeactivationUnlockDownshift"},
-    {2887, "#SlewRateLockup"},
-    {2888, "#SlewRateLockupBegDutyCycle"},
-    {2895, "#SlewRateLockupBegDutyCycle"},
-    {2889, "#SlewRateLockupEndDutyCycle"},
-    {2896, "#SlewRateLockupEndDutyCycle"},
-    {2890, "#SlewRateLockupTime"},
-    {2897, "#SlewRateLockupTime"},
-    {2891, "#SlewRateUnlock"},
-    {2892, "#SlewRateUnlockBegDutyCycle"},
-    {2898, "#SlewRateUnlockBegDutyCycle"},
-    {2893, "#SlewRateUnlockEndDutyCycle"},
-    {2899, "#SlewRateUnlockEndDutyCycle"},
-    {2894, "#SlewRateUnlockTime"},
-    {2900, "#SlewRateUnlockTime"},
-};
-
-// The numeric fields, each of the view that shows it.
 using Page = CCfgTransmissionTCC;
-constexpr auto kWhole = PageField::Type::U32;
-constexpr auto kFloat = PageField::Type::F32;
-constexpr auto kPlain = PageField::Units::Plain;
 constexpr int kParams = Page::kParametersView;
+constexpr int kLock = Page::kLockView;
 constexpr int kSlew = Page::kSlewView;
-constexpr PageField kFields[] = {
-    {Page::kMinRpmId, kTccMinRpm, 1, 15000, 1, "%.0f RPM", kPlain, kWhole, kParams},
-    {Page::kOffRpmId, kTccOffRpm, 0, 14999, 1, "%.0f RPM", kPlain, kWhole, kParams},
-    {Page::kMaxTpsId, kTccMaxTps, 0, 100, 1, "%.0f%%", kPlain, kWhole, kParams},
-    {Page::kLockBeginId, kLockBegin, 0, 99, 1, "%.0f%%", kPlain, kWhole, kSlew},
-    {Page::kLockEndId, kLockEnd, 1, 100, 1, "%.0f%%", kPlain, kWhole, kSlew},
-    {Page::kLockTimeId, kLockTime, 0, 10, 0.1f, "%.1f sec", kPlain, kFloat, kSlew},
-    {Page::kUnlockBeginId, kUnlockBegin, 1, 100, 1, "%.0f%%", kPlain, kWhole, kSlew},
-    {Page::kUnlockEndId, kUnlockEnd, 0, 99, 1, "%.0f%%", kPlain, kWhole, kSlew},
-    {Page::kUnlockTimeId, kUnlockTime, 0, 10, 0.1f, "%.1f sec", kPlain, kFloat, kSlew},
-};
 
-// The label beside each field's edit.
-struct FieldLabel {
-  int fieldId;
-  int labelId;
-  const char* text;
-};
-constexpr FieldLabel kFieldLabels[] = {
-    {Page::kMinRpmId, 1716, "Minimum RPM\nTCC Enable"},
-    {Page::kOffRpmId, 3453, "RPM to Disable TCC"},
-    {Page::kMaxTpsId, 2886, "Maximum TPS TCC"},
-    {Page::kLockBeginId, 2895, "Beginning Duty Cycle"},
-    {Page::kLockEndId, 2896, "Ending Duty Cycle"},
-    {Page::kLockTimeId, 2897, "Lockup Time"},
-    {Page::kUnlockBeginId, 2898, "Beginning Duty Cycle"},
-    {Page::kUnlockEndId, 2899, "Ending Duty Cycle"},
-    {Page::kUnlockTimeId, 2900, "Unlock Time"},
-};
-const FieldLabel& LabelOf(int fieldId) {
-  for (const FieldLabel& l : kFieldLabels)
-    if (l.fieldId == fieldId) return l;
-  return kFieldLabels[0];
+// A field of the page: whole numbers are stored rounded; every entry is
+// held to its range.
+constexpr PageField Field(int id, std::size_t offset, float min, float max, float step, const char* format,
+                          int labelId, const char* label, const char* anchor,
+                          PageField::Type type = PageField::Type::U32) {
+  return PageField::Number(id, offset, min, max, step, format, type).Labelled(labelId, label).Held().Help(anchor);
 }
+
+// The view buttons; "TCC Parameters": groups ACTIVATION and DEACTIVATION;
+// "TCC Lock/Unlock": the heading, the lock and unlock rows over the graph;
+// "TCC Lock/Unlock Slew Rate": groups LOCKUP and UNLOCK. The groups' rows
+// follow them (the page lays the groups out).
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(2, 2, 900, 600)),
+    PageField::ViewButton(kParams, "TCC Parameters", QRect(14, 12, 230, 34)).Help("#TCC"),
+    PageField::ViewButton(kLock, "TCC Lock/Unlock", QRect(252, 12, 230, 34)).Help("#Lock"),
+    PageField::ViewButton(kSlew, "TCC Lock/Unlock Slew Rate", QRect(490, 12, 230, 34)).Help("#SlewRate"),
+    PageField::Group(2264, "ACTIVATION", QRect()).InView(kParams).Help("#TCCActivation"),
+    PageField::Group(2266, "DEACTIVATION", QRect()).InView(kParams).Help("#TCCDeactivation"),
+    PageField::Label(1005, nullptr, QRect(14, 60, 872, 24)).InView(kLock).Help("#Lock"),
+    PageField::Label(1607, nullptr, QRect(14, 90, 90, 24)).InView(kLock).Help("#LockLockTable"),
+    PageField::Place(1120, QRect(110, 90, 776, 24)),
+    PageField::Label(1608, nullptr, QRect(14, 120, 90, 24)).InView(kLock).Help("#LockUnlockTable"),
+    PageField::Place(1121, QRect(110, 120, 776, 24)),
+    PageField::Custom(Page::kGraphId, MakeGraph<CGDIPGraphMulti, Page::kGraphId>, QRect(14, 154, 872, 440)).InView(kLock).Help("#LockGraph"),
+    PageField::Group(2887, "LOCKUP", QRect()).InView(kSlew).Help("#SlewRateLockup"),
+    PageField::Group(2891, "UNLOCK", QRect()).InView(kSlew).Help("#SlewRateUnlock"),
+    // The groups' rows.
+    PageField::Choice(Page::kMinGearId, kTccMinGear, {})
+        .Labelled(1714, "Minimum Gear\nTCC Enable")
+        .Help("#TCCActivationMinGearEnable"),
+    Field(Page::kMinRpmId, kTccMinRpm, 1, 15000, 1, "%.0f RPM", 1716, "Minimum RPM\nTCC Enable",
+          "#TCCActivationMinRPMEnable"),
+    Field(Page::kOffRpmId, kTccOffRpm, 0, 14999, 1, "%.0f RPM", 3453, "RPM to Disable TCC", nullptr),
+    Field(Page::kMaxTpsId, kTccMaxTps, 0, 100, 1, "%.0f%%", 2886, "Maximum TPS TCC", "#TCCDeactivationMaxTPS"),
+    PageField::Check(Page::kDisableId, kTccDisable, "TCC Disable").Help("#TCCDeactivationDisable"),
+    PageField::Check(Page::kUnlockUpId, kTccUnlockUp, "Unlock TCC During Upshift").Help("#TCCDeactivationUnlockUpshift"),
+    PageField::Check(Page::kUnlockDownId, kTccUnlockDown, "Unlock TCC During Downshift")
+        .Help("#TCCDeactivationUnlockDownshift"),
+    Field(Page::kLockBeginId, kLockBegin, 0, 99, 1, "%.0f%%", 2895, "Beginning Duty Cycle", "#SlewRateLockupBegDutyCycle"),
+    Field(Page::kLockEndId, kLockEnd, 1, 100, 1, "%.0f%%", 2896, "Ending Duty Cycle", "#SlewRateLockupEndDutyCycle"),
+    Field(Page::kLockTimeId, kLockTime, 0, 10, 0.1f, "%.1f sec", 2897, "Lockup Time", "#SlewRateLockupTime",
+          PageField::Type::F32),
+    Field(Page::kUnlockBeginId, kUnlockBegin, 1, 100, 1, "%.0f%%", 2898, "Beginning Duty Cycle",
+          "#SlewRateUnlockBegDutyCycle"),
+    Field(Page::kUnlockEndId, kUnlockEnd, 0, 99, 1, "%.0f%%", 2899, "Ending Duty Cycle", "#SlewRateUnlockEndDutyCycle"),
+    Field(Page::kUnlockTimeId, kUnlockTime, 0, 10, 0.1f, "%.1f sec", 2900, "Unlock Time", "#SlewRateUnlockTime",
+          PageField::Type::F32),
+};
+// Made in this order: the entries before the lock view, the parameter
+// groups' rows, the entries before the rows, the slew-rate groups' rows.
+constexpr std::size_t kLockViewAt = 6;
+constexpr std::size_t kRowsAt = 14;
+
+// The rows of each group, in order.
+constexpr int kActivationRows[] = {Page::kMinGearId, Page::kMinRpmId, Page::kOffRpmId};
+constexpr int kDeactivationRows[] = {Page::kMaxTpsId, Page::kDisableId, Page::kUnlockUpId, Page::kUnlockDownId};
+constexpr int kLockupRows[] = {Page::kLockBeginId, Page::kLockEndId, Page::kLockTimeId};
+constexpr int kUnlockRows[] = {Page::kUnlockBeginId, Page::kUnlockEndId, Page::kUnlockTimeId};
+constexpr int kParameterFields[] = {Page::kMinGearId, Page::kMinRpmId, Page::kOffRpmId, Page::kMaxTpsId,
+                                    Page::kDisableId, Page::kUnlockUpId, Page::kUnlockDownId};
+constexpr int kSlewFields[] = {Page::kLockBeginId,   Page::kLockEndId,   Page::kLockTimeId,
+                               Page::kUnlockBeginId, Page::kUnlockEndId, Page::kUnlockTimeId};
+
+constexpr HelpAnchor kAnchors[] = {{Page::kLockRowId, "#LockLockTable"}, {Page::kUnlockRowId, "#LockUnlockTable"}};
+
+// A snapshot holds the lock speeds and the unlock speeds after them.
+constexpr UndoRange kUndo[] = {{0, kTccLock, 2 * kCurveBytes, 0}};
 
 // The ordered pairs: an entry c into `edited` that meets `crosses` moves
 // `partner` to c + `step` (step -1 or +1).
@@ -106,12 +101,12 @@ struct OrderRule {
   int step;
 };
 constexpr OrderRule kRules[] = {
-    {CCfgTransmissionTCC::kMinRpmId, CCfgTransmissionTCC::kOffRpmId, Cross::AtOrBelow, -1},
-    {CCfgTransmissionTCC::kOffRpmId, CCfgTransmissionTCC::kMinRpmId, Cross::Above, +1},
-    {CCfgTransmissionTCC::kLockBeginId, CCfgTransmissionTCC::kLockEndId, Cross::AtOrAbove, +1},
-    {CCfgTransmissionTCC::kLockEndId, CCfgTransmissionTCC::kLockBeginId, Cross::Below, -1},
-    {CCfgTransmissionTCC::kUnlockBeginId, CCfgTransmissionTCC::kUnlockEndId, Cross::Below, -1},
-    {CCfgTransmissionTCC::kUnlockEndId, CCfgTransmissionTCC::kUnlockBeginId, Cross::AtOrAbove, +1},
+    {Page::kMinRpmId, Page::kOffRpmId, Cross::AtOrBelow, -1},
+    {Page::kOffRpmId, Page::kMinRpmId, Cross::Above, +1},
+    {Page::kLockBeginId, Page::kLockEndId, Cross::AtOrAbove, +1},
+    {Page::kLockEndId, Page::kLockBeginId, Cross::Below, -1},
+    {Page::kUnlockBeginId, Page::kUnlockEndId, Cross::Below, -1},
+    {Page::kUnlockEndId, Page::kUnlockBeginId, Cross::AtOrAbove, +1},
 };
 bool Crosses(Cross when, std::uint32_t c, std::uint32_t partner) {
   switch (when) {
@@ -123,125 +118,43 @@ bool Crosses(Cross when, std::uint32_t c, std::uint32_t partner) {
   return false;
 }
 
-constexpr int kButtonWidth = 230;
-constexpr int kButtonHeight = 34;
-constexpr int kLeft = 14;
 constexpr orv::ARGB kRed = 0xFFFF0000u;
 constexpr orv::ARGB kBlue = 0xFF0000FFu;
 
-void Place(QWidget* group, int left, int top) {
-  group->adjustSize();
-  group->move(left, top);
-}
-
-}  // namespace
+}  // namespace cfgtranstcc
 
 CCfgTransmissionTCC::CCfgTransmissionTCC(QWidget* parent)
     : CCfgTransmissionPage(kDialogId, kPageId, std::span<const ImageRange>(), parent) {
   m_strHelpTopic = "tuning/trans/trans_TCC.htm";
-  SetViewHelp("definitions/trans/trans_TCC.htm", kAnchors, nullptr);
-  DeclareFields(kFields);
-  auto* background = new CBGFrame(this);
-  orv::SetControlId(background, 3500);
-  background->setGeometry(2, 2, 900, 600);
-  m_background = background;
-
-  const char* captions[3] = {"TCC Parameters", "TCC Lock/Unlock", "TCC Lock/Unlock Slew Rate"};
-  for (int v = 0; v < 3; ++v) {
-    auto* b = new CGDIPCfgButton(this, QString::fromLatin1(captions[v]));
-    b->SetControlId(kParametersView + v);
-    orv::SetControlId(b, kParametersView + v);
-    b->setGeometry(kLeft + v * (kButtonWidth + 8), 12, kButtonWidth, kButtonHeight);
-    connect(b, &CGDIPCfgButton::command, this, [this](int c) { SelectView(c); });
-    m_buttons[static_cast<std::size_t>(v)] = b;
-  }
-  const int top = 12 + kButtonHeight + 14;
-  const auto numericRow = [this](QGridLayout* grid, int row, int id) {
-    const FieldLabel& label = LabelOf(id);
-    grid->addWidget(MakeLabel(label.labelId, label.text), row, 0);
-    grid->addWidget(MakeNumeric(id), row, 1);
+  SetDefinitionsHelp("definitions/trans/trans_TCC.htm", cfgtranstcc::kAnchors);
+  DeclareFields(cfgtranstcc::kControls);
+  DeclareUndoRanges(cfgtranstcc::kUndo);
+  // Each group a column of its rows; each view's two groups stacked under
+  // the view buttons.
+  const auto column = [this](int id, std::span<const int> rows) {
+    auto* grid = new QGridLayout(Control(id));
+    grid->setContentsMargins(14, 30, 14, 14);
+    for (std::size_t r = 0; r < rows.size(); ++r) AddFieldRow(grid, static_cast<int>(r), rows[r]);
   };
-
-  // TCC Parameters.
-  CGDIPFrame* activation = MakeGroup(2264, "ACTIVATION");
-  auto* a = new QGridLayout(activation);
-  a->setContentsMargins(14, 30, 14, 14);
-  m_minGear = MakeCombo(kMinGearId);
-  m_minGear->setMinimumWidth(130);
-  a->addWidget(MakeLabel(1714, "Minimum Gear\nTCC Enable"), 0, 0);
-  a->addWidget(m_minGear, 0, 1);
-  numericRow(a, 1, kMinRpmId);
-  numericRow(a, 2, kOffRpmId);
-  Place(activation, kLeft, top);
-  CGDIPFrame* deactivation = MakeGroup(2266, "DEACTIVATION");
-  auto* d = new QGridLayout(deactivation);
-  d->setContentsMargins(14, 30, 14, 14);
-  numericRow(d, 0, kMaxTpsId);
-  m_disable = MakeCheck(kDisableId, "TCC Disable");
-  m_unlockUp = MakeCheck(kUnlockUpId, "Unlock TCC During Upshift");
-  m_unlockDown = MakeCheck(kUnlockDownId, "Unlock TCC During Downshift");
-  d->addWidget(m_disable, 1, 1);
-  d->addWidget(m_unlockUp, 2, 1);
-  d->addWidget(m_unlockDown, 3, 1);
-  Place(deactivation, kLeft, activation->geometry().bottom() + 14);
-  m_activation = activation;
-  m_deactivation = deactivation;
-
-  // TCC Lock/Unlock.
-  m_heading = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_heading, 1005);
-  m_heading->setGeometry(kLeft, top, 872, 24);
-  // The rows above the graph: the group frame ends below the graph.
-  const int rowTop = top + 30;
-  m_lockLabel = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_lockLabel, 1607);
-  m_lockLabel->setGeometry(kLeft, rowTop, 90, 24);
-  SetPlaceholderRect(1120, QRect(kLeft + 96, rowTop, 776, 24));
-  m_unlockLabel = new CGDIPGlowLabel(this);
-  orv::SetControlId(m_unlockLabel, 1608);
-  m_unlockLabel->setGeometry(kLeft, rowTop + 30, 90, 24);
-  SetPlaceholderRect(1121, QRect(kLeft + 96, rowTop + 30, 776, 24));
-  m_graph = new CGDIPGraphMulti(this);
-  orv::SetControlId(m_graph, kGraphId);
-  m_graph->SetControlId(kGraphId);
-  m_graph->setGeometry(kLeft, rowTop + 64, 872, 440);
+  const auto stack = [this](int upper, int lower) {
+    for (int id : {upper, lower}) Control(id)->adjustSize();
+    Control(upper)->move(14, 60);
+    Control(lower)->move(14, Control(upper)->geometry().bottom() + 14);
+  };
+  BuildDeclaredControls(0, cfgtranstcc::kLockViewAt);
+  column(2264, cfgtranstcc::kActivationRows);
+  Control(kMinGearId)->setMinimumWidth(130);
+  column(2266, cfgtranstcc::kDeactivationRows);
+  stack(2264, 2266);
+  BuildDeclaredControls(cfgtranstcc::kLockViewAt, cfgtranstcc::kRowsAt - cfgtranstcc::kLockViewAt);
+  column(2887, cfgtranstcc::kLockupRows);
+  column(2891, cfgtranstcc::kUnlockRows);
+  stack(2887, 2891);
+  m_heading = Control<CGDIPGlowLabel>(1005);
+  m_lockLabel = Control<CGDIPGlowLabel>(1607);
+  m_unlockLabel = Control<CGDIPGlowLabel>(1608);
+  m_graph = Control<CGDIPGraphMulti>(kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-
-  // TCC Lock/Unlock Slew Rate.
-  CGDIPFrame* lockup = MakeGroup(2887, "LOCKUP");
-  auto* l = new QGridLayout(lockup);
-  l->setContentsMargins(14, 30, 14, 14);
-  numericRow(l, 0, kLockBeginId);
-  numericRow(l, 1, kLockEndId);
-  numericRow(l, 2, kLockTimeId);
-  Place(lockup, kLeft, top);
-  CGDIPFrame* unlock = MakeGroup(2891, "UNLOCK");
-  auto* u = new QGridLayout(unlock);
-  u->setContentsMargins(14, 30, 14, 14);
-  numericRow(u, 0, kUnlockBeginId);
-  numericRow(u, 1, kUnlockEndId);
-  numericRow(u, 2, kUnlockTimeId);
-  Place(unlock, kLeft, lockup->geometry().bottom() + 14);
-  m_lockup = lockup;
-  m_unlock = unlock;
-
-  connect(m_minGear, &QComboBox::activated, this, [this](int index) {
-    if (!GetDocument() || index < 0) return;
-    Image().SetI32(kTccMinGear, index + 1);
-    Commit();
-  });
-  const std::pair<CGDIPCheckbox*, std::size_t> checks[] = {
-      {m_disable, kTccDisable}, {m_unlockUp, kTccUnlockUp}, {m_unlockDown, kTccUnlockDown}};
-  for (const auto& [box, offset] : checks) {
-    connect(box, &CGDIPCheckbox::command, this, [this, box = box, offset = offset] {
-      if (!GetDocument()) return;
-      Image().SetI32(offset, box->GetCheck() ? 1 : 0);
-      Commit();
-    });
-  }
-  for (CNumericEdit* e : findChildren<CNumericEdit*>())
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
-  background->lower();
   m_nViewId = kParametersView;
 }
 
@@ -250,7 +163,7 @@ CCfgTransmissionTCC::~CCfgTransmissionTCC() = default;
 bool CCfgTransmissionTCC::OnInitDialog() {
   SetupHeadingLabel(*m_heading, QString(), orv::StringAlignmentCenter);
   for (const auto& [label, text, colour] :
-       {std::tuple{m_lockLabel, "Lock", kRed}, std::tuple{m_unlockLabel, "Unlock", kBlue}}) {
+       {std::tuple{m_lockLabel, "Lock", cfgtranstcc::kRed}, std::tuple{m_unlockLabel, "Unlock", cfgtranstcc::kBlue}}) {
     SetupBoldLabel(*label, QString::fromLatin1(text), orv::StringAlignmentNear);
     label->m_bGlowOn = false;
     label->m_crText = colour;
@@ -281,41 +194,24 @@ void CCfgTransmissionTCC::SelectView(int viewId) {
     m_lockLabel->SetText(QStringLiteral("Lock"));
     m_unlockLabel->SetText(QStringLiteral("Unlock"));
   }
-  m_activation->setVisible(parameters);
-  m_deactivation->setVisible(parameters);
-  m_lockup->setVisible(slew);
-  m_unlock->setVisible(slew);
-  for (QWidget* w : {static_cast<QWidget*>(m_heading), static_cast<QWidget*>(m_graph),
-                     static_cast<QWidget*>(m_lockLabel), static_cast<QWidget*>(m_unlockLabel),
-                     static_cast<QWidget*>(m_lockRow.data()), static_cast<QWidget*>(m_unlockRow.data())})
-    if (w) w->setVisible(lock);
+  ApplyFieldRules();
+  for (CGridCtrl3D* row : {m_lockRow.data(), m_unlockRow.data()})
+    if (row) row->setVisible(lock);
   // Loaded once shown: the graph lays its plot out at its shown size.
   LoadPage();
-  FitFrameToControl(m_background, parameters ? m_deactivation : slew ? m_unlock : static_cast<QWidget*>(m_graph));
+  FitFrameToControl(Control(3500), Control(parameters ? 2266 : slew ? 2891 : kGraphId));
   ClearUndo(0);
-}
-
-void CCfgTransmissionTCC::OnPageCommand(int controlId) {
-  if (controlId >= kParametersView && controlId <= kSlewView)
-    SelectView(controlId);
-  else
-    CCfgTransmissionPage::OnPageCommand(controlId);
 }
 
 int CCfgTransmissionTCC::LoadPage() {
   if (GetDocument()) {
     const orv::cfg::ImageView image = ConstImage();
     if (m_nViewId == kParametersView) {
-      m_minGear->clear();
-      const int n = GearCount();
-      for (int g = 0; g < n; ++g) m_minGear->addItem(QString::fromStdString(GearLabel(g)), g + 1);
-      // A stored gear the list does not hold selects nothing.
-      const std::int32_t gear = image.I32(kTccMinGear);
-      m_minGear->setCurrentIndex(gear >= 1 && gear <= n ? gear - 1 : -1);
-      LoadDeclaredFields();
-      m_disable->SetCheck(image.I32(kTccDisable) != 0);
-      m_unlockUp->SetCheck(image.I32(kTccUnlockUp) != 0);
-      m_unlockDown->SetCheck(image.I32(kTccUnlockDown) != 0);
+      // The gears in use; a stored gear the list does not hold selects nothing.
+      auto* minGear = Control<QComboBox>(kMinGearId);
+      minGear->clear();
+      for (int g = 0; g < GearCount(); ++g) minGear->addItem(QString::fromStdString(GearLabel(g)), g + 1);
+      LoadDeclaredFields(cfgtranstcc::kParameterFields);
     } else if (m_nViewId == kLockView) {
       // Speeds run from 0 to the maximum speed (a retrieve may change it).
       m_graph->SetYAxisBasic("Speed", "MPH", "%.0f", 0, MaxSpeed());
@@ -340,29 +236,32 @@ int CCfgTransmissionTCC::LoadPage() {
       }
       m_speeds.MarkLogCursor();
     } else {
-      LoadDeclaredFields();
+      LoadDeclaredFields(cfgtranstcc::kSlewFields);
     }
   }
-  for (CGDIPCfgButton* b : m_buttons) b->update();
+  for (int id : {kParametersView, kLockView, kSlewView}) Control(id)->update();
   return 1;
 }
 
-void CCfgTransmissionTCC::OnNumericChanged(int controlId, double value) {
+void CCfgTransmissionTCC::OnFieldEdited(const PageField& field, double value) {
+  if (field.kind != PageField::Kind::Number) {
+    CConfigDlg::OnFieldEdited(field, value);
+    return;
+  }
   // Held to the field's range; a whole field keeps its ordered partner
-  // behind it.
+  // behind it. The edit ends even when nothing was stored.
   float stored = 0.0f;
-  const PageField* f = DeclaredField(controlId);
-  if (StoreDeclaredField(controlId, value, true, &stored) && f->type == PageField::Type::U32)
-    KeepOrder(controlId, static_cast<std::uint32_t>(stored));
+  if (StoreDeclaredField(field.id, value, true, &stored) && field.type == PageField::Type::U32)
+    KeepOrder(field.id, static_cast<std::uint32_t>(stored));
   Commit();
 }
 
 void CCfgTransmissionTCC::KeepOrder(int controlId, std::uint32_t c) {
-  for (const OrderRule& r : kRules) {
+  for (const cfgtranstcc::OrderRule& r : cfgtranstcc::kRules) {
     if (r.edited != controlId) continue;
     const PageField* partner = DeclaredField(r.partner);
     const std::uint32_t other = ConstImage().U32(partner->offset);
-    if (!Crosses(r.when, c, other) || (r.step < 0 && c == 0)) return;
+    if (!cfgtranstcc::Crosses(r.when, c, other) || (r.step < 0 && c == 0)) return;
     const std::uint32_t target = r.step < 0 ? c - 1 : c + 1;
     // The partner's edit stores and commits it (and so follows its own rule).
     orv::FindControl<CNumericEdit>(this, r.partner)->SetValue(target, true);
@@ -412,19 +311,10 @@ void CCfgTransmissionTCC::OnGraphChanged(int controlId) {
   Commit();
 }
 
-void CCfgTransmissionTCC::SaveUndoState(int) { m_speeds.SaveSnapshot(kTccLock); }
-
-void CCfgTransmissionTCC::UndoLast(int) {
-  if (!m_speeds.Undo(kTccLock)) return;
-  LoadPage();
-  Commit();
-}
-
-int CCfgTransmissionTCC::OnConfigNotify(int hint) {
+bool CCfgTransmissionTCC::OnLiveFrameHint() {
   // Live values are marked in the lock/unlock view only.
-  if (!IsRetrieveHint(hint)) return m_speeds.OnHint(hint, m_nViewId == kLockView);
-  LoadPage();
-  return 1;
+  if (m_nViewId == kLockView) m_speeds.MarkLive();
+  return true;
 }
 
 int CCfgTransmissionTCC::TransferPage(int retrieve) {

@@ -16,7 +16,6 @@
 #include "pages/power_drivetrain/speedrows.h"
 #include "pages/power_drivetrain/transpage.h"
 
-class CGDIPCfgButton;
 class CGDIPGraphMulti;
 
 class CCfgTransmissionTCC : public CCfgTransmissionPage {
@@ -49,20 +48,25 @@ class CCfgTransmissionTCC : public CCfgTransmissionPage {
   ~CCfgTransmissionTCC() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
-
-  void OnNumericChanged(int controlId, double value);
 
   CGDIPGraphMulti* Graph() const { return m_graph; }
   CGridCtrl3D* Row(int gridId) const { return gridId == kLockRowId ? m_lockRow.data() : m_unlockRow.data(); }
 
  protected:
   bool OnInitDialog() override;
-  void OnPageCommand(int controlId) override;
+  void OnViewButton(int viewId) override { SelectView(viewId); }
+  void OnFieldEdited(const PageField& field, double value) override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  bool OnLogCursorHint() override {
+    m_speeds.MarkLogCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    m_speeds.HideMarks();
+    return true;
+  }
+  bool OnLiveFrameHint() override;
 
  private:
   void SelectView(int viewId);
@@ -71,17 +75,6 @@ class CCfgTransmissionTCC : public CCfgTransmissionPage {
   void KeepOrder(int controlId, std::uint32_t value);
   float MaxSpeed() const;
 
-  std::array<CGDIPCfgButton*, 3> m_buttons{};
-  QWidget* m_parameters = nullptr;   // ACTIVATION and DEACTIVATION
-  QWidget* m_activation = nullptr;
-  QWidget* m_deactivation = nullptr;
-  QWidget* m_lockup = nullptr;       // LOCKUP and UNLOCK
-  QWidget* m_unlock = nullptr;
-  QWidget* m_background = nullptr;
-  CComboBoxNoScroll* m_minGear = nullptr;
-  CGDIPCheckbox* m_disable = nullptr;
-  CGDIPCheckbox* m_unlockUp = nullptr;
-  CGDIPCheckbox* m_unlockDown = nullptr;
   CGDIPGlowLabel* m_heading = nullptr;
   CGDIPGlowLabel* m_lockLabel = nullptr;
   CGDIPGlowLabel* m_unlockLabel = nullptr;

@@ -9,7 +9,7 @@
 
 using namespace wm_icf;
 
-namespace {
+namespace cfgwmio {
 
 constexpr auto Row = ItemRow<ItemOffset>;
 
@@ -24,27 +24,28 @@ constexpr IoRowDef kRows[kItemCount] = {
 };
 
 constexpr HelpAnchor kRowAnchors[] = {
-    {1801, "#InputsManualEnable"}, {1802, "#InputsManualEnable"}, {1803, "#InputsManualEnable"},
-    {1804, "#InputsLowFluid"},  {1805, "#InputsLowFluid"},   {1806, "#InputsLowFluid"},
-    {1810, "#OutputsLowFluid"}, {1811, "#OutputsLowFluid"},  {1812, "#OutputsLowFluid"},
-    {1813, "#OutputsSolenoid1"}, {1814, "#OutputsSolenoid1"}, {1815, "#OutputsSolenoid1"},
-    {1819, "#OutputsSolenoid2"}, {1820, "#OutputsSolenoid2"}, {1821, "#OutputsSolenoid2"},
-    {1822, "#OutputsPumpActivate"}, {1823, "#OutputsPumpActivate"}, {1824, "#OutputsPumpActivate"},
+    // Each row's name, pin and type.
+    {1801, "#InputsManualEnable", 0, 1803},
+    {1804, "#InputsLowFluid", 0, 1806},
+    {1810, "#OutputsLowFluid", 0, 1812},
+    {1813, "#OutputsSolenoid1", 0, 1815},
+    {1819, "#OutputsSolenoid2", 0, 1821},
+    {1822, "#OutputsPumpActivate", 0, 1824},
 };
 constexpr auto kAnchors = WithIoGroupAnchors(kRowAnchors);
 
 constexpr int kFirstOutput = kItemLowFluid;
 
-}  // namespace
+}  // namespace cfgwmio
 
 CCfgWMIO::CCfgWMIO(QWidget* parent)
     : CCfgIoPage(ItemRule, kDialogId, kPageId, IcfType::WaterMethanol, kIoPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_IO.htm";
-  SetDefinitionsHelp("definitions/wm/wm_IO.htm", kAnchors);
+  SetDefinitionsHelp("definitions/wm/wm_IO.htm", cfgwmio::kAnchors);
 
-  const std::span<const IoRowDef> rows(kRows);
-  MakeIoGroups("WATER/METHANOL INPUTS", rows.first(kFirstOutput), "WATER/METHANOL OUTPUTS",
-               rows.subspan(kFirstOutput));
+  const std::span<const IoRowDef> rows(cfgwmio::kRows);
+  MakeIoGroups("WATER/METHANOL INPUTS", rows.first(cfgwmio::kFirstOutput), "WATER/METHANOL OUTPUTS",
+               rows.subspan(cfgwmio::kFirstOutput));
   // The solenoids may also run on an injector driver; their lists take their
   // own path (the injector pin swap).
   for (int s = 0; s < 2; ++s) {

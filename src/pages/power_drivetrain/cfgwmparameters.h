@@ -28,30 +28,13 @@ class CCfgWMParameters : public CCfgIcfPage {
   explicit CCfgWMParameters(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-
-  void OnMethod();
-  void OnOutputs();
-  void OnList(int controlId, std::size_t offset);
-  void OnManual();
-  void OnLowReservoir();
 
  protected:
   bool OnInitDialog() override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  // The output count's list.
+  void OnControlCommand(int id) override;
 
  private:
   void ShowOutput2(bool shown);
-
-  CComboBoxNoScroll* m_method = nullptr;
-  CComboBoxNoScroll* m_outputs = nullptr;
-  CComboBoxNoScroll* m_nozzle1 = nullptr;
-  CComboBoxNoScroll* m_nozzle2 = nullptr;
-  CComboBoxNoScroll* m_outputMode = nullptr;
-  CGDIPGlowLabel* m_nozzle2Label = nullptr;
-  CGDIPGlowLabel* m_outputModeLabel = nullptr;
-  CGDIPCheckbox* m_manual = nullptr;
-  CGDIPCheckbox* m_lowReservoir = nullptr;
-  CNumericEdit* m_pumpOff = nullptr;
-  CNumericEdit* m_timing = nullptr;
-  CNumericEdit* m_maxBoost = nullptr;
 };

@@ -6,7 +6,6 @@
 
 #include "shared/settings/prefs.h"
 #include "app/workspace/datalogsource.h"
-#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/model/gridtypes.h"
@@ -19,53 +18,62 @@
 
 using namespace wm_icf;
 
-namespace {
+namespace cfgwmsettings {
 
-constexpr HelpAnchor kAnchors[] = {
-    {900, "#Table"}, {901, "#XAxis"}, {1003, "#XAxis"}, {902, "#YAxis"}, {1005, "#YAxis"}, {2805, "#InjModeType"},
-};
+using Page = CCfgWMSettings;
 
+// The table of 52 x 26 cells in the middle of the page, its MAP axis left
+// of it, its RPM axis under it.
 constexpr int kCellWidth = 52;
 constexpr int kCellHeight = 26;
 constexpr int kAxisWidth = 60;
 constexpr int kGridLeft = (1024 - 16 * kCellWidth + kAxisWidth + 30) / 2;
 constexpr int kGridTop = 110;
+constexpr int kGridWidth = 16 * kCellWidth, kGridHeight = 16 * kCellHeight;
 
-// Snapshot layout: MAP axis in the first 31-float block, RPM axis in the
-// second, table row r (MAP breakpoint r) at word 62 + 31 r.
-constexpr std::size_t kSnapMap = 0;
-constexpr std::size_t kSnapRpm = 31;
-constexpr std::size_t SnapRow(int r) { return 62 + 31 * std::size_t(r); }
+constexpr PageField kControls[] = {
+    PageField::Background(QRect(0, 0, 1024, 768)),
+    PageField::Label(Page::kHeadingId, "Water/Methanol Injection Settings", QRect(kGridLeft, 20, kGridWidth, 30),
+                     LabelStyle::Heading, orv::StringAlignmentCenter),
+    PageField::PlainLabel(Page::kMethodLabelId, nullptr, QRect(kGridLeft, 64, kGridWidth, 24)).Help("#InjModeType"),
+    PageField::PlainLabel(Page::kMapLabelId, nullptr, QRect(kGridLeft - kAxisWidth - 34, kGridTop, 26, kGridHeight), 90)
+        .Help("#YAxis"),
+    PageField::PlainLabel(Page::kRpmLabelId, "Engine RPM",
+                          QRect(kGridLeft, kGridTop + 17 * kCellHeight + 8, kGridWidth, 24))
+        .Help("#XAxis"),
+    PageField::Place(Page::kTablePlace, QRect(kGridLeft, kGridTop, kGridWidth, kGridHeight)),
+    PageField::Place(Page::kMapAxisPlace, QRect(kGridLeft - kAxisWidth - 4, kGridTop, kAxisWidth, kGridHeight)),
+    PageField::Place(Page::kRpmAxisPlace, QRect(kGridLeft, kGridTop + kGridHeight + 4, kGridWidth, kCellHeight)),
+};
 
-}  // namespace
+constexpr HelpAnchor kAnchors[] = {{Page::kTableId, "#Table"}, {Page::kRpmAxisId, "#XAxis"}, {Page::kMapAxisId, "#YAxis"}};
+
+// The MAP axis, the RPM axis, then table row r (MAP breakpoint r).
+constexpr UndoRange kUndo[] = {
+    {0, kMapAxis, 4 * kPoints, UndoRange::kYAxisAt},
+    {0, kRpmAxis, 4 * kPoints, UndoRange::kXAxisAt},
+    UndoRange::Table(0, kTable, 4 * kPoints, kPoints, kPoints),
+};
+
+}  // namespace cfgwmsettings
 
 CCfgWMSettings::CCfgWMSettings(QWidget* parent)
     : CCfgIcfPage(kDialogId, kPageId, IcfType::WaterMethanol, kSettingsPageRanges, parent) {
   m_strHelpTopic = "tuning/wm/wm_settings.htm";
-  SetDefinitionsHelp("definitions/wm/wm_settings.htm", kAnchors);
+  SetDefinitionsHelp("definitions/wm/wm_settings.htm", cfgwmsettings::kAnchors);
   // One stack for the table and both axes.
   DeclareUndoStack(0, {kTableId, kRpmAxisId, kMapAxisId});
-  auto* background = page::Place(new CBGFrame(this), 3500, QRect(0, 0, 1024, 768));
-  m_heading = page::Place(new CGDIPGlowLabel(this), kHeadingId, QRect(kGridLeft, 20, 16 * kCellWidth, 30));
-  m_methodLabel = page::Place(new CGDIPLabel(this), kMethodLabelId, QRect(kGridLeft, 64, 16 * kCellWidth, 24));
+  DeclareUndoRanges(cfgwmsettings::kUndo);
+  DeclareFields(cfgwmsettings::kControls);
+  BuildDeclaredControls();
+  m_methodLabel = Control<CGDIPLabel>(kMethodLabelId);
   m_methodLabel->m_bBold = 0;
-  m_methodLabel->m_nFontSize = 10;
-  m_mapLabel = page::Place(new CGDIPLabel(this), kMapLabelId,
-                      QRect(kGridLeft - kAxisWidth - 34, kGridTop, 26, 16 * kCellHeight));
-  m_mapLabel->m_fAngle = 90.0f;
-  m_rpmLabel = page::Place(new CGDIPLabel(this, QStringLiteral("Engine RPM")), kRpmLabelId,
-                      QRect(kGridLeft, kGridTop + 17 * kCellHeight + 8, 16 * kCellWidth, 24));
-  SetPlaceholderRect(kTablePlace, QRect(kGridLeft, kGridTop, 16 * kCellWidth, 16 * kCellHeight));
-  SetPlaceholderRect(kMapAxisPlace, QRect(kGridLeft - kAxisWidth - 4, kGridTop, kAxisWidth, 16 * kCellHeight));
-  SetPlaceholderRect(kRpmAxisPlace, QRect(kGridLeft, kGridTop + 16 * kCellHeight + 4, 16 * kCellWidth, kCellHeight));
-  background->lower();
+  m_mapLabel = Control<CGDIPLabel>(kMapLabelId);
 }
 
 CCfgWMSettings::~CCfgWMSettings() = default;
 
 bool CCfgWMSettings::OnInitDialog() {
-  SetupHeadingLabel(*m_heading, QStringLiteral("Water/Methanol Injection Settings"), orv::StringAlignmentCenter);
-  m_rpmLabel->SetText(QStringLiteral("Engine RPM"));
   m_table = MakeGrid(GridShape::Square, kTablePlace, kPoints, kTableId);
   m_rpmAxis = MakeGrid(GridShape::Row, kRpmAxisPlace, kPoints, kRpmAxisId);
   m_mapAxis = MakeGrid(GridShape::Column, kMapAxisPlace, kPoints, kMapAxisId);
@@ -157,29 +165,14 @@ bool CCfgWMSettings::PlaceCursor() {
   return true;
 }
 
-int CCfgWMSettings::OnConfigNotify(int hint) {
+bool CCfgWMSettings::OnLiveFrameHint() {
   CConfigDoc* doc = GetDocument();
-  switch (hint) {
-    case cfgpage::kHintOverlay:
-      if (!DrawOverlay() && m_table) m_table->HideTraceLine();
-      return 1;
-    case cfgpage::kHintLogCursor: PlaceCursor(); return 1;
-    case cfgpage::kHintOffline:
-      if (m_table && m_table->IsTracePointShown()) m_table->HideTracePoint();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      if (!doc || !m_table) return 1;
-      const auto rpmValue = float(doc->GetChannelValue(2)), mapValue = float(doc->GetChannelValue(29));
-      if (!std::isfinite(rpmValue) || !std::isfinite(mapValue)) return 1;
-      const std::array<float, 16> rpm = Axis(kRpmAxis), map = Axis(kMapAxis);
-      m_table->SetTracePoint(rpmValue, mapValue, rpm.data(), map.data(), kPoints);
-      return 1;
-    }
-    default:
-      if (!IsRetrieveHint(hint)) return 0;
-      LoadPage();
-      return 1;
-  }
+  if (!doc || !m_table) return true;
+  const auto rpmValue = float(doc->GetChannelValue(2)), mapValue = float(doc->GetChannelValue(29));
+  if (!std::isfinite(rpmValue) || !std::isfinite(mapValue)) return true;
+  const std::array<float, 16> rpm = Axis(kRpmAxis), map = Axis(kMapAxis);
+  m_table->SetTracePoint(rpmValue, mapValue, rpm.data(), map.data(), kPoints);
+  return true;
 }
 
 // ---- edits ----
@@ -239,31 +232,4 @@ long CCfgWMSettings::OnGridEvent(const GridNotifyInfo& info) {
     DrawOverlay();
   }
   return 0;
-}
-
-// ---- undo ----
-
-void CCfgWMSettings::SaveUndoState(int controlId) {
-  if (UndoStackOf(controlId) < 0 || !GetDocument()) return;
-  const orv::cfg::ImageView wm = ConstImage();
-  UndoSnapshot snapshot;
-  for (int i = 0; i < kPoints; ++i) {
-    snapshot.words[kSnapMap + std::size_t(i)] = wm.U32(MapAt(i));
-    snapshot.words[kSnapRpm + std::size_t(i)] = wm.U32(RpmAt(i));
-    for (int c = 0; c < kPoints; ++c) snapshot.words[SnapRow(i) + std::size_t(c)] = wm.U32(Cell(i, c));
-  }
-  PushUndoSnapshot(0, snapshot);
-}
-
-void CCfgWMSettings::UndoLast(int controlId) {
-  UndoSnapshot snapshot;
-  if (UndoStackOf(controlId) < 0 || !GetDocument() || !PopUndoSnapshot(0, snapshot)) return;
-  orv::cfg::ImageRef wm = Image();
-  for (int i = 0; i < kPoints; ++i) {
-    wm.SetU32(MapAt(i), snapshot.words[kSnapMap + std::size_t(i)]);
-    wm.SetU32(RpmAt(i), snapshot.words[kSnapRpm + std::size_t(i)]);
-    for (int c = 0; c < kPoints; ++c) wm.SetU32(Cell(i, c), snapshot.words[SnapRow(i) + std::size_t(c)]);
-  }
-  ShowTable();
-  Commit();
 }

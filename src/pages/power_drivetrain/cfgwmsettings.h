@@ -36,9 +36,6 @@ class CCfgWMSettings : public CCfgIcfPage {
   ~CCfgWMSettings() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   CGridCtrl3D* Table() const { return m_table; }
   CGridCtrl3D* RpmAxis() const { return m_rpmAxis; }
@@ -49,6 +46,20 @@ class CCfgWMSettings : public CCfgIcfPage {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnUndone(int) override { ShowTable(); }
+  bool OnOverlayHint() override {
+    if (!DrawOverlay() && m_table) m_table->HideTraceLine();
+    return true;
+  }
+  bool OnLogCursorHint() override {
+    PlaceCursor();
+    return true;
+  }
+  bool OnOfflineHint() override {
+    if (m_table && m_table->IsTracePointShown()) m_table->HideTracePoint();
+    return true;
+  }
+  bool OnLiveFrameHint() override;
 
  private:
   bool Psi() const;
@@ -61,10 +72,8 @@ class CCfgWMSettings : public CCfgIcfPage {
   bool PlaceCursor();
   void ShowTable();
 
-  CGDIPGlowLabel* m_heading = nullptr;
   CGDIPLabel* m_methodLabel = nullptr;
   CGDIPLabel* m_mapLabel = nullptr;
-  CGDIPLabel* m_rpmLabel = nullptr;
   QPointer<CGridCtrl3D> m_table;
   QPointer<CGridCtrl3D> m_rpmAxis;
   QPointer<CGridCtrl3D> m_mapAxis;

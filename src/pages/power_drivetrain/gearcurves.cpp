@@ -1,9 +1,7 @@
 #include "pages/power_drivetrain/gearcurves.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "app/workspace/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_labels.h"
@@ -18,41 +16,25 @@
 using namespace gearcurves;
 using transmission_icf::kPoints;
 
-namespace {
+namespace gearcurves {
 
-constexpr int kGearcurvesHeadingHeight = 24;
-constexpr int kListHeight = 26;
-constexpr int kGearcurvesRowHeight = 24;
-constexpr int kGearcurvesGap = 6;
+// The single curve's row.
 constexpr orv::COLORREF kBlack = 0;
 
-}  // namespace
+}  // namespace gearcurves
 
-CGearCurveEditor::CGearCurveEditor(CCfgTransmissionPage& page, const QRect& area) : QObject(&page), m_page(page) {
-  const int left = area.left();
-  const int width = area.width();
-  int top = area.top();
-  m_heading = page::Named(new CGDIPGlowLabel(&page), kHeadingId);
-  m_heading->setGeometry(left, top, width, kGearcurvesHeadingHeight);
-  top += kGearcurvesHeadingHeight + kGearcurvesGap;
-  m_graph = page::Named(new CGDIPGraphMulti(&page), kGraphId);
-  m_graph->SetControlId(kGraphId);
-  const int graphHeight = std::max(120, area.bottom() - top - kListHeight - kGearcurvesRowHeight - 2 * kGearcurvesGap);
-  m_graph->setGeometry(left, top, width, graphHeight);
-  top += graphHeight + kGearcurvesGap;
-  m_selectLabel = page::Named(new CGDIPGlowLabel(&page), kSelectLabelId);
-  m_selectLabel->setGeometry(left, top, 180, kListHeight);
-  m_list = page::Named(new CComboBoxNoScroll(&page), kSelectId);
-  m_list->setGeometry(left + 190, top, 160, kListHeight);
-  m_gearLabel = page::Named(new CGDIPGlowLabel(&page), kLabelId);
-  m_gearLabel->setGeometry(left + 370, top, 160, kListHeight);
-  top += kListHeight + kGearcurvesGap;
-  page.SetPlaceholderRect(kRowPlace, QRect(left, top, width, kGearcurvesRowHeight));
+CGearCurveEditor::CGearCurveEditor(CCfgTransmissionPage& page)
+    : QObject(&page),
+      m_page(page),
+      m_heading(orv::FindControl<CGDIPGlowLabel>(&page, kHeadingId)),
+      m_graph(orv::FindControl<CGDIPGraphMulti>(&page, kGraphId)),
+      m_selectLabel(orv::FindControl<CGDIPGlowLabel>(&page, kSelectLabelId)),
+      m_list(orv::FindControl<CComboBoxNoScroll>(&page, kSelectId)),
+      m_gearLabel(orv::FindControl<CGDIPGlowLabel>(&page, kLabelId)) {
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
   connect(m_graph, &CGDIPGraphMulti::curveSelected, this, [this](int id, int curve) {
     if (id == kGraphId) OnCurveSelected(curve);
   });
-  connect(m_list, &QComboBox::activated, this, [this] { OnSelectionChanged(); });
 }
 
 CGearCurveEditor::~CGearCurveEditor() = default;
@@ -232,66 +214,26 @@ bool CGearCurveEditor::MarkLogCursor() {
   return true;
 }
 
-int CGearCurveEditor::OnConfigNotify(int hint) {
-  switch (hint) {
-    case cfgpage::kHintLiveFrameShown: {
-      if (m_loading || !m_spec) return 1;
-      const int xChannel =
-          m_spec->sensorField != kNoSensor ? m_page.SensorXAxis(m_spec->sensorField).axis.channel : m_spec->xChannel;
-      const std::optional<float> x = m_page.LiveValue(xChannel);
-      if (!x) {
-        HideMarks();
-        return 1;
-      }
-      const std::optional<float> which =
-          m_spec->curveChannel >= 0 ? m_page.LiveValue(m_spec->curveChannel) : std::nullopt;
-      ShowMarks(*x, MarkedCurve(which), false);
-      return 1;
-    }
-    case cfgpage::kHintLogCursor:
-      MarkLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      HideMarks();
-      return 1;
-    default:
-      if (CConfigDlg::IsRetrieveHint(hint, IcfType::Transmission)) {
-        m_page.LoadPage();
-        return 1;
-      }
-      return 0;
+void CGearCurveEditor::MarkLiveValues() {
+  if (m_loading || !m_spec) return;
+  const int xChannel =
+      m_spec->sensorField != kNoSensor ? m_page.SensorXAxis(m_spec->sensorField).axis.channel : m_spec->xChannel;
+  const std::optional<float> x = m_page.LiveValue(xChannel);
+  if (!x) {
+    HideMarks();
+    return;
   }
+  const std::optional<float> which = m_spec->curveChannel >= 0 ? m_page.LiveValue(m_spec->curveChannel) : std::nullopt;
+  ShowMarks(*x, MarkedCurve(which), false);
 }
 
 void CGearCurveEditor::Transfer(int retrieve) {
   if (m_spec) m_page.QueueIcfRange(IcfType::Transmission, retrieve, m_spec->range.offset, m_spec->range.length);
 }
 
-void CGearCurveEditor::SaveSnapshot() {
-  CConfigDoc* doc = m_page.GetDocument();
-  if (!m_spec || !doc) return;
-  const orv::cfg::ImageView image = doc->Image(IcfType::Transmission);
-  UndoSnapshot snapshot;
-  const int stored = std::clamp(m_spec->stored, 1, 31);
-  for (int c = 0; c < stored; ++c) {
-    if (CurveOffset(c) + transmission_icf::kCurveBytes > image.size()) break;
-    std::memcpy(snapshot.Bytes() + SnapshotAt(c), image.data() + CurveOffset(c), transmission_icf::kCurveBytes);
-  }
-  m_page.PushUndoSnapshot(0, snapshot);
-}
-
-void CGearCurveEditor::Undo() {
-  CConfigDoc* doc = m_page.GetDocument();
-  UndoSnapshot snapshot;
-  if (!m_spec || !doc || !m_page.PopUndoSnapshot(0, snapshot)) return;
-  orv::cfg::ImageRef image = doc->Image(IcfType::Transmission);
-  const int stored = std::clamp(m_spec->stored, 1, 31);
-  for (int c = 0; c < stored; ++c) {
-    if (CurveOffset(c) + transmission_icf::kCurveBytes > image.size()) break;
-    std::memcpy(image.data() + CurveOffset(c), snapshot.Bytes() + SnapshotAt(c), transmission_icf::kCurveBytes);
-  }
-  m_page.LoadPage();
-  m_page.OnChanged(m_page.PageId());
+std::vector<UndoRange> CGearCurveEditor::UndoRanges() const {
+  if (!m_spec) return {};
+  return {UndoRange::Table(0, m_spec->first, transmission_icf::kCurveBytes, kPoints, std::clamp(m_spec->stored, 1, 31))};
 }
 
 bool CGearCurveEditor::OnGridEvent(const GridNotifyInfo& info) {

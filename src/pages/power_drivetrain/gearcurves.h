@@ -14,26 +14,30 @@
 // values mark the X position on the gear the "Gear" channel names (only a
 // whole number 1..count) and, when that is the selected gear, on the row.
 //
-// The page owns the editor, forwards its contract operations to it while a
-// curve view is shown and switches views with SelectView.
+// The page lists the editor's controls (Controls) in its table and makes
+// the editor once they are built; it hands the editor its notification
+// steps and undo ranges while a curve view is shown and switches views with
+// SelectView.
 
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pages/power_drivetrain/icfpage.h"
 #include "controls/grid/gridctrl3d.h"
+#include "controls/widgets/graph/gdip_graph_variants.h"
 #include "pages/power_drivetrain/model/byterange.h"
 #include "pages/power_drivetrain/model/transmissionicf.h"
 
 class CCfgTransmissionPage;
 class CComboBoxNoScroll;
 class CGDIPGlowLabel;
-class CGDIPGraphMulti;
 struct GridNotifyInfo;
 
 namespace gearcurves {
@@ -47,8 +51,26 @@ inline constexpr int kRowPlace = 1120;
 inline constexpr int kGraphId = 907;
 // A curve's X axis that no sensor field chooses.
 inline constexpr std::size_t kNoSensor = static_cast<std::size_t>(-1);
-// Where an undo snapshot keeps curve c: row c of its table block.
-constexpr std::size_t SnapshotAt(int c) { return 248 + 124 * std::size_t(c); }
+
+// The editor's controls within `area` (below the page's view buttons), in
+// the order they stack: the heading, the graph as tall as the rest leaves
+// room for, the list row (label, list, the selected gear's name) and the
+// value row's place.
+constexpr std::array<PageField, 6> Controls(const QRect& area) {
+  constexpr int kHeadingHeight = 24, kListHeight = 26, kRowHeight = 24, kGap = 6;
+  const int left = area.left(), width = area.width();
+  const int graphTop = area.top() + kHeadingHeight + kGap;
+  const int graphHeight = std::max(120, area.bottom() - graphTop - kListHeight - kRowHeight - 2 * kGap);
+  const int listTop = graphTop + graphHeight + kGap;
+  return {{
+      PageField::Label(kHeadingId, nullptr, QRect(left, area.top(), width, kHeadingHeight)),
+      PageField::Custom(kGraphId, MakeGraph<CGDIPGraphMulti, kGraphId>, QRect(left, graphTop, width, graphHeight)),
+      PageField::Label(kSelectLabelId, nullptr, QRect(left, listTop, 180, kListHeight)),
+      PageField::List(kSelectId, QRect(left + 190, listTop, 160, kListHeight)),
+      PageField::Label(kLabelId, nullptr, QRect(left + 370, listTop, 160, kListHeight)),
+      PageField::Place(kRowPlace, QRect(left, listTop + kListHeight + kGap, width, kRowHeight)),
+  }};
+}
 
 enum class Labels {
   Gears,   // "1st Gear" ..., one curve per gear in use
@@ -94,9 +116,8 @@ struct CurveSpec {
 class CGearCurveEditor : public QObject {
   Q_OBJECT
  public:
-  // The controls are made on `page` at once within `area` (below the
-  // page's view buttons): heading, graph, the list row and the row's place.
-  CGearCurveEditor(CCfgTransmissionPage& page, const QRect& area);
+  // Takes the controls `page` made from Controls.
+  explicit CGearCurveEditor(CCfgTransmissionPage& page);
   ~CGearCurveEditor() override;
 
   // From the page's OnInitDialog: labels, point tips, the value row.
@@ -111,17 +132,18 @@ class CGearCurveEditor : public QObject {
   // List, axes, curves and row from the image (the selected curve pulled
   // below the count), then the log cursor's marks.
   void Load();
-  // 65, 5, 8 and the Transmission retrieve code; 1 when handled.
-  int OnConfigNotify(int hint);
+  // A live frame: the marks at the live values (none without a live X).
+  void MarkLiveValues();
   void Transfer(int retrieve);
-  void SaveSnapshot();
-  void Undo();
+  // What an undo snapshot holds: every curve the image keeps for the view,
+  // curve c as row c of the table block; nothing without a view.
+  std::vector<UndoRange> UndoRanges() const;
   // Notifications of the value row; true when they were the row's.
   bool OnGridEvent(const GridNotifyInfo& info);
   void OnGraphChanged(int controlId);
   // A click on a point of curve `curve`: that curve becomes the selected.
   void OnCurveSelected(int curve);
-  // The list's choice.
+  // The list's choice (the page's command of the list).
   void OnSelectionChanged();
 
   // Curves shown: the gears (or shifts) in use, or 1.

@@ -1,5 +1,6 @@
 #include "pages/power_drivetrain/icfpage.h"
 
+#include <QGridLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +15,15 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/power_drivetrain/model/typedvalue.h"
 #include "platform/qt/controlid.h"
+
+// ---- declared rows ----
+
+void CCfgIcfPage::PlaceFieldRow(QGridLayout* grid, int row, int id) {
+  const PageField* f = DeclaredField(id);
+  if (!grid || !f) return;
+  if (f->labelId) grid->addWidget(Control(f->labelId), row, 0);
+  grid->addWidget(Control(id), row, 1);
+}
 
 // ---- axis grids ----
 

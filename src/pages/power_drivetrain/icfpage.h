@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,36 @@
 
 class CGridCtrl3D;
 
+// One table of controls from the parts a page shares with others (a
+// curve editor's controls after the page's own), in stacking order.
+template <std::size_t... N>
+constexpr std::array<PageField, (N + ...)> JoinControls(const std::array<PageField, N>&... parts) {
+  std::array<PageField, (N + ...)> all{};
+  std::size_t k = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(k)), k += N), ...);
+  return all;
+}
+
+// Entry k of `texts` as the list item of value k (a list that stores the
+// index of its entry).
+template <std::size_t N>
+constexpr std::array<ChoiceItem, N> IndexedChoices(const std::array<const char*, N>& texts) {
+  std::array<ChoiceItem, N> items{};
+  for (std::size_t k = 0; k < N; ++k) items[k] = {texts[k], static_cast<std::int32_t>(k)};
+  return items;
+}
+
+// A curve graph of class G answering with command id `id`, for a Custom
+// entry of a page's table.
+template <class G, int id>
+QWidget* MakeGraph(QWidget* parent) {
+  auto* graph = new G(parent);
+  graph->SetControlId(id);
+  return graph;
+}
+
+class QGridLayout;
+
 class CCfgIcfPage : public CConfigDlg {
   Q_OBJECT
  public:
@@ -28,6 +59,10 @@ class CCfgIcfPage : public CConfigDlg {
   // online, queued like an edit (no hint to the other views is needed beyond
   // OnChanged's).
   void CommitAutomaticChange() { Commit(); }
+
+  // The built control of declared entry `id` on row `row` of `grid`, in
+  // column 1, and its label (when it has one) in column 0.
+  void PlaceFieldRow(QGridLayout* grid, int row, int id);
 
   // The typed text of an axis grid's breakpoint `index` (row axis: cell
   // (count - 1 - index, 0); column axis: cell (0, index)) read, held to

@@ -46,13 +46,10 @@ class CCfgIoPage : public Base {
     return 1;
   }
 
-  int OnConfigNotify(int hint) override {
-    if (hint != cfgpage::kHintPinMap && !this->IsRetrieveHint(hint)) return 0;
-    this->LoadPage();
-    return 1;
-  }
-
  protected:
+  // The rows follow the pin map as well as the ICF's data.
+  bool IsReloadHint(int hint) const override { return hint == cfgpage::kHintPinMap || this->IsRetrieveHint(hint); }
+
   // `rule` (may be null), then the base's own arguments.
   template <class... BaseArgs>
   explicit CCfgIoPage(RowRule rule, BaseArgs&&... args) : Base(std::forward<BaseArgs>(args)...), m_rule(rule) {}

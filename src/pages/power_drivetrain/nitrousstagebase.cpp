@@ -15,6 +15,8 @@ CNitrousStageBase::CNitrousStageBase(int dialogId, int firstPage, QWidget* paren
 
 void CNitrousStageBase::SettleStage() {
   if (m_nViewId < m_firstPage || m_nViewId >= m_firstPage + kStageCount) m_nViewId = m_firstPage;
+  // Every edit ends with the stage's own page id.
+  SetPageId(m_nViewId);
 }
 
 std::array<float, CNitrousStageBase::kPoints> CNitrousStageBase::StageFloats(std::size_t field) const {
@@ -42,18 +44,6 @@ void CNitrousStageBase::StoreCurve(const CGDIPGraph& graph, std::size_t first, d
   orv::cfg::ImageRef image = Image();
   for (int i = 0; i < kPoints; ++i)
     image.SetF32(first + 4 * std::size_t(i), typedvalue::ClampF(v[std::size_t(i)], lo, hi));
-}
-
-void CNitrousStageBase::SnapFloats(UndoSnapshot& snapshot, int block, std::size_t first) const {
-  const orv::cfg::ImageView image = ConstImage();
-  for (int i = 0; i < kPoints; ++i)
-    snapshot.words[31 * std::size_t(block) + std::size_t(i)] = image.U32(first + 4 * std::size_t(i));
-}
-
-void CNitrousStageBase::RestoreFloats(const UndoSnapshot& snapshot, int block, std::size_t first) {
-  orv::cfg::ImageRef image = Image();
-  for (int i = 0; i < kPoints; ++i)
-    image.SetU32(first + 4 * std::size_t(i), snapshot.words[31 * std::size_t(block) + std::size_t(i)]);
 }
 
 std::optional<float> CNitrousStageBase::LiveValue(int channel) const {

@@ -1,9 +1,9 @@
 #pragma once
 // What the two pages of a nitrous stage share: the stage the page shows
-// (its page id, kept in m_nViewId, counted from the first of four), the end
-// of an edit with that id, rows of 16 cells written from and typed into the
-// stage's floats, undo blocks, curve drags copied back, and the values the
-// operating-point marks read live or at the data log's cursor.
+// (its page id, kept in m_nViewId, counted from the first of four), rows of
+// 16 cells written from and typed into the stage's floats, undo blocks,
+// curve drags copied back, and the values the operating-point marks read
+// live or at the data log's cursor.
 
 #include <array>
 #include <cstddef>
@@ -30,10 +30,8 @@ class CNitrousStageBase : public CCfgIcfPage {
   CNitrousStageBase(int dialogId, int firstPage, QWidget* parent);
 
   // Pulls a page id outside the four to the first (a page made without the
-  // factory); from OnInitDialog.
+  // factory) and makes it the page's id; from OnInitDialog.
   void SettleStage();
-  // OnChanged with the page's id.
-  void CommitStage() { OnChanged(m_nViewId); }
 
   // Writes 16 cells of `row` from the 16 floats at image offset `first`.
   void WriteRow(CGridCtrlORVX* grid, int row, std::size_t first, const char* format) const;
@@ -45,10 +43,12 @@ class CNitrousStageBase : public CCfgIcfPage {
   // The graph's 16 values held to [lo, hi] into the floats at `first`.
   void StoreCurve(const CGDIPGraph& graph, std::size_t first, double lo, double hi);
 
-  // Undo blocks: 16 words of the image at `first` into block `block` (0:
-  // the snapshot's first 31 words, 1: the second) and back.
-  void SnapFloats(UndoSnapshot& snapshot, int block, std::size_t first) const;
-  void RestoreFloats(const UndoSnapshot& snapshot, int block, std::size_t first);
+  // What an undo snapshot of `stack` holds: the 16 floats of the stage's
+  // `field` in block `block` (0: the snapshot's first 31 words, 1: the
+  // second).
+  UndoRange StageCurve(int stack, std::size_t field, int block) const {
+    return {stack, StageOffset() + field, 4 * kPoints, UndoRange::kTableRowBytes * std::size_t(block)};
+  }
 
   // A mark's X: the live channel value, or the value logged at the data
   // log's cursor; nothing when it is not a finite float.

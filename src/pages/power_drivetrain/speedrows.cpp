@@ -1,7 +1,5 @@
 #include "pages/power_drivetrain/speedrows.h"
 
-#include <cstring>
-
 #include "configdoc/configdoc.h"
 #include "controls/widgets/graph/gdip_graph_variants.h"
 #include "pages/power_drivetrain/model/typedvalue.h"
@@ -33,27 +31,14 @@ void CSpeedRows::MarkLogCursor() {
   ShowMarks(*x, m_page.LoggedValue(kChannelSpeed).value_or(-1.0f));
 }
 
-int CSpeedRows::OnHint(int hint, bool live) {
-  switch (hint) {
-    case cfgpage::kHintLogCursor:
-      MarkLogCursor();
-      return 1;
-    case cfgpage::kHintOffline:
-      HideMarks();
-      return 1;
-    case cfgpage::kHintLiveFrameShown: {
-      if (!live) return 1;
-      const std::optional<float> x = m_page.LiveValue(m_page.SensorXAxis(m_sensorField).axis.channel);
-      if (!x) {
-        HideMarks();
-        return 1;
-      }
-      // No live speed: no horizontal bar.
-      ShowMarks(*x, m_page.LiveValue(kChannelSpeed).value_or(-1.0f));
-      return 1;
-    }
-    default: return 0;
+void CSpeedRows::MarkLive() {
+  const std::optional<float> x = m_page.LiveValue(m_page.SensorXAxis(m_sensorField).axis.channel);
+  if (!x) {
+    HideMarks();
+    return;
   }
+  // No live speed: no horizontal bar.
+  ShowMarks(*x, m_page.LiveValue(kChannelSpeed).value_or(-1.0f));
 }
 
 void CSpeedRows::StoreCell(CGridCtrl3D& row, int column, double top, std::size_t curveOffset, int curve) {
@@ -68,24 +53,4 @@ void CSpeedRows::StoreCell(CGridCtrl3D& row, int column, double top, std::size_t
   for (int i = 0; i < kPoints; ++i) values[static_cast<std::size_t>(i)] = image.F32(curveOffset + 4 * std::size_t(i));
   m_graph->SetCurveValues(curve, values.data(), false);
   m_graph->Refresh();
-}
-
-void CSpeedRows::SaveSnapshot(std::size_t offset) {
-  CConfigDoc* doc = m_page.GetDocument();
-  if (!doc) return;
-  const orv::cfg::ImageView image = doc->Image(IcfType::Transmission);
-  if (offset + 2 * kCurveBytes > image.size()) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes(), image.data() + offset, 2 * kCurveBytes);
-  m_page.PushUndoSnapshot(0, snapshot);
-}
-
-bool CSpeedRows::Undo(std::size_t offset) {
-  CConfigDoc* doc = m_page.GetDocument();
-  UndoSnapshot snapshot;
-  if (!doc || !m_page.PopUndoSnapshot(0, snapshot)) return false;
-  orv::cfg::ImageRef image = doc->Image(IcfType::Transmission);
-  if (offset + 2 * kCurveBytes > image.size()) return false;
-  std::memcpy(image.data() + offset, snapshot.Bytes(), 2 * kCurveBytes);
-  return true;
 }

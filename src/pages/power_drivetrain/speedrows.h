@@ -1,9 +1,8 @@
 #pragma once
 // Two value rows of vehicle speeds (MPH) with the graph that shows them, as
 // the shift and TCC pages have them: a typed cell clamped and stored into
-// its curve, one undo snapshot of both curves, and the live or logged
-// operating point (X by a sensor field, Y the vehicle speed) marked free of
-// any curve on the graph and on both rows.
+// its curve, and the live or logged operating point (X by a sensor field, Y
+// the vehicle speed) marked free of any curve on the graph and on both rows.
 
 #include <QPointer>
 #include <array>
@@ -19,23 +18,19 @@ class CSpeedRows {
   CSpeedRows(CCfgTransmissionPage& page, std::size_t sensorField) : m_page(page), m_sensorField(sensorField) {}
   void Attach(CGDIPGraphMulti* graph, CGridCtrl3D* first, CGridCtrl3D* second);
 
-  // The log cursor (5), offline (8) and, when `live`, the live values (65);
-  // 1 when handled, 0 for any other hint.
-  int OnHint(int hint, bool live);
+  // The marks at the logged values at the log's cursor, at the live values
+  // (hidden without a live X), or none.
   void MarkLogCursor();
+  void MarkLive();
+  void HideMarks();
 
   // Cell `column` of `row` as typed: read, clamped to [0, top], written
   // back with "%.0f", stored at `curveOffset` and shown as graph curve
   // `curve`.
   void StoreCell(CGridCtrl3D& row, int column, double top, std::size_t curveOffset, int curve);
-  // Both curves (32 floats from `offset`) onto the page's undo stack, and
-  // back; Undo answers whether a snapshot was restored.
-  void SaveSnapshot(std::size_t offset);
-  bool Undo(std::size_t offset);
 
  private:
   void ShowMarks(float x, float y);
-  void HideMarks();
 
   CCfgTransmissionPage& m_page;
   std::size_t m_sensorField;

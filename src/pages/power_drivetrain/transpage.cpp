@@ -1,12 +1,10 @@
 #include "pages/power_drivetrain/transpage.h"
 
 #include <QWidget>
-#include <algorithm>
 #include <cmath>
 
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
-#include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
 using namespace transmission_icf;
@@ -14,28 +12,6 @@ using namespace transmission_icf;
 CCfgTransmissionPage::CCfgTransmissionPage(int dialogId, int pageId, std::span<const ImageRange> ranges,
                                            QWidget* parent)
     : CCfgIcfPage(dialogId, pageId, IcfType::Transmission, ranges, parent) {}
-
-void CCfgTransmissionPage::SetViewHelp(const char* definitionsTopic, std::span<const HelpAnchor> anchors,
-                                       const char* viewAnchor) {
-  m_anchors = anchors;
-  m_viewAnchor = viewAnchor;
-  SetDefinitionsHelp(definitionsTopic, anchors);
-}
-
-std::string CCfgTransmissionPage::HelpTopicFor(int controlId) const {
-  std::string topic = DefinitionsTopicFor(controlId);
-  const bool listed =
-      std::any_of(m_anchors.begin(), m_anchors.end(), [controlId](const HelpAnchor& a) { return a.controlId == controlId; });
-  if (!listed && m_viewAnchor) topic += m_viewAnchor;
-  return topic;
-}
-
-unsigned CCfgTransmissionPage::OnHelpHitTest(QPoint point) {
-  const int id = HelpControlAt(this, point);
-  if (!id) return 0;
-  orv::HtmlHelp(HelpTopicFor(id));
-  return static_cast<unsigned>(id);
-}
 
 int CCfgTransmissionPage::GearCount() const {
   const CConfigDoc* doc = GetDocument();

@@ -30,7 +30,7 @@
 using namespace inputconfig;
 using page::Place;
 
-namespace {
+namespace cfginputconfig {
 
 namespace field = io_icf::input_union;
 
@@ -45,7 +45,7 @@ constexpr const char* kUnitItems[] = {"psi", "kPa", "Bar", "\xB0" "F", "\xB0" "C
 constexpr const char* kGearTexts[8] = {"1st Gear", "2nd Gear", "3rd Gear", "4th Gear",
                                        "5th Gear", "6th Gear", "7th Gear", "8th Gear"};
 
-constexpr system_io::AnchorRange kCfginputconfigAnchorRanges[] = {
+constexpr system_io::AnchorRange kAnchorRanges[] = {
     {900, 901, "#InputCalibration"},          {907, 907, "#InputCalibration"},
     {2375, 2375, "#InputCalibration"},        {1289, 1289, "#InputConfigTireDiameter"},
     {1328, 1328, "#InputConfigTireDiameter"}, {2054, 2055, "#InputConfigSensorMin"},
@@ -63,11 +63,10 @@ constexpr system_io::AnchorRange kCfginputconfigAnchorRanges[] = {
     {2372, 2373, "#InputConfigFormat"},       {2458, 2459, "#InputConfigGearRatio"},
     {3368, 3369, "#InputNumGear"},            {3370, 3386, "#InputGearVoltage"},
 };
-constexpr auto kCfginputconfigAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCfginputconfigAnchorRanges)>(kCfginputconfigAnchorRanges);
+constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kAnchorRanges)>(kAnchorRanges);
 
-using C = CCfgInputConfig;
+using Page = CCfgInputConfig;
 constexpr auto kWholeWord = PageField::Type::U32;
-constexpr auto kPlainUnits = PageField::Units::Plain;
 
 // The numeric fields of the input's record. The limits cascade and their
 // ranges and formats follow the preset; the offset carries its complement;
@@ -76,34 +75,35 @@ constexpr auto kInputFields = [] {
   std::array<PageField, 24> f{};
   std::size_t n = 0;
   for (std::size_t i = 0; i < 8; ++i)
-    f[n++] = {C::kLimitEditIds[i], input_record::kSensorMin + 4 * i, -100, 2000, 0.1f, "%.1f"};
+    f[n++] = PageField::Number(Page::kLimitEditIds[i], input_record::kSensorMin + 4 * i, -100, 2000, 0.1f, "%.1f");
   for (std::size_t i = 0; i < 8; ++i)
-    f[n++] = {C::kGearVoltageFirst + static_cast<int>(i), field::kGearVoltages + 4 * i, 0, 5, 0.01f, "%.2f volts"};
-  f[n++] = {C::kTimingOffsetId, input_record::kWord136, -30, 20, 1, "%.0f"};
-  f[n++] = {C::kOffsetId, field::kOffset, -9999.99f, 9999.99f, 0.01f, "%.2f"};
-  f[n++] = {C::kPulsesId, field::kPulses, 1, 999999, 1, "%.0f pprot", kPlainUnits, kWholeWord};
-  f[n++] = {C::kAverageId, field::kAverage, 1, 64, 1, "%.0f", kPlainUnits, kWholeWord};
-  f[n++] = {C::kTyreId, field::kTyre, 10, 70, 0.1f, "%.1f inch"};
-  f[n++] = {C::kRatioId, field::kRatio, 1, 99.99f, 0.01f, "%.2f"};
-  f[n++] = {C::kFrequencyId, field::kFrequency, 1, 10000, 1, "%.0f Hz"};
-  f[n++] = {C::kMinSignalId, field::kMinSignal, 0, 5, 0.01f, "%.2f V"};
+    f[n++] = PageField::Number(Page::kGearVoltageFirst + static_cast<int>(i), field::kGearVoltages + 4 * i, 0, 5, 0.01f,
+                               "%.2f volts");
+  f[n++] = PageField::Number(Page::kTimingOffsetId, input_record::kWord136, -30, 20, 1, "%.0f");
+  f[n++] = PageField::Number(Page::kOffsetId, field::kOffset, -9999.99f, 9999.99f, 0.01f, "%.2f");
+  f[n++] = PageField::Number(Page::kPulsesId, field::kPulses, 1, 999999, 1, "%.0f pprot", kWholeWord);
+  f[n++] = PageField::Number(Page::kAverageId, field::kAverage, 1, 64, 1, "%.0f", kWholeWord);
+  f[n++] = PageField::Number(Page::kTyreId, field::kTyre, 10, 70, 0.1f, "%.1f inch");
+  f[n++] = PageField::Number(Page::kRatioId, field::kRatio, 1, 99.99f, 0.01f, "%.2f");
+  f[n++] = PageField::Number(Page::kFrequencyId, field::kFrequency, 1, 10000, 1, "%.0f Hz");
+  f[n++] = PageField::Number(Page::kMinSignalId, field::kMinSignal, 0, 5, 0.01f, "%.2f V");
   return f;
 }();
 constexpr std::array<int, 8> kGearVoltageIds = [] {
   std::array<int, 8> ids{};
-  for (std::size_t i = 0; i < 8; ++i) ids[i] = C::kGearVoltageFirst + static_cast<int>(i);
+  for (std::size_t i = 0; i < 8; ++i) ids[i] = Page::kGearVoltageFirst + static_cast<int>(i);
   return ids;
 }();
 
 // Page geometry (pixels).
-constexpr QRect kCfginputconfigPageArea(2, 2, 1016, 756);
-constexpr QRect kCfginputconfigGroup(10, 10, 1000, 352);
+constexpr QRect kPageArea(2, 2, 1016, 756);
+constexpr QRect kGroupRect(10, 10, 1000, 352);
 constexpr QRect kGaugePlace(738, 40, 260, 254);
 constexpr QRect kCalibrationGroup(10, 372, 1000, 374);
 constexpr QRect kValuesPlace(36, 402, 948, 24);
 constexpr QRect kGraphPlace(36, 432, 948, 276);
 constexpr QRect kRawPlace(36, 714, 948, 24);
-constexpr int kCfginputconfigLabelW = 92;
+constexpr int kLabelW = 92;
 constexpr int kEditW = 124;
 constexpr int kMiddleX = 478;
 
@@ -117,11 +117,13 @@ std::uint32_t RoundToWord(double v) {
 // A float for display and the graphs: a value that is not a number reads 0.
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-}  // namespace
+}  // namespace cfginputconfig
+
+using namespace cfginputconfig;
 
 CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_input_config.htm";
-  SetDefinitionsHelp("definitions/io/io_input_config.htm", kCfginputconfigAnchors);
+  SetDefinitionsHelp("definitions/io/io_input_config.htm", kAnchors);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
   DeclareFields(IcfType::InputsOutputs, kInputFields);
@@ -176,15 +178,15 @@ CNumericEdit* CCfgInputConfig::AddEdit(int id, const QRect& rect) {
 }
 
 void CCfgInputConfig::BuildControls() {
-  m_frame = Place(new CBGFrame(this), kFrameId, kCfginputconfigPageArea);
-  m_group = Place(new CGDIPFrame(this), kGroupId, kCfginputconfigGroup);
+  m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
+  m_group = Place(new CGDIPFrame(this), kGroupId, kGroupRect);
   m_gauge = Place(new CGDIPNeedleRange(this), kGaugeId, kGaugePlace);
   connect(m_gauge, &CGDIPNeedleRange::needleRangeChanged, this, [this] { OnGaugeChanged(); });
 
   // Preset lists: one shown at a time, all in one place.
   const int x0 = 20;
-  m_typeLabel = AddLabel(kTypeLabelId, "Type", QRect(x0, 40, kCfginputconfigLabelW, 24));
-  const QRect listPlace(x0 + kCfginputconfigLabelW + 6, 40, 232, 24);
+  m_typeLabel = AddLabel(kTypeLabelId, "Type", QRect(x0, 40, kLabelW, 24));
+  const QRect listPlace(x0 + kLabelW + 6, 40, 232, 24);
   auto newList = [&](int id) {
     auto* list = Place(new CComboBoxNoScroll(this), id, listPlace);
     connect(list, &QComboBox::activated, this, [this, list] {
@@ -199,8 +201,8 @@ void CCfgInputConfig::BuildControls() {
   m_speed = newList(kSpeedListId);
   m_internal = newList(kInternalListId);
 
-  m_unitsLabel = AddLabel(kUnitsLabelId, "Units", QRect(x0, 72, kCfginputconfigLabelW, 24));
-  m_units = Place(new CComboBoxNoScroll(this), kUnitsId, QRect(x0 + kCfginputconfigLabelW + 6, 72, 90, 24));
+  m_unitsLabel = AddLabel(kUnitsLabelId, "Units", QRect(x0, 72, kLabelW, 24));
+  m_units = Place(new CComboBoxNoScroll(this), kUnitsId, QRect(x0 + kLabelW + 6, 72, 90, 24));
   m_units->setEditable(true);
   m_units->setInsertPolicy(QComboBox::NoInsert);
   for (const char* u : kUnitItems) m_units->addItem(orv::FromAnsi(u));
@@ -430,11 +432,6 @@ void CCfgInputConfig::CommitLoadCorrection() {
   if (IsEcuOnline()) TransferPage(0);
 }
 
-int CCfgInputConfig::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint, IcfType::InputsOutputs)) return 0;
-  return LoadPage();
-}
-
 int CCfgInputConfig::TransferPage(int retrieve) {
   QueueIcfRange(IcfType::InputsOutputs, retrieve, static_cast<std::uint32_t>(InputRecordOffset(m_nInput)),
                 static_cast<std::uint32_t>(input_record::kSize));
@@ -629,7 +626,8 @@ void CCfgInputConfig::OnLimitChanged(int index, double value) {
   if (!in.IsValid() || index < 0 || index > 7 || !std::isfinite(value)) return;
   Limits chain{};
   for (int i = 0; i < 8; ++i)
-    chain[static_cast<std::size_t>(kChainOf[i])] = in.Bytes().F32(input_record::kSensorMin + 4 * static_cast<std::size_t>(i));
+    chain[static_cast<std::size_t>(kChainOf[i])] =
+        in.Bytes().F32(input_record::kSensorMin + 4 * static_cast<std::size_t>(i));
   const Limit edited = kChainOf[index];
   chain[static_cast<std::size_t>(edited)] = static_cast<float>(value);
   chain = CascadeLimits(chain, edited);

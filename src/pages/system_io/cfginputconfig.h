@@ -101,7 +101,6 @@ class CCfgInputConfig : public CConfigDlg {
   int GetInputIndex() const { return m_nInput; }
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
   // The calibration's two undo stacks: 900 the raw points (stack 0), 901
   // and 907 the values (stack 1).
@@ -129,6 +128,9 @@ class CCfgInputConfig : public CConfigDlg {
   CGDIPNeedleRange* Gauge() const { return m_gauge; }
 
  protected:
+  // The page edits a record of the Inputs/Outputs image: its data from the
+  // ECU reloads the page.
+  bool IsReloadHint(int hint) const override { return IsRetrieveHint(hint, IcfType::InputsOutputs); }
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
 

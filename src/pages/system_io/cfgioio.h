@@ -6,10 +6,6 @@
 
 #include "app/workspace/configdlg.h"
 
-class CBGFrame;
-class CGDIPFrame;
-class QComboBox;
-
 class CCfgIOIO : public CConfigDlg {
   Q_OBJECT
  public:
@@ -32,7 +28,6 @@ class CCfgIOIO : public CConfigDlg {
   explicit CCfgIOIO(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   // The System image travels with the System pages: nothing is queued.
   int TransferPage(int retrieve) override;
 
@@ -41,14 +36,11 @@ class CCfgIOIO : public CConfigDlg {
 
  protected:
   bool OnInitDialog() override;
+  // A pin-map change or the Inputs/Outputs image from the ECU reloads the
+  // page (a retrieve of the System image does not).
+  bool IsReloadHint(int hint) const override { return hint == cfgpage::kHintPinMap || IsRetrieveHint(hint); }
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
   IoItemHeader Output(int row) const;
-
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_group = nullptr;
-  CGDIPGlowLabel* m_headings[3] = {};
-  CGDIPGlowLabel* m_name[2] = {};
-  CGDIPGlowLabel* m_pin[2] = {};
-  QComboBox* m_type[2] = {};
 };

@@ -23,7 +23,7 @@
 
 using page::Place;
 
-namespace {
+namespace cfgoutputconfig {
 
 // The anchors of the definitions topic; every other control gives "#".
 struct AnchorRange {
@@ -137,27 +137,29 @@ float ClampFinite(double v, float lo, float hi) {
   return static_cast<float>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-using O = CCfgOutputConfig;
+using Page = CCfgOutputConfig;
 
 // The numeric fields of the output's record: each sensor row's activation
 // and deactivation (ranged by the row's source as it changes) and the PWM
 // settings.
 constexpr auto kOutputFields = [] {
-  std::array<PageField, 2 * O::kRows + 3> f{};
-  for (std::size_t k = 0; k < O::kRows; ++k) {
-    f[2 * k] = {O::kSensorOnFirst + static_cast<int>(k), output_record::kSensorOn + 4 * k, 0, 100, 0.1f, "%.1f"};
-    f[2 * k + 1] = {O::kSensorOffFirst + static_cast<int>(k), output_record::kSensorOff + 4 * k, 0, 100, 0.1f, "%.1f"};
+  std::array<PageField, 2 * Page::kRows + 3> f{};
+  for (std::size_t k = 0; k < Page::kRows; ++k) {
+    f[2 * k] = PageField::Number(Page::kSensorOnFirst + static_cast<int>(k), output_record::kSensorOn + 4 * k, 0, 100,
+                                 0.1f, "%.1f");
+    f[2 * k + 1] = PageField::Number(Page::kSensorOffFirst + static_cast<int>(k), output_record::kSensorOff + 4 * k, 0,
+                                     100, 0.1f, "%.1f");
   }
-  constexpr auto kPlainUnits = PageField::Units::Plain;
   constexpr auto kSigned = PageField::Type::I32;
-  f[2 * O::kRows] = {O::kFrequencyId, output_record::kPwmFrequency, 1, 1000, 1, "%.0f", kPlainUnits, kSigned};
-  f[2 * O::kRows + 1] = {O::kMultiplierId, output_record::kPwmMultiplier, 1, 10, 1, "%.0f", kPlainUnits, kSigned};
-  f[2 * O::kRows + 2] = {O::kDividerId, output_record::kPwmDivider, 1, 240, 1, "%.0f", kPlainUnits, kSigned};
+  f[2 * Page::kRows] = PageField::Number(Page::kFrequencyId, output_record::kPwmFrequency, 1, 1000, 1, "%.0f", kSigned);
+  f[2 * Page::kRows + 1] =
+      PageField::Number(Page::kMultiplierId, output_record::kPwmMultiplier, 1, 10, 1, "%.0f", kSigned);
+  f[2 * Page::kRows + 2] = PageField::Number(Page::kDividerId, output_record::kPwmDivider, 1, 240, 1, "%.0f", kSigned);
   return f;
 }();
 constexpr auto kSensorPointIds = [] {
-  std::array<int, 2 * O::kRows> ids{};
-  for (std::size_t k = 0; k < 2 * O::kRows; ++k) ids[k] = kOutputFields[k].id;
+  std::array<int, 2 * Page::kRows> ids{};
+  for (std::size_t k = 0; k < 2 * Page::kRows; ++k) ids[k] = kOutputFields[k].id;
   return ids;
 }();
 
@@ -168,7 +170,9 @@ std::array<float, 16> ReadAxis(ConstOutputRecord out, bool xAxis) {
   return axis;
 }
 
-}  // namespace
+}  // namespace cfgoutputconfig
+
+using namespace cfgoutputconfig;
 
 CCfgOutputConfig::CCfgOutputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent) {
   m_strHelpTopic = "tuning/io/io_output_config.htm";
@@ -695,7 +699,8 @@ void CCfgOutputConfig::ReloadGrids() {
   m_grid->m_fClearValue = duty ? -kDutyLimit : -kPulseLimit;
   const std::string xFormat = SourceFormat(out.PwmXSource());
   const std::string yFormat = SourceFormat(out.PwmYSource());
-  for (int r = 0; r < 16; ++r) m_yAxis->FormatCellText(r, 0, yFormat.c_str(), static_cast<double>(out.PwmYAxis(15 - r)));
+  for (int r = 0; r < 16; ++r)
+    m_yAxis->FormatCellText(r, 0, yFormat.c_str(), static_cast<double>(out.PwmYAxis(15 - r)));
   for (int c = 0; c < 16; ++c) m_xAxis->FormatCellText(0, c, xFormat.c_str(), static_cast<double>(out.PwmXAxis(c)));
   const char* cellFormat = duty ? "%.1f" : "%.2f";
   for (int r = 0; r < 16; ++r)
@@ -759,12 +764,12 @@ void CCfgOutputConfig::OnCellEdited(int controlId, int row, int column) {
 
 // ---- undo: the table and both axes in the 31-wide layout ----
 
-namespace {
+namespace cfgoutputconfig {
 constexpr std::size_t kSnapYAxis = 0;
 constexpr std::size_t kSnapXAxis = 124;
 constexpr std::size_t kSnapRows = 248;
 constexpr std::size_t kSnapStride = 124;
-}  // namespace
+}  // namespace cfgoutputconfig
 
 void CCfgOutputConfig::SaveUndoState(int) {
   const ConstOutputRecord out = Record();
@@ -774,7 +779,8 @@ void CCfgOutputConfig::SaveUndoState(int) {
   const std::uint8_t* b = out.Bytes().data();
   std::memcpy(s + kSnapYAxis, b + output_record::kPwmYAxis, 64);
   std::memcpy(s + kSnapXAxis, b + output_record::kPwmXAxis, 64);
-  for (std::size_t y = 0; y < 16; ++y) std::memcpy(s + kSnapRows + kSnapStride * y, b + output_record::kPwmTable + 64 * y, 64);
+  for (std::size_t y = 0; y < 16; ++y)
+    std::memcpy(s + kSnapRows + kSnapStride * y, b + output_record::kPwmTable + 64 * y, 64);
   PushUndoSnapshot(0, snapshot);
 }
 
@@ -786,7 +792,8 @@ void CCfgOutputConfig::UndoLast(int) {
   std::uint8_t* b = out.Bytes().data();
   std::memcpy(b + output_record::kPwmYAxis, s + kSnapYAxis, 64);
   std::memcpy(b + output_record::kPwmXAxis, s + kSnapXAxis, 64);
-  for (std::size_t y = 0; y < 16; ++y) std::memcpy(b + output_record::kPwmTable + 64 * y, s + kSnapRows + kSnapStride * y, 64);
+  for (std::size_t y = 0; y < 16; ++y)
+    std::memcpy(b + output_record::kPwmTable + 64 * y, s + kSnapRows + kSnapStride * y, 64);
   ReloadGrids();
   OnChanged(m_nViewId);
 }

@@ -16,10 +16,6 @@
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 
-class CBGFrame;
-class CGDIPCfgButton;
-class CGDIPFrame;
-class QComboBox;
 
 class CCfgSystemBasicIO : public CConfigDlg {
   Q_OBJECT
@@ -60,15 +56,11 @@ class CCfgSystemBasicIO : public CConfigDlg {
   ~CCfgSystemBasicIO() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
-  void OnViewButton(int viewId);
+  void OnViewButton(int viewId) override;
   void CreateRetardGrids();
   int FillRetardGrids();
-  void UpdateTccControls();
 
   int CurrentView() const { return m_nViewId; }
   CGridCtrlFixedAxis* Grid(int k) const { return k == 0 || k == 1 ? m_grids[static_cast<std::size_t>(k)].data() : nullptr; }
@@ -76,24 +68,19 @@ class CCfgSystemBasicIO : public CConfigDlg {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnUndone(int stack) override;
 
  private:
   // The two pressure fields over the MAP sensor's range, in kPa or psi.
   void SetUpPressureEdits();
-  // The enabled look of labels and the enabling of controls after `on`.
-  void Follow(std::initializer_list<int> labels, std::initializer_list<int> controls, bool on);
-  void UpdateDependents(int checkId);
+  // Each retard table usable while its retard is on.
+  void EnableRetardGrids();
   void OnNumericChanged(int controlId, double value);
-  void OnIoCheck(int controlId);
-  void OnWotCheck(int controlId);
-  void OnCombo(int controlId);
+  // An enable box: stored when its System I/O item may follow.
+  void OnIoCheck(const PageField& field, std::size_t item);
   void OnCellEdited(int controlId, int row, int column);
   void OnRightClick(int controlId);
 
-  CBGFrame* m_frame = nullptr;
-  std::array<CGDIPCfgButton*, 5> m_viewButtons{};
-  // Each view's controls, in the order of the view buttons.
-  std::array<std::vector<QWidget*>, 5> m_viewControls;
-  std::array<CGDIPFrame*, 5> m_lowestGroup{};
   std::array<QPointer<CGridCtrlFixedAxis>, 2> m_grids;
 };

@@ -16,10 +16,6 @@
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 
-class CBGFrame;
-class CGDIPFrame;
-class CGDIPLabel;
-class QComboBox;
 
 class CCfgSystemEngine : public CConfigDlg {
   Q_OBJECT
@@ -50,6 +46,7 @@ class CCfgSystemEngine : public CConfigDlg {
   static constexpr int kMinimumOpeningId = 2803;
   static constexpr int kTotalFlowId = 3000;
   static constexpr int kInjectorBoxId = 2274;
+  static constexpr int kStartupBoxId = 1318;
   static constexpr int kTbiTypeId = 2271;
   static constexpr int kPerUnitId = 2176;
   static constexpr int kTbiFlowId = 1268;
@@ -87,9 +84,6 @@ class CCfgSystemEngine : public CConfigDlg {
   ~CCfgSystemEngine() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
 
   // Page operations.
   void CreateVoltageOffsetGrids();
@@ -110,6 +104,8 @@ class CCfgSystemEngine : public CConfigDlg {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnUndone(int stack) override;
 
  private:
   std::int32_t I32(std::size_t at) const { return Image().I32(at); }
@@ -130,10 +126,7 @@ class CCfgSystemEngine : public CConfigDlg {
   void OnNumericChanged(int controlId, double value);
   void OnCylinders();
   void OnLoadSensing();
-  void OnIndexCombo(int controlId);
   void OnSensorCount();
-  void OnPrimeEnable();
-  void OnProgressive();
   void OnPerUnit();
   void OnDual();
   void OnInjectionType();
@@ -143,10 +136,6 @@ class CCfgSystemEngine : public CConfigDlg {
   void OnPreset(bool tbi);
   void OnCellEdited(int controlId, int row, int column);
 
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_injectorBox = nullptr;
-  CGDIPFrame* m_startupBox = nullptr;
-  std::array<CGDIPFrame*, 3> m_setBoxes{};
   std::array<QPointer<CGridCtrlFixedAxis>, 3> m_grids;
   bool m_bLoading = false;
   bool m_bAutoChanged = false;

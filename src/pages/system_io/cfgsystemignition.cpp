@@ -11,18 +11,19 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "app/workspace/place.h"
 #include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
 using system_io::SelectStoredIndex;
 using namespace system_icf;
 
-namespace {
+namespace cfgsystemignition {
+
+using Ignition = CCfgSystemIgnition;
+using Custom = CCfgSystemIgnitionCustom;
 
 constexpr int kFiringOrderMax = 10;
 
@@ -30,42 +31,17 @@ constexpr float kAngleMin = 1, kAngleMax = 360;
 constexpr float kHeiAngleMin = 6, kHeiAngleMax = 16;
 constexpr float kRpmMax = 15000, kRpmLowMax = 14999;
 
-using G = CCfgSystemIgnition;
-using C = CCfgSystemIgnitionCustom;
-constexpr auto kPlain = PageField::Units::Plain;
-constexpr PageField kIgnitionFields[] = {
-    {G::kAngleId, kReferenceAngle, kAngleMin, kAngleMax, 0.1f, "%.1f\xB0"},
-    {G::kOffsetId, kTimingOffset, -180, 180, 1, "%.0f\xB0"},
-    {G::kDelayId, kInductiveDelay, 1, 2040, 0.1f, "%.1f usec"},
-    {G::kMainHighId, kMainRevHigh, 1, kRpmMax, 1, "%.0f RPM"},
-    {G::kMainLowId, kMainRevLow, 0, kRpmLowMax, 1, "%.0f RPM"},
-    {G::kOn1Id, kRevLimiters[0].on, 1, kRpmMax, 1, "%.0f RPM"},
-    {G::kOff1Id, kRevLimiters[0].off, 0, kRpmLowMax, 1, "%.0f RPM"},
-    {G::kOn2Id, kRevLimiters[1].on, 1, kRpmMax, 1, "%.0f RPM"},
-    {G::kOff2Id, kRevLimiters[1].off, 0, kRpmLowMax, 1, "%.0f RPM"},
-    {G::kSensitivityId, kKnockSensitivity, 0, 100, 1, "%.0f", kPlain, PageField::Type::U32},
-    {G::kFrequencyId, kKnockFrequency, 2, 20, 0.1f, "%.1f kHz"},
-    {G::kCrankTimingId, kCrankTiming, 0, 30, 0.1f, "%.1f\xB0"},
-    {G::kCrankToRunId, kCrankToRun, 0, 600, 1, "%.0f RPM"},
-};
 // The pairs of rev limits that keep their upper value above the lower one.
-struct RevPair {
-  int upperId, lowerId;
-};
-constexpr RevPair kRevPairs[] = {{G::kMainHighId, G::kMainLowId}, {G::kOn1Id, G::kOff1Id}, {G::kOn2Id, G::kOff2Id}};
+constexpr std::pair<int, int> kRevPairs[] = {{Ignition::kMainHighId, Ignition::kMainLowId},
+                                             {Ignition::kOn1Id, Ignition::kOff1Id},
+                                             {Ignition::kOn2Id, Ignition::kOff2Id}};
 
-constexpr PageField kCustomFields[] = {
-    {C::kDelayId, kInductiveDelay, 1, 2040, 0.1f, "%.1f usec"},
-    {C::kOffsetId, kTimingOffset, -180, 180, 1, "%.0f\xB0"},
-    {C::kToothId, kCrankTooth, 1, 58, 1, "%.0f"},
-    {C::kAngleId, kReferenceAngle, 1, 360, 0.1f, "%.1f\xB0"},
-    {C::kCrankVoltsId, kCrankVolts, 0, 5, 0.01f, "%.2f V"},
-    {C::kCamVoltsId, kCamVolts, 0, 5, 0.01f, "%.2f V"},
-    {C::kDwellId, kDwell, 0, 10, 0.1f, "%.1f msec"},
-};
-
-QRect LabelAt(int x, int y, int w) { return QRect(x, y - 3, w, 28); }
-QRect ControlAt(int x, int y, int lw, int w) { return QRect(x + lw + 4, y, w, 22); }
+constexpr QRect LabelAt(int x, int y, int w) { return QRect(x, y - 3, w, 28); }
+constexpr QRect ControlAt(int x, int y, int lw, int w) { return QRect(x + lw + 4, y, w, 22); }
+// A field `w` wide after its label of `lw`, on the row at `y`.
+constexpr PageField Beside(const PageField& f, int labelId, const char* label, int x, int y, int lw, int w) {
+  return f.At(ControlAt(x, y, lw, w)).Labelled(labelId, label, LabelAt(x, y, lw));
+}
 
 bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
 // Ignition types whose strategy must not be sequential, and those that run it.
@@ -76,11 +52,7 @@ bool WithCamSync(std::int32_t t, std::int32_t cam) {
   return InRange(t, 3, 7) || InRange(t, 10, 14) || InRange(t, 253, 255) || (t == 9 && cam != 2);
 }
 
-struct Listed {
-  const char* text;
-  std::int32_t data;
-};
-constexpr Listed kIgnitionTypes[] = {
+constexpr ChoiceItem kIgnitionTypes[] = {
     {"Coil (Inductive Coil Only, No Timing Control)", 0},
     {"CD Box Tach Output or any 12V Square Wave (No Timing Control)", 1},
     {"GM HEI (Computer Controlled)", 2},
@@ -97,18 +69,18 @@ constexpr Listed kIgnitionTypes[] = {
     {"Ford Modular 2V/4V, 4.6 and 5.4, COP", 14},
     {"CUSTOM", 9},
 };
-constexpr Listed kCrankTypes[] = {
+constexpr ChoiceItem kCrankTypes[] = {
     {"LSx 58 Tooth", 0}, {"LSx 24 Tooth", 1},          {"60-2", 2}, {"1 pulse/fire", 3},
     {"36-1", 4},         {"Chrysler NGC 36-2+2", 6}, {"12-1", 5}, {"24-1", 7},
 };
-constexpr Listed kCamTypes[] = {
+constexpr ChoiceItem kCamTypes[] = {
     {"GM LSx 4x", 0},
     {"Single Pulse", 1},
     {"Chrysler V8 NGC", 3},
     {"Ford Coyote Pass. Side Intake Cam Locked", 4},
     {"Not Used", 2},
 };
-constexpr Listed kOutputTypes[] = {
+constexpr ChoiceItem kOutputTypes[] = {
     {"Points Output", 1},
     {"EST Output (5V)", 2},
     {"EST Output (5V active low)", 6},
@@ -119,68 +91,180 @@ constexpr Listed kOutputTypes[] = {
     {"DIS Coil on Plug", 3},
     {"DIS Coil on Plug (active low)", 5},
 };
-template <std::size_t N>
-void FillListed(QComboBox* combo, const Listed (&items)[N], std::int32_t stored) {
-  combo->clear();
-  for (const Listed& l : items) combo->addItem(QString::fromLatin1(l.text), l.data);
-  combo->setCurrentIndex(-1);
-  SelectComboItemByData(combo, stored);
+// Lists stored as the index of their entry.
+constexpr ChoiceItem kRevTypes[] = {{"Fuel Only", 0}, {"Spark Only", 1}, {"Fuel and Spark", 2}, {"Soft", 3}};
+constexpr ChoiceItem kKnockTypes[] = {{"Resonant (1 Wire)", 0}, {"Non-Resonant (2 Wire)", 1}};
+constexpr ChoiceItem kKnockCounts[] = {{"0", 0}, {"1", 1}, {"2", 2}};
+constexpr ChoiceItem kSignals[] = {{"DIGITAL FALLING", 0}, {"DIGITAL RISING", 1}, {"MAGNETIC", 2}};
+constexpr ChoiceItem kFilters[] = {{"1", 0},  {"2", 1},  {"3", 2},   {"4", 3},   {"5", 4},   {"6", 5},
+                                   {"7", 6},  {"8", 7},  {"9", 8},   {"10", 9},  {"11", 10}, {"12", 11},
+                                   {"13", 12}, {"14", 13}, {"15", 14}, {"16", 15}};
+
+constexpr PageField Index(int id, std::size_t word, std::span<const ChoiceItem> items) {
+  return PageField::Choice(id, word, items).ByIndex();
 }
 
-constexpr system_io::AnchorRange kIgnitionRanges[] = {
-    {1280, 1280, "#IgnitionRefAngle"},   {1344, 1344, "#IgnitionRefAngle"},
-    {1281, 1281, "#IgnitionInductiveDelay"}, {1343, 1343, "#IgnitionInductiveDelay"},
-    {1307, 1307, "#CrankTiming"},        {1339, 1339, "#CrankTiming"},
-    {1308, 1308, "#CrankToRunRPM"},      {1338, 1338, "#CrankToRunRPM"},
-    {1311, 1311, "#RevLimitMainHighRPM"}, {1335, 1335, "#RevLimitMainHighRPM"},
-    {1312, 1312, "#RevLimitMainLowRPM"}, {1334, 1334, "#RevLimitMainLowRPM"},
-    {1321, 1321, "#Ignition"},           {1323, 1323, "#Crank"},
-    {1324, 1324, "#RevLimit"},           {1345, 1345, "#FiringOrder"},
-    {1753, 1753, "#FiringOrder"},        {2806, 2807, "#FiringOrder"},
-    {1347, 1347, "#RevLimiterOnRPM"},    {1352, 1352, "#RevLimiterOnRPM"},
-    {1439, 1439, "#RevLimiterOnRPM"},    {1441, 1441, "#RevLimiterOnRPM"},
-    {1351, 1351, "#RevLimiterOffRPM"},   {1353, 1353, "#RevLimiterOffRPM"},
-    {1440, 1440, "#RevLimiterOffRPM"},   {1442, 1442, "#RevLimiterOffRPM"},
-    {2110, 2110, "#RevLimitMain"},       {2111, 2111, "#RevLimiter"},
-    {2113, 2113, "#RevLimiter"},         {2112, 2112, "#RevLimiterEnable"},
-    {2114, 2114, "#RevLimiterEnable"},   {2246, 2246, "#Knock"},
-    {2247, 2248, "#KnockType"},          {2249, 2250, "#KnockNum"},
-    {2464, 2464, "#IgnitionConfigure"},  {2742, 2743, "#IgnitionType"},
-    {2744, 2745, "#IgnitionTimingOffset"}, {3325, 3326, "#RevLimitMainType"},
-    {3327, 3330, "#RevLimiterType"},     {3460, 3461, "#KnockSensitivity"},
-    {3486, 3487, "#KnockBore"},
-};
-constexpr auto kIgnitionAnchors =
-    system_io::ExpandAnchors<system_io::CountAnchors(kIgnitionRanges)>(kIgnitionRanges);
+QWidget* MakeFiringOrderList(QWidget* parent) { return new CDragListBoxEx(parent); }
 
-constexpr system_io::AnchorRange kCustomRanges[] = {
-    {1280, 1280, "#CrankRefAngle"},   {1344, 1344, "#CrankRefAngle"},
-    {1281, 1281, "#CrankInductiveDelay"}, {1343, 1343, "#CrankInductiveDelay"},
-    {1282, 1282, "#CrankFilter"},     {4151, 4151, "#CrankFilter"},
-    {4155, 4155, "#CrankFilter"},     {2090, 2090, "#Crank"},
-    {2095, 2096, "#CrankSensorType"}, {2099, 2100, "#CrankTDCLocation"},
-    {2101, 2101, "#CAM"},             {2106, 2107, "#CAMSensorType"},
-    {2744, 2745, "#CrankOffset"},     {2746, 2746, "#CrankType"},
-    {2750, 2750, "#CrankType"},       {2747, 2747, "#OutputType"},
-    {2752, 2752, "#OutputType"},      {2748, 2748, "#OutputDwellTime"},
-    {2754, 2754, "#OutputDwellTime"}, {2749, 2749, "#CAMType"},
-    {2751, 2751, "#CAMType"},         {2753, 2753, "#Output"},
-    {4147, 4147, "#CrankSignalMinVolt"}, {4149, 4149, "#CrankSignalMinVolt"},
-    {4148, 4148, "#CAMSignalMinVolt"}, {4150, 4150, "#CAMSignalMinVolt"},
-    {4152, 4154, "#CAMFilter"},
+// ---- System Ignition ----
+
+// A rev limiter's group: its enable (which switches its System I/O item)
+// and, usable while it is on, its type and RPMs.
+constexpr std::array<PageField, 5> RevLimiterGroup(int k) {
+  constexpr int kGroups[2] = {2111, 2113};
+  constexpr const char* kCaptions[2] = {"REV LIMITER #1", "REV LIMITER #2"};
+  constexpr int kEnables[2] = {Ignition::kEnable1Id, Ignition::kEnable2Id};
+  constexpr int kTypes[2] = {Ignition::kType1Id, Ignition::kType2Id};
+  constexpr int kTypeLabels[2] = {3328, 3329};
+  constexpr int kOns[2] = {Ignition::kOn1Id, Ignition::kOn2Id};
+  constexpr int kOnLabels[2] = {1347, 1352};
+  constexpr int kOffs[2] = {Ignition::kOff1Id, Ignition::kOff2Id};
+  constexpr int kOffLabels[2] = {1351, 1353};
+  const int top = 250 + 134 * k;
+  const RevLimiter& r = kRevLimiters[k];
+  const FieldRule on = FieldRule::EnabledWhile(r.enable, FieldRule::Test::Equals, 1);
+  return {
+      PageField::Group(kGroups[k], kCaptions[k], QRect(18, top, 484, 128)).Help("#RevLimiter"),
+      PageField::Check(kEnables[k], r.enable, "Enable").At(QRect(40, top + 24, 200, 20)).Help("#RevLimiterEnable"),
+      Beside(Index(kTypes[k], r.type, kRevTypes), kTypeLabels[k], "Type", 26, top + 50, 150, 200)
+          .When(on)
+          .Help("#RevLimiterType"),
+      Beside(PageField::Number(kOns[k], r.on, 1, kRpmMax, 1, "%.0f RPM"), kOnLabels[k], "On RPM", 26, top + 76, 150,
+             200)
+          .When(on)
+          .Help("#RevLimiterOnRPM"),
+      Beside(PageField::Number(kOffs[k], r.off, 0, kRpmLowMax, 1, "%.0f RPM"), kOffLabels[k], "Off RPM", 26, top + 102,
+             150, 200)
+          .When(on)
+          .Help("#RevLimiterOffRPM"),
+  };
+}
+
+constexpr PageField kIgnitionHead[] = {
+    PageField::Background(QRect(2, 2, 1018, 530)),
+    PageField::Group(1321, "IGNITION TYPE", QRect(10, 10, 1004, 100)).Help("#Ignition"),
+    Beside(PageField::Choice(Ignition::kTypeId, kIgnitionType, kIgnitionTypes), 2742, "Ignition Type", 16, 36, 110, 520)
+        .Help("#IgnitionType"),
+    // The reference angle, the timing offset and the Configure button share
+    // a place: the type shows one of them.
+    Beside(PageField::Number(Ignition::kAngleId, kReferenceAngle, kAngleMin, kAngleMax, 0.1f, "%.1f\xB0"), 1344,
+           "Ignition\nReference Angle", 16, 70, 110, 160)
+        .Help("#IgnitionRefAngle"),
+    Beside(PageField::Number(Ignition::kOffsetId, kTimingOffset, -180, 180, 1, "%.0f\xB0"), 2745, "Timing Offset", 16,
+           70, 110, 160)
+        .Help("#IgnitionTimingOffset"),
+    PageField::Button(Ignition::kConfigureId, "Configure", ControlAt(16, 70, 110, 160)).Help("#IgnitionConfigure"),
+    Beside(PageField::Number(Ignition::kDelayId, kInductiveDelay, 1, 2040, 0.1f, "%.1f usec"), 1343, "Inductive Delay",
+           300, 70, 110, 160)
+        .Help("#IgnitionInductiveDelay"),
+    PageField::Group(1324, "REV LIMITER", QRect(10, 116, 500, 404)).Help("#RevLimit"),
+    PageField::Group(2110, "MAIN OVER-REV", QRect(18, 140, 484, 104)).Help("#RevLimitMain"),
+    Beside(Index(Ignition::kMainTypeId, kMainRevType, kRevTypes), 3326, "Type", 26, 166, 150, 200)
+        .Help("#RevLimitMainType"),
+    Beside(PageField::Number(Ignition::kMainHighId, kMainRevHigh, 1, kRpmMax, 1, "%.0f RPM"), 1335, "High RPM", 26, 192,
+           150, 200)
+        .Help("#RevLimitMainHighRPM"),
+    Beside(PageField::Number(Ignition::kMainLowId, kMainRevLow, 0, kRpmLowMax, 1, "%.0f RPM"), 1334, "Low RPM", 26, 218,
+           150, 200)
+        .Help("#RevLimitMainLowRPM"),
 };
-constexpr auto kCustomAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kCustomRanges)>(kCustomRanges);
+
+constexpr PageField kIgnitionTail[] = {
+    PageField::Group(1753, "FIRING ORDER", QRect(520, 116, 240, 404)).Help("#FiringOrder"),
+    PageField::Label(1345, "Firing Order", QRect(528, 140, 224, 22), LabelStyle::Text, orv::StringAlignmentCenter)
+        .Help("#FiringOrder"),
+    PageField::Label(2807, "Drag Cylinders To Reorder", QRect(528, 164, 224, 22), LabelStyle::Text,
+                     orv::StringAlignmentNear)
+        .Help("#FiringOrder"),
+    PageField::Custom(Ignition::kFiringOrderId, MakeFiringOrderList, QRect(560, 192, 160, 310)).Help("#FiringOrder"),
+    PageField::Group(2246, "KNOCK SENSORS", QRect(770, 116, 244, 136)).Help("#Knock"),
+    Beside(Index(Ignition::kKnockTypeId, kKnockType, kKnockTypes), 2248, "Type", 776, 140, 70, 160).Help("#KnockType"),
+    Beside(Index(Ignition::kKnockCountId, kKnockCount, kKnockCounts), 2250, "Number", 776, 166, 70, 160)
+        .Help("#KnockNum"),
+    Beside(PageField::Number(Ignition::kSensitivityId, kKnockSensitivity, 0, 100, 1, "%.0f", PageField::Type::U32),
+           3461, "Sensitivity", 776, 192, 70, 160)
+        .Help("#KnockSensitivity"),
+    Beside(PageField::Number(Ignition::kFrequencyId, kKnockFrequency, 2, 20, 0.1f, "%.1f kHz"), 3487, "Frequency", 776,
+           218, 70, 160)
+        .Help("#KnockBore"),
+    PageField::Group(1323, "CRANKING PARAMETERS", QRect(770, 258, 244, 90)).Help("#Crank"),
+    Beside(PageField::Number(Ignition::kCrankTimingId, kCrankTiming, 0, 30, 0.1f, "%.1f\xB0"), 1339, "Timing", 776, 284,
+           70, 160)
+        .Help("#CrankTiming"),
+    Beside(PageField::Number(Ignition::kCrankToRunId, kCrankToRun, 0, 600, 1, "%.0f RPM"), 1338, "Crank to\nRun RPM",
+           776, 314, 70, 160)
+        .Help("#CrankToRunRPM"),
+};
+
+constexpr auto kIgnitionControls = [] {
+  std::array<PageField, std::size(kIgnitionHead) + 10 + std::size(kIgnitionTail)> f{};
+  std::size_t n = 0;
+  for (const PageField& e : kIgnitionHead) f[n++] = e;
+  for (int k = 0; k < 2; ++k)
+    for (const PageField& e : RevLimiterGroup(k)) f[n++] = e;
+  for (const PageField& e : kIgnitionTail) f[n++] = e;
+  return f;
+}();
+
+// ---- System Custom Ignition ----
+
+constexpr int kLw = 130, kCw = 300;
+constexpr PageField kCustomControls[] = {
+    PageField::Background(QRect(2, 2, 1018, 330)),
+    PageField::Group(2090, "CRANK SENSOR", QRect(10, 10, 500, 310)).Help("#Crank"),
+    Beside(PageField::Choice(Custom::kCrankTypeId, kCrankType, kCrankTypes), 2750, "Type", 16, 36, kLw, kCw)
+        .Help("#CrankType"),
+    Beside(Index(Custom::kCrankSignalId, kCrankSignal, kSignals), 2095, "Sensor Type", 16, 66, kLw, kCw)
+        .Help("#CrankSensorType"),
+    Beside(PageField::Number(Custom::kDelayId, kInductiveDelay, 1, 2040, 0.1f, "%.1f usec"), 1343, "Inductive Delay",
+           16, 96, kLw, kCw)
+        .Help("#CrankInductiveDelay"),
+    Beside(PageField::Number(Custom::kOffsetId, kTimingOffset, -180, 180, 1, "%.0f\xB0"), 2745, "Timing Offset", 16,
+           126, kLw, kCw)
+        .Help("#CrankOffset"),
+    Beside(PageField::Number(Custom::kToothId, kCrankTooth, 1, 58, 1, "%.0f"), 2099, "TDC Tooth Number", 16, 156, kLw,
+           kCw)
+        .Help("#CrankTDCLocation"),
+    Beside(PageField::Number(Custom::kAngleId, kReferenceAngle, 1, 360, 0.1f, "%.1f\xB0"), 1344,
+           "Ignition\nReference Angle", 16, 186, kLw, kCw)
+        .Help("#CrankRefAngle"),
+    Beside(PageField::Number(Custom::kCrankVoltsId, kCrankVolts, 0, 5, 0.01f, "%.2f V"), 4147,
+           "Minimum Signal\nVoltage", 16, 216, kLw, kCw)
+        .Help("#CrankSignalMinVolt"),
+    Beside(Index(Custom::kCrankFilterId, kCrankFilter, kFilters), 1282, "Filtering", 16, 246, kLw, kCw)
+        .Help("#CrankFilter"),
+    PageField::Label(4155, "The filtering should be between X and Y", QRect(16, 280, 488, 24), LabelStyle::Heading,
+                     orv::StringAlignmentCenter)
+        .Hidden()
+        .Help("#CrankFilter"),
+    PageField::Group(2101, "CAM SENSOR", QRect(520, 10, 494, 190)).Help("#CAM"),
+    Beside(PageField::Choice(Custom::kCamTypeId, kCamType, kCamTypes), 2751, "Type", 526, 36, kLw, kCw)
+        .Help("#CAMType"),
+    Beside(Index(Custom::kCamSignalId, kCamSignal, kSignals), 2106, "Sensor Type", 526, 66, kLw, kCw)
+        .Help("#CAMSensorType"),
+    Beside(PageField::Number(Custom::kCamVoltsId, kCamVolts, 0, 5, 0.01f, "%.2f V"), 4148, "Minimum\nSignal Voltage",
+           526, 96, kLw, kCw)
+        .Help("#CAMSignalMinVolt"),
+    Beside(Index(Custom::kCamFilterId, kCamFilter, kFilters), 4153, "Filtering", 526, 126, kLw, kCw).Help("#CAMFilter"),
+    PageField::Label(4154, "The filtering should be between X and Y", QRect(526, 160, 482, 24), LabelStyle::Heading,
+                     orv::StringAlignmentCenter)
+        .Hidden()
+        .Help("#CAMFilter"),
+    PageField::Group(2753, "OUTPUT SETUP", QRect(520, 206, 494, 90)).Help("#Output"),
+    Beside(PageField::Choice(Custom::kOutputTypeId, kOutputType, kOutputTypes), 2752, "Type", 526, 232, kLw, kCw)
+        .Help("#OutputType"),
+    Beside(PageField::Number(Custom::kDwellId, kDwell, 0, 10, 0.1f, "%.1f msec"), 2754, "Dwell Time", 526, 262, kLw,
+           kCw)
+        .Help("#OutputDwellTime"),
+};
 
 constexpr ImageRange kIgnitionBlockRanges[] = {kIgnitionBlock};
 
-}  // namespace
+}  // namespace cfgsystemignition
+
+using namespace cfgsystemignition;
 
 // ==== shared ====
-
-int CCfgSystemIgnitionBase::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint)) return LoadPage();
-  return 0;
-}
 
 bool CCfgSystemIgnitionBase::AskStrategy(bool sequential) {
   const std::int32_t strategy = I32(kStrategy);
@@ -191,31 +275,13 @@ bool CCfgSystemIgnitionBase::AskStrategy(bool sequential) {
   return true;
 }
 
-CNumericEdit* CCfgSystemIgnitionBase::Edit(int id) const { return orv::FindControl<CNumericEdit>(this, id); }
-QComboBox* CCfgSystemIgnitionBase::Combo(int id) const { return orv::FindControl<QComboBox>(this, id); }
-CGDIPGlowLabel* CCfgSystemIgnitionBase::Label(int id) const { return orv::FindControl<CGDIPGlowLabel>(this, id); }
+CNumericEdit* CCfgSystemIgnitionBase::Edit(int id) const { return Control<CNumericEdit>(id); }
+QComboBox* CCfgSystemIgnitionBase::Combo(int id) const { return Control<QComboBox>(id); }
+CGDIPGlowLabel* CCfgSystemIgnitionBase::Label(int id) const { return Control<CGDIPGlowLabel>(id); }
 
 void CCfgSystemIgnitionBase::Show(std::initializer_list<int> ids, bool visible) {
   for (int id : ids)
-    if (auto* w = orv::FindControl<QWidget>(this, id)) w->setVisible(visible);
-}
-
-void CCfgSystemIgnitionBase::AddLabel(int id, const char* text, const QRect& rect) {
-  auto* l = Place(new CGDIPGlowLabel(this), id, rect);
-  SetupTextLabel(*l, QString::fromLatin1(text), orv::StringAlignmentFar);
-}
-
-CNumericEdit* CCfgSystemIgnitionBase::AddEdit(int id, const QRect& rect) {
-  auto* e = Place(new CNumericEdit(this, id), id, rect);
-  connect(e, &CNumericEdit::nenChanged, this, [this](int cid, double v) { OnNumericChanged(cid, v); });
-  return e;
-}
-
-QComboBox* CCfgSystemIgnitionBase::AddCombo(int id, const QRect& rect, std::initializer_list<const char*> items) {
-  auto* c = Place(new CComboBoxNoScroll(this), id, rect);
-  for (const char* item : items) c->addItem(QString::fromLatin1(item));
-  c->setCurrentIndex(-1);
-  return c;
+    if (auto* w = Control(id)) w->setVisible(visible);
 }
 
 // ==== System Ignition ====
@@ -223,9 +289,10 @@ QComboBox* CCfgSystemIgnitionBase::AddCombo(int id, const QRect& rect, std::init
 CCfgSystemIgnition::CCfgSystemIgnition(QWidget* parent)
     : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition.htm";
-  SetDefinitionsHelp("definitions/system/system_ignition.htm", kIgnitionAnchors);
-  DeclareFields(kIgnitionFields);
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 530));
+  SetDefinitionsHelp("definitions/system/system_ignition.htm");
+  DeclareFields(kIgnitionControls);
+  // The background with the page, the rest as the page is shown.
+  BuildDeclaredControls(0, 1);
 }
 
 CCfgSystemIgnition::~CCfgSystemIgnition() {
@@ -236,90 +303,10 @@ CCfgSystemIgnition::~CCfgSystemIgnition() {
 
 bool CCfgSystemIgnition::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  auto frame = [this](int id, const char* caption, const QRect& r) {
-    Place(new CGDIPFrame(this, QString::fromLatin1(caption)), id, r);
-  };
-  const char* revTypes[] = {"Fuel Only", "Spark Only", "Fuel and Spark", "Soft"};
-  auto revTypeCombo = [&](int id, const QRect& r) {
-    return AddCombo(id, r, {revTypes[0], revTypes[1], revTypes[2], revTypes[3]});
-  };
-
-  frame(1321, "IGNITION TYPE", QRect(10, 10, 1004, 100));
-  AddLabel(2742, "Ignition Type", LabelAt(16, 36, 110));
-  auto* type = AddCombo(kTypeId, ControlAt(16, 36, 110, 520), {});
-  AddLabel(1344, "Ignition\nReference Angle", LabelAt(16, 70, 110));
-  AddEdit(kAngleId, ControlAt(16, 70, 110, 160));
-  AddLabel(2745, "Timing Offset", LabelAt(16, 70, 110));
-  AddEdit(kOffsetId, ControlAt(16, 70, 110, 160));
-  auto* configure = Place(new CGDIPButton(this, QStringLiteral("Configure")), kConfigureId,
-                          ControlAt(16, 70, 110, 160));
-  configure->SetControlId(kConfigureId);
-  AddLabel(1343, "Inductive Delay", LabelAt(300, 70, 110));
-  AddEdit(kDelayId, ControlAt(300, 70, 110, 160));
-
-  frame(1324, "REV LIMITER", QRect(10, 116, 500, 404));
-  frame(2110, "MAIN OVER-REV", QRect(18, 140, 484, 104));
-  AddLabel(3326, "Type", LabelAt(26, 166, 150));
-  auto* mainType = revTypeCombo(kMainTypeId, ControlAt(26, 166, 150, 200));
-  AddLabel(1335, "High RPM", LabelAt(26, 192, 150));
-  AddEdit(kMainHighId, ControlAt(26, 192, 150, 200));
-  AddLabel(1334, "Low RPM", LabelAt(26, 218, 150));
-  AddEdit(kMainLowId, ControlAt(26, 218, 150, 200));
-  const int frames[2] = {2111, 2113};
-  const char* captions[2] = {"REV LIMITER #1", "REV LIMITER #2"};
-  const int enables[2] = {kEnable1Id, kEnable2Id};
-  const int typeLabels[2] = {3328, 3329};
-  const int types[2] = {kType1Id, kType2Id};
-  const int onLabels[2] = {1347, 1352};
-  const int ons[2] = {kOn1Id, kOn2Id};
-  const int offLabels[2] = {1351, 1353};
-  const int offs[2] = {kOff1Id, kOff2Id};
-  for (int k = 0; k < 2; ++k) {
-    const int top = 250 + 134 * k;
-    frame(frames[k], captions[k], QRect(18, top, 484, 128));
-    auto* box = Place(new CGDIPCheckbox(this, QStringLiteral("Enable")), enables[k], QRect(40, top + 24, 200, 20));
-    box->SetControlId(enables[k]);
-    connect(box, &CGDIPCheckbox::command, this, [this, k] { OnRevEnable(k); });
-    AddLabel(typeLabels[k], "Type", LabelAt(26, top + 50, 150));
-    auto* t = revTypeCombo(types[k], ControlAt(26, top + 50, 150, 200));
-    connect(t, &QComboBox::activated, this, [this, id = types[k]] { OnIndexCombo(id); });
-    AddLabel(onLabels[k], "On RPM", LabelAt(26, top + 76, 150));
-    AddEdit(ons[k], ControlAt(26, top + 76, 150, 200));
-    AddLabel(offLabels[k], "Off RPM", LabelAt(26, top + 102, 150));
-    AddEdit(offs[k], ControlAt(26, top + 102, 150, 200));
-  }
-
-  frame(1753, "FIRING ORDER", QRect(520, 116, 240, 404));
-  AddLabel(1345, "Firing Order", QRect(528, 140, 224, 22));
-  Label(1345)->m_nAlign = orv::StringAlignmentCenter;
-  auto* hint = Place(new CGDIPGlowLabel(this), 2807, QRect(528, 164, 224, 22));
-  SetupTextLabel(*hint, QStringLiteral("Drag Cylinders To Reorder"), orv::StringAlignmentNear);
-  m_list = Place(new CDragListBoxEx(this), kFiringOrderId, QRect(560, 192, 160, 310));
+  BuildDeclaredControls(1);
+  m_list = Control<CDragListBoxEx>(kFiringOrderId);
   m_list->installEventFilter(this);
-
-  frame(2246, "KNOCK SENSORS", QRect(770, 116, 244, 136));
-  AddLabel(2248, "Type", LabelAt(776, 140, 70));
-  auto* knockType = AddCombo(kKnockTypeId, ControlAt(776, 140, 70, 160), {"Resonant (1 Wire)", "Non-Resonant (2 Wire)"});
-  AddLabel(2250, "Number", LabelAt(776, 166, 70));
-  auto* knockCount = AddCombo(kKnockCountId, ControlAt(776, 166, 70, 160), {"0", "1", "2"});
-  AddLabel(3461, "Sensitivity", LabelAt(776, 192, 70));
-  AddEdit(kSensitivityId, ControlAt(776, 192, 70, 160));
-  AddLabel(3487, "Frequency", LabelAt(776, 218, 70));
-  AddEdit(kFrequencyId, ControlAt(776, 218, 70, 160));
-
-  frame(1323, "CRANKING PARAMETERS", QRect(770, 258, 244, 90));
-  AddLabel(1339, "Timing", LabelAt(776, 284, 70));
-  AddEdit(kCrankTimingId, ControlAt(776, 284, 70, 160));
-  AddLabel(1338, "Crank to\nRun RPM", LabelAt(776, 314, 70));
-  AddEdit(kCrankToRunId, ControlAt(776, 314, 70, 160));
-  m_frame->lower();
   SetupDeclaredFields();
-
-  connect(type, &QComboBox::activated, this, [this] { OnIgnitionType(); });
-  connect(mainType, &QComboBox::activated, this, [this] { OnIndexCombo(kMainTypeId); });
-  connect(knockType, &QComboBox::activated, this, [this] { OnIndexCombo(kKnockTypeId); });
-  connect(knockCount, &QComboBox::activated, this, [this] { OnKnockCount(); });
-  connect(configure, &CGDIPButton::command, this, [this] { GoToPage(kSystemIcfCommand, kCustomPageId, 0); });
   LoadPage();
   return true;
 }
@@ -331,10 +318,9 @@ int CCfgSystemIgnition::FiringOrderCount() const {
 
 int CCfgSystemIgnition::LoadPage() {
   if (!GetDocument()) return 1;
-  FillListed(Combo(kTypeId), kIgnitionTypes, I32(kIgnitionType));
   // The full range first: the type may narrow it.
   Edit(kAngleId)->SetRange(kAngleMin, kAngleMax);
-  LoadDeclaredFields({kAngleId, kDelayId, kOffsetId});
+  LoadDeclaredFields();
   UpdateIgnitionTypeControls();
 
   m_list->clear();
@@ -343,22 +329,8 @@ int CCfgSystemIgnition::LoadPage() {
     auto* item = new QListWidgetItem(QString::fromStdString(orv::FormatC("Cyl #%i", cylinder)), m_list);
     item->setData(Qt::UserRole, cylinder);
   }
-
-  LoadDeclaredFields({kCrankTimingId, kCrankToRunId});
-  SelectStoredIndex(Combo(kMainTypeId), I32(kMainRevType));
-  LoadDeclaredFields({kMainHighId, kMainLowId});
-  for (int k = 0; k < 2; ++k) {
-    const RevLimiter& r = kRevLimiters[k];
-    orv::FindControl<CGDIPCheckbox>(this, k == 0 ? kEnable1Id : kEnable2Id)->SetCheck(I32(r.enable) != 0);
-    SelectStoredIndex(Combo(k == 0 ? kType1Id : kType2Id), I32(r.type));
-    LoadDeclaredFields({k == 0 ? kOn1Id : kOn2Id, k == 0 ? kOff1Id : kOff2Id});
-    UpdateRevLimiterControls(k);
-  }
-  SelectStoredIndex(Combo(kKnockTypeId), I32(kKnockType));
-  SelectStoredIndex(Combo(kKnockCountId), I32(kKnockCount));
+  // The knock type matters only with a knock sensor.
   Combo(kKnockTypeId)->setEnabled(I32(kKnockCount) != 0);
-  // Loading is not editing: the frequency is shown like every other field.
-  LoadDeclaredFields({kSensitivityId, kFrequencyId});
   return 1;
 }
 
@@ -400,22 +372,6 @@ void CCfgSystemIgnition::UpdateIgnitionTypeControls() {
   Show({kConfigureId}, configure);
 }
 
-void CCfgSystemIgnition::UpdateRevLimiter1Controls() { UpdateRevLimiterControls(0); }
-void CCfgSystemIgnition::UpdateRevLimiter2Controls() { UpdateRevLimiterControls(1); }
-
-void CCfgSystemIgnition::UpdateRevLimiterControls(int limiter) {
-  const bool on = I32(kRevLimiters[limiter].enable) == 1;
-  const int captions[2][3] = {{3328, 1347, 1351}, {3329, 1352, 1353}};
-  for (int id : captions[limiter]) {
-    CGDIPGlowLabel* l = Label(id);
-    l->m_bEnabledLook = on;
-    l->SetText(l->GetText());
-  }
-  Combo(limiter == 0 ? kType1Id : kType2Id)->setEnabled(on);
-  Edit(limiter == 0 ? kOn1Id : kOn2Id)->Enable(on);
-  Edit(limiter == 0 ? kOff1Id : kOff2Id)->Enable(on);
-}
-
 void CCfgSystemIgnition::OnIgnitionType() {
   QComboBox* combo = Combo(kTypeId);
   if (!GetDocument() || combo->currentIndex() < 0) return;
@@ -452,46 +408,45 @@ void CCfgSystemIgnition::OnNumericChanged(int controlId, double value) {
   orv::cfg::ImageRef sys = Image();
   const float v = static_cast<float>(value);
   // The pairs keep their upper value above the lower one.
-  for (const RevPair& p : kRevPairs) {
-    const std::size_t upper = DeclaredField(p.upperId)->offset, lower = DeclaredField(p.lowerId)->offset;
-    if (controlId == p.upperId && sys.F32(lower) >= v) {
+  for (const auto& [upperId, lowerId] : kRevPairs) {
+    const std::size_t upper = DeclaredField(upperId)->offset, lower = DeclaredField(lowerId)->offset;
+    if (controlId == upperId && sys.F32(lower) >= v) {
       sys.SetF32(lower, v - 1);
-      Edit(p.lowerId)->SetValue(v - 1, true);
-    } else if (controlId == p.lowerId && v >= sys.F32(upper)) {
+      Edit(lowerId)->SetValue(v - 1, true);
+    } else if (controlId == lowerId && v >= sys.F32(upper)) {
       sys.SetF32(upper, v + 1);
-      Edit(p.upperId)->SetValue(v + 1, true);
+      Edit(upperId)->SetValue(v + 1, true);
     }
   }
   Commit();
 }
 
-void CCfgSystemIgnition::OnIndexCombo(int controlId) {
-  const int index = Combo(controlId)->currentIndex();
-  if (index < 0 || !GetDocument()) return;
-  const std::size_t at = controlId == kMainTypeId ? kMainRevType
-                         : controlId == kType1Id  ? kRevLimiters[0].type
-                         : controlId == kType2Id  ? kRevLimiters[1].type
-                                                  : kKnockType;
-  Image().SetI32(at, index);
-  Commit();
+void CCfgSystemIgnition::OnFieldEdited(const PageField& field, double value) {
+  switch (field.id) {
+    case kTypeId: OnIgnitionType(); return;
+    case kEnable1Id: OnRevEnable(0); return;
+    case kEnable2Id: OnRevEnable(1); return;
+    case kKnockCountId:
+      if (CommitDeclaredField(field.id, value)) Combo(kKnockTypeId)->setEnabled(I32(kKnockCount) != 0);
+      return;
+    default: break;
+  }
+  if (field.kind == PageField::Kind::Number) OnNumericChanged(field.id, value);
+  else CConfigDlg::OnFieldEdited(field, value);  // the rev limiter and knock types
 }
 
-void CCfgSystemIgnition::OnKnockCount() {
-  const int index = Combo(kKnockCountId)->currentIndex();
-  if (index < 0 || !GetDocument()) return;
-  Image().SetI32(kKnockCount, index);
-  Combo(kKnockTypeId)->setEnabled(index != 0);
-  Commit();
+void CCfgSystemIgnition::OnControlCommand(int id) {
+  if (id == kConfigureId) GoToPage(kSystemIcfCommand, kCustomPageId, 0);
 }
 
 void CCfgSystemIgnition::OnRevEnable(int limiter) {
   if (!GetDocument()) return;
-  auto* box = orv::FindControl<CGDIPCheckbox>(this, limiter == 0 ? kEnable1Id : kEnable2Id);
+  auto* box = Control<CGDIPCheckbox>(limiter == 0 ? kEnable1Id : kEnable2Id);
   std::int32_t enable = I32(kRevLimiters[limiter].enable);
   const IoItemHeader item = ItemAt(kRevLimiterItems[limiter]);
   const bool stored = ApplyIoEnableCheck(*box, &enable, item);
   if (stored) Image().SetI32(kRevLimiters[limiter].enable, enable);
-  UpdateRevLimiterControls(limiter);
+  ApplyFieldRules();
   if (stored) Commit();
 }
 
@@ -528,91 +483,25 @@ std::string CCfgSystemIgnitionCustom::ZeroVoltsText(const char* sensor) {
 CCfgSystemIgnitionCustom::CCfgSystemIgnitionCustom(QWidget* parent)
     : CCfgSystemIgnitionBase(kDialogId, kPageId, IcfType::System, kIgnitionBlockRanges, parent) {
   m_strHelpTopic = "tuning/system/system_ignition_custom.htm";
-  SetDefinitionsHelp("definitions/system/system_ignition_custom.htm", kCustomAnchors);
-  DeclareFields(kCustomFields);
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 330));
+  SetDefinitionsHelp("definitions/system/system_ignition_custom.htm");
+  DeclareFields(kCustomControls);
+  // The background with the page, the rest as the page is shown.
+  BuildDeclaredControls(0, 1);
 }
 
 bool CCfgSystemIgnitionCustom::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  auto frame = [this](int id, const char* caption, const QRect& r) {
-    Place(new CGDIPFrame(this, QString::fromLatin1(caption)), id, r);
-  };
-  const char* signals_[] = {"DIGITAL FALLING", "DIGITAL RISING", "MAGNETIC"};
-  auto filterCombo = [this](int id, const QRect& r) {
-    QComboBox* c = AddCombo(id, r, {});
-    for (int i = 1; i <= 16; ++i) c->addItem(QString::number(i));
-    c->setCurrentIndex(-1);
-    return c;
-  };
-  constexpr int lw = 130, cw = 300;
-  frame(2090, "CRANK SENSOR", QRect(10, 10, 500, 310));
-  AddLabel(2750, "Type", LabelAt(16, 36, lw));
-  auto* crank = AddCombo(kCrankTypeId, ControlAt(16, 36, lw, cw), {});
-  AddLabel(2095, "Sensor Type", LabelAt(16, 66, lw));
-  auto* crankSignal = AddCombo(kCrankSignalId, ControlAt(16, 66, lw, cw), {signals_[0], signals_[1], signals_[2]});
-  AddLabel(1343, "Inductive Delay", LabelAt(16, 96, lw));
-  AddEdit(kDelayId, ControlAt(16, 96, lw, cw));
-  AddLabel(2745, "Timing Offset", LabelAt(16, 126, lw));
-  AddEdit(kOffsetId, ControlAt(16, 126, lw, cw));
-  AddLabel(2099, "TDC Tooth Number", LabelAt(16, 156, lw));
-  AddEdit(kToothId, ControlAt(16, 156, lw, cw));
-  AddLabel(1344, "Ignition\nReference Angle", LabelAt(16, 186, lw));
-  AddEdit(kAngleId, ControlAt(16, 186, lw, cw));
-  AddLabel(4147, "Minimum Signal\nVoltage", LabelAt(16, 216, lw));
-  AddEdit(kCrankVoltsId, ControlAt(16, 216, lw, cw));
-  AddLabel(1282, "Filtering", LabelAt(16, 246, lw));
-  auto* crankFilter = filterCombo(kCrankFilterId, ControlAt(16, 246, lw, cw));
-  auto* crankWarning = Place(new CGDIPGlowLabel(this), 4155, QRect(16, 280, 488, 24));
-  SetupHeadingLabel(*crankWarning, QStringLiteral("The filtering should be between X and Y"), orv::StringAlignmentCenter);
-  crankWarning->hide();
-
-  frame(2101, "CAM SENSOR", QRect(520, 10, 494, 190));
-  AddLabel(2751, "Type", LabelAt(526, 36, lw));
-  auto* cam = AddCombo(kCamTypeId, ControlAt(526, 36, lw, cw), {});
-  AddLabel(2106, "Sensor Type", LabelAt(526, 66, lw));
-  auto* camSignal = AddCombo(kCamSignalId, ControlAt(526, 66, lw, cw), {signals_[0], signals_[1], signals_[2]});
-  AddLabel(4148, "Minimum\nSignal Voltage", LabelAt(526, 96, lw));
-  AddEdit(kCamVoltsId, ControlAt(526, 96, lw, cw));
-  AddLabel(4153, "Filtering", LabelAt(526, 126, lw));
-  auto* camFilter = filterCombo(kCamFilterId, ControlAt(526, 126, lw, cw));
-  auto* camWarning = Place(new CGDIPGlowLabel(this), 4154, QRect(526, 160, 482, 24));
-  SetupHeadingLabel(*camWarning, QStringLiteral("The filtering should be between X and Y"), orv::StringAlignmentCenter);
-  camWarning->hide();
-
-  frame(2753, "OUTPUT SETUP", QRect(520, 206, 494, 90));
-  AddLabel(2752, "Type", LabelAt(526, 232, lw));
-  auto* output = AddCombo(kOutputTypeId, ControlAt(526, 232, lw, cw), {});
-  AddLabel(2754, "Dwell Time", LabelAt(526, 262, lw));
-  AddEdit(kDwellId, ControlAt(526, 262, lw, cw));
-  m_frame->lower();
+  BuildDeclaredControls(1);
   SetupDeclaredFields();
-
-  connect(crank, &QComboBox::activated, this, [this] { OnCrankType(); });
-  connect(crankSignal, &QComboBox::activated, this, [this] { OnCrankSignal(); });
-  connect(cam, &QComboBox::activated, this, [this] { OnCamType(); });
-  connect(camSignal, &QComboBox::activated, this, [this] { OnCamSignal(); });
-  connect(output, &QComboBox::activated, this, [this] { OnOutputType(); });
-  connect(crankFilter, &QComboBox::activated, this, [this] { OnFilter(kCrankFilterId); });
-  connect(camFilter, &QComboBox::activated, this, [this] { OnFilter(kCamFilterId); });
   LoadPage();
   return true;
 }
 
 int CCfgSystemIgnitionCustom::LoadPage() {
   if (!GetDocument()) return 1;
-  FillListed(Combo(kCrankTypeId), kCrankTypes, I32(kCrankType));
-  SelectStoredIndex(Combo(kCrankSignalId), I32(kCrankSignal));
-  LoadDeclaredFields({kAngleId, kOffsetId, kToothId, kCrankVoltsId, kDelayId});
-  SelectStoredIndex(Combo(kCrankFilterId), I32(kCrankFilter));
+  LoadDeclaredFields();
   UpdateCrankControls();
-  FillListed(Combo(kCamTypeId), kCamTypes, I32(kCamType));
-  SelectStoredIndex(Combo(kCamSignalId), I32(kCamSignal));
-  LoadDeclaredFields({kCamVoltsId});
-  SelectStoredIndex(Combo(kCamFilterId), I32(kCamFilter));
   UpdateCamControls();
-  FillListed(Combo(kOutputTypeId), kOutputTypes, I32(kOutputType));
-  LoadDeclaredFields({kDwellId});
   return 1;
 }
 
@@ -750,11 +639,13 @@ void CCfgSystemIgnitionCustom::OnOutputType() {
   Commit();
 }
 
-void CCfgSystemIgnitionCustom::OnFilter(int controlId) {
-  const int index = Combo(controlId)->currentIndex();
-  if (!GetDocument() || index < 0) return;
-  Image().SetI32(controlId == kCrankFilterId ? kCrankFilter : kCamFilter, index);
-  Commit();
+void CCfgSystemIgnitionCustom::OnFieldEdited(const PageField& field, double value) {
+  switch (field.id) {
+    case kCrankTypeId: OnCrankType(); return;
+    case kCrankSignalId: OnCrankSignal(); return;
+    case kCamTypeId: OnCamType(); return;
+    case kCamSignalId: OnCamSignal(); return;
+    case kOutputTypeId: OnOutputType(); return;
+    default: CConfigDlg::OnFieldEdited(field, value);  // the numbers and filters
+  }
 }
-
-void CCfgSystemIgnitionCustom::OnNumericChanged(int controlId, double value) { CommitDeclaredField(controlId, value); }

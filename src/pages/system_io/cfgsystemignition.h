@@ -11,7 +11,6 @@
 #include "app/workspace/configdlg.h"
 #include "configdoc/le_bytes.h"
 
-class CBGFrame;
 class CDragListBoxEx;
 class CGDIPGlowLabel;
 class CNumericEdit;
@@ -31,8 +30,6 @@ class CCfgSystemIgnitionBase : public CConfigDlg {
 
   using CConfigDlg::CConfigDlg;
 
-  int OnConfigNotify(int hint) override;
-
  protected:
   std::int32_t I32(std::size_t at) const { return Image().I32(at); }
   float F32(std::size_t at) const { return Image().F32(at); }
@@ -45,13 +42,6 @@ class CCfgSystemIgnitionBase : public CConfigDlg {
   QComboBox* Combo(int id) const;
   CGDIPGlowLabel* Label(int id) const;
   void Show(std::initializer_list<int> ids, bool visible);
-  // Page building: the control of `id` on `rect` (an edit takes its range
-  // and formats from the page's declared fields).
-  void AddLabel(int id, const char* text, const QRect& rect);
-  CNumericEdit* AddEdit(int id, const QRect& rect);
-  QComboBox* AddCombo(int id, const QRect& rect, std::initializer_list<const char*> items);
-  // The numeric edits report here.
-  virtual void OnNumericChanged(int controlId, double value) = 0;
 };
 
 class CCfgSystemIgnition : public CCfgSystemIgnitionBase {
@@ -94,8 +84,6 @@ class CCfgSystemIgnition : public CCfgSystemIgnitionBase {
   void OnClosePage() override;
 
   void UpdateIgnitionTypeControls();
-  void UpdateRevLimiter1Controls();
-  void UpdateRevLimiter2Controls();
   // The firing order as the list shows it, stored (when the list loses
   // the focus).
   void StoreFiringOrder();
@@ -104,17 +92,16 @@ class CCfgSystemIgnition : public CCfgSystemIgnitionBase {
  protected:
   bool OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void OnNumericChanged(int controlId, double value) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnControlCommand(int id) override;
 
  private:
-  void UpdateRevLimiterControls(int limiter);
+  // The pairs of rev limits keep their upper value above the lower one.
+  void OnNumericChanged(int controlId, double value);
   void OnIgnitionType();
-  void OnIndexCombo(int controlId);
-  void OnKnockCount();
   void OnRevEnable(int limiter);
   int FiringOrderCount() const;
 
-  CBGFrame* m_frame = nullptr;
   CDragListBoxEx* m_list = nullptr;
 };
 
@@ -162,16 +149,12 @@ class CCfgSystemIgnitionCustom : public CCfgSystemIgnitionBase {
 
  protected:
   bool OnInitDialog() override;
-  void OnNumericChanged(int controlId, double value) override;
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
-  void FillTypeLists();
   void OnCrankType();
   void OnCrankSignal();
   void OnCamType();
   void OnCamSignal();
   void OnOutputType();
-  void OnFilter(int controlId);
-
-  CBGFrame* m_frame = nullptr;
 };

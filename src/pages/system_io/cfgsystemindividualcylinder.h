@@ -11,8 +11,6 @@
 #include "app/workspace/configdlg.h"
 #include "configdoc/le_bytes.h"
 
-class CBGFrame;
-
 class CCfgSystemIndividualCylinder : public CConfigDlg {
   Q_OBJECT
  public:
@@ -30,12 +28,10 @@ class CCfgSystemIndividualCylinder : public CConfigDlg {
   static constexpr int kFirstTimingLabelId = 2792;  // to 2801
   static constexpr int kRows = 10;
 
-
   explicit CCfgSystemIndividualCylinder(QWidget* parent = nullptr);
   ~CCfgSystemIndividualCylinder() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
   // Rows shown for a stored cylinder count: none below 1, at most ten.
   static int RowCount(std::int32_t cylinders);
@@ -44,9 +40,5 @@ class CCfgSystemIndividualCylinder : public CConfigDlg {
 
  protected:
   bool OnInitDialog() override;
-
- private:
-  void OnNumericChanged(int controlId, double value);
-
-  CBGFrame* m_frame = nullptr;
+  void OnFieldEdited(const PageField& field, double value) override;
 };

@@ -8,9 +8,6 @@
 
 #include "app/workspace/configdlg.h"
 
-class CBGFrame;
-class CGDIPFrame;
-
 class CCfgSystemIO : public CConfigDlg {
   Q_OBJECT
  public:
@@ -29,7 +26,6 @@ class CCfgSystemIO : public CConfigDlg {
   explicit CCfgSystemIO(QWidget* parent = nullptr);
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
   // Whether row k's item is in use, by the word of the page that switches
   // it (rows 0 to 10), the inputs that drive the warning or caution output
@@ -38,7 +34,6 @@ class CCfgSystemIO : public CConfigDlg {
 
  protected:
   bool OnInitDialog() override;
-
- private:
-  CBGFrame* m_frame = nullptr;
+  // A pin-map change reloads the page as a retrieve does.
+  bool IsReloadHint(int hint) const override { return hint == cfgpage::kHintPinMap || IsRetrieveHint(hint); }
 };

@@ -13,88 +13,110 @@
 #include "controls/widgets/gdip_needle.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "app/workspace/place.h"
 #include "pages/system_io/system_page_helpers.h"
-#include "pages/system_io/table_undo.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 
-using page::Place;
-using S = CCfgSystemSensorScaling;
 using namespace system_icf;
 using namespace system_icf::scale_record;
 
-namespace {
+namespace cfgsystemsensorscaling {
 
-constexpr S::View kViews[] = {
-    {S::kTpsView, "TPS", "TPS SCALE", kTpsScale, kPlain, 0, 100, "%.0f", false, "", ""},
-    {S::kMapView, "MAP", "MAP SCALE", kMapScale, kPlain, 0, 0, "%.0f", false, "", ""},
-    {S::kCtsView, "CTS", "CTS SCALE", kCtsScale, kWithWarnings, -40, 260, "%.0f", true, "CTS", "\xB0" "F"},
-    {S::kMatView, "MAT", "MAT SCALE", kMatScale, kWithWarnings, -40, 275, "%.0f", true, "MAT", "\xB0" "F"},
-    {S::kSpeedView, "Speed", "SPEED SCALE", kSpeedScale, kPlain, 0, 300, "%.0f", false, "", ""},
-    {S::kRpmView, "RPM", "RPM SCALE", kRpmScale, kPlain, 0, 15000, "%.0f", false, "", ""},
-    {S::kBatteryView, "Battery", "BATTERY SCALE", kBatteryScale, kWithWarnings, 0, 20, "%.1f", true, "Battery",
+using Page = CCfgSystemSensorScaling;
+
+constexpr Page::View kViews[] = {
+    {Page::kTpsView, "TPS", "TPS SCALE", kTpsScale, kPlain, 0, 100, "%.0f", false, "", ""},
+    {Page::kMapView, "MAP", "MAP SCALE", kMapScale, kPlain, 0, 0, "%.0f", false, "", ""},
+    {Page::kCtsView, "CTS", "CTS SCALE", kCtsScale, kWithWarnings, -40, 260, "%.0f", true, "CTS", "\xB0" "F"},
+    {Page::kMatView, "MAT", "MAT SCALE", kMatScale, kWithWarnings, -40, 275, "%.0f", true, "MAT", "\xB0" "F"},
+    {Page::kSpeedView, "Speed", "SPEED SCALE", kSpeedScale, kPlain, 0, 300, "%.0f", false, "", ""},
+    {Page::kRpmView, "RPM", "RPM SCALE", kRpmScale, kPlain, 0, 15000, "%.0f", false, "", ""},
+    {Page::kBatteryView, "Battery", "BATTERY SCALE", kBatteryScale, kWithWarnings, 0, 20, "%.1f", true, "Battery",
      "Volts"},
-    {S::kOilView, "Oil", "OIL PRESSURE SCALE", kOilScale, kWithWarnings, 0, 250, "%.0f", true, "Oil Pressure", "psi"},
-    {S::kFuelView, "Fuel", "FUEL PRESSURE SCALE", kFuelScale, kWithWarnings, 0, 250, "%.0f", true, "Fuel Pressure",
+    {Page::kOilView, "Oil", "OIL PRESSURE SCALE", kOilScale, kWithWarnings, 0, 250, "%.0f", true, "Oil Pressure",
      "psi"},
+    {Page::kFuelView, "Fuel", "FUEL PRESSURE SCALE", kFuelScale, kWithWarnings, 0, 250, "%.0f", true,
+     "Fuel Pressure", "psi"},
 };
+constexpr const char* kViewAnchors[std::size(kViews)] = {"#TPS",     "#MAP", "#CTS",          "#MAT",         "#Speed",
+                                                        "#RPM",     "#Battery", "#OilPressure", "#FuelPressure"};
 
-constexpr int kLabelIds[S::kLimitCount] = {2055, 2058, 2066, 2062, 2064, 2068, 2060, 2056};
-constexpr const char* kLabelTexts[S::kLimitCount] = {"Sensor\nMin", "Display\nMin", "Caution\nMin", "Normal\nMin",
-                                                     "Normal\nMax", "Caution\nMax", "Display\nMax", "Sensor\nMax"};
+// The limits in limit order: the label on the left of each edit, sensor,
+// display, normal and caution limits in rows of min and max. The limits'
+// ranges follow their neighbours (set as they change); an edit of one
+// pushes the others back into order.
+constexpr int kLabelIds[Page::kLimitCount] = {2055, 2058, 2066, 2062, 2064, 2068, 2060, 2056};
+constexpr const char* kLabelTexts[Page::kLimitCount] = {"Sensor\nMin", "Display\nMin", "Caution\nMin",
+                                                        "Normal\nMin", "Normal\nMax",  "Caution\nMax",
+                                                        "Display\nMax", "Sensor\nMax"};
+constexpr const char* kLimitAnchors[Page::kLimitCount] = {
+    "#WarningsSensorMin", "#WarningsDisplayMin", "#WarningsWarningMin", "#WarningsNormalMin",
+    "#WarningsNormalMax", "#WarningsWarningMax", "#WarningsDisplayMax", "#WarningsSensorMax"};
+constexpr int kRowOf[Page::kLimitCount] = {0, 1, 3, 2, 2, 3, 1, 0};
+constexpr int kColumnOf[Page::kLimitCount] = {0, 0, 0, 0, 1, 1, 1, 1};
 
 // Which way a limit edit walks the chain of limits to put it back in order.
 enum Walk { kUp = 1, kDown = 2 };
-constexpr int kWalks[S::kLimitCount] = {kUp, kUp, kUp, kDown | kUp, kUp | kDown, kDown, kDown, kDown};
+constexpr int kWalks[Page::kLimitCount] = {kUp, kUp, kUp, kDown | kUp, kUp | kDown, kDown, kDown, kDown};
 
-constexpr system_io::AnchorRange kRanges[] = {
-    {900, 900, "#Scale"},
-    {2390, 2390, "#Scale"},
-    {2054, 2055, "#WarningsSensorMin"},
-    {2056, 2057, "#WarningsSensorMax"},
-    {2058, 2059, "#WarningsDisplayMin"},
-    {2060, 2061, "#WarningsDisplayMax"},
-    {2062, 2063, "#WarningsNormalMin"},
-    {2064, 2065, "#WarningsNormalMax"},
-    {2066, 2067, "#WarningsWarningMin"},
-    {2068, 2069, "#WarningsWarningMax"},
-    {2070, 2070, "#WarningsPCCaution"},
-    {2071, 2071, "#WarningsSwitchCaution"},
-    {2072, 2072, "#WarningsPCWarning"},
-    {2073, 2073, "#WarningsSwitchWarning"},
-    {2074, 2075, "#WarningsTimingOffset"},
-    {2077, 2077, "#WarningsGauge"},
-    {2391, 2391, "#Warnings"},
-    {2392, 2392, "#MAP"},
-    {2393, 2393, "#CTS"},
-    {2394, 2394, "#MAT"},
-    {2395, 2395, "#Speed"},
-    {2396, 2396, "#RPM"},
-    {2397, 2397, "#TPS"},
-    {2398, 2398, "#OilPressure"},
-    {2399, 2399, "#FuelPressure"},
-    {2400, 2400, "#Battery"},
-};
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kRanges)>(kRanges);
+QWidget* MakeGauge(QWidget* parent) { return new CGDIPNeedleRange(parent); }
 
-// The warning controls besides the limit edits and their labels.
-constexpr int kWarningIds[] = {S::kWarningGroupId, S::kGaugeId,  S::kPcCautionId,    S::kSwitchedCautionId,
-                               S::kPcWarningId,    S::kSwitchedWarningId, S::kOffsetEnableId, S::kOffsetId};
-
-// The warning fields of a sensor's record, in the order of the limits.
-// The limits' ranges follow their neighbours (set as they change); an edit
-// of one pushes the others back into order.
-constexpr auto kScaleFields = [] {
-  std::array<PageField, S::kLimitCount + 1> fields{};
-  for (int k = 0; k < S::kLimitCount; ++k)
-    fields[static_cast<std::size_t>(k)] = {S::kLimitEditIds[k], kLimits[k], 0, 100, 0.1f, "%.1f"};
-  fields[S::kLimitCount] = {S::kOffsetId, kOffset, -30, 20, 1, "%.0f"};
-  return fields;
+// The view buttons, the scale group with the breakpoint row, and the
+// warning group of the sensors that warn: the range gauge, the limits,
+// the outputs and the timing offset of the sensor's record.
+constexpr auto kControls = [] {
+  std::array<PageField, 3 + std::size(kViews) + 1 + Page::kLimitCount + 6 + 1> f{};
+  std::size_t n = 0;
+  f[n++] = PageField::Background(QRect(2, 2, 1018, 440));
+  f[n++] = PageField::Group(Page::kScaleGroupId, "TPS SCALE", QRect(10, 42, 1000, 66)).Help("#Scale");
+  f[n++] = PageField::Group(Page::kWarningGroupId, "SENSOR WARNINGS", QRect(10, 116, 800, 300)).Help("#Warnings");
+  for (std::size_t v = 0; v < std::size(kViews); ++v)
+    f[n++] = PageField::ViewButton(kViews[v].id, kViews[v].button, QRect(10 + 111 * static_cast<int>(v), 8, 105, 26))
+                 .Help(kViewAnchors[v]);
+  f[n++] = PageField::Custom(Page::kGaugeId, MakeGauge, QRect(24, 142, 240, 240)).Help("#WarningsGauge");
+  for (int k = 0; k < Page::kLimitCount; ++k) {
+    const int x = 290 + 260 * kColumnOf[k];
+    const int y = 146 + 38 * kRowOf[k];
+    f[n++] = PageField::Number(Page::kLimitEditIds[k], kLimits[k], 0, 100, 0.1f, "%.1f")
+                 .At(QRect(x + 86, y, 150, 24))
+                 .Labelled(kLabelIds[k], kLabelTexts[k], QRect(x, y - 3, 80, 30))
+                 .Help(kLimitAnchors[k]);
+  }
+  f[n++] = PageField::Check(Page::kPcCautionId, kPcCaution, "Enable PC/LCD Caution Output")
+               .At(QRect(300, 304, 240, 22))
+               .Help("#WarningsPCCaution");
+  f[n++] = PageField::Check(Page::kSwitchedCautionId, kSwitchedCaution, "Enable Switched Caution Output")
+               .At(QRect(300, 330, 240, 22))
+               .Help("#WarningsSwitchCaution");
+  f[n++] = PageField::Check(Page::kPcWarningId, kPcWarning, "Enable PC/LCD Warning Output")
+               .At(QRect(560, 304, 240, 22))
+               .Help("#WarningsPCWarning");
+  f[n++] = PageField::Check(Page::kSwitchedWarningId, kSwitchedWarning, "Enable Switched Warning Output")
+               .At(QRect(560, 330, 240, 22))
+               .Help("#WarningsSwitchWarning");
+  f[n++] = PageField::Check(Page::kOffsetEnableId, kOffsetEnable, "Warning Enabled Timing Offset")
+               .At(QRect(300, 366, 240, 22))
+               .Help("#WarningsTimingOffset");
+  f[n++] = PageField::Number(Page::kOffsetId, kOffset, -30, 20, 1, "%.0f")
+               .At(QRect(560, 364, 150, 24))
+               .Help("#WarningsTimingOffset");
+  f[n++] = PageField::Place(Page::kGridPlace, QRect(20, 70, 980, 28));
+  return f;
 }();
 
-// Where a snapshot keeps the breakpoints: the place of an X axis.
-constexpr std::size_t kUndoPlace = 124;
+// The breakpoint row and what names it.
+constexpr HelpAnchor kAnchors[] = {{Page::kGridId, "#Scale"}};
+
+// A snapshot keeps the current sensor's breakpoints where an X axis goes.
+constexpr auto kUndo = [] {
+  std::array<UndoRange, std::size(kViews)> ranges{};
+  for (std::size_t v = 0; v < std::size(kViews); ++v)
+    ranges[v] = {0, kViews[v].offset, 64, UndoRange::kXAxisAt, kViews[v].id};
+  return ranges;
+}();
+
+// The warning controls besides the fields of the record.
+constexpr int kWarningIds[] = {Page::kWarningGroupId, Page::kGaugeId};
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -102,67 +124,30 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // value that is no number taking lo.
 float Working(float v, float lo, float hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
 
-}  // namespace
+}  // namespace cfgsystemsensorscaling
 
-const S::View* S::FindView(int viewId) {
-  for (const View& v : kViews)
+const CCfgSystemSensorScaling::View* CCfgSystemSensorScaling::FindView(int viewId) {
+  for (const View& v : cfgsystemsensorscaling::kViews)
     if (v.id == viewId) return &v;
   return nullptr;
 }
 
-S::CCfgSystemSensorScaling(QWidget* parent) : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
+CCfgSystemSensorScaling::CCfgSystemSensorScaling(QWidget* parent)
+    : CConfigDlg(kDialogId, kPageId, IcfType::System, {}, parent) {
   m_strHelpTopic = "tuning/system/system_sensor_scale.htm";
-  SetDefinitionsHelp("definitions/system/system_sensor_scale.htm", kAnchors);
+  SetDefinitionsHelp("definitions/system/system_sensor_scale.htm", cfgsystemsensorscaling::kAnchors);
   DeclareUndoStack(0, {kGridId});
-  DeclareFields(kScaleFields);
+  DeclareUndoRanges(cfgsystemsensorscaling::kUndo);
+  DeclareFields(cfgsystemsensorscaling::kControls);
   m_nViewId = kTpsView;
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 440));
-
-  for (std::size_t v = 0; v < std::size(kViews); ++v) {
-    auto* button = Place(new CGDIPCfgButton(this, QString::fromLatin1(kViews[v].button)), kViews[v].id,
-                         QRect(10 + 111 * static_cast<int>(v), 8, 105, 26));
-    button->SetControlId(kViews[v].id);
-    connect(button, &CGDIPCfgButton::command, this, [this](int id) { OnViewButton(id); });
-    m_viewButtons[v] = button;
-  }
-  m_scaleGroup = Place(new CGDIPFrame(this, QStringLiteral("TPS SCALE")), kScaleGroupId, QRect(10, 42, 1000, 66));
-  SetPlaceholderRect(kGridPlace, QRect(20, 70, 980, 28));
-
-  m_warningGroup =
-      Place(new CGDIPFrame(this, QStringLiteral("SENSOR WARNINGS")), kWarningGroupId, QRect(10, 116, 800, 300));
-  m_gauge = Place(new CGDIPNeedleRange(this), kGaugeId, QRect(24, 142, 240, 240));
+  BuildDeclaredControls();
+  m_gauge = Control<CGDIPNeedleRange>(kGaugeId);
   connect(m_gauge, &CGDIPNeedleRange::needleRangeChanged, this, [this] { OnGaugeChanged(); });
-  // Sensor, display, normal and caution limits in rows of min and max.
-  constexpr int kRowOf[kLimitCount] = {0, 1, 3, 2, 2, 3, 1, 0};
-  constexpr int kColumnOf[kLimitCount] = {0, 0, 0, 0, 1, 1, 1, 1};
-  for (int k = 0; k < kLimitCount; ++k) {
-    const int x = 290 + 260 * kColumnOf[k];
-    const int y = 146 + 38 * kRowOf[k];
-    m_limitLabels[static_cast<std::size_t>(k)] = Place(new CGDIPGlowLabel(this), kLabelIds[k], QRect(x, y - 3, 80, 30));
-    auto* edit = Place(new CNumericEdit(this, kLimitEditIds[k]), kLimitEditIds[k], QRect(x + 86, y, 150, 24));
-    connect(edit, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnLimitChanged(id, v); });
-    m_limits[static_cast<std::size_t>(k)] = edit;
-  }
-  auto check = [this](int id, const char* text, const QRect& r) {
-    auto* box = Place(new CGDIPCheckbox(this, QString::fromLatin1(text)), id, r);
-    box->SetControlId(id);
-    connect(box, &CGDIPCheckbox::command, this, [this](int cid) { OnCheck(cid); });
-  };
-  check(kPcCautionId, "Enable PC/LCD Caution Output", QRect(300, 304, 240, 22));
-  check(kSwitchedCautionId, "Enable Switched Caution Output", QRect(300, 330, 240, 22));
-  check(kPcWarningId, "Enable PC/LCD Warning Output", QRect(560, 304, 240, 22));
-  check(kSwitchedWarningId, "Enable Switched Warning Output", QRect(560, 330, 240, 22));
-  check(kOffsetEnableId, "Warning Enabled Timing Offset", QRect(300, 366, 240, 22));
-  m_offset = Place(new CNumericEdit(this, kOffsetId), kOffsetId, QRect(560, 364, 150, 24));
-  connect(m_offset, &CNumericEdit::nenChanged, this, [this](int, double v) { OnOffsetChanged(v); });
-  m_warningGroup->lower();
-  m_scaleGroup->lower();
-  m_frame->lower();
 }
 
-S::~CCfgSystemSensorScaling() = default;
+CCfgSystemSensorScaling::~CCfgSystemSensorScaling() = default;
 
-bool S::OnInitDialog() {
+bool CCfgSystemSensorScaling::OnInitDialog() {
   CConfigDlg::OnInitDialog();
   DropGrids(m_grid);
   m_grid = new CGridCtrl3D(this);
@@ -172,30 +157,31 @@ bool S::OnInitDialog() {
   m_gauge->SetRanges(0, 0, 0, 0, 100, 100, 100, 100);
   m_gauge->SetCaption(std::string());
   m_gauge->SetScaleLabel(std::string());
-  for (int k = 0; k < kLimitCount; ++k)
-    SetupTextLabel(*m_limitLabels[static_cast<std::size_t>(k)], QString::fromLatin1(kLabelTexts[k]),
-                   orv::StringAlignmentFar);
   SetupDeclaredFields();
   // The sensor's own limits come with the sensor: never typed.
-  m_limits[kSensorMin]->Enable(false);
-  m_limits[kSensorMax]->Enable(false);
+  LimitEdit(kSensorMin)->Enable(false);
+  LimitEdit(kSensorMax)->Enable(false);
   OnViewButton(kTpsView);
   return true;
 }
 
-const S::View& S::Current() const {
-  const View* v = FindView(m_nViewId);
-  return v ? *v : kViews[0];
+CNumericEdit* CCfgSystemSensorScaling::LimitEdit(int limit) const {
+  return Control<CNumericEdit>(kLimitEditIds[limit]);
 }
 
-orv::cfg::ImageRef S::Record() const {
+const CCfgSystemSensorScaling::View& CCfgSystemSensorScaling::Current() const {
+  const View* v = FindView(m_nViewId);
+  return v ? *v : cfgsystemsensorscaling::kViews[0];
+}
+
+orv::cfg::ImageRef CCfgSystemSensorScaling::Record() const {
   const View& v = Current();
   return Image().Sub(v.offset, v.length);
 }
 
-bool S::ShowsPsi() const { return m_nViewId == kMapView && Preferences().PressureIsPSI; }
+bool CCfgSystemSensorScaling::ShowsPsi() const { return m_nViewId == kMapView && Preferences().PressureIsPSI; }
 
-void S::ShownRange(float& lo, float& hi) const {
+void CCfgSystemSensorScaling::ShownRange(float& lo, float& hi) const {
   lo = Current().min;
   hi = Current().max;
   if (m_nViewId == kMapView) {
@@ -216,32 +202,32 @@ void S::ShownRange(float& lo, float& hi) const {
 
 // ---- views ----
 
-void S::OnViewButton(int viewId) {
+void CCfgSystemSensorScaling::OnViewButton(int viewId) {
   const View* view = FindView(viewId);
   if (!view) return;
   m_nViewId = viewId;
   SetFieldRecord(view->offset, view->length);
   LoadPage();
   ShowWarningControls(view->warnings);
-  FitFrameToControl(m_frame, view->warnings ? m_warningGroup : m_scaleGroup);
+  FitFrameToControl(Control(kFrameId), Control(view->warnings ? kWarningGroupId : kScaleGroupId));
   // Snapshots belong to the record they were taken from.
   ClearUndo(0);
-  m_scaleGroup->SetText(QString::fromLatin1(view->groupCaption));
+  Control<CGDIPFrame>(kScaleGroupId)->SetText(QString::fromLatin1(view->groupCaption));
   update();
 }
 
-void S::ShowWarningControls(bool show) {
-  for (int id : kWarningIds)
-    if (auto* w = orv::FindControl<QWidget>(this, id)) w->setVisible(show);
-  for (int k = 0; k < kLimitCount; ++k) {
-    m_limits[static_cast<std::size_t>(k)]->setVisible(show);
-    m_limitLabels[static_cast<std::size_t>(k)]->setVisible(show);
-  }
+void CCfgSystemSensorScaling::ShowWarningControls(bool show) {
+  for (int id : cfgsystemsensorscaling::kWarningIds) Control(id)->setVisible(show);
+  for (const PageField& f : DeclaredFields())
+    if (f.IsField()) {
+      Control(f.id)->setVisible(show);
+      if (f.labelId) Control(f.labelId)->setVisible(show);
+    }
 }
 
 // ---- the page contract ----
 
-int S::LoadPage() {
+int CCfgSystemSensorScaling::LoadPage() {
   if (!GetDocument()) return 1;
   const View& view = Current();
   if (view.warnings) LoadWarnings();
@@ -255,13 +241,12 @@ int S::LoadPage() {
     }
     m_grid->InvalidateGrid();
   }
-  for (CGDIPCfgButton* b : m_viewButtons) b->update();
+  for (const View& v : cfgsystemsensorscaling::kViews) Control(v.id)->update();
   return 1;
 }
 
-void S::LoadWarnings() {
+void CCfgSystemSensorScaling::LoadWarnings() {
   const View& view = Current();
-  const orv::cfg::ImageView rec = Record();
   m_gauge->SetRanges(LimitValue(kSensorMin), LimitValue(kDisplayMin), LimitValue(kCautionMin),
                      LimitValue(kNormalMin), LimitValue(kNormalMax), LimitValue(kCautionMax),
                      LimitValue(kDisplayMax), LimitValue(kSensorMax));
@@ -269,7 +254,7 @@ void S::LoadWarnings() {
   m_gauge->SetScaleLabel(view.unit);
   // Each limit between its neighbours, the sensor's own between the
   // sensor's absolute limits and the display range.
-  auto range = [this](int k, double lo, double hi) { m_limits[static_cast<std::size_t>(k)]->SetRange(lo, hi); };
+  auto range = [this](int k, double lo, double hi) { LimitEdit(k)->SetRange(lo, hi); };
   auto v = [this](int k) { return static_cast<double>(LimitValue(k)); };
   range(kSensorMin, view.min, v(kDisplayMax) - 1);
   range(kSensorMax, v(kDisplayMin) + 1, view.max);
@@ -279,34 +264,27 @@ void S::LoadWarnings() {
   range(kNormalMax, v(kNormalMin), v(kCautionMax));
   range(kCautionMin, v(kSensorMin), v(kNormalMax));
   range(kCautionMax, v(kNormalMax), v(kSensorMax));
-  for (int id : {kPcCautionId, kSwitchedCautionId, kPcWarningId, kSwitchedWarningId, kOffsetEnableId}) {
-    const std::size_t at = id == kPcCautionId         ? kPcCaution
-                           : id == kSwitchedCautionId ? kSwitchedCaution
-                           : id == kPcWarningId       ? kPcWarning
-                           : id == kSwitchedWarningId ? kSwitchedWarning
-                                                      : kOffsetEnable;
-    orv::FindControl<CGDIPCheckbox>(this, id)->SetCheck(rec.I32(at) != 0);
-  }
-  m_offset->Enable(rec.I32(kOffsetEnable) != 0);
   LoadDeclaredFields();
+  ShowOffsetUsable();
 }
 
-void S::ShowLimits() {
+void CCfgSystemSensorScaling::ShowOffsetUsable() {
+  // The offset is usable while its box is ticked (the other views' records
+  // have no offset: the edit keeps its state there).
+  Control<CNumericEdit>(kOffsetId)->Enable(Record().I32(kOffsetEnable) != 0);
+}
+
+void CCfgSystemSensorScaling::ShowLimits() {
   // An edit whose range no longer holds its limit keeps the value its range
   // pulled it to: nothing is asked in the middle of an edit or a drag.
   for (int k = 0; k < kLimitCount; ++k) {
-    CNumericEdit* edit = m_limits[static_cast<std::size_t>(k)];
+    CNumericEdit* edit = LimitEdit(k);
     const double v = LimitValue(k);
     if (v >= edit->GetMinimum() && v <= edit->GetMaximum()) edit->SetValue(v, false);
   }
 }
 
-int S::OnConfigNotify(int hint) {
-  if (IsRetrieveHint(hint)) return LoadPage();
-  return 0;
-}
-
-int S::TransferPage(int retrieve) {
+int CCfgSystemSensorScaling::TransferPage(int retrieve) {
   const View* view = FindView(m_nViewId);
   QueueIcfRange(IcfType::System, retrieve, view ? view->offset : 0, view ? view->length : 0);
   return 1;
@@ -314,9 +292,9 @@ int S::TransferPage(int retrieve) {
 
 // ---- limits ----
 
-void S::UpdateWarningRanges() {
+void CCfgSystemSensorScaling::UpdateWarningRanges() {
   const View& view = Current();
-  auto range = [this](int k, double lo, double hi) { m_limits[static_cast<std::size_t>(k)]->SetRange(lo, hi); };
+  auto range = [this](int k, double lo, double hi) { LimitEdit(k)->SetRange(lo, hi); };
   const double sensorMin = LimitValue(kSensorMin), sensorMax = LimitValue(kSensorMax);
   const double displayMin = LimitValue(kDisplayMin), displayMax = LimitValue(kDisplayMax);
   range(kSensorMin, view.min, displayMax - 1);
@@ -328,7 +306,16 @@ void S::UpdateWarningRanges() {
                      LimitValue(kCautionMax), displayMax, sensorMax);
 }
 
-void S::OnLimitChanged(int controlId, double value) {
+void CCfgSystemSensorScaling::OnFieldEdited(const PageField& field, double value) {
+  if (field.id == kOffsetId) OnOffsetChanged(value);
+  else if (field.kind == PageField::Kind::Check) OnCheck(field.id);
+  else OnLimitChanged(field.id, value);
+}
+
+void CCfgSystemSensorScaling::OnLimitChanged(int controlId, double value) {
+  using cfgsystemsensorscaling::kWalks;
+  using cfgsystemsensorscaling::kUp;
+  using cfgsystemsensorscaling::kDown;
   const auto* it = std::find(std::begin(kLimitEditIds), std::end(kLimitEditIds), controlId);
   orv::cfg::ImageRef rec = Record();
   if (it == std::end(kLimitEditIds) || !Current().warnings || !rec.Fits(0, 120) || !std::isfinite(value)) return;
@@ -355,13 +342,13 @@ void S::OnLimitChanged(int controlId, double value) {
   Commit();
 }
 
-void S::OnOffsetChanged(double value) {
+void CCfgSystemSensorScaling::OnOffsetChanged(double value) {
   if (!Current().warnings || !std::isfinite(value)) return;
   StoreDeclaredField(kOffsetId, value, true);
   Commit();
 }
 
-void S::OnGaugeChanged() {
+void CCfgSystemSensorScaling::OnGaugeChanged() {
   orv::cfg::ImageRef rec = Record();
   if (!Current().warnings || !rec.Fits(0, 120)) return;
   double values[6];
@@ -373,45 +360,38 @@ void S::OnGaugeChanged() {
   Commit();
 }
 
-void S::OnCheck(int controlId) {
+void CCfgSystemSensorScaling::OnCheck(int controlId) {
   CConfigDoc* doc = GetDocument();
   orv::cfg::ImageRef rec = Record();
   if (!doc || !Current().warnings || !rec.Fits(0, 120)) return;
-  auto* box = orv::FindControl<CGDIPCheckbox>(this, controlId);
-  const std::int32_t checked = box->GetCheck() ? 1 : 0;
-  switch (controlId) {
-    case kPcCautionId: rec.SetI32(kPcCaution, checked); break;
-    case kPcWarningId: rec.SetI32(kPcWarning, checked); break;
-    case kOffsetEnableId:
-      rec.SetI32(kOffsetEnable, checked);
-      m_offset->Enable(checked != 0);
-      break;
-    case kSwitchedWarningId:
-    case kSwitchedCautionId: {
-      const bool warning = controlId == kSwitchedWarningId;
-      const std::size_t at = warning ? kSwitchedWarning : kSwitchedCaution;
-      std::int32_t flag = rec.I32(at);
-      IoItemHeader shared = IoItemAt(doc->Image(IcfType::System), warning ? kWarningOutputItem : kCautionOutputItem);
-      const bool stored = warning ? ApplySharedIoEnableA(*box, &flag, shared) : ApplySharedIoEnableB(*box, &flag, shared);
-      if (!stored) return;
-      rec.SetI32(at, flag);
-      break;
-    }
-    default: return;
+  auto* box = Control<CGDIPCheckbox>(controlId);
+  if (controlId == kSwitchedWarningId || controlId == kSwitchedCautionId) {
+    // The switched outputs are shared by every sensor and input that asks
+    // for them: the output goes off with the last one.
+    const bool warning = controlId == kSwitchedWarningId;
+    const std::size_t at = warning ? kSwitchedWarning : kSwitchedCaution;
+    std::int32_t flag = rec.I32(at);
+    IoItemHeader shared = IoItemAt(doc->Image(IcfType::System), warning ? kWarningOutputItem : kCautionOutputItem);
+    const bool stored = warning ? ApplySharedIoEnableA(*box, &flag, shared) : ApplySharedIoEnableB(*box, &flag, shared);
+    if (!stored) return;
+    rec.SetI32(at, flag);
+    Commit();
+    return;
   }
-  Commit();
+  CConfigDlg::OnFieldEdited(*DeclaredField(controlId), box->GetCheck());
+  if (controlId == kOffsetEnableId) ShowOffsetUsable();
 }
 
 // ---- the breakpoint row ----
 
-long S::OnGridEvent(const GridNotifyInfo& info) {
+long CCfgSystemSensorScaling::OnGridEvent(const GridNotifyInfo& info) {
   if (info.controlId != kGridId) return 0;
   if (info.code == GVN_CELLEDITED) OnCellEdited(info.row, info.column);
   else if (info.code == GVN_TABLECHANGED) Commit();
   return 0;
 }
 
-void S::OnCellEdited(int row, int column) {
+void CCfgSystemSensorScaling::OnCellEdited(int row, int column) {
   orv::cfg::ImageRef rec = Record();
   if (!m_grid || row != 0 || column < 0 || column > 15 || !rec.Fits(0, 64)) return;
   if (IsCaptureOf(kGridId)) SaveUndoState(kGridId);
@@ -424,27 +404,16 @@ void S::OnCellEdited(int row, int column) {
   std::array<float, 16> stored{}, before{}, row16{};
   for (std::size_t i = 0; i < 16; ++i) {
     stored[i] = rec.F32(4 * i);
-    before[i] = Working(psi ? KpaToPsig(stored[i]) : stored[i], lo, hi);
+    before[i] = cfgsystemsensorscaling::Working(psi ? KpaToPsig(stored[i]) : stored[i], lo, hi);
   }
   row16 = before;
   const float typed = system_io::ClampField(orv::ParseDouble(m_grid->GetCellText(row, column)), lo, hi);
   const float value = m_grid->EditColumnAxisValue(column, typed, lo, hi, row16.data(), format, 16);
   row16[static_cast<std::size_t>(column)] = value;
   for (std::size_t i = 0; i < 16; ++i) {
-    if (static_cast<int>(i) != column && SameBits(row16[i], before[i])) continue;
+    if (static_cast<int>(i) != column && cfgsystemsensorscaling::SameBits(row16[i], before[i])) continue;
     const float v = psi ? PsigToKpa(row16[i]) : row16[i];
-    if (std::isfinite(v) && !SameBits(v, stored[i])) rec.SetF32(4 * i, v);
+    if (std::isfinite(v) && !cfgsystemsensorscaling::SameBits(v, stored[i])) rec.SetF32(4 * i, v);
   }
   m_grid->FormatCellText(row, column, format.c_str(), static_cast<double>(value));
 }
-
-// ---- undo: the current record's breakpoints at bytes 124 to 187 ----
-
-void S::SaveUndoState(int) { system_io::PushTableUndo(*this, 0, Record(), 0, kUndoPlace); }
-
-void S::UndoLast(int) {
-  if (!system_io::PopTableUndo(*this, 0, Record(), 0, kUndoPlace)) return;
-  LoadPage();
-  Commit();
-}
-

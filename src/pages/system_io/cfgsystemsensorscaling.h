@@ -17,9 +17,6 @@
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrl3d.h"
 
-class CBGFrame;
-class CGDIPCfgButton;
-class CGDIPFrame;
 class CGDIPNeedleRange;
 
 class CCfgSystemSensorScaling : public CConfigDlg {
@@ -78,12 +75,13 @@ class CCfgSystemSensorScaling : public CConfigDlg {
   ~CCfgSystemSensorScaling() override;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
+  // The page has one undo stack, the breakpoint row's: whichever control
+  // asks, the row is taken or put back.
+  void SaveUndoState(int) override { CConfigDlg::SaveUndoState(kGridId); }
+  void UndoLast(int) override { CConfigDlg::UndoLast(kGridId); }
 
-  void OnViewButton(int viewId);
+  void OnViewButton(int viewId) override;
   // The limit ranges held to the display range, the gauge refreshed.
   void UpdateWarningRanges();
   // The gauge's marks were dragged.
@@ -96,8 +94,10 @@ class CCfgSystemSensorScaling : public CConfigDlg {
  protected:
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
 
  private:
+  CNumericEdit* LimitEdit(int limit) const;
   const View& Current() const;
   // The record of the current view, empty without a folder.
   orv::cfg::ImageRef Record() const;
@@ -108,18 +108,12 @@ class CCfgSystemSensorScaling : public CConfigDlg {
   void ShowWarningControls(bool show);
   void LoadWarnings();
   void ShowLimits();
+  void ShowOffsetUsable();
   void OnLimitChanged(int controlId, double value);
   void OnOffsetChanged(double value);
   void OnCheck(int controlId);
   void OnCellEdited(int row, int column);
 
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_scaleGroup = nullptr;
-  CGDIPFrame* m_warningGroup = nullptr;
   CGDIPNeedleRange* m_gauge = nullptr;
-  std::array<CGDIPCfgButton*, 9> m_viewButtons{};
-  std::array<CNumericEdit*, kLimitCount> m_limits{};
-  std::array<CGDIPGlowLabel*, kLimitCount> m_limitLabels{};
-  CNumericEdit* m_offset = nullptr;
   QPointer<CGridCtrl3D> m_grid;
 };

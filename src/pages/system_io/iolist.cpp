@@ -15,113 +15,102 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
-#include "app/workspace/place.h"
 #include "platform/qt/controlid.h"
 #include "platform/core/safe_name.h"
 
-using page::Place;
+namespace iolist {
 
-namespace {
-
-// What's-this anchors of a list page: six row columns, four headings and
-// the four view buttons.
-constexpr std::array<HelpAnchor, 128> ListAnchors(const char* number, const char* name, const char* configure,
-                                                  const char* pin, const char* enable, const char* type,
-                                                  int firstView) {
-  std::array<HelpAnchor, 128> a{};
-  std::size_t k = 0;
-  for (int r = 0; r < CCfgIoList::kRows; ++r) {
-    a[k++] = {CCfgIoList::kNumberFirst + r, number};
-    a[k++] = {CCfgIoList::kNameFirst + r, name};
-    a[k++] = {CCfgIoList::kConfigureFirst + r, configure};
-    a[k++] = {CCfgIoList::kPinFirst + r, pin};
-    a[k++] = {CCfgIoList::kEnableFirst + r, enable};
-    a[k++] = {CCfgIoList::kTypeFirst + r, type};
-  }
-  a[k++] = {CCfgIoList::kNameHeadingId, name};
-  a[k++] = {CCfgIoList::kPinHeadingId, pin};
-  a[k++] = {CCfgIoList::kEnableHeadingId, enable};
-  a[k++] = {CCfgIoList::kTypeHeadingId, type};
-  for (int v = 0; v < 4; ++v) a[k++] = {firstView + v, "#ViewButtons"};
-  return a;
-}
-
-constexpr auto kInputAnchors = ListAnchors("#InputNumber", "#InputName", "#InputConfigure", "#InputECUPin",
-                                           "#InputEnable", "#InputType", 3300);
-constexpr auto kOutputAnchors = ListAnchors("#OutputNumber", "#OutputName", "#OutputConfigure", "#OutputECUPin",
-                                            "#OutputEnable", "#OutputType", 3304);
+using Page = CCfgIoList;
 
 // Page geometry: view buttons on top, then the group with its headings and
 // twenty rows.
 constexpr int kRowTop = 78;
-constexpr int kIolistRowPitch = 30;
+constexpr int kRowPitch = 30;
+constexpr int kHeadingY = 56;
 constexpr int kNumberX = 20, kNumberW = 44;
 constexpr int kNameX = 74, kNameW = 190;
 constexpr int kTypeX = 274, kTypeW = 150;
 constexpr int kPinX = 436, kPinW = 150;
 constexpr int kEnableX = 596, kEnableW = 90;
 constexpr int kConfigureX = 696, kConfigureW = 96;
+constexpr int kNear = orv::StringAlignmentNear;
 
-}  // namespace
+QWidget* MakeTypeList(QWidget* parent) { return new CComboBoxNoScroll(parent); }
+
+// The anchors of a list's columns: number, name, configure, pin, enable
+// and type; each column's heading shares its rows' anchor.
+using ColumnAnchors = std::array<const char*, 6>;
+
+// A list page: the background, four view buttons, the group with its
+// column headings, and twenty rows of number, name, type, pin, "Enable"
+// and "Configure".
+constexpr std::size_t kEntries = 1 + 4 + 1 + 4 + 6 * Page::kRows;
+constexpr std::array<PageField, kEntries> ListControls(const std::array<int, 4>& views,
+                                                       const std::array<const char*, 4>& captions, int groupId,
+                                                       const char* group, const ColumnAnchors& anchors) {
+  const auto& [number, name, configure, pin, enable, type] = anchors;
+  std::array<PageField, kEntries> f{};
+  std::size_t n = 0;
+  f[n++] = PageField::Background(QRect(2, 2, 810, kRowTop + Page::kRows * kRowPitch + 20));
+  for (std::size_t v = 0; v < 4; ++v)
+    f[n++] = PageField::ViewButton(views[v], captions[v], QRect(20 + 150 * static_cast<int>(v), 8, 140, 26))
+                 .Help("#ViewButtons");
+  f[n++] = PageField::Group(groupId, group, QRect(10, 40, 796, kRowTop - 40 + Page::kRows * kRowPitch + 8));
+  f[n++] = PageField::Label(Page::kNameHeadingId, "NAME", QRect(kNameX, kHeadingY, kNameW, 20), LabelStyle::Heading,
+                            kNear)
+               .Help(name);
+  f[n++] = PageField::Label(Page::kTypeHeadingId, "TYPE", QRect(kTypeX, kHeadingY, kTypeW, 20), LabelStyle::Heading,
+                            kNear)
+               .Help(type);
+  f[n++] = PageField::Label(Page::kPinHeadingId, "ECU PIN", QRect(kPinX, kHeadingY, kPinW, 20), LabelStyle::Heading,
+                            kNear)
+               .Help(pin);
+  f[n++] = PageField::Label(Page::kEnableHeadingId, "ENABLE", QRect(kEnableX, kHeadingY, kEnableW, 20),
+                            LabelStyle::Heading, kNear)
+               .Help(enable);
+  for (int r = 0; r < Page::kRows; ++r) {
+    const int y = kRowTop + r * kRowPitch;
+    // The number is set with the view.
+    f[n++] = PageField::Label(Page::kNumberFirst + r, nullptr, QRect(kNumberX, y, kNumberW, 24)).Help(number);
+    f[n++] = PageField::Edit(Page::kNameFirst + r, QRect(kNameX, y, kNameW, 24)).Help(name);
+    f[n++] = PageField::Custom(Page::kTypeFirst + r, MakeTypeList, QRect(kTypeX, y, kTypeW, 24)).Help(type);
+    f[n++] = PageField::Label(Page::kPinFirst + r, nullptr, QRect(kPinX, y, kPinW, 24), LabelStyle::Text, kNear)
+                 .Help(pin);
+    f[n++] = PageField::Toggle(Page::kEnableFirst + r, "Enable", QRect(kEnableX, y + 2, kEnableW, 20)).Help(enable);
+    f[n++] = PageField::Button(Page::kConfigureFirst + r, "Configure", QRect(kConfigureX, y, kConfigureW, 24))
+                 .Aligned(kNear)
+                 .Help(configure);
+  }
+  return f;
+}
+
+constexpr std::array<int, 4> kInputViews = {3300, 3301, 3302, 3303};
+constexpr auto kInputControls =
+    ListControls(kInputViews, {"Inputs 1-20", "Inputs 21-40", "Inputs 41-60", "Inputs 61-80"}, 1525, "INPUTS",
+                 {"#InputNumber", "#InputName", "#InputConfigure", "#InputECUPin", "#InputEnable", "#InputType"});
+constexpr std::array<int, 4> kOutputViews = {3307, 3304, 3305, 3306};
+constexpr auto kOutputControls =
+    ListControls(kOutputViews, {"Outputs 1-20", "Outputs 21-40", "Outputs 41-60", "Outputs 61-62"}, 1526, "OUTPUTS",
+                 {"#OutputNumber", "#OutputName", "#OutputConfigure", "#OutputECUPin", "#OutputEnable", "#OutputType"});
+
+}  // namespace iolist
 
 CCfgIoList::CCfgIoList(const Spec& spec, QWidget* parent)
     : CConfigDlg(spec.dialogId, spec.pageId, IcfType::InputsOutputs, {}, parent), m_spec(spec) {
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 810, kRowTop + kRows * kIolistRowPitch + 20));
-  for (std::size_t v = 0; v < 4; ++v) {
-    auto* button = new CGDIPCfgButton(this, QString::fromLatin1(spec.viewCaptions[v]));
-    Place(button, spec.viewIds[v], QRect(20 + 150 * static_cast<int>(v), 8, 140, 26));
-    button->SetControlId(spec.viewIds[v]);
-    const int id = spec.viewIds[v];
-    connect(button, &CGDIPCfgButton::command, this, [this, id] { ShowView(id); });
-    m_views[v] = button;
-  }
-  m_group = Place(new CGDIPFrame(this, QString::fromLatin1(spec.group)), spec.groupId,
-                  QRect(10, 40, 796, kRowTop - 40 + kRows * kIolistRowPitch + 8));
-  const std::array<std::pair<int, QRect>, 4> headings = {{
-      {kNameHeadingId, QRect(kNameX, 56, kNameW, 20)},
-      {kTypeHeadingId, QRect(kTypeX, 56, kTypeW, 20)},
-      {kPinHeadingId, QRect(kPinX, 56, kPinW, 20)},
-      {kEnableHeadingId, QRect(kEnableX, 56, kEnableW, 20)},
-  }};
-  for (std::size_t h = 0; h < headings.size(); ++h)
-    m_headings[h] = Place(new CGDIPGlowLabel(this), headings[h].first, headings[h].second);
-  for (int r = 0; r < kRows; ++r) {
-    const std::size_t i = static_cast<std::size_t>(r);
-    const int y = kRowTop + r * kIolistRowPitch;
-    m_number[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("#%1").arg(r + 1)), kNumberFirst + r,
-                        QRect(kNumberX, y, kNumberW, 24));
-    m_name[i] = Place(new QLineEdit(this), kNameFirst + r, QRect(kNameX, y, kNameW, 24));
-    m_type[i] = Place(new CComboBoxNoScroll(this), kTypeFirst + r, QRect(kTypeX, y, kTypeW, 24));
-    m_pin[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("NOT DEFINED")), kPinFirst + r,
-                     QRect(kPinX, y, kPinW, 24));
-    m_enable[i] = Place(new CGDIPCheckbox(this, QStringLiteral("Enable")), kEnableFirst + r,
-                        QRect(kEnableX, y + 2, kEnableW, 20));
-    m_enable[i]->SetControlId(kEnableFirst + r);
-    m_configure[i] = Place(new CGDIPButton(this, QStringLiteral("Configure")), kConfigureFirst + r,
-                           QRect(kConfigureX, y, kConfigureW, 24));
-    m_configure[i]->SetControlId(kConfigureFirst + r);
-    connect(m_name[i], &QLineEdit::textChanged, this, [this, r] { OnNameChanged(r); });
-    connect(m_type[i], &QComboBox::activated, this, [this, r] { OnTypeChanged(r); });
-    connect(m_enable[i], &CGDIPCheckbox::command, this, [this, r] { OnEnableClicked(r); });
-    connect(m_configure[i], &CGDIPButton::command, this, [this, r] { OnConfigure(r); });
-  }
-  m_frame->lower();
+  DeclareFields(spec.controls);
+  BuildDeclaredControls();
+  for (int r = 0; r < kRows; ++r)
+    connect(TypeCombo(r), &QComboBox::activated, this, [this, r] { OnTypeChanged(r); });
 }
+
+QComboBox* CCfgIoList::TypeCombo(int r) const { return Control<QComboBox>(kTypeFirst + r); }
 
 bool CCfgIoList::OnInitDialog() {
   CConfigDlg::OnInitDialog();
-  SetupHeadingLabel(*m_headings[1], QStringLiteral("TYPE"), orv::StringAlignmentNear);
-  SetupHeadingLabel(*m_headings[0], QStringLiteral("NAME"), orv::StringAlignmentNear);
-  SetupHeadingLabel(*m_headings[2], QStringLiteral("ECU PIN"), orv::StringAlignmentNear);
-  SetupHeadingLabel(*m_headings[3], QStringLiteral("ENABLE"), orv::StringAlignmentNear);
   for (int r = 0; r < kRows; ++r) {
-    const std::size_t i = static_cast<std::size_t>(r);
-    SetupTextLabel(*m_pin[i], QString(), orv::StringAlignmentNear);
-    FillTypeCombo(m_type[i]);
-    m_type[i]->setCurrentIndex(-1);
-    m_name[i]->setMaxLength(kNameLength);
-    m_configure[i]->m_nAlign = orv::StringAlignmentNear;
-    m_configure[i]->update();
+    FillTypeCombo(TypeCombo(r));
+    TypeCombo(r)->setCurrentIndex(-1);
+    Control<QLineEdit>(kNameFirst + r)->setMaxLength(kNameLength);
   }
   ShowView(m_spec.viewIds[0]);
   return true;
@@ -137,47 +126,47 @@ void CCfgIoList::ShowView(int buttonId) {
   m_nFirst = v * kRows;
   const int rows = ShownRows();
   for (int r = 0; r < kRows; ++r) {
-    const std::size_t i = static_cast<std::size_t>(r);
     const bool shown = r < rows;
-    if (shown) SetupTextLabel(*m_number[i], QStringLiteral("#%1").arg(m_nFirst + r + 1), orv::StringAlignmentFar);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_number[i], m_name[i], m_type[i], m_pin[i], m_enable[i],
-                                                      m_configure[i]})
-      w->setVisible(shown);
+    if (shown)
+      SetupTextLabel(*Control<CGDIPGlowLabel>(kNumberFirst + r), QStringLiteral("#%1").arg(m_nFirst + r + 1),
+                     orv::StringAlignmentFar);
+    for (int first : {kNumberFirst, kNameFirst, kTypeFirst, kPinFirst, kEnableFirst, kConfigureFirst})
+      Control(first + r)->setVisible(shown);
   }
   LoadPage();
 }
 
 void CCfgIoList::ShowRowState(int r, ConstIoItemHeader item) {
-  const std::size_t i = static_cast<std::size_t>(r);
   const bool enabled = item.Enable() != 0;
-  m_number[i]->m_bEnabledLook = enabled;
-  m_number[i]->SetText(m_number[i]->GetText());
-  m_pin[i]->m_bEnabledLook = enabled;
-  m_type[i]->setEnabled(enabled);
-  m_configure[i]->setEnabled(enabled && HasSettings(item.Style()));
-  ShowPinName(*m_pin[i], item);
+  auto* number = Control<CGDIPGlowLabel>(kNumberFirst + r);
+  auto* pin = Control<CGDIPGlowLabel>(kPinFirst + r);
+  number->m_bEnabledLook = enabled;
+  number->SetText(number->GetText());
+  pin->m_bEnabledLook = enabled;
+  TypeCombo(r)->setEnabled(enabled);
+  Control(kConfigureFirst + r)->setEnabled(enabled && HasSettings(item.Style()));
+  ShowPinName(*pin, item);
 }
 
 int CCfgIoList::LoadPage() {
   if (!GetDocument()) return 1;
   m_bLoading = true;
   for (int r = 0; r < ShownRows(); ++r) {
-    const std::size_t i = static_cast<std::size_t>(r);
     const ConstIoItemHeader item = Item(m_nFirst + r);
-    m_name[i]->setText(orv::FromAnsi(orv::SafeName(item.Name())));
-    if (SelectComboItemByData(m_type[i], item.Style()) < 0) m_type[i]->setCurrentIndex(-1);
-    m_enable[i]->SetCheck(item.Enable() != 0);
+    Control<QLineEdit>(kNameFirst + r)->setText(orv::FromAnsi(orv::SafeName(item.Name())));
+    SelectDataOrNone(TypeCombo(r), item.Style());
+    Control<CGDIPCheckbox>(kEnableFirst + r)->SetCheck(item.Enable() != 0);
     ShowRowState(r, item);
   }
   m_bLoading = false;
-  for (CGDIPCfgButton* b : m_views) b->update();
+  for (int id : m_spec.viewIds) Control(id)->update();
   return 1;
 }
 
-int CCfgIoList::OnConfigNotify(int hint) {
-  if (hint == cfgpage::kHintPinMap || IsRetrieveHint(hint))
-    return LoadPage();
-  return 0;
+void CCfgIoList::OnControlCommand(int id) {
+  if (id >= kNameFirst && id < kNameFirst + kRows) OnNameChanged(id - kNameFirst);
+  else if (id >= kEnableFirst && id < kEnableFirst + kRows) OnEnableClicked(id - kEnableFirst);
+  else if (id >= kConfigureFirst && id < kConfigureFirst + kRows) OnConfigure(id - kConfigureFirst);
 }
 
 void CCfgIoList::OnNameChanged(int r) {
@@ -186,7 +175,7 @@ void CCfgIoList::OnNameChanged(int r) {
   if (m_bLoading || !ValidRow(r) || !GetDocument()) return;
   IoItemHeader item = Item(m_nFirst + r);
   if (!item.IsValid()) return;
-  std::string name = orv::ToAnsi(m_name[static_cast<std::size_t>(r)]->text());
+  std::string name = orv::ToAnsi(Control<QLineEdit>(kNameFirst + r)->text());
   if (name.size() > static_cast<std::size_t>(kNameLength)) name.resize(kNameLength);
   if (name == item.Name()) return;
   item.SetName(name);
@@ -197,7 +186,7 @@ void CCfgIoList::OnEnableClicked(int r) {
   if (!ValidRow(r) || !GetDocument()) return;
   IoItemHeader item = Item(m_nFirst + r);
   if (!item.IsValid()) return;
-  if (!ApplyIoEnableCheck(*m_enable[static_cast<std::size_t>(r)], nullptr, item)) return;
+  if (!ApplyIoEnableCheck(*Control<CGDIPCheckbox>(kEnableFirst + r), nullptr, item)) return;
   ShowRowState(r, item);
   Commit();
 }
@@ -206,14 +195,14 @@ void CCfgIoList::OnTypeChanged(int r) {
   if (!ValidRow(r) || !GetDocument()) return;
   IoItemHeader item = Item(m_nFirst + r);
   if (!item.IsValid()) return;
-  if (!ApplyIoTypeCombo(m_type[static_cast<std::size_t>(r)], item)) return;
+  if (!ApplyIoTypeCombo(TypeCombo(r), item)) return;
   ShowRowState(r, item);
   AfterTypeChange(m_nFirst + r);
   Commit();
-  TellTypeChanged(m_type[static_cast<std::size_t>(r)]);
+  TellTypeChanged(TypeCombo(r));
 }
 
-namespace {
+namespace iolist {
 
 // Once `popup` has been hidden, queues `then` on `context` and goes.
 class PopupClosedWatch : public QObject {
@@ -238,7 +227,7 @@ class PopupClosedWatch : public QObject {
   std::function<void()> m_then;
 };
 
-}  // namespace
+}  // namespace iolist
 
 void CCfgIoList::TellTypeChanged(QComboBox* combo) {
   // The type is chosen inside the list's own mouse release, and the list may
@@ -249,7 +238,7 @@ void CCfgIoList::TellTypeChanged(QComboBox* combo) {
   auto tell = [this, guard] {
     QWidget* list = guard && guard->view() ? guard->view()->window() : nullptr;
     if (list && list != guard->window() && list->isVisible()) {
-      new PopupClosedWatch(list, this, [this] { orv::MessageBox(TypeChangedText(), TypeChangedCaption(), orv::MB_OK); });
+      new iolist::PopupClosedWatch(list, this, [this] { orv::MessageBox(TypeChangedText(), TypeChangedCaption(), orv::MB_OK); });
       return;
     }
     orv::MessageBox(TypeChangedText(), TypeChangedCaption(), orv::MB_OK);
@@ -266,11 +255,10 @@ void CCfgIoList::OnConfigure(int r) {
 // Inputs
 
 CCfgInput::CCfgInput(QWidget* parent)
-    : CCfgIoList({kPageId, kDialogId, kIoInputCount, 1525, "INPUTS", {3300, 3301, 3302, 3303},
-                  {"Inputs 1-20", "Inputs 21-40", "Inputs 41-60", "Inputs 61-80"}, kSettingsFirstPage},
+    : CCfgIoList({kPageId, kDialogId, kIoInputCount, iolist::kInputViews, kSettingsFirstPage, iolist::kInputControls},
                  parent) {
   m_strHelpTopic = "tuning/io/io_input.htm";
-  SetDefinitionsHelp("definitions/io/io_input.htm", kInputAnchors);
+  SetDefinitionsHelp("definitions/io/io_input.htm");
 }
 
 IoItemHeader CCfgInput::Item(int n) const {
@@ -312,11 +300,11 @@ int CCfgInput::TransferPage(int retrieve) {
 // Outputs
 
 CCfgOutput::CCfgOutput(QWidget* parent)
-    : CCfgIoList({kPageId, kDialogId, kIoOutputCount, 1526, "OUTPUTS", {3307, 3304, 3305, 3306},
-                  {"Outputs 1-20", "Outputs 21-40", "Outputs 41-60", "Outputs 61-62"}, kSettingsFirstPage},
+    : CCfgIoList({kPageId, kDialogId, kIoOutputCount, iolist::kOutputViews, kSettingsFirstPage,
+                  iolist::kOutputControls},
                  parent) {
   m_strHelpTopic = "tuning/io/io_output.htm";
-  SetDefinitionsHelp("definitions/io/io_output.htm", kOutputAnchors);
+  SetDefinitionsHelp("definitions/io/io_output.htm");
 }
 
 IoItemHeader CCfgOutput::Item(int n) const {

@@ -7,15 +7,11 @@
 // differ in their type list, what a type change resets and their ranges.
 
 #include <array>
+#include <span>
 
 #include "app/workspace/configdlg.h"
 
-class CBGFrame;
-class CGDIPButton;
-class CGDIPCfgButton;
-class CGDIPFrame;
 class QComboBox;
-class QLineEdit;
 
 class CCfgIoList : public CConfigDlg {
   Q_OBJECT
@@ -39,7 +35,6 @@ class CCfgIoList : public CConfigDlg {
   static constexpr int kNameLength = 17;
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
 
   // The view button `buttonId` pressed: its rows are shown and loaded.
   void ShowView(int buttonId);
@@ -59,16 +54,19 @@ class CCfgIoList : public CConfigDlg {
   struct Spec {
     int pageId;
     int dialogId;
-    int itemCount;          // 80 inputs or 62 outputs
-    int groupId;            // 1525 "INPUTS" or 1526 "OUTPUTS"
-    const char* group;
+    int itemCount;               // 80 inputs or 62 outputs
     std::array<int, 4> viewIds;  // in the order of their first items
-    std::array<const char*, 4> viewCaptions;
-    int settingsFirstPage;  // 3100 or 3200
+    int settingsFirstPage;       // 3100 or 3200
+    std::span<const PageField> controls;
   };
   CCfgIoList(const Spec& spec, QWidget* parent);
 
   bool OnInitDialog() override;
+  // A pin-map change reloads the page as a retrieve does.
+  bool IsReloadHint(int hint) const override { return hint == cfgpage::kHintPinMap || IsRetrieveHint(hint); }
+  void OnViewButton(int viewId) override { ShowView(viewId); }
+  // A name typed, an "Enable" box or a "Configure" button clicked.
+  void OnControlCommand(int id) override;
 
   // The record of item n as its header (an empty one out of range).
   virtual IoItemHeader Item(int n) const = 0;
@@ -81,7 +79,7 @@ class CCfgIoList : public CConfigDlg {
   virtual const char* TypeChangedText() const = 0;
   virtual const char* TypeChangedCaption() const = 0;
 
-  QComboBox* TypeCombo(int r) const { return m_type[static_cast<std::size_t>(r)]; }
+  QComboBox* TypeCombo(int r) const;
 
  private:
   void ShowRowState(int r, ConstIoItemHeader item);
@@ -94,16 +92,6 @@ class CCfgIoList : public CConfigDlg {
   Spec m_spec;
   int m_nFirst = 0;
   bool m_bLoading = false;
-  CBGFrame* m_frame = nullptr;
-  CGDIPFrame* m_group = nullptr;
-  std::array<CGDIPCfgButton*, 4> m_views{};
-  std::array<CGDIPGlowLabel*, 4> m_headings{};
-  std::array<CGDIPGlowLabel*, kRows> m_number{};
-  std::array<QLineEdit*, kRows> m_name{};
-  std::array<QComboBox*, kRows> m_type{};
-  std::array<CGDIPGlowLabel*, kRows> m_pin{};
-  std::array<CGDIPCheckbox*, kRows> m_enable{};
-  std::array<CGDIPButton*, kRows> m_configure{};
 };
 
 // "Inputs": the 80 configurable inputs.

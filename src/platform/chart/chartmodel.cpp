@@ -551,11 +551,13 @@ std::vector<double> ChartModel::GetArray(int id) const {
   if (IsData(id)) {
     std::vector<double> out;
     out.reserve(std::size_t(m_subsets) * std::size_t(m_points));
-    for (int s = 0; s < m_subsets; ++s)
+    for (int s = 0; s < m_subsets; ++s) {
+      const float* y = id == prop::kYData ? YRow(s) : nullptr;
       for (int i = 0; i < m_points; ++i)
-        out.push_back(id == prop::kYData   ? YAt(s, i)
+        out.push_back(y                    ? y[i]
                       : id == prop::kXData ? XAt(s, i)
                                            : ZAt(std::size_t(s) * std::size_t(m_points) + std::size_t(i)));
+    }
     return out;
   }
   // Records the chart keeps itself, element by element.
@@ -615,8 +617,12 @@ void ChartModel::Resize(int subsets, int points) {
     points = std::min(points, kMaxSurfaceSide);
   }
   if (std::int64_t(subsets) * points > kMaxSamples) points = int(kMaxSamples / subsets);
-  if (subsets == m_subsets && points == m_points && !m_y.empty()) return;
+  if (subsets == m_subsets && points == m_points && !m_info.empty()) return;
   const bool scrolling = m_type == kScrollingChart;
+  // A graph's values are stored once given (a long log's curves may be the
+  // host's own); the others' from the start.
+  const bool lazy = m_type == kGraph;
+  if (!CopyShared()) return;
   // A scrolling chart keeps its newest points at the end.
   const float fill = scrolling ? (std::isnan(m_null1) ? std::numeric_limits<float>::quiet_NaN() : m_null1) : 0.0f;
   try {
@@ -631,7 +637,7 @@ void ChartModel::Resize(int subsets, int points) {
       }
       return to;
     };
-    SampleVector y = move(m_y, fill, subsets, m_subsets);
+    SampleVector y = lazy && m_y.empty() ? SampleVector{} : move(m_y, fill, subsets, m_subsets);
     SampleVector x = m_x.empty() ? SampleVector{} : move(m_x, 0.0f, XRows(subsets), XRows(m_subsets));
     SampleVector z = m_z.empty() ? SampleVector{} : move(m_z, 0.0f, subsets, m_subsets);
     std::vector<std::uint32_t> colors;
@@ -653,6 +659,7 @@ void ChartModel::Resize(int subsets, int points) {
     std::vector<SubsetInfo> info(static_cast<std::size_t>(subsets));
     for (int s = 0; s < std::min(subsets, int(m_info.size())); ++s) info[std::size_t(s)].hasX = m_info[std::size_t(s)].hasX;
     m_y = std::move(y);
+    m_ySources.assign(lazy ? std::size_t(subsets) : 0, SeriesSource{});
     m_x = std::move(x);
     m_z = std::move(z);
     m_pointColors = std::move(colors);
@@ -680,6 +687,7 @@ void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* val
     const int s = int(at / m_points);
     const std::int64_t i = at % m_points;
     const std::int64_t n = std::min(count - done, std::int64_t(m_points) - i);  // this subset's part
+    if (!OwnY(s, n == m_points)) return;
     char& stale = m_stale[std::size_t(s)];
     if (stale && n < m_points) {
       // Part of a subset whose summaries are out of date: built when needed.
@@ -691,6 +699,65 @@ void ChartModel::WriteY(std::int64_t first, std::int64_t count, const float* val
     done += n;
   }
   StoreFence();
+}
+
+void ChartModel::ShareY(int subset, SeriesSource source) {
+  if (subset < 0 || subset >= m_subsets || !source) return;
+  if (std::size_t(subset) >= m_ySources.size()) {  // not a graph: a copy
+    const std::span<const float> v = source();
+    SetDataBlock(prop::kYData, std::int64_t(subset) * m_points,
+                 std::min<std::int64_t>(std::int64_t(v.size()), m_points), v.data());
+    return;
+  }
+  m_ySources[std::size_t(subset)] = std::move(source);
+  m_stale[std::size_t(subset)] = 1;  // summarised when first drawn
+  ++m_dataVersion;
+  ++m_lookVersion;
+}
+
+const float* ChartModel::YRow(int subset) const {
+  const std::size_t s = std::size_t(subset), n = std::size_t(m_points);
+  if (s < m_ySources.size() && m_ySources[s]) {
+    const std::span<const float> v = m_ySources[s]();
+    if (v.size() >= n) return v.data();
+  } else if (!m_y.empty()) {
+    return &m_y[s * n];
+  }
+  if (m_zerosSize < n) {
+    // calloc'd: read, never written, so its pages cost nothing to make.
+    m_zeros.reset(static_cast<float*>(std::calloc(n, sizeof(float))));
+    m_zerosSize = m_zeros ? n : 0;
+    if (!m_zeros) throw std::bad_alloc();
+  }
+  return m_zeros.get();
+}
+
+bool ChartModel::OwnY(int subset, bool whole) {
+  const std::size_t s = std::size_t(subset), n = std::size_t(m_points);
+  if (m_y.empty()) {
+    try {
+      m_y.assign(std::size_t(m_subsets) * n, 0.0f);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  if (s < m_ySources.size() && m_ySources[s]) {
+    if (!whole) {
+      const std::span<const float> v = m_ySources[s]();
+      if (v.size() >= n)
+        std::memcpy(&m_y[s * n], v.data(), n * sizeof(float));
+      else
+        std::fill_n(&m_y[s * n], n, 0.0f);
+    }
+    m_ySources[s] = nullptr;
+  }
+  return true;
+}
+
+bool ChartModel::CopyShared() {
+  for (int s = 0; s < int(m_ySources.size()); ++s)
+    if (m_ySources[std::size_t(s)] && !OwnY(s, false)) return false;
+  return true;
 }
 
 void ChartModel::CopyAndSummarise(int subset, std::int64_t from, std::int64_t count, const float* values) {
@@ -851,7 +918,7 @@ ChartModel::Summary ChartModel::BlockSummary(const float* b, int n, float min, f
 
 void ChartModel::SummariseBlocks(int subset, std::int64_t from, std::int64_t to) const {
   const std::int64_t n1 = (m_points + kBlock1 - 1) / kBlock1;
-  const float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
+  const float* y = YRow(subset);
   for (std::int64_t k = from / kBlock1; k < (to + kBlock1 - 1) / kBlock1; ++k) {
     const float* b = y + k * kBlock1;
     const int n = int(std::min(kBlock1, m_points - k * kBlock1));
@@ -922,7 +989,7 @@ ChartModel::Summary ChartModel::Reduce(int subset, std::int64_t from, std::int64
     } else {
       // Part of a block: without gaps in the block a plain pass will do.
       const std::int64_t end = std::min(to, (i / kBlock1 + 1) * kBlock1);
-      const float* y = &m_y[std::size_t(subset) * std::size_t(m_points)];
+      const float* y = YRow(subset);
       if (m_l1[std::size_t(subset * n1 + i / kBlock1)].Clean()) {
         Summary part;
         float mn = y[i], mx = y[i];
@@ -1006,7 +1073,7 @@ const std::vector<ChartModel::ColumnSummary>& ChartModel::Columns(int s, std::in
     return out;
   }
   // From the samples themselves.
-  const float* y = &m_y[std::size_t(s) * std::size_t(m_points)];
+  const float* y = YRow(s);
   const float* x = info.hasX && m_type != kScrollingChart ? &m_x[XRow(s) * std::size_t(m_points)] : nullptr;
   auto colOf = [&](std::int64_t i) { return columnOf(x ? double(x[i]) : double(XAt(s, i))); };
   for (std::int64_t i = i0; i < i1;) {

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -182,6 +185,14 @@ class ChartModel {
   // over all subsets (subset × points + point); what lies past the data's
   // size is left out.
   void SetDataBlock(int id, std::int64_t first, std::int64_t count, const float* values);
+  // The Y values of one subset of a graph read from the host's own storage
+  // instead of a copy: `source` is asked for them whenever the chart needs
+  // them and answers at least Points() values (a shorter answer reads as all
+  // 0). The host gives the subset again whenever the values change. Setting
+  // the subset's Y values, or another size, ends it (the values then stay as
+  // a copy). Other charts copy what `source` answers now.
+  using SeriesSource = std::function<std::span<const float>()>;
+  void ShareY(int subset, SeriesSource source);
 
   // Reading properties.
   std::int32_t GetInteger(int id) const;
@@ -414,7 +425,16 @@ class ChartModel {
   std::size_t XRow(int subset) const { return std::size_t(m_xSeries > 0 ? subset % m_xSeries : subset); }
   void ScanAllX();
   void ShareXInfo(int subset);
-  float YAt(int subset, std::int64_t i) const { return m_y[std::size_t(subset) * std::size_t(m_points) + std::size_t(i)]; }
+  // A subset's Y values (Points() of them): the host's, the chart's copy, or
+  // zeros while a graph has been given none.
+  const float* YRow(int subset) const;
+  float YAt(int subset, std::int64_t i) const { return YRow(subset)[i]; }
+  // The chart's own storage of a subset's Y values before they are written
+  // (a shared subset's values copied first unless `whole` is written); false
+  // without memory.
+  bool OwnY(int subset, bool whole);
+  // Ends every share, keeping the values as copies.
+  bool CopyShared();
   std::int64_t SampleCount(int subset) const;
   std::int64_t WindowStart() const;  // first stored point shown by a scrolling chart
   Summary Reduce(int subset, std::int64_t from, std::int64_t to) const;
@@ -463,7 +483,13 @@ class ChartModel {
 
   int m_subsets = 1;
   int m_points = 1;
-  SampleVector m_y;  // subsets x points
+  SampleVector m_y;  // subsets x points; a graph's is made when first written
+  std::vector<SeriesSource> m_ySources;  // per subset of a graph: the host's values, if shared
+  struct FreeZeros {
+    void operator()(float* p) const noexcept { std::free(p); }
+  };
+  mutable std::unique_ptr<float, FreeZeros> m_zeros;  // read-only zeros, never written (not touched)
+  mutable std::size_t m_zerosSize = 0;
   SampleVector m_x;  // X series (rows) x points, allocated at the first X block
   int m_xSeries = 0;  // prop::kSharedXSeries
   SampleVector m_z;  // 3-D surface only, allocated at the first Z block

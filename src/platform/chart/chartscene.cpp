@@ -554,8 +554,9 @@ bool ChartModel::LineRuns(const SceneTrace& t, std::vector<std::vector<ScenePoin
   RunBuilder rb{runs};
   const auto [i0, i1] = IndexRange(s, t.xmin, t.xmax);
   if (i1 - i0 <= 2 * std::int64_t(W)) {
+    const float* ys = YRow(s);
     for (std::int64_t i = i0; i < i1; ++i) {
-      const float x = XAt(s, i), y = YAt(s, i);
+      const float x = XAt(s, i), y = ys[i];
       if (IsNull(y) || IsNull(x))
         rb.Gap();
       else
@@ -591,8 +592,9 @@ void ChartModel::RasterTrace(const SceneTrace& trace, std::vector<SceneDot>& dot
   const double sy = r.Height() / (trace.ymax - trace.ymin);
   RunBuilder rb{runs};
   const bool colors = !m_pointColors.empty();
+  const float* ys = YRow(s);
   for (std::int64_t i = WindowStart(); i < SampleCount(s); ++i) {
-    const float x = XAt(s, i), y = YAt(s, i);
+    const float x = XAt(s, i), y = ys[i];
     if (IsNull(x) || IsNull(y)) {
       rb.Gap();
       continue;

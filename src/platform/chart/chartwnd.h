@@ -57,6 +57,7 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void SetDataBlock(int id, std::int64_t first, std::int64_t count, const float* values) {
     Model().SetDataBlock(id, first, count, values);
   }
+  void ShareY(int subset, ChartModel::SeriesSource source) { Model().ShareY(subset, std::move(source)); }
   std::int32_t GetInteger(int id) const { return Model().GetInteger(id); }
   double GetDouble(int id, int index = 0) const { return Model().GetDouble(id, index); }
   std::string GetText(int id, int index = 0) const { return Model().GetText(id, index); }
