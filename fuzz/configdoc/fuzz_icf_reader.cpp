@@ -1,18 +1,22 @@
 // Arbitrary bytes as an ICF file and as a Global Folder: the reader must
 // refuse or accept them without touching memory it does not own, and opening
-// a folder around them must end cleanly. Everything is read from memory: no
-// file is written, so nothing is left behind and each input costs little.
+// a folder around them must end cleanly. The bytes are real files in
+// memory-backed storage, read through the program's own file layer.
 //
 // Input: one mode byte, then the bytes.
-//   mode even: one ICF read into a new document (MySerialize), for the slot
-//              (mode >> 1) % 14 (13: none)
+//   mode even: one ICF file read into a new document (LoadIcfFile), for the
+//              slot (mode >> 1) % 14 (13: none)
 //   mode odd : a two-byte length n, then the folder's ".gcf" (n bytes) and
 //              the bytes every ICF name of the folder reads as; the folder
-//              "/mem/F" is checked and opened. Bit 1 of the mode makes the
-//              ICFs unreadable (as a FIFO or a device would be).
+//              "F" is checked and opened. Bit 1 of the mode makes the ICFs
+//              a FIFO (refused without being waited on).
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -21,40 +25,37 @@
 #include "configdoc/icf_file.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
+#include "../fuzz_files.h"
 #include "../fuzz_support.h"
 
 namespace {
 
 using orvfuzz::QuietPrompts;
 
-constexpr const char* kFolder = "/mem/F";
-
-// The folder as the open sees it: "F.gcf" and any other name exist.
-struct MemoryFolder {
-  std::string_view gcf;
-  std::string_view icf;
+// The folder "F" on disk: its ".gcf", one file every ICF name of it finds,
+// and a FIFO found instead when the ICFs are to be unreadable.
+struct DiskFolder {
+  orvfuzz::MemoryFolder root{"fuzz_icf_reader"};
+  std::string folder = root.File("F");
   bool icfReadable = true;
 
-  static bool IsGcf(std::string_view name) { return orv::EqualsNoCase(name, "F.gcf"); }
   void Install() {
+    if (::mkdir(folder.c_str(), 0700) != 0 || ::mkfifo((folder + "/icf.fifo").c_str(), 0600) != 0) std::abort();
     orv::cfg::FolderReader r;
-    r.isFolder = [](const std::string& path) { return path == kFolder; };
-    r.find = [](const std::string& folder, const std::string& name) -> std::optional<std::string> {
-      if (folder != kFolder || name.empty()) return std::nullopt;
-      return name;
-    };
-    r.read = [this](const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
-      const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
-      const bool gcfFile = IsGcf(name);
-      if (!gcfFile && !icfReadable) {
-        reason = "It is not a regular file.";
-        return false;
-      }
-      const std::string_view bytes = gcfFile ? gcf : icf;
-      out.assign(bytes.substr(0, limit));
-      return true;
+    // Every name the ".gcf" stores is found, as one of the two files.
+    r.find = [this](const std::string& in, const std::string& name) -> std::optional<std::string> {
+      if (in != folder || name.empty()) return std::nullopt;
+      if (orv::EqualsNoCase(name, "F.gcf")) return std::string("F.gcf");
+      return std::string(icfReadable ? "icf.bin" : "icf.fifo");
     };
     orv::cfg::SetFolderReader(std::move(r));
+  }
+  void Write(std::string_view gcf, std::string_view icf) const {
+    WriteFile(folder + "/F.gcf", gcf);
+    WriteFile(folder + "/icf.bin", icf);
+  }
+  static void WriteFile(const std::string& path, std::string_view bytes) {
+    orvfuzz::WriteBytes(path, bytes.data(), bytes.size());
   }
 };
 
@@ -62,7 +63,7 @@ struct MemoryFolder {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static QuietPrompts prompts;
-  static MemoryFolder folder;
+  static DiskFolder folder;
   static const bool installed = [] {
     orv::SetPromptService(&prompts);
     folder.Install();
@@ -87,18 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(doc.Image(kIcfKinds[i].type).data(), fresh[i].data(), fresh[i].size());
   if ((mode & 1) == 0) {
     const int slot = (mode >> 1) % 14;
-    IcfArchive archive{"/x/input.icf", bytes, false, std::nullopt};
-    if (slot < static_cast<int>(kIcfKinds.size())) archive.slot = kIcfKinds[static_cast<std::size_t>(slot)].type;
-    doc.MySerialize(archive);
+    std::optional<IcfType> type;
+    if (slot < static_cast<int>(kIcfKinds.size())) type = kIcfKinds[static_cast<std::size_t>(slot)].type;
+    DiskFolder::WriteFile(folder.root.File("input.icf"), bytes);
+    doc.LoadIcfFile(folder.root.Path(), "input.icf", type);
     return 0;
   }
   if (bytes.size() < 2) return 0;
   const std::size_t n = (static_cast<std::uint8_t>(bytes[0]) | static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[1])) << 8);
   bytes.remove_prefix(2);
-  folder.gcf = bytes.substr(0, n);
-  folder.icf = bytes.substr(std::min(n, bytes.size()));
+  folder.Write(bytes.substr(0, n), bytes.substr(std::min(n, bytes.size())));
   folder.icfReadable = (mode & 2) == 0;
-  (void)CConfigDoc::ReadIcfType("/mem/F/a");
-  if (CConfigDoc::IsValidGlobalFolder(kFolder)) doc.OnOpenDocument(kFolder);
+  (void)CConfigDoc::ReadIcfType(folder.folder + (folder.icfReadable ? "/icf.bin" : "/icf.fifo"));
+  if (CConfigDoc::IsValidGlobalFolder(folder.folder)) doc.OnOpenDocument(folder.folder);
   return 0;
 }

@@ -1,16 +1,19 @@
 // Arbitrary bytes as a data log (".dl"): opened by the data-log document as
-// the log and as the comparison (from memory, through the same checks as a
-// file), edited at a cursor the input chooses, saved to bytes, and opened
-// again. Nothing may touch memory it does not own, every
-// value format must be safe for printf, and the saved log must reopen with
-// the samples it was saved with.
+// the log and as the comparison, edited at a cursor the input chooses, saved
+// to bytes, and opened again. Nothing may touch memory it does not own,
+// every value format must be safe for printf, and the saved log must reopen
+// with the samples it was saved with. The log is read one of two ways: from
+// memory (through the same checks as a file), or as a file in memory-backed
+// storage through the program's own file layer (its series are then read
+// from the file channel by channel, so every seventh is checked).
 //
 // Input: one mode byte, then the file.
 //   bit 0: the file is also loaded as the comparison log
 //   bit 1: the file is inflated: its first 64 bytes start the header, zeros
 //          fill header and snapshot, the rest are records (a short input
 //          still reaches the records)
-//   bits 2-7: the cursor sample of the time edits
+//   bits 2-6: the cursor sample of the time edits
+//   bit 7: read from a file
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "logs/datalogdoc.h"
 #include "platform/core/double_format.h"
 #include "platform/core/prompts.h"
+#include "../fuzz_files.h"
 #include "../fuzz_support.h"
 
 namespace {
@@ -66,10 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // document a window reopens), so the two documents are made once.
   static CDataLogDoc& doc = NewDocument();
   static CDataLogDoc& again = NewDocument();
-  if (!doc.OpenFromBytes("in.dl", makeFile(), fileSize)) return 0;
-  if (mode & 1) doc.LoadComparisonFromBytes(makeFile(), fileSize);
+  const bool viaFile = (mode & 0x80) != 0;
+  if (viaFile) {
+    static const orvfuzz::MemoryFolder folder("fuzz_datalog");
+    const auto file = makeFile();
+    const std::string path = folder.Write("in.dl", file.get(), fileSize);
+    if (!doc.OnOpenDocument(path)) return 0;
+    if (mode & 1) doc.LoadComparisonLog(path);
+  } else {
+    if (!doc.OpenFromBytes("in.dl", makeFile(), fileSize)) return 0;
+    if (mode & 1) doc.LoadComparisonFromBytes(makeFile(), fileSize);
+  }
 
   for (ChannelId id = -1; id <= channel_id::kLast + 2; ++id) {
+    if (viaFile && id > 0 && id <= channel_id::kLast && id % 7 != 0) continue;
     const std::string format = doc.FormatChannelValue(id);
     Check(format.empty() || orv::IsDoubleFormat(format));
     (void)doc.GetChannelName(id);
@@ -83,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)doc.GetStartTimeText();
   (void)doc.GetComparisonStartTimeText();
 
-  const int cursor = mode >> 2;
+  const int cursor = (mode >> 2) & 0x1F;
   doc.SetCursor(cursor, 0, (mode & 1) != 0);
   doc.SetZeroTime();
   doc.SetComparisonZeroTime();

@@ -1,4 +1,4 @@
-// Arbitrary bytes as a system log (".sl"): read into the step series, the
+// Arbitrary bytes as a system log (".sl" file): read into the step series, the
 // statistics checked against the samples, every value and the start time
 // formatted, and the CSV built in memory with one line per sample. The
 // seeds hold records, a partial record, wrapping ticks, values that are not
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "logs/slogdoc.h"
+#include "../fuzz_files.h"
 
 namespace {
 void Check(bool ok) {
@@ -20,8 +21,10 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Read from a file in memory-backed storage, through the program's own file layer.
+  static const orvfuzz::MemoryFolder folder("fuzz_slog");
   slog::SLogData log;
-  const slog::ReadResult result = slog::Parse(std::span(data, size), log);
+  const slog::ReadResult result = slog::ReadFile(folder.Write("in.sl", data, size), log);
   if (size < slog::kHeaderSize) {
     Check(result == slog::ReadResult::TooShort);
     return 0;

@@ -1,10 +1,13 @@
 #include <QApplication>
 
+#include <csignal>
+
 #include "shared/settings/prefs.h"
 #include "app/mainfrm.h"
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "platform/core/prompts.h"
+#include "platform/qt/guardedapp.h"
 #include "platform/qt/qtprompts.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +16,11 @@ int main(int argc, char** argv) {
   static CPrefs prefs;
   InstallPrefs(&prefs);
 
-  QApplication app(argc, argv);
+  // A write past the file-size limit fails with an error the writer
+  // reports, rather than ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  orv::GuardedApplication app(argc, argv);
   QApplication::setApplicationName(orv::kAppTitle);
   QApplication::setOrganizationName(orv::kAppTitle);
   QApplication::setWindowIcon(orv::ProgramIcon());

@@ -27,6 +27,7 @@
 #include "configdoc/configdoc.h"
 #include "controls/widgets/small_controls.h"
 #include "controls/widgets/widget_artwork.h"
+#include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 #include "platform/devices/devicemonitor.h"
@@ -582,9 +583,10 @@ void CMainFrame::OnSendEngineering() {
   if (!doc) return;
   // The whole block is read before the folder's copy changes: a missing or
   // short file leaves the folder as it was and sends nothing.
-  const std::optional<EngineeringBlock> block = ReadEngineeringFile(CPrefs::GetEngineeringFilePath());
+  std::string cause;
+  const std::optional<EngineeringBlock> block = ReadEngineeringFile(CPrefs::GetEngineeringFilePath(), &cause);
   if (!block) {
-    orv::MessageBox(kEngineeringError, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
+    orv::MessageBox(std::string(kEngineeringError) + "\n\n" + cause, kEngineeringErrorCaption, orv::MB_ICONEXCLAMATION);
     return;
   }
   std::copy(block->begin(), block->end(), doc->EngineeringBlock().begin());

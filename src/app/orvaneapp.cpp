@@ -184,8 +184,8 @@ bool COrvaneApp::InitInstance() {
   AddTemplates();
   InstallConfigDocDialogs();
   CConfigFrame::Dialogs().pinMap = RunPinMapDialog;
-  // A long export shows its progress in the shared progress window, owned by
-  // the viewer the export was asked from.
+  // A long export or read shows its progress in the shared progress window,
+  // owned by the viewer it was asked from.
   auto progressWindow = []() -> std::unique_ptr<IDataLogProgress> {
     struct Window : IDataLogProgress {
       CDlgProgress dialog{orv::PromptOwner()};
@@ -194,6 +194,8 @@ bool COrvaneApp::InitInstance() {
         dialog.show();
       }
       void SetPos(int position) override { dialog.SetPos(position); }
+      void AllowCancel() override { dialog.AllowCancel(); }
+      bool Cancelled() override { return dialog.WasCancelled(); }
     };
     return std::make_unique<Window>();
   };

@@ -1,15 +1,21 @@
 #include "comms/engineering_file.h"
 
-#include <fstream>
+#include <algorithm>
 
-#include "platform/core/paths.h"
+#include "platform/core/input_file.h"
+#include "platform/core/numbers.h"
 
-std::optional<EngineeringBlock> ReadEngineeringFile(const std::string& path) {
-  if (!orv::FileExists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+std::optional<EngineeringBlock> ReadEngineeringFile(const std::string& path, std::string* cause) {
+  std::string bytes;
+  const orv::ReadStatus read = orv::ReadFileStart(path, kEngineeringBlockSize, bytes);
+  if (!read || bytes.size() < kEngineeringBlockSize) {
+    if (cause)
+      *cause = read ? orv::FormatC("It holds %zu bytes, fewer than the %zu of the block.", bytes.size(),
+                                   static_cast<std::size_t>(kEngineeringBlockSize))
+                    : read.Reason();
+    return std::nullopt;
+  }
   EngineeringBlock block{};
-  in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
-  if (in.bad() || in.gcount() != static_cast<std::streamsize>(block.size())) return std::nullopt;
+  std::copy_n(bytes.begin(), block.size(), block.begin());
   return block;
 }

@@ -14,5 +14,6 @@ using EngineeringBlock = std::array<std::uint8_t, kEngineeringBlockSize>;
 
 // The first 4096 bytes of the file at `path`. Nothing when it is missing,
 // not a regular file (a folder, a FIFO or a device is never opened), shorter
-// than a block or cannot be read; a longer file gives its first block.
-std::optional<EngineeringBlock> ReadEngineeringFile(const std::string& path);
+// than a block or cannot be read, with the cause in words in `cause` (when
+// given); a longer file gives its first block.
+std::optional<EngineeringBlock> ReadEngineeringFile(const std::string& path, std::string* cause = nullptr);

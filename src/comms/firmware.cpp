@@ -4,13 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "shared/settings/prefs.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
 #include "comms/ecu_error.h"
 #include "comms/ecu_frame.h"
+#include "platform/core/input_file.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -147,10 +147,13 @@ std::string CFirmwareUpgrade::BootLoaderPath() const {
 bool CFirmwareUpgrade::LoadBootLoader() {
   const std::string path = BootLoaderPath();
   std::string bytes;
-  if (!orv::FileExists(path) || !orv::ReadWholeFile(path, bytes)) {
-    orv::MessageBox(orv::FormatC("The boot loader file \"%s\" was not found. It holds the boot password, load "
-                                 "address and loader of the ECU's chip; the firmware cannot be updated without it.",
-                                 path.c_str()),
+  // One byte past the file's size is enough to see a file of another size.
+  if (const orv::ReadStatus s = orv::ReadFileStart(path, kBootLoaderFileSize + 1, bytes); !s) {
+    const std::string what = s.fault == orv::ReadFault::Missing ? std::string("was not found")
+                                                                 : "could not be read (" + s.Reason() + ")";
+    orv::MessageBox(orv::FormatC("The boot loader file \"%s\" %s. It holds the boot password, load address and "
+                                 "loader of the ECU's chip; the firmware cannot be updated without it.",
+                                 path.c_str(), what.c_str()),
                     kCaptionBootLoaderMissing, orv::MB_ICONEXCLAMATION);
     return false;
   }
@@ -167,21 +170,14 @@ bool CFirmwareUpgrade::LoadBootLoader() {
 }
 
 bool CFirmwareUpgrade::LoadImage(const std::string& path) {
-  // Only a regular file: a FIFO or a device would hold the window, a folder
-  // has no bytes. At most kFirmwareMaxSize bytes are read, as they come.
-  const std::string fileName = orv::AnsiToFileName(path);
-  std::ifstream in;
-  if (orv::FileExists(fileName)) in.open(fileName, std::ios::binary);
-  std::vector<std::uint8_t> image;
-  std::array<char, 65536> chunk;
-  while (in && image.size() < kFirmwareMaxSize) {
-    in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), kFirmwareMaxSize - image.size())));
-    image.insert(image.end(), chunk.data(), chunk.data() + in.gcount());
-  }
-  if (!in.is_open() || in.bad()) {
-    orv::MessageBox(kMsgEepOpenError, "Bad File", orv::MB_ICONEXCLAMATION);
+  // At most an image's largest size is read (a FIFO or folder is refused).
+  // The path is the file chooser's, as it is on disk.
+  std::string bytes;
+  if (const orv::ReadStatus s = orv::ReadFileStart(path, kFirmwareMaxSize, bytes); !s) {
+    orv::MessageBox(std::string(kMsgEepOpenError) + "\n\n" + s.Reason(), "Bad File", orv::MB_ICONEXCLAMATION);
     return false;
   }
+  std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
   if (!IsFirmwareImageIntact(image)) {
     orv::MessageBox(kMsgEepCorrupted, "Corrupt Firmware Image", orv::MB_ICONEXCLAMATION);
     return false;

@@ -37,10 +37,17 @@ void CPcLogWriter::Close() {
   m_file = nullptr;
 }
 
+std::string CPcLogWriter::WriteErrorText() const {
+  return orv::FormatC(kMsgLogfileWriteError, std::strerror(m_writeError ? m_writeError : EIO));
+}
+
 bool CPcLogWriter::WriteStart(std::span<const std::uint8_t> snapshot) {
-  return std::fseek(m_file, 0, SEEK_SET) == 0 &&
-         std::fwrite(m_header.data(), 1, m_header.size(), m_file) == m_header.size() &&
-         std::fwrite(snapshot.data(), 1, snapshot.size(), m_file) == snapshot.size();
+  errno = 0;
+  const bool ok = std::fseek(m_file, 0, SEEK_SET) == 0 &&
+                  std::fwrite(m_header.data(), 1, m_header.size(), m_file) == m_header.size() &&
+                  std::fwrite(snapshot.data(), 1, snapshot.size(), m_file) == snapshot.size();
+  if (!ok) m_writeError = errno;
+  return ok;
 }
 
 bool CPcLogWriter::Start(const std::string& folder, std::span<const std::uint8_t> controllerInfo,
@@ -48,6 +55,7 @@ bool CPcLogWriter::Start(const std::string& folder, std::span<const std::uint8_t
   const std::string stamp = FormatTime(static_cast<std::int64_t>(std::time(nullptr)), "ORVX Log %Y%m%d-%H%M%S");
   Close();
   m_recordsEnabled = false;
+  m_writeError = 0;
 
   for (int n = 1; n < 100 && !m_file; ++n) {
     m_path = orv::JoinPath(folder, stamp + (n == 1 ? std::string() : orv::FormatC("-%d", n)) + ".dl");
@@ -89,7 +97,11 @@ bool CPcLogWriter::RewriteStart(std::span<const std::uint8_t> snapshot) {
 
 bool CPcLogWriter::WriteRecord(std::span<const std::uint8_t> frame) {
   if (!m_file || !m_recordsEnabled) return true;
-  if (std::fwrite(frame.data(), 1, frame.size(), m_file) != frame.size()) return false;
+  errno = 0;
+  if (std::fwrite(frame.data(), 1, frame.size(), m_file) != frame.size()) {
+    m_writeError = errno;
+    return false;
+  }
   ++m_records;
   return true;
 }

@@ -59,11 +59,20 @@ class CPcLogWriter {
   static std::string FormatTime(std::int64_t time, const char* format);
   static constexpr const char* kMsgLogfileError =
       "Unable to create logfile, please make sure the directory for the logging option exists.";
+  // A write that failed while recording, with its cause ("No space left on device").
+  static constexpr const char* kMsgLogfileWriteError =
+      "The logfile could not be written (%s), so logging has stopped. The records written so far are kept.";
+  // kMsgLogfileWriteError with the cause of the last failed write.
+  std::string WriteErrorText() const;
+  // Whether a write failed (a Start that made the file but could not write
+  // its start, or a record).
+  bool WriteFailed() const { return m_writeError != 0; }
 
  private:
   bool WriteStart(std::span<const std::uint8_t> snapshot);
 
   std::FILE* m_file = nullptr;
+  int m_writeError = 0;  // the system's error number of the last failed write
   std::int64_t m_records = 0;
   std::string m_path;
   bool m_recordsEnabled = false;

@@ -16,6 +16,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "configdoc/library_export.h"
+#include "platform/core/input_file.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
@@ -62,51 +63,13 @@ constexpr std::size_t MaxIcfFileSize() {
 }
 
 // Reads at most `limit` bytes of a file. False with the reason when it
-// cannot be opened or read.
-// Only a regular file is read: a FIFO, device or folder would block or
-// never end, so it is refused before anything waits on it.
+// cannot be opened or read. Only a regular file is read: a FIFO, device or
+// folder would block or never end, so it is refused before anything waits
+// on it.
 bool ReadFileSystemPrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
-  out.clear();
-  constexpr const char* kNotRegular = "It is not a regular file.";
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    reason = kNotRegular;
-    return false;
-  }
-  // Opened without waiting, in case the name was replaced meanwhile.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    reason = kNotRegular;
-    return false;
-  }
-  // Sized by the file (one byte more, to see a file that grew).
-  const std::size_t want = std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  int err = 0;
-  while (got < limit) {
-    out.resize(std::min(limit, std::max(want, got + 4096)));
-    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  out.resize(got);
-  if (err != 0) {
-    reason = std::strerror(err);
-    return false;
-  }
-  return true;
+  const orv::ReadStatus s = orv::ReadFileStart(path, limit, out);
+  if (!s) reason = s.Reason();
+  return s.Ok();
 }
 
 bool ReadFilePrefix(const std::string& path, std::size_t limit, std::string& out, std::string& reason) {
@@ -418,16 +381,30 @@ bool CConfigDoc::MySerialize(const IcfArchive& archive) {
     orv::MessageBox("CConfigDoc::MySerialize IsStoring - howd we get here", "", orv::MB_OK);
     return false;
   }
+  const std::string fileName = orv::FileNameToAnsi(orv::cfg::PathTitle(archive.path));
+  const char* what = archive.slot ? IcfKind(*archive.slot).displayName : "ICF";
   std::optional<IcfHeader> header = IcfHeader::Decode(archive.data);
+  std::string magic;
+  PutU32(magic, icf_file::kMagic);
+  if (!header && magic.starts_with(archive.data.substr(0, 4))) {
+    // An ICF cut off inside its header: said as it is, not as a wrong magic number.
+    orv::MessageBox(orv::FormatC("The %s file %s ends inside its header (%u of %u bytes) and can not be loaded.",
+                                 what, fileName.c_str(), static_cast<unsigned>(archive.data.size()),
+                                 static_cast<unsigned>(icf_file::kHeaderSize)),
+                    orv::FormatC("%s Not Loaded", what), orv::MB_OK | orv::MB_ICONERROR);
+    return false;
+  }
   if (!header || header->magic != icf_file::kMagic) {
     orv::MessageBox("Magic Number does not match", "", orv::MB_OK);
     return false;
   }
-  const std::string fileName = orv::FileNameToAnsi(orv::cfg::PathTitle(archive.path));
   const IcfKindInfo* kind =
       header->kind <= 0x7FFFFFFFu ? FindIcfKind(static_cast<std::int32_t>(header->kind)) : nullptr;
   if (!kind) {
-    orv::MessageBox("CConfigDoc::MySerialize !IsStoring - Unrecognized ICF", "", orv::MB_OK);
+    orv::MessageBox(orv::FormatC("The file %s is not an ICF this software knows: its header names kind %u (version "
+                                 "%u), and can not be loaded.",
+                                 fileName.c_str(), header->kind, header->version),
+                    orv::FormatC("%s Not Loaded", what), orv::MB_OK | orv::MB_ICONERROR);
     return false;
   }
   if (archive.slot && *archive.slot != kind->type) {
@@ -535,6 +512,16 @@ bool CConfigDoc::OnOpenDocument(const std::string& path) {
   m_upgraded = false;
   std::optional<std::string> gcf = FindGcf(path);
   if (!gcf || !LoadIcfFile(path, *gcf, IcfType::GlobalFolder)) return false;  // e.g. a ".gcf" newer than this program
+  {
+    // What an interrupted save of this folder left behind goes now: only
+    // temporary files of the folder's own files.
+    std::vector<std::string> names = {*gcf, icf_file::kInfoTxtName};
+    for (IcfType t : kSaveOrder) {
+      if (!IsIcfPresent(t)) continue;
+      if (std::optional<std::string> name = orv::cfg::StoredFileName(Global().FileName(t))) names.push_back(*name);
+    }
+    orv::RemoveAtomicWriteTemps(path, names);
+  }
   if (const auto collisions = FindNameCollisions(std::as_const(*this).Global(), orv::cfg::PathTitle(path)); !collisions.empty()) {
     std::string text = "Some ICFs of this folder are stored under a name that another file of the folder holds "
                        "too, so they may not be as they were saved:";
@@ -720,8 +707,6 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
     orv::MessageBox(text, "ICF Names Changed", orv::MB_OK | orv::MB_ICONEXCLAMATION);
     nameChanged = true;  // the ECU's record names the files too
   }
-  // What an interrupted save of ours left behind goes now.
-  orv::RemoveAtomicWriteTemps(path);
   // Every name is checked before anything is written (a record from the ECU
   // may carry any name). Then every file is written in one step, so a save
   // that fails leaves all old files as they were.
@@ -746,6 +731,10 @@ bool CConfigDoc::OnSaveDocument(const std::string& path) {
   localtime_r(&now, &local);
   files.push_back({orv::JoinPath(path, icf_file::kInfoTxtName), orv::cfg::FormatInfoTxt(path, record, local),
                    "info.txt Not Saved"});
+  // What an interrupted save of these files left behind goes now.
+  std::vector<std::string> names;
+  for (const FolderFile& f : files) names.push_back(orv::cfg::PathTitle(f.path));
+  orv::RemoveAtomicWriteTemps(path, names);
   if (!WriteFolderFiles(files)) return false;
   SetModifiedFlag(false);
   if (nameChanged && m_link->IsOpen() && m_link->IsOnline())

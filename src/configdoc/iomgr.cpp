@@ -459,16 +459,60 @@ bool CIOMgr::RebindIcfPins(IcfType type) {
   return true;
 }
 
-bool CIOMgr::RemapIo(IoItemHeader item) {
+namespace {
+
+// Names of items whose pin could not be restored, one line each in the
+// message; past this many the rest are counted.
+constexpr std::size_t kMappingProblemsListed = 20;
+
+void ReportMappingProblems(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  std::string list;
+  if (names.size() == 1) {
+    list = names.front();
+  } else {
+    for (std::size_t i = 0; i < names.size() && i < kMappingProblemsListed; ++i) list += "\n" + names[i];
+    if (names.size() > kMappingProblemsListed)
+      list += orv::FormatC("\n(and %zu more)", names.size() - kMappingProblemsListed);
+  }
+  orv::MessageBox(orv::FormatC("There was a problem mapping the following I/O:%s.\nYou will to need to reassign this I/O.",
+                               list.c_str()),
+                  "Pin Mapping Problem", orv::MB_OK | orv::MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+std::string CIOMgr::ItemLabel(ConstIoItemHeader item) const {
+  std::string name = orv::SafeName(item.Name());
+  if (name.find_first_not_of(' ') != std::string::npos) return name;
+  // A name left empty: the item is told by its place.
+  const std::uint8_t* p = Address(item);
+  if (m_doc->IsIcfPresent(IcfType::InputsOutputs)) {
+    for (int n = 0; n < kIoInputCount; ++n)
+      if (Address(m_doc->Input(n)) == p) return orv::FormatC("Input %d (no name)", n + 1);
+    for (int n = 0; n < kIoOutputCount; ++n)
+      if (Address(m_doc->Output(n)) == p) return orv::FormatC("Output %d (no name)", n + 1);
+  }
+  for (const FixedIoItem& f : FixedIoItems())
+    if (m_doc->IsIcfPresent(f.icf) && Address(IoItemAt(m_doc->Image(f.icf), f.offset)) == p)
+      return std::string(f.name) + " (no name)";
+  return "an item without a name";
+}
+
+bool CIOMgr::RestoreIo(IoItemHeader item) {
   const std::int32_t word = item.PinWord();
   if (word == pin_word::kNone) return false;
   if (pin_word::IsCan(word)) return true;
   PinRecord* pin = PinOf(word);
   if (pin && pin->Holds(item)) return true;  // restored already
   if (pin && pin->AssignIo(item)) return true;
-  orv::MessageBox(orv::FormatC("There was a problem mapping the following I/O:%s.\nYou will to need to reassign this I/O.",
-                               orv::SafeName(item.Name()).c_str()),
-                  "Pin Mapping Problem", orv::MB_OK | orv::MB_ICONEXCLAMATION);
+  return false;
+}
+
+bool CIOMgr::RemapIo(IoItemHeader item) {
+  if (item.PinWord() == pin_word::kNone) return false;
+  if (RestoreIo(item)) return true;
+  ReportMappingProblems({ItemLabel(item)});
   item.SetPinWord(pin_word::kNone);
   return false;
 }
@@ -477,7 +521,14 @@ bool CIOMgr::RemapAllIo(bool clearFirst) {
   const std::vector<IoItemHeader> items = AllItems();
   if (clearFirst)
     for (PinRecord& pin : m_pins) pin.items = {};
-  for (const IoItemHeader& item : items) RemapIo(item);
+  // One message for all the items that lost their pin, each named.
+  std::vector<std::string> problems;
+  for (const IoItemHeader& item : items) {
+    if (item.PinWord() == pin_word::kNone || RestoreIo(item)) continue;
+    problems.push_back(ItemLabel(item));
+    item.SetPinWord(pin_word::kNone);
+  }
+  ReportMappingProblems(problems);
   ReserveTransmissionPins(true);
   return true;
 }

@@ -148,8 +148,13 @@ class CIOMgr {
   // already (true).
   bool RemapIo(IoItemHeader item);
   // Re-establishes every assignment from the items' pin words, the first
-  // listed of two claimants keeping a pin; then the transmission pins. True.
+  // listed of two claimants keeping a pin; then the transmission pins. The
+  // items that lost their pin are named in one "Pin Mapping Problem"
+  // message. True.
   bool RemapAllIo(bool clearFirst);
+  // An item's name as messages show it; an item whose name is empty is
+  // told by its place ("Input 12 (no name)").
+  std::string ItemLabel(ConstIoItemHeader item) const;
   // An enabled, non-internal item without a pin (an invalid word counts as none).
   bool HasUnmappedIo() const;
   // With the ORVX1 preference: whether items sit on J2 to J4, which that
@@ -204,6 +209,9 @@ class CIOMgr {
   bool CanChangeInjectorCount(int injectionType, int cylinders, int setsOrCount, bool dual) const;
 
  private:
+  // Puts the item back on its row without a word to the user; false when
+  // the row refuses or the word names none.
+  bool RestoreIo(IoItemHeader item);
   void ResetItemPin(IoItemHeader item) const;
   void DetachEverywhere(ConstIoItemHeader item) const;
 

@@ -9,6 +9,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "platform/core/numbers.h"
+#include "platform/core/input_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
 
@@ -208,9 +209,11 @@ bool ImportLegacyConfig(CConfigDoc& doc) {
   std::optional<std::string> path = orv::Prompts().ChooseFile(request);
   if (!path) return false;
 
+  // Only the first 1169 lines count: a few megabytes hold them many times
+  // over, and nothing past them is read.
   std::string text;
-  if (!orv::ReadWholeFile(*path, text)) {
-    orv::AfxMessageBox(legacy610::kOpenError, orv::MB_OK);
+  if (const orv::ReadStatus s = orv::ReadFileStart(*path, legacy610::kReadLimit, text); !s) {
+    orv::AfxMessageBox(std::string(legacy610::kOpenError) + "\n\n" + s.Reason(), orv::MB_OK);
     return false;
   }
   LegacyImportResult result = ImportLegacyConfigText(doc, text);

@@ -9,6 +9,7 @@
 // shorter than 1169 lines, has a line that is not a number, or holds a value
 // that cannot be stored as a float changes nothing.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,4 +37,6 @@ namespace legacy610 {
 inline constexpr const char* kDialogTitle = "Import T-610 Config";
 inline constexpr const char* kFilter = "T-610 Config (.610)|*.610||";
 inline constexpr const char* kOpenError = "There was an error opening the file";
+// The most of a file the import reads.
+inline constexpr std::size_t kReadLimit = std::size_t(4) << 20;
 }  // namespace legacy610

@@ -103,9 +103,7 @@ void SampleBlock::Reset() noexcept {
 }
 
 DataLogData::DataLogData() = default;
-DataLogData::~DataLogData() {
-  if (m_fd >= 0) ::close(m_fd);
-}
+DataLogData::~DataLogData() = default;
 
 template <class Fn, class Stop>
 std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop,
@@ -130,11 +128,9 @@ std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const
     const auto want = static_cast<std::size_t>(n) * kRecordSize;
     const auto at = static_cast<off_t>(m_recordsAt + static_cast<std::size_t>(m_first + from + done) * kRecordSize);
     std::size_t got = 0;
-    while (got < want) {
-      const ssize_t r = ::pread(m_fd, buffer + got, want - got, at + static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
+    if (const orv::ReadStatus s = m_in.ReadAt(static_cast<std::uint64_t>(at), buffer, want, got); !s) {
+      int none = 0;
+      m_readError.compare_exchange_strong(none, s.error ? s.error : EIO);
     }
     const auto whole = static_cast<std::int64_t>(got / kRecordSize);
     if (whole > 0) fn(from + done, buffer, static_cast<int>(whole));
@@ -153,8 +149,8 @@ std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const
 void DataLogData::Clear() {
   m_loaded = false;
   m_file.reset();
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = -1;
+  m_in.Close();
+  m_readError = 0;
   m_bytes = nullptr;
   m_fileSize = 0;
   m_recordsAt = 0;
@@ -193,36 +189,32 @@ void DataLogData::Clear() {
 ReadResult DataLogData::ReadFile(const std::string& path, bool acceptOld, ReadInfo& info) {
   Clear();
   info = {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ReadResult::CannotOpen;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadResult::CannotOpen;
-  }
-  const auto size = static_cast<std::size_t>(st.st_size);
+  orv::InputFile in;
+  if (info.file = in.Open(path, kMaxLogFileSize); !info.file)
+    return info.file.fault == orv::ReadFault::NoMemory ? ReadResult::NoMemory : ReadResult::CannotOpen;
+  const auto size = static_cast<std::size_t>(in.Size());
   // Header and snapshot first; the records are read through a small buffer
   // (as fast as the system hands the file over: no copy of the whole file
   // is made, and mapping it costs more than reading it).
   std::vector<std::uint8_t> head(std::min(size, kRecordsOffset));
   std::size_t got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  if (info.file = in.ReadAt(0, head.data(), head.size(), got); !info.file) return ReadResult::CannotOpen;
   const ReadResult result = Begin(head.data(), got, got < head.size() ? got : size, acceptOld, info);
   if (result != ReadResult::Ok) {
-    ::close(fd);
     Clear();
     return result;
   }
   // Kept open: a channel not read yet is read from it when first asked for.
   // A file renamed or replaced meanwhile stays readable this way.
-  m_fd = fd;
+  m_in = std::move(in);
   m_fileSize = size;
   TakeAllRecords();
+  if (const int error = m_readError.load(); error != 0) {
+    // A failing disk: never a log cut short where the disk failed.
+    Clear();
+    info.file = orv::ReadStatus::Failed(orv::ReadFault::ReadError, error);
+    return ReadResult::CannotOpen;
+  }
   return ReadResult::Ok;
 }
 
@@ -242,9 +234,8 @@ ReadResult DataLogData::Parse(std::unique_ptr<std::uint8_t[]> bytes, std::size_t
   return ReadResult::Ok;
 }
 
-ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, std::size_t total, bool acceptOld,
-                              ReadInfo& info) {
-  const orv::cfg::ImageView file(bytes, available);
+ReadResult CheckLogStart(std::span<const std::uint8_t> head, std::uint64_t total, bool acceptOld, ReadInfo& info) {
+  const orv::cfg::ImageView file(head.data(), head.size());
   if (total < 4) return ReadResult::TooShort;
   if (file.U32(header::kMagicAt) != kMagic) return ReadResult::BadMagic;
   if (total < header::kHeaderSizeAt) return ReadResult::TooShort;
@@ -256,8 +247,16 @@ ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, 
   info.converted = old;
   info.unrecognised = !old && !current;
   const std::size_t headerSize = old ? kOldHeaderSize : kHeaderSize;
+  if (RecordCount(total, headerSize) < 0 || head.size() < headerSize + kSnapshotSize) return ReadResult::TooShort;
+  return ReadResult::Ok;
+}
+
+ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, std::size_t total, bool acceptOld,
+                              ReadInfo& info) {
+  if (const ReadResult r = CheckLogStart({bytes, available}, total, acceptOld, info); r != ReadResult::Ok) return r;
+  const std::size_t headerSize = info.converted ? kOldHeaderSize : kHeaderSize;
+  const bool old = info.converted;
   const std::int64_t records = RecordCount(total, headerSize);
-  if (records < 0 || available < headerSize + kSnapshotSize) return ReadResult::TooShort;
 
   m_zeroed = false;
   try {
@@ -298,7 +297,7 @@ void DataLogData::TakeAllRecords() {
   // faults).
   const auto bufferBytes = static_cast<std::size_t>(kBatch) * kRecordSize;
   SampleBlock buffers;
-  if (m_fd >= 0) {
+  if (m_in.IsOpen()) {
     try {
       constexpr std::size_t kKept = std::size_t(4) << 20;
       buffers = SampleBlock(std::max(kKept, static_cast<std::size_t>(SamplePieces(m_count)) * bufferBytes));

@@ -15,6 +15,7 @@
 // the records; saving writes them into the records it rebuilds.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@
 
 #include "configdoc/le_bytes.h"
 #include "logs/datalog_format.h"
+#include "platform/core/input_file.h"
 
 namespace datalog {
 
@@ -87,7 +89,18 @@ struct ReadInfo {
   std::int32_t version = 0;
   bool converted = false;       // version 1 or 2, converted to version 3
   bool unrecognised = false;    // neither 1, 2 nor 3 (read as version 3)
+  orv::ReadStatus file;         // CannotOpen, NoMemory: what went wrong with the file
 };
+
+// The largest ".dl" the reader can hold: header, snapshot and as many
+// records as a sample index can count, and a partial record.
+inline constexpr std::uint64_t kMaxLogFileSize =
+    kRecordsOffset + static_cast<std::uint64_t>(0x7FFFFFFE) * kRecordSize + (kRecordSize - 1);
+
+// The checks the start of a log passes before its records are read:
+// `head` holds the file's first bytes (header and snapshot, or all of a
+// shorter file), `total` is the file's size.
+ReadResult CheckLogStart(std::span<const std::uint8_t> head, std::uint64_t total, bool acceptOld, ReadInfo& info);
 
 class DataLogData {
  public:
@@ -208,7 +221,8 @@ class DataLogData {
   bool m_loaded = false;
   std::unique_ptr<std::uint8_t[]> m_file;  // bytes handed over
   const std::uint8_t* m_bytes = nullptr;    // the same, when the log was handed over
-  int m_fd = -1;                            // else the file the records are read from
+  orv::InputFile m_in;                      // else the file the records are read from
+  mutable std::atomic<int> m_readError{0};  // a read of it failed (the system's error)
   std::size_t m_fileSize = 0;
   std::size_t m_recordsAt = 0;
   std::int64_t m_first = 0;  // first record of sample 0

@@ -1,12 +1,16 @@
 #include "logs/datalog_dlz.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "logs/datalog_format.h"
+#include "configdoc/le_bytes.h"
+#include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 
 namespace datalog {
@@ -110,29 +114,132 @@ std::vector<std::uint8_t> DecodeDlz(std::span<const std::uint8_t> dlz) {
   return out;
 }
 
-std::string UnpackDlz(const std::string& dlzPath) {
-  if (!HasExtension(dlzPath, ".dlz")) return {};
+namespace {
+
+// Whether two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  orv::InputFile fa, fb;
+  if (!fa.Open(a) || !fb.Open(b) || fa.Size() != fb.Size()) return false;
+  const std::size_t kPiece = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(1) << 20, fa.Size() + 1));
+  const auto x = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+  const auto y = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+  for (;;) {
+    std::size_t ga = 0, gb = 0;
+    if (!fa.Read(x.get(), kPiece, ga) || !fb.Read(y.get(), kPiece, gb) || ga != gb) return false;
+    if (std::memcmp(x.get(), y.get(), ga) != 0) return false;
+    if (ga < kPiece) return true;
+  }
+}
+
+// "name (n).dl" of "name.dl".
+std::string NumberedName(const std::string& target, int n) {
+  return target.substr(0, target.size() - 3) + orv::FormatC(" (%d)", n) + target.substr(target.size() - 3);
+}
+
+DlzUnpack Ended(DlzUnpack::Outcome outcome, DlzUnpack result = {}) {
+  result.outcome = outcome;
+  return result;
+}
+
+DlzUnpack WriteFailure(const orv::AtomicFileWriter& out) {
+  DlzUnpack result;
+  result.error = out.Error();
+  const int e = out.ErrorNumber();
+  return Ended(e == ENOSPC || e == EDQUOT ? DlzUnpack::Outcome::DiskFull : DlzUnpack::Outcome::CannotWrite,
+               std::move(result));
+}
+
+}  // namespace
+
+DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progress, std::uint64_t maxUnpacked) {
+  DlzUnpack result;
+  if (!HasExtension(dlzPath, ".dlz")) {
+    result.log = ReadResult::BadMagic;
+    return Ended(DlzUnpack::Outcome::NotALog, std::move(result));
+  }
   const std::string target = ReplaceExtension(dlzPath, ".dlz", ".dl");
-  const int fd = ::open(dlzPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  orv::InputFile in;
+  if (result.source = in.Open(dlzPath, kMaxDlzFileSize); !result.source)
+    return Ended(DlzUnpack::Outcome::CannotRead, std::move(result));
+  // The temporary file is made beside the ".dlz" (the log's folder, whatever
+  // holds the log's name), once the bytes begin as a log; it only ever
+  // takes a free name.
   orv::AtomicFileWriter out;
-  bool ok = out.Open(target);
-  DlzDecoder decoder([&](const std::uint8_t* p, std::size_t n) { return out.Write(p, n); });
-  std::vector<std::uint8_t> buffer(1 << 20);
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    ok = decoder.Feed(buffer.data(), static_cast<std::size_t>(n));
+
+  std::vector<std::uint8_t> head;
+  head.reserve(kRecordsOffset);
+  std::uint64_t total = 0;
+  bool notALog = false, tooLarge = false;
+  DlzDecoder decoder([&](const std::uint8_t* p, std::size_t n) {
+    if (head.size() < kRecordsOffset) {
+      head.insert(head.end(), p, p + std::min(n, kRecordsOffset - head.size()));
+      // Anything but a log is stopped at its first word.
+      if (head.size() >= 4 && orv::cfg::ImageView(head.data(), head.size()).U32(header::kMagicAt) != kMagic) {
+        notALog = true;
+        return false;
+      }
+    }
+    total += n;
+    if (total > maxUnpacked) {
+      tooLarge = true;
+      return false;
+    }
+    // The decoder hands over pieces of 64 KB: each is written as it comes.
+    return (out.IsOpen() || out.Open(dlzPath, 0)) && out.Write(p, n);
+  });
+  // Pieces of up to 1 MB (a small file is read in one piece of its size).
+  const std::size_t kPiece = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(1) << 20, in.Size() + 1));
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+  std::uint64_t read = 0;
+  bool fed = true;
+  for (;;) {
+    std::size_t got = 0;
+    if (result.source = in.Read(buffer.get(), kPiece, got); !result.source)
+      return Ended(DlzUnpack::Outcome::CannotRead, std::move(result));  // the writer removes its file
+    read += got;
+    if (read > kMaxDlzFileSize) {
+      // It grew past what the ECU can have written while it was read.
+      result.source = {orv::ReadFault::TooLarge, 0, read, kMaxDlzFileSize};
+      return Ended(DlzUnpack::Outcome::CannotRead, std::move(result));
+    }
+    if (got > 0 && !(fed = decoder.Feed(buffer.get(), got))) break;
+    if (got > 0 && progress && !progress(std::min(read, in.Size()), in.Size()))
+      return Ended(DlzUnpack::Outcome::Cancelled);
+    if (got < kPiece) break;
   }
-  ::close(fd);
-  ok = ok && decoder.Finish() && out.Commit();
-  if (!ok) {
-    out.Abort();
-    return {};
+  if (fed) fed = decoder.Finish();
+  if (notALog) {
+    result.log = ReadResult::BadMagic;
+    return Ended(DlzUnpack::Outcome::NotALog, std::move(result));
   }
-  return target;
+  if (tooLarge) return Ended(DlzUnpack::Outcome::TooLarge);
+  if (!fed || out.Failed()) return WriteFailure(out);
+  ReadInfo info;
+  if (result.log = CheckLogStart(head, total, true, info); result.log != ReadResult::Ok)
+    return Ended(DlzUnpack::Outcome::NotALog, std::move(result));
+  if (!out.IsOpen() && !out.Open(dlzPath, 0)) return WriteFailure(out);
+  if (!out.Finish()) return WriteFailure(out);
+
+  // A log is never written over: the name is taken only when free, or the
+  // file holding it is the same log already.
+  for (int n = 1; n <= 10000; ++n) {
+    const std::string name = n == 1 ? target : NumberedName(target, n);
+    struct stat st{};
+    if (::stat(name.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode) && SameBytes(out.TempPath(), name)) {
+        result.path = name;
+        return Ended(DlzUnpack::Outcome::Unpacked, std::move(result));  // the writer removes its copy
+      }
+      continue;
+    }
+    if (out.CommitNew(name)) {
+      result.path = name;
+      return Ended(DlzUnpack::Outcome::Unpacked, std::move(result));
+    }
+    if (!out.NameTaken()) return WriteFailure(out);
+  }
+  result.error = "no free name beside " + target;
+  return Ended(DlzUnpack::Outcome::CannotWrite, std::move(result));
 }
 
 }  // namespace datalog

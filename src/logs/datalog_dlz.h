@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "logs/datalog_data.h"
+#include "platform/core/input_file.h"
+
 namespace datalog {
 
 // Decodes a ".dlz" byte stream fed in pieces of any size; the ".dl" bytes go
@@ -50,10 +53,42 @@ class DlzDecoder {
 // Decodes a whole ".dlz" held in memory.
 std::vector<std::uint8_t> DecodeDlz(std::span<const std::uint8_t> dlz);
 
-// Unpacks the ".dlz" at `dlzPath` into the ".dl" beside it (the same path
-// with its extension replaced), streamed into an atomically written file: an
-// existing ".dl" is replaced only when the whole file was written. Answers
-// the ".dl" path, or an empty string when a file could not be read or written.
-std::string UnpackDlz(const std::string& dlzPath);
+// The largest ".dlz" read (the ECU counts a file's bytes in 32 bits) and
+// the most it may unpack to: a log that unpacks to more never came from the
+// ECU, and unpacking it on would only fill the disk.
+inline constexpr std::uint64_t kMaxDlzFileSize = 0xFFFFFFFFu;
+inline constexpr std::uint64_t kMaxUnpackedLogSize = 0xFFFFFFFFu;
+
+// How an unpack ended.
+struct DlzUnpack {
+  enum class Outcome {
+    Unpacked,  // `path` is the log to open
+    CannotRead,  // the ".dlz" could not be read (`source` says why)
+    NotALog,     // it does not unpack to a log (`log` says why)
+    TooLarge,    // it unpacks to more than kMaxUnpackedLogSize
+    DiskFull,    // no room for the unpacked log beside it
+    CannotWrite, // the unpacked log could not be written (`error`)
+    Cancelled,
+  };
+  Outcome outcome = Outcome::CannotRead;
+  std::string path;
+  orv::ReadStatus source;
+  ReadResult log = ReadResult::Ok;
+  std::string error;
+
+  bool Ok() const { return outcome == Outcome::Unpacked; }
+};
+
+// Unpacks the ".dlz" at `dlzPath` beside it. The bytes go to a temporary
+// file in the same folder and are checked as a log before any name is
+// taken: the ".dl" of the same name (the extension replaced) when no file
+// holds it, that file itself when it holds the same bytes, else the first
+// free name "name (2).dl", "name (3).dl", ... (or one of them already
+// holding the same bytes). An existing file is never replaced, and nothing
+// is left behind by an unpack that fails. `progress` (may be empty) hears
+// how much of the ".dlz" was read and may stop the unpack. `maxUnpacked`
+// bounds the log's size (tests make it small).
+DlzUnpack UnpackDlz(const std::string& dlzPath, const orv::ReadProgress& progress = {},
+                    std::uint64_t maxUnpacked = kMaxUnpackedLogSize);
 
 }  // namespace datalog

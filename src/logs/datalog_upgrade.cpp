@@ -11,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "logs/datalog_data.h"
 #include "logs/datalog_format.h"
+#include "platform/core/input_file.h"
 #include "platform/core/paths.h"
 
 namespace datalog {
@@ -20,13 +22,6 @@ namespace {
 
 // Records copied per step: about 1 MB at a time.
 constexpr std::size_t kChunkRecords = 512;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::uint32_t U32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -65,13 +60,18 @@ class Sink {
 
 class FileSource : public Source {
  public:
-  FileSource(std::FILE* file, std::uint64_t size) : m_file(file), m_size(size) {}
-  std::uint64_t Size() const override { return m_size; }
-  std::size_t Read(std::uint8_t* to, std::size_t n) override { return std::fread(to, 1, n, m_file); }
+  explicit FileSource(orv::InputFile& file) : m_file(file) {}
+  std::uint64_t Size() const override { return m_file.Size(); }
+  // A read error reads as the end of the file: the upgrader reports the
+  // records it then misses as a read error.
+  std::size_t Read(std::uint8_t* to, std::size_t n) override {
+    std::size_t got = 0;
+    m_file.Read(to, n, got);
+    return got;
+  }
 
  private:
-  std::FILE* m_file;
-  std::uint64_t m_size;
+  orv::InputFile& m_file;
 };
 
 class FileSink : public Sink {
@@ -198,14 +198,12 @@ bool Upgrade(Source& in, Sink& out, const std::function<void(const std::string&)
 
 bool UpgradeLogfile(const std::string& path, const std::function<void(const std::string&)>& addLine) {
   // Only a regular file is opened: a folder or a pipe would fail or wait.
-  std::error_code ec;
-  File file(std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr);
-  const std::uint64_t size = file ? std::filesystem::file_size(path, ec) : 0;
-  if (!file || ec) {
+  orv::InputFile file;
+  if (!file.Open(path, kMaxLogFileSize)) {
     if (addLine) addLine("-FAILED:There was an error opening the file");
     return false;
   }
-  FileSource in(file.get(), size);
+  FileSource in(file);
   const std::string target = UpgradedPath(path);
   FileSink out(path, target);
   return Upgrade(in, out, addLine);

@@ -15,9 +15,11 @@
 #include "logs/datalog_dlz.h"
 #include "logs/formula/compiled_formula.h"
 #include "logs/csvexport.h"
+#include "platform/core/input_file.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -45,7 +47,71 @@ std::function<std::unique_ptr<IDataLogProgress>()>& ProgressFactory() {
 
 constexpr float kMissing = datalog::kMissing;
 
+// What an interrupted save or unpack of the file at `path` left beside it.
+void RemoveLeftovers(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1);
+  orv::RemoveAtomicWriteTemps(folder, {path.substr(slash + 1)});
+}
+
+// A ".dlz" unpacked beside itself for opening: the log's path, or nothing
+// after the message saying why not (nothing after a cancel).
+std::optional<std::string> UnpackForOpening(const std::string& path) {
+  orv::InputFile probe;
+  const std::uint64_t size = probe.Open(path) ? probe.Size() : 0;
+  probe.Close();
+  const std::string name = orv::FileNameToAnsi(std::string_view(path).substr(path.find_last_of('/') + 1));
+  const LongReadProgress progress(ProgressFactory(), size, CDataLogDoc::kCaptionUnpack,
+                                  orv::FormatC(CDataLogDoc::kInfoUnpack, name.c_str()));
+  const datalog::DlzUnpack u = datalog::UnpackDlz(path, progress.Callback());
+  using Outcome = datalog::DlzUnpack::Outcome;
+  switch (u.outcome) {
+    case Outcome::Unpacked: return u.path;
+    case Outcome::CannotRead:
+      orv::AfxMessageBox(OpenErrorText(CDataLogDoc::kMsgOpenError, u.source), orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      break;
+    case Outcome::NotALog:
+      if (u.log == datalog::ReadResult::BadMagic)
+        orv::MessageBox(CDataLogDoc::kMsgBadMagic, "", orv::MB_OK);
+      else
+        orv::MessageBox(CDataLogDoc::kMsgTooShort, CDataLogDoc::kCaptionInvalidLogfile,
+                        orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      break;
+    case Outcome::TooLarge:
+      orv::AfxMessageBox(CDataLogDoc::kMsgUnpackTooLarge, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      break;
+    case Outcome::DiskFull:
+      orv::AfxMessageBox(CDataLogDoc::kMsgUnpackDiskFull, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      break;
+    case Outcome::CannotWrite:
+      orv::AfxMessageBox(orv::FormatC(CDataLogDoc::kMsgUnpackFailed, u.error.c_str()),
+                         orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      break;
+    case Outcome::Cancelled: break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+LongReadProgress::LongReadProgress(const std::function<std::unique_ptr<IDataLogProgress>()>& factory,
+                                   std::uint64_t size, const std::string& caption, const std::string& info) {
+  if (size < kFromBytes || !factory) return;
+  m_window = factory();
+  if (!m_window) return;
+  m_window->AllowCancel();
+  m_window->Start(caption, info, 100);
+  IDataLogProgress* window = m_window.get();
+  m_callback = [window](std::uint64_t done, std::uint64_t total) {
+    window->SetPos(total ? static_cast<int>(std::min<std::uint64_t>(done, total) * 100 / total) : 100);
+    return !window->Cancelled();
+  };
+}
+
+std::string OpenErrorText(const char* message, const orv::ReadStatus& cause) {
+  const std::string reason = cause.Reason();
+  return reason.empty() ? std::string(message) : std::string(message) + "\n\n" + reason;
+}
 
 void CDataLogDoc::SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory) {
   ProgressFactory() = std::move(factory);
@@ -125,19 +191,20 @@ void CDataLogDoc::DeleteContents() {
 bool CDataLogDoc::OnNewDocument() {
   CloseWindows();
   m_unpackedPath.clear();
+  m_unpackedFrom.clear();
   return CDocument::OnNewDocument();
 }
 
 bool CDataLogDoc::OnOpenDocument(const std::string& path) {
   std::string file = path;
   m_unpackedPath.clear();
+  m_unpackedFrom.clear();
+  RemoveLeftovers(path);
   if (datalog::HasExtension(path, ".dlz")) {
-    file = datalog::UnpackDlz(path);
-    if (file.empty()) {
-      // Not silent: the compressed log could not be read or unpacked beside itself.
-      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
-      return false;
-    }
+    const std::optional<std::string> unpacked = UnpackForOpening(path);
+    if (!unpacked) return false;
+    file = *unpacked;
+    m_unpackedFrom = path;
     m_unpackedPath = file;
   }
   return OpenLog(file, [&](datalog::ReadInfo& info) { return m_log.ReadFile(file, true, info); });
@@ -145,6 +212,7 @@ bool CDataLogDoc::OnOpenDocument(const std::string& path) {
 
 bool CDataLogDoc::OpenFromBytes(const std::string& name, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) {
   m_unpackedPath.clear();
+  m_unpackedFrom.clear();
   return OpenLog(name, [&](datalog::ReadInfo& info) { return m_log.Parse(std::move(bytes), size, true, info); });
 }
 
@@ -166,8 +234,7 @@ bool CDataLogDoc::OpenLog(const std::string& file, const LogReader& read) {
 }
 
 void CDataLogDoc::SetPathName(const std::string& path, bool addToMru) {
-  if (!m_unpackedPath.empty() && datalog::HasExtension(path, ".dlz") &&
-      datalog::ReplaceExtension(path, ".dlz", ".dl") == m_unpackedPath) {
+  if (!m_unpackedPath.empty() && path == m_unpackedFrom) {
     CDocument::SetPathName(m_unpackedPath, addToMru && GetPathName() != m_unpackedPath);
     return;
   }
@@ -175,6 +242,7 @@ void CDataLogDoc::SetPathName(const std::string& path, bool addToMru) {
 }
 
 bool CDataLogDoc::OnSaveDocument(const std::string& path) {
+  RemoveLeftovers(path);
   if (!Serialize(path, true)) return false;
   SetModifiedFlag(false);
   return true;
@@ -211,9 +279,12 @@ bool CDataLogDoc::TakeLog(const LogReader& read) {
       orv::MessageBox(kMsgTooShort, kCaptionInvalidLogfile, orv::MB_OK | orv::MB_ICONEXCLAMATION);
       return false;
     case datalog::ReadResult::CannotOpen:
-      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      orv::AfxMessageBox(OpenErrorText(kMsgOpenError, info.file), orv::MB_OK | orv::MB_ICONEXCLAMATION);
       return false;
-    default: return false;  // no memory for the log: nothing is kept
+    case datalog::ReadResult::NoMemory:
+      orv::AfxMessageBox(kMsgNoMemory, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
+    default: return false;
   }
   if (info.converted) {
     m_converted = true;
@@ -234,14 +305,13 @@ bool CDataLogDoc::TakeLog(const LogReader& read) {
 bool CDataLogDoc::LoadComparisonLog(const std::string& path) {
   std::string file = path;
   if (datalog::HasExtension(path, ".dlz")) {
-    file = datalog::UnpackDlz(path);
-    if (file.empty()) {
-      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
-      return false;
-    }
+    const std::optional<std::string> unpacked = UnpackForOpening(path);
+    if (!unpacked) return false;
+    file = *unpacked;
   }
-  if (!orv::FileExists(file) || ::access(file.c_str(), R_OK) != 0) {
-    orv::AfxMessageBox(kMsgOpenError, orv::MB_OK);
+  // Refused before the comparison in place is closed.
+  if (const orv::ReadStatus s = orv::InputFile().Open(file, datalog::kMaxLogFileSize); !s) {
+    orv::AfxMessageBox(OpenErrorText(kMsgOpenError, s), orv::MB_OK);
     return false;
   }
   return TakeComparison(file, [&](datalog::ReadInfo& info) { return m_comparison.ReadFile(file, false, info); });
@@ -268,7 +338,12 @@ bool CDataLogDoc::TakeComparison(const std::string& file, const LogReader& read)
     case datalog::ReadResult::TooShort:
       orv::MessageBox(kMsgTooShort, kCaptionInvalidLogfile, orv::MB_OK | orv::MB_ICONEXCLAMATION);
       return false;
-    case datalog::ReadResult::CannotOpen: orv::AfxMessageBox(kMsgOpenError, orv::MB_OK); return false;
+    case datalog::ReadResult::CannotOpen:
+      orv::AfxMessageBox(OpenErrorText(kMsgOpenError, info.file), orv::MB_OK);
+      return false;
+    case datalog::ReadResult::NoMemory:
+      orv::AfxMessageBox(kMsgNoMemory, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
     default: return false;
   }
   m_comparisonLoaded = true;

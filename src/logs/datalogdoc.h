@@ -61,13 +61,37 @@ using ChannelStatsTable = std::array<ChannelStats, channel_id::kLast>;
 void InterpolateAtTime(float time, int count, std::span<const float> times, std::span<const float> values,
                        std::span<const std::int32_t> statuses, float& value, std::int32_t& status);
 
-// The progress window of a long export, as the document sees it.
+// The progress window of a long export or read, as the document sees it.
 class IDataLogProgress {
  public:
   virtual ~IDataLogProgress() = default;
   virtual void Start(const std::string& caption, const std::string& info, int maximum) = 0;
   virtual void SetPos(int position) = 0;
+  // A read that may be stopped: the window offers Cancel (asked before Start).
+  virtual void AllowCancel() {}
+  // Whether Cancel was pressed.
+  virtual bool Cancelled() { return false; }
 };
+
+// The progress of a long read of a file of `size` bytes in a window from
+// `factory`, made only when the file is large enough for the read to take
+// a while: the window counts percent, offers Cancel, and the callback
+// stops the read once Cancel was pressed. Without a window the callback is
+// empty.
+class LongReadProgress {
+ public:
+  static constexpr std::uint64_t kFromBytes = std::uint64_t(4) << 20;
+  LongReadProgress(const std::function<std::unique_ptr<IDataLogProgress>()>& factory, std::uint64_t size,
+                   const std::string& caption, const std::string& info);
+  const orv::ReadProgress& Callback() const { return m_callback; }
+
+ private:
+  std::unique_ptr<IDataLogProgress> m_window;
+  orv::ReadProgress m_callback;
+};
+
+// "There was an error opening the file", followed by the cause when known.
+std::string OpenErrorText(const char* message, const orv::ReadStatus& cause);
 
 class CDataLogDoc : public CDocument {
  public:
@@ -96,6 +120,16 @@ class CDataLogDoc : public CDocument {
   static constexpr const char* kCaptionAutoZeroFailed = "Auto Zero Failed";
   static constexpr const char* kCaptionComparisonAutoZeroFailed = "Comparison Auto Zero Failed";
   static constexpr const char* kMsgCannotSave = "Failed to save document.";
+  static constexpr const char* kMsgNoMemory = "There is not enough memory to open this log.";
+  static constexpr const char* kMsgUnpackDiskFull =
+      "The disk is full: there is no room to unpack the compressed log beside it. No file was changed.";
+  static constexpr const char* kMsgUnpackTooLarge =
+      "This compressed log unpacks to more than a data log from the ECU can hold (4 GB), so it was not unpacked. "
+      "No file was changed.";
+  static constexpr const char* kMsgUnpackFailed = "The compressed log could not be unpacked beside it: %s. No file "
+                                                  "was changed.";
+  static constexpr const char* kCaptionUnpack = "Opening Data Log";
+  static constexpr const char* kInfoUnpack = "Unpacking %s...";
 
   // Hints sent to the active Global Folder.
   static constexpr std::intptr_t kConfigHintOverlay = 4;
@@ -299,6 +333,7 @@ class CDataLogDoc : public CDocument {
   int m_zoomEnd = 0;
   bool m_converted = false;
   std::string m_unpackedPath;  // the ".dl" a ".dlz" was unpacked to
+  std::string m_unpackedFrom;  // that ".dlz"
   IDataLogWindow* m_propertySheet = nullptr;
   IDataLogWindow* m_comparisonSheet = nullptr;
   IDataLogWindow* m_scatterPlot = nullptr;

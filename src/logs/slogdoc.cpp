@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"
+#include "platform/core/text.h"
 
 namespace slog {
 
@@ -209,18 +209,13 @@ ReadResult Parse(std::span<const std::uint8_t> bytes, SLogData& out) {
   return ReadResult::Ok;
 }
 
-ReadResult ReadFile(const std::string& path, SLogData& out) {
+ReadResult ReadFile(const std::string& path, SLogData& out, orv::ReadStatus* cause, const orv::ReadProgress& progress) {
   out = SLogData{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::CannotOpen;
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::bad_alloc&) {
-    return ReadResult::NoMemory;
-  }
-  if (in.bad()) return ReadResult::CannotOpen;
-  return Parse(bytes, out);
+  std::string bytes;
+  const orv::ReadStatus s = orv::ReadFileBytes(path, bytes, kMaxFileSize, progress);
+  if (cause) *cause = s;
+  if (!s) return s.fault == orv::ReadFault::NoMemory ? ReadResult::NoMemory : ReadResult::CannotOpen;
+  return Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out);
 }
 
 const char* ChannelLabel(int index) {
@@ -330,12 +325,9 @@ CSLogDoc::CSLogDoc(CPrefs* prefs) : m_prefs(prefs) { LoadViewConfig(ConfigPath()
 CSLogDoc::~CSLogDoc() = default;
 
 bool CSLogDoc::LoadViewConfig(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::array<char, slog::SLogViewConfig::kSize> block{};
-  in.read(block.data(), static_cast<std::streamsize>(block.size()));
-  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
-  m_config.Read(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), got));
+  std::string block;
+  if (!orv::ReadFileStart(path, slog::SLogViewConfig::kSize, block)) return false;
+  m_config.Read(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
   return true;
 }
 
@@ -372,15 +364,24 @@ void CSLogDoc::DeleteContents() {
 bool CSLogDoc::Serialize(const std::string& path, bool storing) {
   if (storing) return true;
   slog::SLogData log;
-  switch (slog::ReadFile(path, log)) {
+  orv::InputFile probe;
+  const std::uint64_t size = probe.Open(path, slog::kMaxFileSize) ? probe.Size() : 0;
+  probe.Close();
+  const std::string name = orv::FileNameToAnsi(std::string_view(path).substr(path.find_last_of('/') + 1));
+  const LongReadProgress progress(ProgressFactory(), size, kCaptionOpen, orv::FormatC(kInfoOpen, name.c_str()));
+  orv::ReadStatus cause;
+  switch (slog::ReadFile(path, log, &cause, progress.Callback())) {
     case slog::ReadResult::Ok: break;
     case slog::ReadResult::TooShort:
       orv::MessageBox(kMsgTooShort, kCaptionInvalidLogfile, orv::MB_OK | orv::MB_ICONEXCLAMATION);
       return false;
     case slog::ReadResult::CannotOpen:
-      orv::AfxMessageBox(kMsgOpenError, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      if (cause.fault != orv::ReadFault::Cancelled)
+        orv::AfxMessageBox(OpenErrorText(kMsgOpenError, cause), orv::MB_OK | orv::MB_ICONEXCLAMATION);
       return false;
-    case slog::ReadResult::NoMemory: return false;
+    case slog::ReadResult::NoMemory:
+      orv::AfxMessageBox(kMsgNoMemory, orv::MB_OK | orv::MB_ICONEXCLAMATION);
+      return false;
   }
   m_log = std::move(log);
   m_cursor = -1;

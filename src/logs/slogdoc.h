@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/input_file.h"
 #include "platform/framework/core/doctemplate.h"
 #include "platform/framework/core/document.h"
 
@@ -111,9 +112,16 @@ struct SLogData {
 // A whole ".sl" file: a zero header holding `startTime`, then the records.
 std::string FileBytes(std::uint64_t startTime, std::span<const SLogRecord> records);
 
+// The largest ".sl" read: the ECU counts a file's bytes in 32 bits, so a
+// larger file never came from it.
+inline constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
+
 // Reads a whole file's bytes; a file shorter than its header is refused.
 ReadResult Parse(std::span<const std::uint8_t> bytes, SLogData& out);
-ReadResult ReadFile(const std::string& path, SLogData& out);
+// CannotOpen and NoMemory come with their cause in `cause` (Cancelled when
+// `progress` stopped the read).
+ReadResult ReadFile(const std::string& path, SLogData& out, orv::ReadStatus* cause = nullptr,
+                    const orv::ReadProgress& progress = {});
 
 // The CSV text of a log (header line and one line per sample).
 std::string CsvText(const SLogData& log, IDataLogProgress* progress = nullptr);
@@ -147,6 +155,9 @@ class CSLogDoc : public CDocument {
   static constexpr const char* kMsgTooShort =
       "This file is too short to be a system log: it does not hold a whole header.";
   static constexpr const char* kCaptionInvalidLogfile = "Invalid Logfile";
+  static constexpr const char* kMsgNoMemory = "There is not enough memory to open this system log.";
+  static constexpr const char* kCaptionOpen = "Opening System Log";
+  static constexpr const char* kInfoOpen = "Reading %s...";
   static constexpr const char* kExportCaption = "System Log Export";
   static constexpr const char* kExportInfo = "Exporting System Log...";
 

@@ -328,6 +328,31 @@ TEST(DlgProgress, StartShowsCaptionTextsAndRange) {
   EXPECT_FALSE(dlg.isModal());
 }
 
+TEST(DlgProgress, CancelIsTakenWhileTheCallersLoopRuns) {
+  CDlgProgress dlg;
+  EXPECT_EQ(dlg.CancelButton(), nullptr);
+  dlg.AllowCancel();
+  ASSERT_NE(dlg.CancelButton(), nullptr);
+  // Input reaches only the window while it is shown.
+  EXPECT_EQ(dlg.windowModality(), Qt::ApplicationModal);
+  dlg.Start("Opening System Log", "Reading big.sl...", 100);
+  dlg.show();
+  dlg.SetPos(10);
+  EXPECT_FALSE(dlg.WasCancelled());
+  // A click waiting in the queue is taken by the next step of the loop.
+  QMetaObject::invokeMethod(dlg.CancelButton(), "click", Qt::QueuedConnection);
+  dlg.SetPos(20);
+  EXPECT_TRUE(dlg.WasCancelled());
+  // Closing the window (Escape) cancels too, and leaves it to the caller.
+  CDlgProgress other;
+  other.AllowCancel();
+  other.Start("Opening Data Log", "", 100);
+  other.show();
+  other.reject();
+  EXPECT_TRUE(other.WasCancelled());
+  EXPECT_TRUE(other.isVisible());
+}
+
 TEST(DlgProgress, PositionsShownAreThinnedAboveFiveHundred) {
   struct Case {
     int maximum;

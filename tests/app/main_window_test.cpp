@@ -19,6 +19,7 @@
 #include "controls/widgets/small_controls.h"
 #include "platform/qt/controlid.h"
 #include "shell_fixture.h"
+#include "support/hostile_files.h"
 
 using namespace orvcmd;
 using shelltest::Shell;
@@ -347,6 +348,18 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
     // The send is forgotten and its reply no longer awaited.
     frame->Link().Engine().ClearQueue();
     if (frame->Link().IsReplyAwaited()) frame->Link().Engine().OnResponseTimeout();
+  }
+  // What is no file is refused at once, with its cause, and nothing is sent.
+  for (orvtest::Hostile form : {orvtest::Hostile::Fifo, orvtest::Hostile::Folder, orvtest::Hostile::DevZeroLink}) {
+    SCOPED_TRACE(orvtest::HostileName(form));
+    QFile::remove(QString::fromStdString(path));
+    const std::size_t slash = path.find_last_of('/');
+    ASSERT_FALSE(orvtest::MakeHostileFile(path.substr(0, slash), form, path.substr(slash + 1), {}).empty());
+    app.port.written.clear();
+    prompts.Answer(orv::IDOK, form == orvtest::Hostile::Folder ? "It is a folder, not a file." : "It is not a regular file.");
+    frame->OnSendEngineering();
+    EXPECT_TRUE(app.port.written.empty());
+    ::rmdir(path.c_str());
   }
   QFile::remove(QString::fromStdString(path));
 }

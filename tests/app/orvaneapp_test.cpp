@@ -6,6 +6,9 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QTimer>
+
+#include <stdexcept>
 
 #include "app/aboutdlg.h"
 #include "platform/qt/clipformats.h"
@@ -15,6 +18,8 @@
 #include "logs/datalogdoc.h"
 #include "platform/framework/ui/accelerators.h"
 #include "platform/qt/controlid.h"
+#include "platform/qt/guardedapp.h"
+#include "configdoc/configdoc.h"
 #include "shell_fixture.h"
 
 using shelltest::Shell;
@@ -191,4 +196,28 @@ TEST(StartUpTables, AcceleratorsAndClipboardFormats) {
   EXPECT_EQ(RegisterClipboardFormat(""), 0);
   EXPECT_EQ(ClipboardMimeType(cio), "application/x-orvane-cio");
   EXPECT_TRUE(ClipboardMimeType(1).isEmpty());
+}
+
+TEST_F(Shell, AnExceptionThatReachesTheEventLoopIsReportedAndTheProgramGoesOn) {
+  Start();
+  app.OnFileNew();
+  auto* doc = dynamic_cast<CConfigDoc*>(app.ConfigTemplate()->GetFirstDocument());
+  ASSERT_NE(doc, nullptr);
+  doc->Image(IcfType::Fuel).SetU8(100, 0x5A);
+  doc->SetModifiedFlag(true);
+  // As a stream reading a folder throws, from deep inside a command.
+  prompts.Answer(orv::IDOK, "Is a directory");
+  QTimer::singleShot(0, frame, [] { throw std::runtime_error("error reading the file: Is a directory"); });
+  Pump();
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].text, orv::EscapedExceptionText("error reading the file: Is a directory"));
+  EXPECT_EQ(prompts.Messages()[0].Icon(), orv::MB_ICONSTOP);
+  // The folder is open with its unsaved edit, and events go on.
+  EXPECT_EQ(app.ConfigTemplate()->GetFirstDocument(), doc);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->Image(IcfType::Fuel).U8(100), 0x5A);
+  bool later = false;
+  QTimer::singleShot(0, frame, [&] { later = true; });
+  Pump();
+  EXPECT_TRUE(later);
 }

@@ -10,10 +10,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chart/chart_test_support.h"
 #include "platform/chart/chartwnd.h"
@@ -68,6 +72,40 @@ std::unique_ptr<QWidget> Host(int w, int h) {
   auto host = std::make_unique<QWidget>();
   host->resize(w, h);
   return host;
+}
+
+// A live strip chart of two traces (red and green) on fixed scales, 100
+// samples wide, filling `host`.
+CChartWnd* LiveStripChart(QWidget& host) {
+  CChartWnd* chart = CChartWnd::Create(kScrollingChart, &host, QRect(QPoint(), host.size()));
+  chart->SetInteger(p::kSubsets, 2);
+  chart->SetInteger(p::kPoints, 100);
+  chart->SetArray(p::kNullValue, &kNull, 1);
+  const std::uint32_t colors[2] = {0xFF0000FF, 0xFF00A000};
+  chart->SetArray(p::kSubsetColors, colors, 2);
+  const int perAxis[2] = {1, 1};
+  chart->SetArray(p::kSubsetsPerAxis, perAxis, 2);
+  for (int s = 0; s < 2; ++s) {
+    const double lo = 0, hi = 100;
+    chart->SetInteger(p::kWorkingAxis, s);
+    chart->SetInteger(p::kAxisScaleMode, 3);
+    chart->SetArray(p::kAxisManualMin, &lo, 1);
+    chart->SetArray(p::kAxisManualMax, &hi, 1);
+  }
+  const std::vector<float> clear(200, float(kNull));
+  chart->SetArray(p::kYData, clear.data(), int(clear.size()));
+  return chart;
+}
+
+// Live sample `i`: a sine with a gap every 40 samples, and a saw.
+void AppendLiveSample(CChartWnd& chart, int i, int subsets = 2) {
+  char label[16];
+  std::snprintf(label, sizeof label, "%.2f", i * 0.025);
+  chart.SetTextArray(p::kAppendLabels, {label});
+  std::vector<float> v(std::size_t(subsets), float(20 + i % 50));
+  v[0] = i % 40 < 4 ? float(kNull) : float(50 + 40 * std::sin(i * 0.15));
+  chart.SetArray(p::kAppendY, v.data(), subsets);
+  chart.Redraw();
 }
 
 }  // namespace
@@ -327,30 +365,9 @@ TEST(ChartWindow, RepaintsAnUnchangedPlotFromItsPicture) {
 TEST(ChartWindow, ScrollingChartScrollsItsPictureAndAddsTheNewSamples) {
   auto host = Host(600, 300);
   host->show();
-  CChartWnd* chart = CChartWnd::Create(kScrollingChart, host.get(), QRect(0, 0, 600, 300));
-  chart->SetInteger(p::kSubsets, 2);
-  chart->SetInteger(p::kPoints, 100);
-  chart->SetArray(p::kNullValue, &kNull, 1);
-  const std::uint32_t colors[2] = {0xFF0000FF, 0xFF00A000};
-  chart->SetArray(p::kSubsetColors, colors, 2);
-  const int perAxis[2] = {1, 1};
-  chart->SetArray(p::kSubsetsPerAxis, perAxis, 2);
-  for (int s = 0; s < 2; ++s) {
-    const double lo = 0, hi = 100;
-    chart->SetInteger(p::kWorkingAxis, s);
-    chart->SetInteger(p::kAxisScaleMode, 3);
-    chart->SetArray(p::kAxisManualMin, &lo, 1);
-    chart->SetArray(p::kAxisManualMax, &hi, 1);
-  }
-  const std::vector<float> clear(200, float(kNull));
-  chart->SetArray(p::kYData, clear.data(), int(clear.size()));
+  CChartWnd* chart = LiveStripChart(*host);
   for (int i = 0; i < 260; ++i) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%.2f", i * 0.025);
-    chart->SetTextArray(p::kAppendLabels, {label});
-    const float v[2] = {i % 40 < 4 ? float(kNull) : float(50 + 40 * std::sin(i * 0.15)), float(20 + i % 50)};
-    chart->SetArray(p::kAppendY, v, 2);
-    chart->Redraw();
+    AppendLiveSample(*chart, i);
     if (i % 9 == 0) (void)chart->grab();  // painted now and then, as frames come faster than paints
   }
   EXPECT_EQ(chart->TraceBuilds(), 1);
@@ -381,6 +398,90 @@ TEST(ChartWindow, ScrollingChartScrollsItsPictureAndAddsTheNewSamples) {
   chart->Redraw();
   (void)chart->grab();
   EXPECT_EQ(chart->TraceBuilds(), 2);
+}
+
+// A live strip chart of sixteen traces, each on a scale of its own: too
+// many for its width, so some fold to their titles or away.
+CChartWnd* SixteenTraceStripChart(QWidget& host) {
+  CChartWnd* chart = CChartWnd::Create(kScrollingChart, &host, QRect(QPoint(), host.size()));
+  chart->SetInteger(p::kSubsets, 16);
+  chart->SetInteger(p::kPoints, 100);
+  chart->SetArray(p::kNullValue, &kNull, 1);
+  std::vector<int> perAxis(16, 1);
+  chart->SetArray(p::kSubsetsPerAxis, perAxis.data(), 16);
+  std::vector<std::string> labels;
+  for (int s = 0; s < 16; ++s) {
+    const double lo = -s, hi = 100 + 10 * s;
+    chart->SetInteger(p::kWorkingAxis, s);
+    chart->SetInteger(p::kAxisScaleMode, 3);
+    chart->SetArray(p::kAxisManualMin, &lo, 1);
+    chart->SetArray(p::kAxisManualMax, &hi, 1);
+    labels.push_back("Trace " + std::to_string(s + 1));
+  }
+  chart->SetTextArray(p::kSubsetLabels, labels);
+  const std::vector<float> clear(16 * 100, float(kNull));
+  chart->SetArray(p::kYData, clear.data(), int(clear.size()));
+  return chart;
+}
+
+// The mouse on the first place that asks for a folded scale (a title or a
+// legend entry), scanned along the rows of the chart.
+void ShowAFoldedScale(CChartWnd& chart) {
+  (void)chart.grab();
+  for (int y = 2; y < chart.height(); y += 4)
+    for (int x = 2; x < chart.width(); x += 4) {
+      Mouse(&chart, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+      if (chart.Model().ShownOnDemand() >= 0) return;
+    }
+}
+
+// `budget`: a sample repaints less than an eighth of the plot (not asked
+// while a scale is shown on demand over it).
+void ExpectLiveSamplesRepaintOnlyWhatTheyAdd(CChartWnd* chart, QWidget& host, int subsets, bool budget) {
+  struct PaintedPixels : QObject {
+    double pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint)
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += double(r.width()) * r.height();
+      return false;
+    }
+  } painted;
+  chart->installEventFilter(&painted);
+  for (int i = 0; i < 160; ++i) {
+    if (i == 120) painted.pixels = 0;
+    AppendLiveSample(*chart, i, subsets);
+    if (i % 7 != 0) QApplication::processEvents();  // now and then two samples come before a paint
+  }
+  QApplication::processEvents();
+  const Rect plot = chart->GetPlotRect();
+  const double plotPixels = double(plot.Width()) * plot.Height();
+  if (budget) EXPECT_LT(painted.pixels / 40, plotPixels / 8) << "pixels painted a sample";
+  EXPECT_EQ(chart->TraceBuilds(), 1);
+
+  const QImage held = host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(held.size(), whole.size());
+  int off = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) off += held.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(off, 0) << "pixels the window holds otherwise than painted whole";
+}
+
+// A live sample scrolls what the window shows and repaints only the columns
+// it adds and the lines that stand still; what the window then holds is
+// what painting it whole shows.
+TEST(ChartWindow, ALiveSampleRepaintsOnlyWhatItAdds) {
+  for (const bool onDemand : {false, true}) {
+    SCOPED_TRACE(onDemand ? "a folded scale shown over the plot" : "the scales beside the plot");
+    auto host = Host(600, 300);
+    host->show();
+    CChartWnd* chart = onDemand ? SixteenTraceStripChart(*host) : LiveStripChart(*host);
+    if (onDemand) {
+      ShowAFoldedScale(*chart);
+      ASSERT_GE(chart->Model().ShownOnDemand(), 0);
+    }
+    ExpectLiveSamplesRepaintOnlyWhatTheyAdd(chart, *host, onDemand ? 16 : 2, !onDemand);
+  }
 }
 
 TEST(ChartScreenshots, ScrollingStripChart) {

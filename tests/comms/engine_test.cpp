@@ -140,7 +140,7 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
       EXPECT_EQ(shell.status.back(), "- fps") << i;
     }
   }
-  EXPECT_EQ(shell.status.back(), "11 fps");
+  EXPECT_EQ(shell.status.back(), "10 fps");
   EXPECT_EQ(std::vector<std::intptr_t>(doc.hints.begin() + 1, doc.hints.begin() + 5),
             (std::vector<std::intptr_t>{65, 9, 65, 9}));
   EXPECT_EQ(shell.liveFrames, 10);
@@ -170,6 +170,28 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
   shell.status.push_back("Sending");
   link.ToggleOnline();
   EXPECT_EQ(shell.status.back(), "Sending");
+}
+
+// Ten stored ticks span nine intervals: the rate shown is the rate the
+// frames came at, whatever their spacing, and never more than the line
+// carries (921600 baud: 41.9 live frames a second).
+TEST_F(LinkTest, FrameRateIsTheRateTheFramesCameAt) {
+  transport.rate = 92160;
+  shell.active = &doc;
+  link.ToggleOnline();
+  link.Live().QueueLiveFrame(nullptr);
+  const struct {
+    std::uint32_t intervalMs;
+    const char* shown;
+  } cases[] = {{100, "10 fps"}, {25, "40 fps"}, {24, "42 fps"}, {50, "20 fps"}, {500, "2 fps"},
+                {20, "42 fps"}, {5, "42 fps"},  {600, "- fps"}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 10; ++i) {
+      time.ticks += c.intervalMs;
+      Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
+    }
+    EXPECT_EQ(shell.status.back(), c.shown) << c.intervalMs << " ms";
+  }
 }
 
 TEST_F(LinkTest, LateReplyAfterDocumentClosedEndsNothing) {

@@ -17,10 +17,12 @@
 #include "configdoc/library_export.h"
 #include "folder_test_support.h"
 #include "platform/core/paths.h"
+#include "support/hostile_files.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 
 using namespace foldertest;
+using orvtest::Hostile;
 
 namespace {
 
@@ -679,30 +681,105 @@ TEST(IcfFiles, OnlyRegularFilesAreRead) {
   EXPECT_TRUE(doc.IsIcfPresent(IcfType::Fuel));
   EXPECT_NE(prompts.Messages().at(0).text.find("Base.idle"), std::string::npos);
   // A folder or a device chosen as an ICF is refused the same way.
-  for (const std::string& path : {dir.File("Track/Base.sensor.d"), std::string("/dev/null")}) {
-    prompts.Answer(orv::IDOK, "It is not a regular file.");
-    EXPECT_FALSE(doc.LoadIcfFile(path, "")) << path;
-  }
+  prompts.Answer(orv::IDOK, "It is a folder, not a file.");
+  EXPECT_FALSE(doc.LoadIcfFile(dir.File("Track/Base.sensor.d"), ""));
+  prompts.Answer(orv::IDOK, "It is not a regular file.");
+  EXPECT_FALSE(doc.LoadIcfFile("/dev/null", ""));
   EXPECT_EQ(CConfigDoc::ReadIcfType(folder + "/Base.idle"), 0);
 }
 
-TEST(IcfFiles, ASaveRemovesTheTemporaryFilesOfAnInterruptedOne) {
-  orvtest::TempDir dir;
-  const std::string folder = MakeBaseFolder(dir);
-  // What a save cut off between writing and renaming leaves.
-  ASSERT_TRUE(orv::WriteFileAtomic(folder + "/Base.fuel.tmp-a1B2c3", "half"));
-  ASSERT_TRUE(orv::WriteFileAtomic(folder + "/Track.gcf.tmp-Zz9y8X", "half"));
-  ASSERT_TRUE(orv::WriteFileAtomic(folder + "/notes.tmp-longer1", "mine"));  // not one of ours
-  orvtest::ScriptedPrompts prompts;
-  CConfigDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(folder));
-  ASSERT_TRUE(doc.OnSaveDocument(folder));
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Base.fuel", "Base.idle", "Base.sensor", "Base.spark", "Base.system",
-                                             "Track.gcf", "info.txt", "notes.tmp-longer1"}));
+TEST(IcfFiles, OpenAndSaveRemoveTheTemporaryFilesOfAnInterruptedSave) {
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    orvtest::TempDir dir;
+    const std::string folder = MakeBaseFolder(dir);
+    // What a save cut off between writing and renaming leaves.
+    for (const char* name : {"Base.fuel.tmp-a1B2c3", "Track.gcf.tmp-Zz9y8X", "info.txt.tmp-000000"})
+      ASSERT_TRUE(orv::WriteFileAtomic(folder + "/" + name, "half"));
+    // Not ours: a name of another pattern, and one of ours for no file of the folder.
+    ASSERT_TRUE(orv::WriteFileAtomic(folder + "/notes.tmp-longer1", "mine"));
+    ASSERT_TRUE(orv::WriteFileAtomic(folder + "/notes.txt.tmp-abc123", "mine"));
+    // A save going on now (another window) keeps its file.
+    orv::AtomicFileWriter live;
+    ASSERT_TRUE(live.Open(folder + "/Base.spark"));
+    ASSERT_TRUE(live.Write("x"));
+    orvtest::ScriptedPrompts prompts;
+    CConfigDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(folder));
+    if (save) {
+      ASSERT_TRUE(doc.OnSaveDocument(folder));
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::vector<std::string> expected = {"Base.fuel", "Base.idle",         "Base.sensor", "Base.spark",
+                                         "Base.system", "Track.gcf",       "info.txt",    "notes.tmp-longer1",
+                                         "notes.txt.tmp-abc123", fs::path(live.TempPath()).filename().string()};
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    live.Abort();
+  }
   EXPECT_TRUE(orv::IsAtomicWriteTemp("x.tmp-AbC123"));
   EXPECT_FALSE(orv::IsAtomicWriteTemp(".tmp-AbC123x"));
   EXPECT_FALSE(orv::IsAtomicWriteTemp("x.tmp-AbC12_"));
+}
+
+TEST(IcfFiles, HostileFilesAreRefusedInWords) {
+  orvtest::TempDir dir;
+  const std::string folder = MakeBaseFolder(dir);
+  const orvtest::HostileSpec spec{ReadAll(folder + "/Base.fuel"),
+                                  [](std::string& b) { b.replace(4, 8, std::string(8, '\xff')); }, 40};
+  struct Case {
+    Hostile form;
+    bool loaded;
+    const char* message;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {Hostile::Truncated, false, "The ICF file Base.fuel ends inside its header (40 of 76 bytes) and can not be "
+                                  "loaded.", "ICF Not Loaded"},
+      {Hostile::Zeroed, false, "Magic Number does not match", ""},
+      {Hostile::Random, false, "Magic Number does not match", ""},
+      {Hostile::HugeHeader, false, "The file Base.fuel is not an ICF this software knows: its header names kind "
+                                   "4294967295 (version 4294967295), and can not be loaded.", "ICF Not Loaded"},
+      {Hostile::Fifo, false, "It is not a regular file.", "Orvane EFI V3"},
+      {Hostile::Folder, false, "It is a folder, not a file.", "Orvane EFI V3"},
+      {Hostile::Empty, false, "The ICF file Base.fuel is empty and can not be loaded.", "ICF Not Loaded"},
+      {Hostile::NonUtf8Name, true, nullptr, nullptr},
+      {Hostile::Sparse4GiB, false, "Magic Number does not match", ""},
+      {Hostile::DevZeroLink, false, "It is not a regular file.", "Orvane EFI V3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(orvtest::HostileName(c.form));
+    orvtest::TempDir here;
+    const std::string path = orvtest::MakeHostileFile(here.Path(), c.form, "Base.fuel", spec);
+    ASSERT_FALSE(path.empty());
+    orvtest::ScriptedPrompts prompts;
+    prompts.AnswerAnyWith(orv::IDOK);
+    CConfigDoc doc;
+    doc.OnNewDocument();
+    EXPECT_EQ(doc.LoadIcfFile(path, ""), c.loaded);
+    if (!c.message) {
+      EXPECT_TRUE(prompts.Messages().empty());
+      continue;
+    }
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_NE(prompts.Messages()[0].text.find(c.message), std::string::npos) << prompts.Messages()[0].text;
+    EXPECT_EQ(prompts.Messages()[0].caption, c.caption);
+  }
+  // A folder whose ".gcf" is any of them is no Global Folder.
+  for (Hostile form : orvtest::kHostileForms) {
+    SCOPED_TRACE(orvtest::HostileName(form));
+    orvtest::TempDir here;
+    const std::string copy = here.File("Track");
+    fs::copy(folder, copy);
+    const orvtest::HostileSpec gcf{ReadAll(copy + "/Track.gcf"),
+                                   [](std::string& b) { b.replace(4, 8, std::string(8, '\xff')); }, 40};
+    fs::remove(copy + "/Track.gcf");
+    ASSERT_FALSE(orvtest::MakeHostileFile(copy, form, "Track.gcf", gcf).empty());
+    orvtest::ScriptedPrompts prompts;
+    prompts.Answer(orv::IDOK, "This is not a valid global config folder.");
+    CConfigDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(copy));
+  }
 }

@@ -12,6 +12,7 @@
 #include "shared/settings/prefs.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
+#include "platform/core/numbers.h"
 #include "support/scripted_prompts.h"
 #include "test_folder.h"
 
@@ -321,15 +322,14 @@ TEST(IoMgr, RemapRestoresFromPinWords) {
   garbage.SetPinWord(500);
   shared1.SetPinWord(104);
   shared2.SetPinWord(104);
-  prompts.Answer(orv::IDOK).Answer(orv::IDOK);
+  prompts.Answer(orv::IDOK);
 
   EXPECT_TRUE(f.io().RemapAllIo(true));
 
+  // One message names every item that lost its pin.
   EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{
-                                "There was a problem mapping the following I/O:Fuel Temp.\nYou will to need to reassign "
-                                "this I/O.",
-                                "There was a problem mapping the following I/O:Stray.\nYou will to need to reassign "
-                                "this I/O."}));
+                                "There was a problem mapping the following I/O:\nFuel Temp\nStray.\nYou will to need "
+                                "to reassign this I/O."}));
   EXPECT_EQ(prompts.Messages()[0].caption, "Pin Mapping Problem");
   EXPECT_EQ(prompts.Messages()[0].Icon(), orv::MB_ICONEXCLAMATION);
   EXPECT_EQ(first.PinWord(), 66);
@@ -353,6 +353,29 @@ TEST(IoMgr, RemapRestoresFromPinWords) {
   EXPECT_EQ(first.PinWord(), -1);
   EXPECT_EQ(f.pin(66).CountPinAssignments(), 0);
   EXPECT_FALSE(f.io().RemapIo(first));  // no pin: false, silently
+}
+
+TEST(IoMgr, ManyItemsThatLoseTheirPinMakeOneMessageNamingThem) {
+  orvtest::ScriptedPrompts prompts;
+  Folder f({IcfType::InputsOutputs});
+  // Every input claims the same pin, as a damaged I/O image may hold; two
+  // have no name.
+  for (int n = 0; n < kIoInputCount; ++n) {
+    InputRecord in = f.Input(n, IO_STYLE_5VOLT, n == 1 || n == 2 ? "" : "Sensor");
+    in.SetPinWord(66);
+  }
+  // Unnamed items are told by their place; the list stops after twenty.
+  std::string list = "\nInput 2 (no name)\nInput 3 (no name)";
+  for (int n = 2; n < 20; ++n) list += "\nSensor";
+  prompts.Answer(orv::IDOK);
+  f.io().RemapAllIo(true);
+  ASSERT_EQ(prompts.Messages().size(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].caption, "Pin Mapping Problem");
+  EXPECT_EQ(prompts.Messages()[0].text,
+            orv::FormatC("There was a problem mapping the following I/O:%s\n(and %d more).\nYou will to need to "
+                         "reassign this I/O.",
+                         list.c_str(), kIoInputCount - 1 - 20));
+  EXPECT_EQ(f.pin(66).CountPinAssignments(), 1);
 }
 
 TEST(IoMgr, UnmappedItems) {

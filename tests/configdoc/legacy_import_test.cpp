@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "configdoc/image_fields.h"
 #include "configdoc/legacy_import.h"
 #include "platform/core/paths.h"
+#include "support/hostile_files.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_documents.h"
 
@@ -193,6 +195,16 @@ TEST(LegacyImport, CommandAsksForTheFileReportsFailuresAndReloadsPages) {
   prompts.ChooseFile(dir.File("missing.610")).Answer(orv::IDOK, "There was an error opening the file");
   EXPECT_FALSE(ImportLegacyConfig(f.doc));
   EXPECT_EQ(prompts.Messages().back().caption, orv::kAppTitle);
+
+  // What is no file is refused at once with its cause; a device is never
+  // read without end.
+  for (orvtest::Hostile form : {orvtest::Hostile::Fifo, orvtest::Hostile::Folder, orvtest::Hostile::DevZeroLink}) {
+    const std::string path = orvtest::MakeHostileFile(dir.Path(), form, "odd.610", {});
+    prompts.ChooseFile(path).Answer(orv::IDOK, form == orvtest::Hostile::Folder ? "It is a folder, not a file."
+                                                                                : "It is not a regular file.");
+    EXPECT_FALSE(ImportLegacyConfig(f.doc));
+    std::filesystem::remove(path);
+  }
 
   prompts.ChooseFile(empty).Answer(orv::IDOK, "incomplete");
   EXPECT_FALSE(ImportLegacyConfig(f.doc));

@@ -10,6 +10,7 @@
 #include "comms/ecu_settings.h"
 #include "comms/firmware.h"
 #include "comms/link_fakes.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -196,6 +197,29 @@ class FirmwareFrames : public linktest::LinkTest {
   CFirmwareUpgrade fw{link};
   Bytes finish;
 };
+
+TEST_F(FirmwareFrames, FilesThatAreNoFilesAreRefusedWithTheirCause) {
+  // The image and the boot loader: a FIFO is never waited on, a device never
+  // read without end; each refusal names what the file is.
+  for (orvtest::Hostile form : {orvtest::Hostile::Fifo, orvtest::Hostile::Folder, orvtest::Hostile::DevZeroLink}) {
+    SCOPED_TRACE(orvtest::HostileName(form));
+    orvtest::TempDir here;
+    const char* cause = form == orvtest::Hostile::Folder ? "It is a folder, not a file." : "It is not a regular file.";
+    prompts.Answer(orv::IDOK, std::string(kMsgEepOpenError) + "\n\n" + cause);
+    EXPECT_FALSE(fw.LoadImage(orvtest::MakeHostileFile(here.Path(), form, "fw.eep", {})));
+    fw.SetBootLoaderPath(orvtest::MakeHostileFile(here.Path(), form, "boot.bin", {}));
+    prompts.Answer(orv::IDOK, std::string("could not be read (") + cause + ")");
+    EXPECT_FALSE(fw.LoadBootLoader());
+    EXPECT_EQ(prompts.Messages().back().caption, kCaptionBootLoaderMissing);
+  }
+  // A name as the file chooser gives it (UTF-8, or bytes that are not) is
+  // the name on disk.
+  const Bytes image = WithCrc(Pattern(72, 1));
+  for (const char* name : {"Mot\xc3\xb6r.eep", "\xff\xfe.eep"}) {
+    ASSERT_TRUE(orv::WriteFileAtomic(dir.File(name), std::string(image.begin(), image.end())));
+    EXPECT_TRUE(fw.LoadImage(dir.File(name))) << name;
+  }
+}
 
 TEST_F(FirmwareFrames, ImageFilesAreReadBoundedAndOnlyFromRegularFiles) {
   // A FIFO or a folder in the image's place is refused without being read

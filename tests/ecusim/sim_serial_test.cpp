@@ -1,14 +1,21 @@
 // The simulated ECU on a pseudo-terminal, reached through the serial layer.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QElapsedTimer>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <numeric>
+#include <thread>
 
 #include "ecusim/ecusim.h"
 #include "ecusim/qtrunner.h"
@@ -293,18 +300,27 @@ TEST_F(SimOnSerial, BootLoaderEchoesAtTheBootLineOnly) {
 
 namespace {
 
+// The master end of a new pseudo-terminal whose other end `port` opens at
+// `baud`; -1 when either fails.
+int OpenOnPseudoTerminal(orv::SerialPort& port, qint32 baud) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (master < 0) return -1;
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+      !port.Open(QString::fromLocal8Bit(::ptsname(master)), baud, orv::SerialFlow::kNone)) {
+    ::close(master);
+    return -1;
+  }
+  return master;
+}
+
 // A reader that waits for the rest of a frame is signalled once, when all of
 // it is in, however the bytes fell (here faster than the line would carry
 // them); reading ends the wait; a device that goes away while the port
 // sleeps is still reported.
 TEST(SerialWait, SignalsOnceTheBytesWaitedForAreInAndReportsAFailureWhileWaiting) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
   orv::SerialPort port;
-  ASSERT_TRUE(port.Open(QString::fromLocal8Bit(::ptsname(master)), 921600, orv::SerialFlow::kNone))
-      << port.LastError().toStdString();
+  const int master = OpenOnPseudoTerminal(port, 921600);
+  ASSERT_GE(master, 0) << port.LastError().toStdString();
   int wakes = 0;
   QObject::connect(&port, &orv::SerialPort::ReadyRead, [&] { ++wakes; });
   QString failure;
@@ -335,6 +351,91 @@ TEST(SerialWait, SignalsOnceTheBytesWaitedForAreInAndReportsAFailureWhileWaiting
   ASSERT_TRUE(WaitFor([&] { return !failure.isEmpty(); }, 3000));
   EXPECT_EQ(wakes, 2);
   EXPECT_TRUE(WaitFor([&] { return !port.IsOpen(); }, 1000));
+}
+
+
+// Counts the polls of the event loop (the thread's wake-ups) while it waits
+// for another thread to end the wait, with nothing else to do (no timer of
+// its own, which may end a wait a little early and cost one more). Counted
+// in the GLib main context the event loop runs on; without one nothing is.
+class LoopWakes {
+ public:
+  using PollFunc = int (*)(void* fds, unsigned count, int timeout);
+  LoopWakes() {
+    auto contextOf = reinterpret_cast<void* (*)()>(::dlsym(RTLD_DEFAULT, "g_main_context_default"));
+    m_setPoll = reinterpret_cast<void (*)(void*, PollFunc)>(::dlsym(RTLD_DEFAULT, "g_main_context_set_poll_func"));
+    auto getPoll = reinterpret_cast<PollFunc (*)(void*)>(::dlsym(RTLD_DEFAULT, "g_main_context_get_poll_func"));
+    const bool glib = QString::fromLatin1(QAbstractEventDispatcher::instance()->metaObject()->className())
+                          .contains(QLatin1String("Glib"));
+    if (!glib || !contextOf || !m_setPoll || !getPoll || ::pipe(m_end) != 0) return;
+    m_context = contextOf();
+    s_poll = getPoll(m_context);
+    m_setPoll(m_context, [](void* fds, unsigned count, int timeout) {
+      ++s_polls;
+      return s_poll(fds, count, timeout);
+    });
+    m_ended = std::make_unique<QSocketNotifier>(m_end[0], QSocketNotifier::Read);
+  }
+  ~LoopWakes() {
+    if (m_context) m_setPoll(m_context, s_poll);
+    m_ended.reset();
+    if (m_end[0] >= 0) ::close(m_end[0]), ::close(m_end[1]);
+  }
+  bool Counts() const { return m_ended != nullptr; }
+  // Polls in `ms` after `start`; what was pending before it is done first.
+  int During(int ms, const std::function<void()>& start = [] {}) {
+    QCoreApplication::processEvents();
+    start();
+    QEventLoop loop;
+    const auto quit = QObject::connect(m_ended.get(), &QSocketNotifier::activated, [&] {
+      char c;
+      (void)!::read(m_end[0], &c, 1);
+      loop.quit();
+    });
+    s_polls = 0;
+    std::thread ender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      (void)!::write(m_end[1], "x", 1);
+    });
+    loop.exec();
+    ender.join();
+    QObject::disconnect(quit);
+    return s_polls;
+  }
+
+ private:
+  static inline PollFunc s_poll = nullptr;
+  static inline int s_polls = 0;
+  void* m_context = nullptr;
+  void (*m_setPoll)(void*, PollFunc) = nullptr;
+  int m_end[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> m_ended;
+};
+
+// While the port holds for bytes that cannot be in yet, neither the hold
+// itself nor what arrives meanwhile wakes the event loop: a live frame costs
+// the thread no wake-ups but the ones that read.
+TEST(SerialWait, AHoldWakesTheEventLoopForNothing) {
+  orv::SerialPort port;
+  const int master = OpenOnPseudoTerminal(port, 9600);
+  ASSERT_GE(master, 0) << port.LastError().toStdString();
+  int ready = 0;
+  QObject::connect(&port, &orv::SerialPort::ReadyRead, [&] { ++ready; });
+  LoopWakes wakes;
+  if (!wakes.Counts()) GTEST_SKIP() << "the event loop does not run on GLib";
+  const int idle = wakes.During(10);
+  const char packet[64] = {};
+  EXPECT_EQ(wakes.During(10,
+                         [&] {
+                           port.WaitFor(3000);  // about 3 s of the line
+                           (void)!::write(master, packet, sizeof packet);
+                         }),
+            idle);
+  EXPECT_EQ(ready, 0);
+  // Reading ends the hold: what came during it is there.
+  char got[128];
+  EXPECT_EQ(port.Read(got, sizeof got), qint64(sizeof packet));
+  ::close(master);
 }
 
 }  // namespace

@@ -382,6 +382,36 @@ TEST_F(Host, TopLevelFramesHaveTheirOwnBarsAndUpdatePass) {
   RunDeferredDeletes();
 }
 
+// The message pane takes a new text several times a second (the link's
+// frame rate): it shows it without the frame laying itself out again.
+TEST_F(Host, TheMessagePaneShowsNewTextsWithoutANewLayout) {
+  struct Layouts : QObject {
+    int requests = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      requests += e->type() == QEvent::LayoutRequest ? 1 : 0;
+      return false;
+    }
+  } layouts;
+  QStatusBar* bar = main->findChild<QStatusBar*>();
+  ASSERT_NE(bar, nullptr);
+  QCoreApplication::processEvents();  // the frame's own layout comes first
+  const QImage ready = bar->grab().toImage();
+  QCoreApplication::processEvents();
+  for (const char* text : {"41 fps", "42 fps", "A much longer message than the others, from the link", "40 fps"}) {
+    qApp->installEventFilter(&layouts);
+    main->SetMessageText(text);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&layouts);
+    EXPECT_EQ(main->GetPaneText(0), text);
+  }
+  EXPECT_EQ(layouts.requests, 0);
+  const QImage shown = bar->grab().toImage();
+  main->SetMessageText("");
+  EXPECT_EQ(main->GetPaneText(0), "Ready");
+  EXPECT_EQ(bar->grab().toImage(), ready);
+  EXPECT_NE(shown, ready);
+}
+
 TEST(SelfDeleting, GoesAfterItsOwnHandler) {
   struct Pane : orvfw::CSelfDeletingWnd {
     explicit Pane(bool* gone) : gone(gone) {}

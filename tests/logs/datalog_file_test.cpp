@@ -278,8 +278,7 @@ TEST(Dlz, UnpacksBesideItWithOnlyTheExtensionChanged) {
   EXPECT_LT(dlz.size(), dl.size() / 2);
   const std::string path = dir.File("Runs.DLZ.d/Run.DLZ");
   ASSERT_TRUE(orv::WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(dlz.data()), dlz.size())));
-  ASSERT_TRUE(orv::WriteFileAtomic(dir.File("Runs.DLZ.d/Run.dl"), "old"));
-  EXPECT_EQ(datalog::UnpackDlz(path), dir.File("Runs.DLZ.d/Run.dl"));
+  EXPECT_EQ(datalog::UnpackDlz(path).path, dir.File("Runs.DLZ.d/Run.dl"));
   std::string got;
   ASSERT_TRUE(orv::ReadWholeFile(dir.File("Runs.DLZ.d/Run.dl"), got));
   EXPECT_TRUE(got == std::string(dl.begin(), dl.end()));
@@ -288,8 +287,8 @@ TEST(Dlz, UnpacksBesideItWithOnlyTheExtensionChanged) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.File("Runs.DLZ.d"))) ++entries;
   EXPECT_EQ(entries, 2);
   // A file that cannot be read gives no path; a path that is no ".dlz" neither.
-  EXPECT_EQ(datalog::UnpackDlz(dir.File("missing.dlz")), "");
-  EXPECT_EQ(datalog::UnpackDlz(dir.File("Runs.DLZ.d/Run.dl")), "");
+  EXPECT_EQ(datalog::UnpackDlz(dir.File("missing.dlz")).outcome, datalog::DlzUnpack::Outcome::CannotRead);
+  EXPECT_EQ(datalog::UnpackDlz(dir.File("Runs.DLZ.d/Run.dl")).path, "");
   EXPECT_EQ(datalog::ReplaceExtension("runs.dl/x.DL", ".dl", ".csv"), "runs.dl/x.csv");
 }
 

@@ -63,7 +63,8 @@ TEST_F(PcLogFull, AFullDiskStopsLoggingAndKeepsTheWholeRecords) {
   for (std::uint32_t t = 1; t <= 3; ++t) Receive(linktest::Frame(65, 0, 0, LiveFrame(t, static_cast<float>(t))));
   ASSERT_EQ(link.Live().PcLog().RecordCount(), 3);
 
-  prompts.Answer(orv::IDOK, CPcLogWriter::kMsgLogfileError);
+  // The cause is named: not the message of a logfile that could not be made.
+  prompts.Answer(orv::IDOK, "The logfile could not be written (File too large), so logging has stopped.");
   prompts.ChooseFile(path);  // the Save As step keeps the recording where it is
   {
     // Room for half a record more.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -177,4 +180,48 @@ TEST(ControlIds, FoundByIdAmongChildren) {
   EXPECT_EQ(orv::FindControl(&page, 2086), b);
   EXPECT_EQ(orv::FindControl<CGDIPLabel>(&page, 2082), nullptr);
   EXPECT_EQ(orv::ControlId(b), 2086);
+}
+
+// A painted text's size: the one asked for while the text fits the box on
+// as many lines as the box holds, else the largest half-point size down to
+// 6 at which it does.
+TEST(FitPoints, TheLargestHalfPointSizeThatFits) {
+  auto fits = [](const QString& text, double p, const QRectF& box, int flags) {
+    const QFontMetricsF fm(orv::ArialBlackFont(p, true));
+    const int horizontal = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+    const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), horizontal, text);
+    return need.width() <= box.width() + 0.5 && need.height() <= std::max(box.height(), fm.height()) + 0.5;
+  };
+  const int wrap = int(Qt::AlignHCenter | Qt::AlignTop) | Qt::TextWordWrap;
+  const struct {
+    const char* text;
+    double points;
+    QRectF box;
+    int flags;
+  } cases[] = {
+      {"867", 10, QRectF(1, 1, 120, 18), wrap},           {"-9.1 psig", 12, QRectF(1, 1, 90, 20), wrap},
+      {"Disabled", 14, QRectF(1, 1, 40, 16), wrap},        {"12 ", 10, QRectF(0, 0, 21, 14), wrap},
+      {"Two words", 12, QRectF(0, 0, 50, 60), wrap},        {"Line one\nline two", 10, QRectF(0, 0, 200, 14), wrap},
+      {"Narrow", 5, QRectF(0, 0, 4, 14), wrap},             {"WWWWWWWWWWWWWWWWWWWW", 10, QRectF(0, 0, 30, 10), wrap},
+      {"Left", 10, QRectF(0, 0, 60, 14), int(Qt::AlignLeft)},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromLatin1(c.text);
+    double expected = c.points;
+    if (c.points > 6) {
+      while (expected > 6 && !fits(text, expected, c.box, c.flags)) expected -= 0.5;
+      if (expected <= 6) expected = 6;
+    }
+    EXPECT_EQ(orv::FitPoints(text, c.points, true, c.box, c.flags), expected) << c.text;
+  }
+  // Boxes about as wide as the text: it wraps (and shrinks) as soon as the
+  // box is narrower than its line.
+  const QString name = QStringLiteral("Input Shaft Speed");
+  const double natural = QFontMetricsF(orv::ArialBlackFont(9, true)).horizontalAdvance(name);
+  for (double w = std::floor(natural) - 2; w <= natural + 2; w += 0.25) {
+    const QRectF box(0, 0, w, 19);
+    double expected = 9;
+    while (expected > 6 && !fits(name, expected, box, wrap)) expected -= 0.5;
+    EXPECT_EQ(orv::FitPoints(name, 9, true, box, wrap), std::max(expected, 6.0)) << w << " px";
+  }
 }

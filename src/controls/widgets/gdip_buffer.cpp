@@ -1,6 +1,7 @@
 #include "controls/widgets/gdip_buffer.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -86,12 +87,35 @@ QFont ArialBlackFont(double points, bool bold, bool underline) {
   return f;
 }
 
+namespace {
+
+// The metrics of the painted widgets' font at a size, made once: a live
+// value is fitted at every frame, and finding the font for a QFont is a
+// good part of measuring a short text.
+const QFontMetricsF& FontMetricsAt(double points, bool bold) {
+  static QHash<qint64, QFontMetricsF> metrics;
+  const qint64 key = qint64(std::llround(points * 64)) * 2 + (bold ? 1 : 0);
+  auto it = metrics.find(key);
+  if (it == metrics.end()) it = metrics.insert(key, QFontMetricsF(ArialBlackFont(points, bold)));
+  return *it;
+}
+
+}  // namespace
+
 double FitPoints(const QString& text, double points, bool bold, const QRectF& box, int flags) {
   if (text.isEmpty() || box.width() <= 0) return points;
+  // Most texts fit on one line at the size asked for with room to spare:
+  // their width says so without laying them out in the box (a line that
+  // fits is never wrapped, and one line has room however low the box). A
+  // text within a pixel of the box's width is laid out, as the layout's
+  // width may differ from the sum of the advances by a rounding.
+  if (points > 6 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
+      FontMetricsAt(points, bold).horizontalAdvance(text) <= box.width() - 1.0)
+    return points;
   const int horizontal = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
   double p = points;
   for (; p > 6; p -= 0.5) {
-    const QFontMetricsF fm(ArialBlackFont(p, bold));
+    const QFontMetricsF& fm = FontMetricsAt(p, bold);
     const QRectF need = fm.boundingRect(QRectF(0, 0, box.width(), 1e6), horizontal, text);
     // One line always has room, however low the box: only extra lines need height.
     if (need.width() <= box.width() + 0.5 && need.height() <= std::max(box.height(), fm.height()) + 0.5) return p;

@@ -40,7 +40,14 @@ bool DrawGlyphLine(QPainter& g, const QFont& font, const QRectF& box, Qt::Alignm
   static QHash<QString, FontGlyphs> fonts;
   for (QChar c : text)
     if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-  FontGlyphs& cache = fonts[font.key()];
+  // A font's key is made anew each time it is asked for: the last one is kept.
+  static QFont lastFont;
+  static FontGlyphs* last = nullptr;
+  if (!last || !(font == lastFont)) {
+    lastFont = font;
+    last = &fonts[font.key()];
+  }
+  FontGlyphs& cache = *last;
   double width = 0;
   for (QChar c : text) width += GlyphOf(cache, font, c).advance;
   if (width > box.width()) return false;

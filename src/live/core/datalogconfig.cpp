@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "configdoc/le_bytes.h"
+#include "platform/core/input_file.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 
@@ -88,14 +88,9 @@ void DataLogConfig::Overlay(std::span<const std::uint8_t> given) {
 
 bool DataLogConfig::Load(const std::string& path) {
   // Only a regular file: a FIFO or device would leave the program waiting.
-  if (path.empty() || !orv::FileExists(path)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  Bytes buffer{};
-  file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-  if (file.bad()) return false;
-  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
-  Overlay(std::span<const std::uint8_t>(buffer.data(), got));
+  std::string bytes;
+  if (path.empty() || !orv::ReadFileStart(path, Bytes().size(), bytes)) return false;
+  Overlay(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   return true;
 }
 

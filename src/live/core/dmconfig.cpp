@@ -1,10 +1,10 @@
 #include "live/core/dmconfig.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "configdoc/le_bytes.h"
 #include "live/core/channelslots.h"
+#include "platform/core/input_file.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -59,14 +59,9 @@ void DataMonitorConfig::Overlay(std::span<const std::uint8_t> bytes) {
 
 bool DataMonitorConfig::Load(const std::string& path) {
   // Only a regular file: a FIFO or device would leave the window waiting.
-  if (path.empty() || !orv::FileExists(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::array<char, kSize> buffer{};
-  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  if (in.bad()) return false;
-  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
-  Overlay(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), got));
+  std::string bytes;
+  if (path.empty() || !orv::ReadFileStart(path, kSize, bytes)) return false;
+  Overlay(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   return true;
 }
 

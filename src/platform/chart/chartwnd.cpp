@@ -434,7 +434,18 @@ void CChartWnd::paintEvent(QPaintEvent* event) {
     Paint(p);
     return;
   }
-  PaintScrolling(p, event->rect());
+  // A live sample repaints a few strips: each is drawn on its own (drawing
+  // their bounding rectangle through a clip of many rectangles costs as much
+  // as drawing all of it).
+  const QRegion& region = event->region();
+  if (region.rectCount() > 1 && region.rectCount() <= 64) {
+    for (const QRect& r : region) {
+      p.setClipRect(r);
+      PaintScrolling(p, r);
+    }
+  } else {
+    PaintScrolling(p, event->rect());
+  }
   // A static layer drawn anew during a paint of part of the window: the rest follows.
   if (m_staticChanged && !event->rect().contains(rect())) update();
   m_staticChanged = false;
@@ -460,14 +471,72 @@ constexpr int kStripMargin = 2;  // columns kept left of the first shown sample
 void CChartWnd::Redraw() {
   if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling() || m_staticChanged) {
     m_staticChanged = false;
+    m_scrolledBuilds = -1;
     update();
     return;
   }
-  // Only samples came: the plot and the time labels change.
+  // Only samples came: the plot and the time labels change. What the plot
+  // showed moves left by the columns the samples scrolled by (within the
+  // window's picture: on an X server, where it is kept, so only the new
+  // columns travel); the new samples' columns and the lines and frames that
+  // stand still in the plot are painted again.
   const Rect& plot = m_scene.plot;
+  const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
   const QRect live = LiveRect();
-  update(QRect(plot.left, plot.top, plot.Width(), plot.Height()).united(live).united(m_lastLiveRect));
+  const std::int64_t first = std::int64_t(m_model.AppendCount()) - m_model.ShownPoints();
+  const std::int64_t shownFrom = std::llround(double(first) * m_step);
+  const std::int64_t dx = shownFrom - m_scrolledFrom;
+  QRegion dirty = QRegion(live).united(m_lastLiveRect);
+  QRegion standing;
+  if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 &&
+      StandingColumns(plotRect, int(dx), standing)) {
+    if (dx > 0) scroll(-int(dx), 0, plotRect);
+    // The newest sample's line reaches back one step from the right end.
+    const int fresh = int(dx) + int(std::ceil(m_step)) + 3;
+    dirty += QRect(plotRect.right() + 1 - fresh, plotRect.top(), fresh, plotRect.height()).intersected(plotRect);
+    dirty += standing;
+  } else {
+    dirty += plotRect;
+  }
+  update(dirty);
+  m_scrolledFrom = shownFrom;
+  m_scrolledBuilds = m_traceBuilds;
   m_lastLiveRect = live;
+}
+
+bool CChartWnd::StandingColumns(const QRect& plot, int dx, QRegion& columns) const {
+  if (!m_scene.cursor.empty() || !m_scene.markers.empty() || m_scene.hasZoomBox) return false;
+  auto column = [&](float x) {
+    const int c = int(std::floor(x));
+    if (c < plot.left() - 1 || c > plot.right() + 1) return;
+    // Where it stands, and where the scroll took its picture.
+    columns += QRect(c - 1, plot.top(), 3, plot.height()).intersected(plot);
+    columns += QRect(c - 1 - dx, plot.top(), 3, plot.height()).intersected(plot);
+  };
+  auto crossesPlot = [&](float y1, float y2) {
+    return std::max(y1, y2) >= float(plot.top()) && std::min(y1, y2) <= float(plot.bottom());
+  };
+  for (const SceneLine& l : m_scene.grid) {
+    if (!crossesPlot(l.y1, l.y2) || std::max(l.x1, l.x2) < float(plot.left()) ||
+        std::min(l.x1, l.x2) > float(plot.right()))
+      continue;
+    if (l.x1 == l.x2) {
+      column(l.x1);
+    } else if (l.y1 != l.y2 || l.style != 0 || std::min(l.x1, l.x2) > float(plot.left()) ||
+               std::max(l.x1, l.x2) < float(plot.right())) {
+      return false;  // a slanted, broken or short line moves with the picture
+    }
+  }
+  for (const SceneFill& f : m_scene.fills) {
+    const QRect r = ToQRect(f.rect);
+    if (!r.intersects(plot)) continue;
+    if (!f.outline || r.left() > plot.left() || r.right() < plot.right()) return false;
+    column(float(r.left()));
+    column(float(r.right()));
+  }
+  for (const SceneText& t : m_scene.texts)
+    if (!t.live && !t.text.empty() && ToQRect(t.rect).intersects(plot)) return false;
+  return true;
 }
 
 QRect CChartWnd::LiveRect() const {

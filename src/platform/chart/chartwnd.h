@@ -141,6 +141,9 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // What changes with every sample besides the plot: the time labels and
   // the scale shown on demand.
   QRect LiveRect() const;
+  // Whether the plot's picture may be scrolled by `dx` columns: what stands
+  // still in it (grid lines, frames) is then painted again in `columns`.
+  bool StandingColumns(const QRect& plot, int dx, QRegion& columns) const;
 
   mutable ChartModel m_model;
   bool m_dirty = true;           // the model may have changed since the last preparation
@@ -156,6 +159,11 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   double m_step = 1;             // pixels per sample
   QRect m_lastLiveRect;
   int m_traceBuilds = 0;
+  // The plot's picture as the window was last told to show it: its left
+  // edge in pixels from sample 0, and the trace builds it was drawn after
+  // (-1: not to be scrolled).
+  std::int64_t m_scrolledFrom = 0;
+  int m_scrolledBuilds = -1;
   // The time labels' characters, laid out once.
   struct Glyph {
     QStaticText text;

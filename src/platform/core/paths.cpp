@@ -1,5 +1,7 @@
 #include "platform/core/paths.h"
 
+#include "platform/core/input_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,10 +11,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +64,9 @@ std::string FromUserDirsFile(const std::string& home) {
   std::string config = Env("XDG_CONFIG_HOME");
   if (config.empty() && !home.empty()) config = home + "/.config";
   if (config.empty()) return {};
-  std::ifstream in(config + "/user-dirs.dirs");
+  std::string text;
+  if (!ReadFileStart(config + "/user-dirs.dirs", std::size_t(1) << 16, text)) return {};
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("XDG_DOCUMENTS_DIR=", 0) != 0) continue;
@@ -119,16 +123,7 @@ bool DirectoryExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = std::move(ss).str();
-  return true;
-}
+bool ReadWholeFile(const std::string& path, std::string& out) { return ReadFileBytes(path, out).Ok(); }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
   return WriteFilesAtomic({FileToWrite{path, data}}, error);
@@ -139,15 +134,24 @@ AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 bool AtomicFileWriter::Fail(const std::string& what) {
   const int saved = errno;
   m_failed = true;
+  m_errno = saved;
   m_error = what + ": " + std::strerror(saved);
   return false;
 }
 
-bool AtomicFileWriter::Open(const std::string& path) {
+bool AtomicFileWriter::Open(const std::string& path, std::size_t bufferBytes) {
   Abort();
   m_path = path;
   m_failed = false;
+  m_nameTaken = false;
+  m_errno = 0;
   m_error.clear();
+  m_failCounted = 0;
+  m_failAt = ~std::uint64_t{0};
+  if (const auto sim = SimulatedFailureOf(true, path)) {
+    m_failError = sim->first;
+    m_failAt = sim->second;
+  }
   if (DirectoryExists(path)) {
     errno = EISDIR;
     return Fail("cannot replace " + path);
@@ -158,12 +162,19 @@ bool AtomicFileWriter::Open(const std::string& path) {
     m_temp.clear();
     return Fail("cannot create a file beside " + path);
   }
-  m_buffer.reserve(kWritePiece);
+  // Held while it is written: a clean-up of left-over files passes it by.
+  ::flock(m_fd, LOCK_EX | LOCK_NB);
+  m_buffer.reserve(bufferBytes);
   m_written = m_started = m_waited = 0;
   return true;
 }
 
 bool AtomicFileWriter::WriteAll(const char* p, std::size_t left) {
+  if (m_failAt != ~std::uint64_t{0} && m_failCounted + left > m_failAt) {
+    errno = m_failError;
+    return Fail("cannot write " + m_path);
+  }
+  m_failCounted += left;
   while (left > 0) {
     const ssize_t n = ::write(m_fd, p, std::min(left, kWritePiece));
     if (n < 0) {
@@ -251,6 +262,31 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
+bool AtomicFileWriter::CommitNew(const std::string& path) {
+  m_nameTaken = false;
+  if (!Finish()) return false;
+  // Only a free name is taken: the rename refuses to replace, and where the
+  // file system cannot refuse, a hard link can.
+  if (::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) {
+      m_nameTaken = true;
+      return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return Fail("cannot write " + path);
+    if (::link(m_temp.c_str(), path.c_str()) != 0) {
+      if (errno == EEXIST) {
+        m_nameTaken = true;
+        return false;
+      }
+      return Fail("cannot write " + path);
+    }
+    ::unlink(m_temp.c_str());
+  }
+  m_temp.clear();
+  m_finished = false;
+  return true;
+}
+
 void AtomicFileWriter::Abort() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
@@ -268,18 +304,30 @@ bool IsAtomicWriteTemp(std::string_view name) {
   return true;
 }
 
-std::size_t RemoveAtomicWriteTemps(const std::string& folder) {
+std::size_t RemoveAtomicWriteTemps(const std::string& folder, const std::vector<std::string>& targets) {
+  if (targets.empty()) return 0;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
+  const std::size_t suffix = std::char_traits<char>::length(kTempSuffix) + 6;
   std::vector<std::string> leftovers;
-  while (dirent* e = ::readdir(dir))
-    if (IsAtomicWriteTemp(e->d_name)) leftovers.emplace_back(e->d_name);
+  while (dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (!IsAtomicWriteTemp(name)) continue;
+    const std::string_view target = name.substr(0, name.size() - suffix);
+    if (std::find(targets.begin(), targets.end(), target) != targets.end()) leftovers.emplace_back(name);
+  }
   ::closedir(dir);
   std::size_t removed = 0;
   for (const std::string& name : leftovers) {
     const std::string path = JoinPath(folder, name);
+    // Opened without following a link; a file a writer still holds is its own.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
     struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
   }
   return removed;
 }

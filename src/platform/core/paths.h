@@ -1,6 +1,7 @@
 #pragma once
 // Folder layout and file helpers. Paths use "/" and are UTF-8 on disk.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ bool EnsureProgramFolders();
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file; false when it cannot be opened or read, or is not a
+// regular file (see input_file.h for the reason).
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 // Writes `data` to a temporary file in the same folder, flushes it and
@@ -66,7 +68,9 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  bool Open(const std::string& path);
+  // `bufferBytes`: how much Write gathers before it hands bytes on (0: a
+  // caller whose pieces are large already has each written as it comes).
+  bool Open(const std::string& path, std::size_t bufferBytes = std::size_t(1) << 20);
   // False once any write failed; later writes do nothing.
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
@@ -78,12 +82,21 @@ class AtomicFileWriter {
   bool Finish();
   // Finish (when not done yet), then the rename.
   bool Commit();
+  // Finish (when not done yet), then the temporary file takes the name
+  // `path` (in the same folder) only when no file holds it. False with
+  // NameTaken() when one does: the temporary file stays for another name.
+  bool CommitNew(const std::string& path);
+  bool NameTaken() const { return m_nameTaken; }
   // Drops the temporary file; the old file stays.
   void Abort();
   bool IsOpen() const { return m_fd >= 0 || m_finished; }
   bool Failed() const { return m_failed; }
   const std::string& Error() const { return m_error; }
+  // The system's error number of the failure (ENOSPC: the disk is full).
+  int ErrorNumber() const { return m_errno; }
   const std::string& Path() const { return m_path; }
+  // The temporary file the bytes go to until Commit.
+  const std::string& TempPath() const { return m_temp; }
 
  private:
   bool Flush();
@@ -99,19 +112,31 @@ class AtomicFileWriter {
   int m_fd = -1;
   bool m_finished = false;
   bool m_failed = false;
+  bool m_nameTaken = false;
+  int m_errno = 0;
   std::string m_error;
   std::vector<char> m_buffer;
+  // A write failure simulated for this file (tests): once m_failCounted
+  // bytes would pass m_failAt, writes fail.
+  std::uint64_t m_failCounted = 0;
+  std::uint64_t m_failAt = ~std::uint64_t{0};
+  int m_failError = 0;
   std::size_t m_written = 0;  // bytes handed to the system
   std::size_t m_started = 0;  // of those, the disk was set to work on the first
   std::size_t m_waited = 0;   // and has written the first
 };
 
+// (Failed writes are simulated for tests with SimulateWriteFailure, input_file.h.)
+
 // Whether `name` is one of the temporary files these writers make beside a
 // target ("<target>.tmp-" and six letters or digits), as an interrupted
 // write leaves it behind.
 bool IsAtomicWriteTemp(std::string_view name);
-// Removes the regular files of `folder` that an interrupted write of ours
-// left there; returns how many were removed.
-std::size_t RemoveAtomicWriteTemps(const std::string& folder);
+// Removes what interrupted writes of ours left in `folder` for the files
+// named `targets` there (plain names): regular files "<target>.tmp-" and six
+// letters or digits that no writer is writing now (a writer holds a lock on
+// its file until it is flushed). No other file is touched. Returns how many
+// were removed.
+std::size_t RemoveAtomicWriteTemps(const std::string& folder, const std::vector<std::string>& targets);
 
 }  // namespace orv

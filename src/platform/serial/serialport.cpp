@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/epoll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(std::make_uniqu
   hold_.setSingleShot(true);
   hold_.setTimerType(Qt::PreciseTimer);
   connect(&hold_, &QTimer::timeout, this, [this] {
-    if (readable_) readable_->setEnabled(true);
+    if (readable_) Watch(true);
     OnReadable();
   });
 }
@@ -91,10 +92,28 @@ bool SerialPort::Open(const QString& device, qint32 baud, SerialFlow flow) {
     Close();
     return false;
   }
-  readable_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
+  // The event loop watches the device through an epoll set of its own: a
+  // hold takes the device's arrivals out of that set, not the notifier out
+  // of the event loop (which would wake the loop twice a hold to change
+  // what it polls). A device that hangs up is reported either way.
+  watchFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (watchFd_ < 0 || !Watch(true)) {
+    error_ = QStringLiteral("%1 could not be watched: %2").arg(device, ErrnoText(errno));
+    Close();
+    return false;
+  }
+  readable_ = new QSocketNotifier(watchFd_, QSocketNotifier::Read, this);
   connect(readable_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
   Purge();
   return true;
+}
+
+bool SerialPort::Watch(bool arrivals) {
+  epoll_event e{};
+  e.events = arrivals ? std::uint32_t{EPOLLIN} : 0u;  // hang-ups and errors are reported always
+  e.data.fd = readFd_;
+  if (::epoll_ctl(watchFd_, EPOLL_CTL_MOD, readFd_, &e) == 0) return true;
+  return errno == ENOENT && ::epoll_ctl(watchFd_, EPOLL_CTL_ADD, readFd_, &e) == 0;
 }
 
 bool SerialPort::Apply(qint32 baud, SerialFlow flow) {
@@ -127,7 +146,9 @@ SerialFlow SerialPort::Flow() const { return flow_; }
 
 qint64 SerialPort::Read(char* buffer, qint64 max) {
   if (!IsOpen() || max <= 0) return 0;
-  Drain(false);  // what came since the last signal too; a failure is the notifier's to report
+  // What came since the last signal too; a failure is the notifier's to
+  // report. Bytes that follow what is kept here signal again.
+  if (inbox_.empty()) Drain(false);
   const qint64 n = std::min(max, qint64(inbox_.size()));
   if (n > 0) {
     std::memcpy(buffer, inbox_.data(), size_t(n));
@@ -160,6 +181,9 @@ bool SerialPort::Drain(bool report) {
     if (n > 0) {
       inbox_.insert(inbox_.end(), chunk, chunk + n);
       got = true;
+      // Less than asked for: the device has nothing more just now (what
+      // comes next makes it readable again).
+      if (size_t(n) < sizeof chunk) return true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -196,15 +220,14 @@ void SerialPort::Hold() {
   if (missing <= 0 || baud <= 0 || !readable_) return;
   // 10 bits a byte on the line: no sooner can they all be here.
   const qint64 sleepUs = missing * 10'000'000 / baud - kWakeEarlyUs;
-  if (sleepUs < kShortestHoldUs) return;
-  readable_->setEnabled(false);
+  if (sleepUs < kShortestHoldUs || !Watch(false)) return;
   hold_.start(int(sleepUs / 1000));
 }
 
 void SerialPort::EndHold() {
   if (!hold_.isActive()) return;
   hold_.stop();
-  if (readable_) readable_->setEnabled(true);
+  if (readable_) Watch(true);
 }
 
 qint64 SerialPort::Write(const char* data, qint64 n) {
@@ -257,6 +280,8 @@ void SerialPort::Close() {
     readable_->deleteLater();
     readable_ = nullptr;
   }
+  if (watchFd_ >= 0) ::close(watchFd_);
+  watchFd_ = -1;
   if (readFd_ >= 0) ::close(readFd_);
   readFd_ = -1;
   inbox_.clear();

@@ -74,6 +74,8 @@ class SerialPort : public QObject {
   // Takes what the device has into the inbox; false when nothing came.
   // With `report`, a failed or hung-up device fails the port.
   bool Drain(bool report);
+  // Whether the device's arrivals wake the event loop (a hang-up always does).
+  bool Watch(bool arrivals);
   // Sleeps while the bytes waited for cannot have arrived yet.
   void Hold();
   void EndHold();
@@ -81,7 +83,8 @@ class SerialPort : public QObject {
 
   std::unique_ptr<QSerialPort> port_;  // the line's settings, and writing
   int readFd_ = -1;                    // reading, on a descriptor of its own
-  QSocketNotifier* readable_ = nullptr;  // a child of the port while open
+  int watchFd_ = -1;                   // an epoll set holding readFd_
+  QSocketNotifier* readable_ = nullptr;  // on watchFd_, a child of the port while open
   QTimer hold_;
   std::vector<char> inbox_;  // read from the device, not yet by the reader
   qint64 wanted_ = 1;        // bytes the reader waits for

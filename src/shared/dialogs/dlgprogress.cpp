@@ -4,9 +4,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "platform/qt/controlid.h"
 #include "platform/core/numbers.h"
+#include "platform/core/prompts.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -65,7 +67,26 @@ bool CDlgProgress::SetPos(int position) {
   m_position->setText(QString::fromStdString(orv::FormatC("%i", position)));
   // The caller's loop runs on the main thread and gives the event loop no
   // turn: let the window appear and paint its text and bar now (input to
-  // other windows waits until the loop ends).
-  if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // other windows waits until the loop ends). With a Cancel button the
+  // window is application-modal: input reaches only it, and its button.
+  if (isVisible())
+    QCoreApplication::processEvents(m_cancel ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   return true;
+}
+
+void CDlgProgress::AllowCancel() {
+  if (m_cancel) return;
+  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  orv::SetControlId(m_cancel, orv::IDCANCEL, "CancelButton");
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(m_cancel, 2, 2, Qt::AlignRight);
+  connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
+  setWindowModality(Qt::ApplicationModal);
+}
+
+void CDlgProgress::reject() {
+  if (m_cancel) {
+    m_cancelled = true;  // the caller's loop ends the run and hides the window
+    return;
+  }
+  QDialog::reject();
 }

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 
 #include "platform/core/prompts.h"
 #include "platform/framework/core/cmdtarget.h"
@@ -155,11 +157,41 @@ void CCommandActions::SetIdleInterval(int ms) {
 
 // ---- Status bar ----
 
+// The message pane. Its text may change several times a second (the link
+// shows its frame rate there); a label would ask the whole frame for a new
+// layout at each change, as its size hint follows its text. The pane is a
+// line high and as wide as the bar leaves it: a new text only repaints it,
+// drawn as a label draws plain text.
+class CMessagePane final : public QWidget {
+ public:
+  explicit CMessagePane(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  void SetText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    update();
+  }
+  const QString& Text() const { return m_text; }
+  QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    style()->drawItemText(&p, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), m_text,
+                          foregroundRole());
+  }
+
+ private:
+  QString m_text;
+};
+
 void CCommandActions::AttachStatusBar(QStatusBar* bar) {
   m_statusBar = bar;
-  m_message = new QLabel(bar);
+  m_message = new CMessagePane(bar);
   bar->addWidget(m_message, 1);
-  m_message->setText(orvfw::ToQt(m_idleMessage));
+  m_message->SetText(orvfw::ToQt(m_idleMessage));
 }
 
 void CCommandActions::SetIndicators(const std::vector<Indicator>& panes) {
@@ -178,16 +210,16 @@ void CCommandActions::SetIndicators(const std::vector<Indicator>& panes) {
 }
 
 void CCommandActions::SetMessageText(const std::string& text) {
-  if (m_message) m_message->setText(orvfw::ToQt(text.empty() ? m_idleMessage : text));
+  if (m_message) m_message->SetText(orvfw::ToQt(text.empty() ? m_idleMessage : text));
 }
 
 QLabel* CCommandActions::PaneLabel(int index) const {
-  if (index == 0) return m_message;
   if (index < 1 || index > static_cast<int>(m_panes.size())) return nullptr;
   return m_panes[static_cast<std::size_t>(index - 1)].label;
 }
 
 QString CCommandActions::GetPaneText(int index) const {
+  if (index == 0) return m_message ? m_message->Text() : QString();
   QLabel* label = PaneLabel(index);
   return label ? label->text() : QString();
 }

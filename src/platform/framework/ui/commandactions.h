@@ -14,6 +14,7 @@
 
 class CCmdTarget;
 class CCmdUI;
+class CMessagePane;
 class QAction;
 class QLabel;
 class QMenu;
@@ -66,7 +67,7 @@ class CCommandActions : public QObject {
   void SetMessageText(const std::string& text);  // empty: the idle message
   void SetIdleMessage(const std::string& text) { m_idleMessage = text; }
   QString GetPaneText(int index) const;  // 0 = message pane
-  QLabel* PaneLabel(int index) const;    // 0 = message pane
+  QLabel* PaneLabel(int index) const;    // the indicator panes, from 1
   static constexpr const char* kReady = "Ready";
 
  private:
@@ -83,7 +84,7 @@ class CCommandActions : public QObject {
   QStatusBar* m_statusBar = nullptr;
   std::map<int, QAction*> m_actions;
   std::vector<Pane> m_panes;
-  QLabel* m_message = nullptr;
+  CMessagePane* m_message = nullptr;
   std::string m_idleMessage = kReady;
   QTimer m_idle;
 };
