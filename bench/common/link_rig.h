@@ -43,7 +43,7 @@ struct RigShell final : ILinkShell {
 class Rig {
  public:
   Rig()
-      : m_replyTimer([this] { link.OnResponseTimeout(); }),
+      : m_replyTimer([this] { link.Engine().OnResponseTimeout(); }),
         m_poll([this] { link.ReadPort(); }),
         m_ports(m_devices, &m_poll),
         m_docLink(m_doc) {
@@ -120,12 +120,12 @@ class Rig {
   // Live frames per second over `ms` of the event loop (online, after a
   // settling time).
   double LiveFramesPerSecond(int ms) {
-    const std::int32_t before = link.GetLiveFrameCount();
+    const std::int32_t before = link.Live().GetLiveFrameCount();
     QElapsedTimer t;
     t.start();
     Run(ms);
     const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    return seconds > 0 ? (link.GetLiveFrameCount() - before) / seconds : 0.0;
+    return seconds > 0 ? (link.Live().GetLiveFrameCount() - before) / seconds : 0.0;
   }
 
   CCommController link;

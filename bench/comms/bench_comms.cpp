@@ -80,15 +80,15 @@ void BM_DecodeLiveFrames(benchmark::State& state) {
   link.SetClock(&time);
   link.SetMainFrame(&shell);
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);  // the first request: each reply sends the next
+  link.Live().QueueLiveFrame(nullptr);  // the first request: each reply sends the next
   const std::size_t before = transport.requests;
   for (auto _ : state) {
     for (std::size_t at = 0; at < s.size(); at += kReadSize)
-      link.StoreReceived(s.data() + at, std::min(kReadSize, s.size() - at));
-    benchmark::DoNotOptimize(link.LatestLiveFrame()[100]);
+      link.Decoder().StoreReceived(s.data() + at, std::min(kReadSize, s.size() - at));
+    benchmark::DoNotOptimize(link.Records().LatestLiveFrame()[100]);
   }
   const auto frames = static_cast<std::int64_t>(state.iterations()) * kFrames;
-  if (before != 1 || link.GetLiveFrameCount() != frames ||
+  if (before != 1 || link.Live().GetLiveFrameCount() != frames ||
       static_cast<std::int64_t>(transport.requests - before) != frames)
     state.SkipWithError("frames were lost or not asked for");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.size()));

@@ -57,7 +57,7 @@ void BM_OnlineLiveFrames(benchmark::State& state) {
     return;
   }
   rig.link.ToggleOnline();
-  rig.link.QueueLiveFrame(rig.Doc());
+  rig.link.Live().QueueLiveFrame(rig.Doc());
   Rig::Run(300);  // settle
   double fps = 0;
   for (auto _ : state) fps = rig.LiveFramesPerSecond(static_cast<int>(state.range(0)));
@@ -80,7 +80,7 @@ void BM_SendAllPresent(benchmark::State& state) {
     bytes += 2.0 * kFrameOverhead + IcfImageSize(t);
   // One send untimed first: the first use of the link's and the simulator's
   // paths (page faults, lazily made buffers and timers) is not the link's pace.
-  rig.link.SendAllPresent(rig.Doc());
+  rig.link.Transfers().SendAllPresent(rig.Doc());
   if (!rig.WaitIdle(20000)) {
     state.SkipWithError("the sends did not finish");
     return;
@@ -90,7 +90,7 @@ void BM_SendAllPresent(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
-    rig.link.SendAllPresent(rig.Doc());
+    rig.link.Transfers().SendAllPresent(rig.Doc());
     if (!rig.WaitIdle(20000)) {
       state.SkipWithError("the sends did not finish");
       return;

@@ -126,12 +126,12 @@ struct Displays {
     monitor->OnInitialUpdate();
     CDlgGaugePanel::Source source;
     source.document = [&rig]() -> CConfigDoc* { return &rig.Folder(); };
-    rig.link.SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
+    rig.link.Live().SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
       auto* panel = new CDlgGaugePanel(&owner, source);
       panel->show();
       return panel;
     });
-    rig.link.OpenGaugePanel();
+    rig.link.Live().OpenGaugePanel();
     if (!withStrip) return;
     strip = std::make_unique<CStripChartDoc>();
     strip->SetAutoDelete(false);
@@ -146,11 +146,11 @@ struct Displays {
     frame->LoadFrame(context);
     frame->resize(1280, 720);
     frame->InitialUpdateFrame(strip.get(), true);
-    rig.link.SetStripChartFrame(frame);
+    rig.link.Live().SetStripChartFrame(frame);
     QCoreApplication::processEvents();
   }
   ~Displays() {
-    link.SetStripChartFrame(nullptr);
+    link.Live().SetStripChartFrame(nullptr);
     delete frame;
   }
   CCommController& link;
@@ -172,7 +172,7 @@ void LiveFrames(benchmark::State& state, Shown shown) {
   std::unique_ptr<Displays> displays;
   if (shown != Shown::None) displays = std::make_unique<Displays>(rig, shown == Shown::AllDisplays);
   rig.link.ToggleOnline();
-  rig.link.QueueLiveFrame(rig.Doc());
+  rig.link.Live().QueueLiveFrame(rig.Doc());
   Rig::Run(300);  // settle
   double fps = 0;
   for (auto _ : state) {

@@ -265,7 +265,7 @@ void ShowDisplays(CMainFrame& frame, bool shown) {
   CDataMonitorView* monitor = FindWidget<CDataMonitorView>();
   if (monitor) monitor->setVisible(shown || g_monitorStays);
   if (shown) {
-    if (!frame.Link().GaugePanel()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL);
+    if (!frame.Link().Live().GaugePanel()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL);
     CStripChartFrame* strip = FindWidget<CStripChartFrame>();
     if (!strip || !strip->isVisible()) frame.ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART);
     // Shown maximised; without a window manager that is the screen's size.
@@ -274,7 +274,7 @@ void ShowDisplays(CMainFrame& frame, bool shown) {
       strip->showMaximized();
     }
   } else {
-    if (ILiveGaugePanel* panel = frame.Link().GaugePanel()) panel->DestroyPanelWindow();
+    if (ILiveGaugePanel* panel = frame.Link().Live().GaugePanel()) panel->DestroyPanelWindow();
     if (CStripChartFrame* strip = FindWidget<CStripChartFrame>()) strip->hide();
   }
 }
@@ -314,7 +314,7 @@ void BM_LiveSession(benchmark::State& state) {
       const bool shown = g_only < 0 ? w % 2 == 0 : g_only == 1;
       ShowDisplays(frame, shown);
       RunFor(500);  // settle: windows shown and painted
-      const std::int32_t frames = frame.Link().GetLiveFrameCount();
+      const std::int32_t frames = frame.Link().Live().GetLiveFrameCount();
       const double cpu = ProcessCpuSeconds();
       const double serverCpu = OtherProcessCpuSeconds(g_serverPid);
       QElapsedTimer wall;
@@ -323,7 +323,7 @@ void BM_LiveSession(benchmark::State& state) {
       RunFor(g_windowMs);
       if (g_tally) g_tally->counting = false;
       Totals& t = shown ? g_all : g_none;
-      t.frames += frame.Link().GetLiveFrameCount() - frames;
+      t.frames += frame.Link().Live().GetLiveFrameCount() - frames;
       if (shown && w == 0) SaveShots(frame);
       t.cpu += ProcessCpuSeconds() - cpu;
       if (serverCpu >= 0) t.serverCpu += OtherProcessCpuSeconds(g_serverPid) - serverCpu;

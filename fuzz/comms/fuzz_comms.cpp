@@ -69,7 +69,7 @@ constexpr std::uint32_t kRequests[] = {
     kEcuReloadConfig, kEcuTpsAutosetStart, kEcuFirmwareBlock};
 
 void Check(CCommController& link) {
-  CCircularBuffer& ring = link.Ring();
+  CCircularBuffer& ring = link.Decoder().Ring();
   if (ring.GetCount() > CCircularBuffer::kMaxCount) __builtin_trap();
   if (ring.GetNeeded() < 1 || static_cast<std::uint32_t>(ring.GetNeeded()) > CCircularBuffer::kMaxCount)
     __builtin_trap();
@@ -107,11 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 6:
         if (time.armed) {
           time.armed = false;
-          link->OnResponseTimeout();
+          link->Engine().OnResponseTimeout();
         }
         break;
       case 7:
-        link->DropDocumentRequests(doc.get());
+        link->Engine().DropDocumentRequests(doc.get());
         doc = std::make_unique<Document>();
         shell.doc = doc.get();
         break;
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A read hands over at least one byte (the port's ready-read never
         // delivers none): only then must the decoder have caught up.
         for (int r = 0; n > 0 && r <= (op >> 4); ++r) {
-          link->StoreReceived(data + at, n);
+          link->Decoder().StoreReceived(data + at, n);
           Check(*link);
         }
         at += n;

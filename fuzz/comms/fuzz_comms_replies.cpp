@@ -143,7 +143,7 @@ std::uint32_t ReplyLength(const SentFrame& f, CCommController& link) {
     case kEcuExtendedInfo: return kEcuExtendedInfoSize;
     case kEcuLogDownload: {
       std::uint32_t chunk;
-      std::memcpy(&chunk, link.DownloadRequest().data() + 28, 4);
+      std::memcpy(&chunk, link.Records().DownloadRequest().data() + 28, 4);
       return std::min<std::uint32_t>(chunk, kDownloadChunkMax);
     }
     default: break;
@@ -184,7 +184,7 @@ class Session {
   }
 
   void NewDocument() {
-    if (doc) link.DocumentClosing(doc.get());
+    if (doc) link.Live().DocumentClosing(doc.get());
     doc = std::make_unique<Document>();
     rig.active = doc.get();
   }
@@ -193,7 +193,7 @@ class Session {
   // must have caught up.
   void Feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
-    link.StoreReceived(bytes.data(), bytes.size());
+    link.Decoder().StoreReceived(bytes.data(), bytes.size());
     CheckRing(link);
   }
 
@@ -235,10 +235,10 @@ class Session {
       }
       case 4:
         switch (in.Byte() % 4) {
-          case 0: link.SendAllPresent(doc.get()); return;
-          case 1: link.RetrieveAllPresent(doc.get()); return;
-          case 2: link.CompareAll(doc.get()); return;
-          default: link.RetrieveGlobalFolder(doc.get()); return;
+          case 0: link.Transfers().SendAllPresent(doc.get()); return;
+          case 1: link.Transfers().RetrieveAllPresent(doc.get()); return;
+          case 2: link.Transfers().CompareAll(doc.get()); return;
+          default: link.Transfers().RetrieveGlobalFolder(doc.get()); return;
         }
       case 5: {
         // A download of a few chunks at most: its file is written for real.
@@ -255,7 +255,7 @@ class Session {
       case 8: settings.QueueStaticTiming(kEcuSetStaticTiming + in.Byte() % 3); return;
       case 9: settings.QueueTpsAutoset(kEcuTpsAutosetStart + in.Byte() % 2); return;
       case 10: settings.ReloadLastConfig(); return;
-      default: link.QueueLiveFrame(doc.get()); return;
+      default: link.Live().QueueLiveFrame(doc.get()); return;
     }
   }
 
@@ -378,9 +378,9 @@ class Session {
     if (m & 1) link.ToggleOnline();
     if (m & 2) link.ToggleLogging();
     if (m & 4) link.SetSyncing(!link.IsSyncing());
-    if (m & 8) link.SetWritesAllowed(!link.AreWritesAllowed());
-    if (m & 16) link.DropDocumentRequests(doc.get());
-    if (m & 32) link.ClearQueue();
+    if (m & 8) link.Engine().SetWritesAllowed(!link.Engine().AreWritesAllowed());
+    if (m & 16) link.Engine().DropDocumentRequests(doc.get());
+    if (m & 32) link.Engine().ClearQueue();
     if (m & 64) NewDocument();
     if (m & 128) {
       // Flip which ICFs the global record names present.
@@ -392,7 +392,7 @@ class Session {
   // Requests waiting while none is in flight would wait for ever, except
   // while the boot loader's echoes run or the firmware upgrade waits.
   void CheckNotStalled() {
-    const std::int32_t state = link.Ring().GetState();
+    const std::int32_t state = link.Decoder().Ring().GetState();
     if (state == kDecodeBootGreeting || state == kDecodeBootLoader || upgrade.IsWaiting()) return;
     Check(link.Queue().GetCount() == 0 || link.IsReplyAwaited());
   }
@@ -441,8 +441,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::uint8_t op = in.Byte();
       if (trace)
         std::fprintf(stderr, "op %u: queued %zu, awaited %d, current %#x, decoder %d, sent %zu\n", op % 12,
-                     s.link.Queue().GetCount(), s.link.IsReplyAwaited(), s.link.CurrentRequest().command,
-                     s.link.Ring().GetState(), s.rig.frames.size());
+                     s.link.Queue().GetCount(), s.link.IsReplyAwaited(), s.link.Engine().CurrentRequest().command,
+                     s.link.Decoder().Ring().GetState(), s.rig.frames.size());
       switch (op % 12) {
         case 0:
         case 1: s.Request(in); break;
@@ -452,7 +452,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5: s.Unasked(in); break;
         case 6: s.Echo(in); break;
         case 7:
-          if (s.rig.armed) s.link.OnResponseTimeout();
+          if (s.rig.armed) s.link.Engine().OnResponseTimeout();
           break;
         case 8: s.rig.ticks += in.Byte() * 250u; break;
         case 9:

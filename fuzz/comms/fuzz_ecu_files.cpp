@@ -53,7 +53,7 @@ struct Rig {
     if (rig.frames.size() <= answered) return false;
     const EcuFrameHeader h = rig.frames[answered++].header;
     const Bytes frame = ReplyFrame({h.command, h.value, h.offset, 0}, {});
-    link.StoreReceived(frame.data(), frame.size());
+    link.Decoder().StoreReceived(frame.data(), frame.size());
     CheckRing(link);
     return true;
   }
@@ -125,7 +125,7 @@ void BootLoaderFile(Bytes bytes, bool fitSize, std::uint8_t echoes) {
     Check(r.rig.bootBytes.size() == i + 1);
     std::uint8_t echo = r.rig.bootBytes.back();
     if (i == good) echo ^= 0xFF;
-    r.link.StoreReceived(&echo, 1);
+    r.link.Decoder().StoreReceived(&echo, 1);
     CheckRing(r.link);
   }
   Check(!r.link.IsFlashMode() && r.rig.frames.empty());
@@ -166,7 +166,7 @@ void EngineeringFile(Bytes bytes, bool fitSize) {
   r.link.QueueMessage(kEcuEngineeringRetrieve, 0, 0, kEngineeringBlockSize, &fresh, true);
   Check(r.rig.frames.size() == 2);
   const Bytes reply = ReplyFrame({kEcuEngineeringRetrieve, 0, 0, kEngineeringBlockSize}, r.rig.frames[0].payload);
-  r.link.StoreReceived(reply.data(), reply.size());
+  r.link.Decoder().StoreReceived(reply.data(), reply.size());
   Check(std::equal(block->begin(), block->end(), fresh.GetLinkImage(kEcuEngineeringRetrieve).begin()));
   const std::optional<EngineeringBlock> saved = ReadEngineeringFile(path);
   Check(saved && *saved == *block);

@@ -156,7 +156,7 @@ inline std::string MakeDocumentsFolder(const char* prefix) {
 // The receive ring after any read: bounded, and the decoder has taken every
 // step it can.
 inline void CheckRing(CCommController& link) {
-  CCircularBuffer& ring = link.Ring();
+  CCircularBuffer& ring = link.Decoder().Ring();
   Check(ring.GetCount() <= CCircularBuffer::kMaxCount);
   Check(ring.GetNeeded() >= 1 && static_cast<std::uint32_t>(ring.GetNeeded()) <= CCircularBuffer::kMaxCount);
   Check(ring.GetCount() < static_cast<std::uint32_t>(ring.GetNeeded()));

@@ -184,39 +184,21 @@ bool CMDIClientWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---------------------------------------------------------------------------
-// CFrameTimer
-
-CFrameTimer::CFrameTimer(CMainFrame& frame, int id, bool singleShot) {
-  m_timer.setSingleShot(singleShot);
-  QObject::connect(&m_timer, &QTimer::timeout, &frame, [&frame, id] { frame.OnTimer(id); });
-}
-
-void CFrameTimer::Start(int milliseconds) { m_timer.start(std::max(0, milliseconds)); }
-
-// ---------------------------------------------------------------------------
 // CMainFrame
 
 CMainFrame::CMainFrame(orv::DeviceMonitor* monitor, QWidget* parent)
     : CMDIFrameWnd(parent),
-      m_replyTimer(*this, kTimerReply, true),
-      m_pollTimer(*this, kTimerPoll, false),
-      m_ecuLink(m_link, [this] { return LinkOpen(); }),
-      m_client(this),
-      m_monitor(monitor) {
+      m_host(*this, *this, monitor, [this] { OnIdleUpdate(); }),
+      m_client(this) {
   setObjectName(QStringLiteral("MainFrame"));
   SetTitle(orv::kAppTitle);
   setWindowIcon(orv::ProgramIcon());  // document windows take it from here
-  m_link.SetMainFrame(this);
-  m_link.SetReplyTimer(&m_replyTimer);
-  m_link.SetClock(&m_clock);
-  m_link.SetPreferences(&Prefs());
-  SetCurrentEcuLink(&m_ecuLink);
 
   m_client.SubclassWindow(MDIClient()->viewport());
   CreateBars();
   BuildMenus();
   RegisterCommands();
-  InstallSyncOperations();
+  m_host.InstallSyncOperations(m_hooks);
   if (QAction* debug = GetCommandAction(ID_COMM_DEBUG)) debug->setVisible(false);
   connect(this, &CMDIFrameWnd::childActivated, this,
           [this](CMDIChildWnd*, CMDIChildWnd*) { UpdateConfigToolbar(GetActiveConfigDoc()); });
@@ -231,20 +213,7 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
   }
-  m_replyTimer.Stop();
-  m_pollTimer.Stop();
-  // Global Folders that outlive the frame fall back to the link that does nothing.
-  if (CWinApp* app = AfxGetApp()) {
-    for (const auto& t : app->GetDocManager()->GetTemplates())
-      for (CDocument* d : t->GetDocuments())
-        if (auto* doc = dynamic_cast<CConfigDoc*>(d); doc && &doc->Link() == &m_ecuLink) doc->SetLink(NullEcuLink());
-  }
-  if (&CurrentEcuLink() == &m_ecuLink) SetCurrentEcuLink(nullptr);
-  m_link.ClosePort();
-  m_link.SetPorts(nullptr);
-  m_link.SetMainFrame(nullptr);
-  m_link.SetReplyTimer(nullptr);
-  m_link.SetSyncDialog(nullptr);
+  m_host.Shutdown();
 }
 
 QAction* CMainFrame::AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt) {
@@ -414,18 +383,18 @@ void CMainFrame::RegisterCommands() {
   OnCommand(ID_TOGGLE_ONLINE, [this] { OnToggleOnline(); });
   OnUpdateCommandUI(ID_TOGGLE_ONLINE, [this](CCmdUI& ui) {
     // Going offline always works; going online needs the sync dialog.
-    ui.Enable(LinkAvailable() && (m_link.IsOnline() || m_hooks.compareWithEcu));
+    ui.Enable(LinkAvailable() && (Link().IsOnline() || m_hooks.compareWithEcu));
     ui.SetCheck(IsEcuOnline() ? 1 : 0);
     SetOnlineImage(!LinkOpen() ? orv::kOnlineImageNoLink
-                               : (m_link.IsOnline() ? orv::kOnlineImageOnline : orv::kOnlineImageOffline));
+                               : (Link().IsOnline() ? orv::kOnlineImageOnline : orv::kOnlineImageOffline));
   });
 
   OnCommand(ID_TOGGLE_LOGGING, [this] {
-    if (m_link.IsPcLogging() || FindEcu()) m_link.ToggleLogging();
+    if (Link().IsPcLogging() || FindEcu()) Link().ToggleLogging();
   });
   OnUpdateCommandUI(ID_TOGGLE_LOGGING, [this](CCmdUI& ui) {
     ui.Enable(LinkAvailable());
-    ui.SetCheck(m_link.IsPcLogging() ? 1 : 0);
+    ui.SetCheck(Link().IsPcLogging() ? 1 : 0);
   });
 
   OnCommand(ID_TOGGLE_GAUGE_PANEL, [this] {
@@ -438,11 +407,11 @@ void CMainFrame::RegisterCommands() {
                     [this](CCmdUI& ui) { ui.Enable(IsEcuOnline() && m_hooks.createStripChart); });
 
   OnCommand(ID_GET_ECU_INFO, [this] {
-    if (FindEcu()) CEcuSettings::QueueIdentity(m_link);
+    if (FindEcu()) CEcuSettings::QueueIdentity(Link());
   });
   OnUpdateCommandUI(ID_GET_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkAvailable()); });
   OnCommand(ID_GET_EXT_ECU_INFO, [this] {
-    if (FindEcu()) CEcuSettings::QueueExtendedInfo(m_link);
+    if (FindEcu()) CEcuSettings::QueueExtendedInfo(Link());
   });
   OnUpdateCommandUI(ID_GET_EXT_ECU_INFO, [this](CCmdUI& ui) { ui.Enable(LinkAvailable()); });
 
@@ -470,7 +439,7 @@ void CMainFrame::RegisterCommands() {
       if (m_hooks.*hook && FindEcu()) (m_hooks.*hook)();
     });
     OnUpdateCommandUI(id, [this, hook](CCmdUI& ui) {
-      ui.Enable(LinkAvailable() && !m_link.IsOnline() && !m_link.IsPcLogging() && static_cast<bool>(m_hooks.*hook));
+      ui.Enable(LinkAvailable() && !Link().IsOnline() && !Link().IsPcLogging() && static_cast<bool>(m_hooks.*hook));
     });
   };
   offlineOp(ID_RELOAD_ECU_CONFIG, &LinkOperationHooks::reloadLastConfig);
@@ -478,7 +447,7 @@ void CMainFrame::RegisterCommands() {
 
   OnCommand(ID_SEND_ENGINEERING, [this] { OnSendEngineering(); });
   OnCommand(ID_GET_ENGINEERING, [this] { OnGetEngineering(); });
-  OnCommand(ID_TEST_CONNECTION, [this] { m_link.QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true); });
+  OnCommand(ID_TEST_CONNECTION, [this] { Link().QueueMessage(kEcuConnectionTest, 0, 0, 0, nullptr, true); });
   OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
   OnCommand(ID_ENABLE_OVERLAYS, [this] { OnToggleOverlay(); });
   OnUpdateCommandUI(ID_ENABLE_OVERLAYS, [](CCmdUI& ui) {
@@ -509,105 +478,11 @@ void CMainFrame::RegisterCommands() {
 
 // ---- The link ----
 
-void CMainFrame::SetLinkPorts(ILinkPorts* ports) {
-  if (m_ports && m_ports != ports) m_link.ClosePort();
-  m_ports = ports;
-  m_link.SetPorts(ports);
-}
-
-void CMainFrame::UseSystemPorts() {
-  if (!m_systemPorts) {
-    m_serialDevices = std::make_unique<orv::SystemSerialDeviceList>();
-    m_systemPorts = std::make_unique<CLinkPorts>(*m_serialDevices, &m_pollTimer);
-    m_systemPorts->SetPreferences(&Prefs());
-    connect(&m_systemPorts->SerialPort(), &orv::SerialPort::ReadyRead, this, [this] { OnSerialEvent(1); });
-    m_systemPorts->SetLostHandler([this] { m_link.LinkLost(); });
-  }
-  SetLinkPorts(m_systemPorts.get());
-}
-
-bool CMainFrame::ChooseTransport() {
-  if (!m_link.ChooseTransport()) m_link.ClosePort();
-  return LinkOpen();
-}
-
-bool CMainFrame::FindEcu() {
-  if (LinkOpen()) return true;
-  if (m_link.ChooseTransport()) return LinkOpen();
-  m_link.ClosePort();
-  orv::MessageBox(NoEcuFoundText(), kCaptionNoEcu, orv::MB_ICONEXCLAMATION);
-  OnIdleUpdate();
-  return false;
-}
-
-bool CMainFrame::LinkOpen() const { return m_ports && m_ports->IsOpen(); }
-
-bool CMainFrame::LinkAvailable() const {
-  // A device named by hand sends no arrival when it comes back (a simulator
-  // started again): its commands are offered while it is there, and FindEcu
-  // opens it when one needs the ECU.
-  return LinkOpen() || (m_ports && HandNamedDevicePresent());
-}
-bool CMainFrame::IsEcuOnline() const { return LinkOpen() && m_link.IsOnline(); }
-bool CMainFrame::IsEcuBusy() const { return LinkOpen() && (m_link.IsOnline() || m_link.IsPcLogging()); }
-
 CConfigDoc* CMainFrame::GetActiveConfigDoc() const { return dynamic_cast<CConfigDoc*>(GetActiveDocument()); }
 
 bool CMainFrame::RetrieveFromEcu(CConfigDoc* doc) {
   if (!doc || !m_hooks.retrieveFromEcu) return false;
   return m_hooks.retrieveFromEcu(doc);
-}
-
-// ---- Window events of the link ----
-
-void CMainFrame::OnTimer(int id) {
-  if (id == kTimerReply)
-    m_link.OnResponseTimeout();
-  else if (id == kTimerPoll)
-    m_link.ReadPort();
-}
-
-int CMainFrame::OnSerialEvent(unsigned eventBits) {
-  if (!(eventBits & 1u)) return 0;
-  // The system's serial port is told what the decoder waits for, so that it
-  // wakes this thread once a reply can be whole.
-  if (m_systemPorts && m_ports == m_systemPorts.get())
-    m_systemPorts->ReadSerial(m_link);
-  else
-    m_link.ReadPort();
-  return 0;
-}
-
-int CMainFrame::OnDeviceChange(unsigned event) {
-  if (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) {
-    ChooseTransport();
-    OnIdleUpdate();  // the toolbars follow the new link state at once
-  }
-  // With no link left, what the link was doing ends: PC logging stops as the
-  // logging button would stop it, and the link goes offline.
-  if (!LinkOpen()) m_link.LinkLost();
-  return 0;
-}
-
-void CMainFrame::OnDeviceEvent(const orv::DeviceEvent& event) {
-  OnDeviceChange(event.action == orv::DeviceEvent::kArrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
-}
-
-void CMainFrame::RegisterHidNotification() {
-  if (m_deviceNotify) return;
-  if (!m_monitor) {
-    auto udev = std::make_unique<orv::UdevDeviceMonitor>();
-    if (!udev->Start()) return;  // no notifications; the link is still probed at start-up
-    m_ownMonitor = std::move(udev);
-    m_monitor = m_ownMonitor.get();
-  }
-  m_deviceNotify = connect(m_monitor, &orv::DeviceMonitor::DeviceChanged, this, &CMainFrame::OnDeviceEvent);
-}
-
-void CMainFrame::UnregisterHidNotification() {
-  if (!m_deviceNotify) return;
-  disconnect(m_deviceNotify);
-  m_deviceNotify = {};
 }
 
 // ---- Commands ----
@@ -637,22 +512,22 @@ void CMainFrame::OnToggleOnline() {
   if (!online && !FindEcu()) return;
   CConfigDoc* doc = GetActiveConfigDoc();
   if (online) {
-    m_link.ToggleOnline();
+    Link().ToggleOnline();
   } else if (doc) {
     // The ECU and the folder are compared first; only a sync that ended with
     // OK takes the link online.
-    if (m_hooks.compareWithEcu && m_hooks.compareWithEcu(doc) && !m_link.IsOnline()) {
-      m_link.ToggleOnline();
-      m_link.QueueLiveFrame(m_ecuLink.LinkDocument(doc));
+    if (m_hooks.compareWithEcu && m_hooks.compareWithEcu(doc) && !Link().IsOnline()) {
+      Link().ToggleOnline();
+      Link().Live().QueueLiveFrame(EcuLink().LinkDocument(doc));
     }
   } else {
     // No folder: the ECU's configuration is read into a new one, and the link
     // goes online only when that retrieve succeeded.
     bool retrieved = false;
     CConfigDoc* made = DownloadEcuConfig(&retrieved);
-    if (made && retrieved && !m_link.IsOnline()) {
-      m_link.ToggleOnline();
-      m_link.QueueLiveFrame(m_ecuLink.LinkDocument(made));
+    if (made && retrieved && !Link().IsOnline()) {
+      Link().ToggleOnline();
+      Link().Live().QueueLiveFrame(EcuLink().LinkDocument(made));
     }
   }
   OnIdleUpdate();
@@ -684,10 +559,10 @@ void CMainFrame::OnToggleStripChart() {
   m_stripChart = frame;
   // The link feeds the chart directly; a chart window that goes is forgotten.
   ILiveStripChart* chart = dynamic_cast<ILiveStripChart*>(frame);
-  m_link.SetStripChartFrame(chart);
+  Link().Live().SetStripChartFrame(chart);
   if (auto* window = dynamic_cast<QObject*>(frame); window && chart)
     connect(window, &QObject::destroyed, this, [this, chart] {
-      if (m_link.StripChartFrame() == chart) m_link.SetStripChartFrame(nullptr);
+      if (Link().Live().StripChartFrame() == chart) Link().Live().SetStripChartFrame(nullptr);
     });
   auto* object = dynamic_cast<QObject*>(frame);
   m_stripChartIsWindow = object != nullptr;
@@ -715,12 +590,12 @@ void CMainFrame::OnSendEngineering() {
     return;
   }
   std::copy(block->begin(), block->end(), doc->EngineeringBlock().begin());
-  m_link.QueueMessage(kEcuEngineeringSend, 0, 0, kEngineeringBlockSize, m_ecuLink.LinkDocument(doc), true);
+  Link().QueueMessage(kEcuEngineeringSend, 0, 0, kEngineeringBlockSize, EcuLink().LinkDocument(doc), true);
 }
 
 void CMainFrame::OnGetEngineering() {
   if (CConfigDoc* doc = GetActiveConfigDoc())
-    m_link.QueueMessage(kEcuEngineeringRetrieve, 0, 0, kEngineeringBlockSize, m_ecuLink.LinkDocument(doc), true);
+    Link().QueueMessage(kEcuEngineeringRetrieve, 0, 0, kEngineeringBlockSize, EcuLink().LinkDocument(doc), true);
 }
 
 void CMainFrame::OnToggleOverlay() {
@@ -803,10 +678,10 @@ void CMainFrame::UpdateConfigToolbar(CConfigDoc* doc) {
 
 // ---- ILinkShell ----
 
-ILinkDocument* CMainFrame::GetActiveLinkDocument() { return m_ecuLink.LinkDocument(GetActiveConfigDoc()); }
+ILinkDocument* CMainFrame::GetActiveLinkDocument() { return EcuLink().LinkDocument(GetActiveConfigDoc()); }
 
 void CMainFrame::UpdateConfigToolbar(ILinkDocument* document) {
-  UpdateConfigToolbar(m_ecuLink.DocumentOf(document));
+  UpdateConfigToolbar(EcuLink().DocumentOf(document));
 }
 
 void CMainFrame::OnLiveFrame() {

@@ -1,10 +1,9 @@
 #pragma once
 // The program's main window: an MDI frame without a menu bar. Its commands
 // come from the top toolbar, the ICF toolbar, drop-down menus under toolbar
-// buttons and the accelerators. It owns the ECU link (CCommController) for
-// the whole run, receives the link's timers (121 reply time-out, 122 USB
-// poll), serial data arrival and device arrival and removal, and decides
-// from the link's state which commands are enabled.
+// buttons and the accelerators. It holds the ECU link for the whole run
+// (CLinkHost: the link, its timers, transports and device events) and
+// decides from the link's state which commands are enabled.
 
 #include <QMetaObject>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/link_host.h"
 #include "comms/opsui/linkhooks.h"
 #include "comms/comm_controller.h"
 #include "comms/ecu_command.h"
@@ -55,19 +55,6 @@ class CMDIClientWnd : public QObject {
   QPointer<QWidget> m_viewport;
 };
 
-// A timer of the frame's window (121 or 122) for the link; when it fires the
-// frame's OnTimer runs with its id.
-class CFrameTimer final : public ILinkTimer {
- public:
-  CFrameTimer(class CMainFrame& frame, int id, bool singleShot);
-  void Start(int milliseconds) override;
-  void Stop() override { m_timer.stop(); }
-  bool IsActive() const { return m_timer.isActive(); }
-
- private:
-  QTimer m_timer;
-};
-
 class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   Q_OBJECT
  public:
@@ -77,47 +64,48 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   ~CMainFrame() override;
 
   // ---- The link ----
-  CCommController& Link() { return m_link; }
-  CCommEcuLink& EcuLink() { return m_ecuLink; }
+  CCommController& Link() { return m_host.Link(); }
+  CCommEcuLink& EcuLink() { return m_host.EcuLink(); }
+  CLinkHost& LinkHost() { return m_host; }
   // The transports the link chooses between (not owned; null: none, so no
   // link is ever open). Serial data arrival reaches OnSerialEvent(1); the HID
   // bridge is polled by PollTimer() (timer 122).
-  void SetLinkPorts(ILinkPorts* ports);
+  void SetLinkPorts(ILinkPorts* ports) { m_host.SetLinkPorts(ports); }
   // The machine's own transports: the USB serial bridge and the HID bridge.
-  void UseSystemPorts();
+  void UseSystemPorts() { m_host.UseSystemPorts(); }
   void SetOperationHooks(LinkOperationHooks hooks) { m_hooks = std::move(hooks); }
   const LinkOperationHooks& Hooks() const { return m_hooks; }
-  ILinkTimer& ReplyTimer() { return m_replyTimer; }
-  ILinkTimer& PollTimer() { return m_pollTimer; }
+  ILinkTimer& ReplyTimer() { return m_host.ReplyTimer(); }
+  ILinkTimer& PollTimer() { return m_host.PollTimer(); }
 
   // Lets the link choose its transport again (closing the port when none is
   // found); answers whether a link is open.
-  bool ChooseTransport();
+  bool ChooseTransport() { return m_host.ChooseTransport(); }
   // Before an ECU operation: true when a link is open or can be opened now.
   // With no bridge attached the user is told that no ECU was found and which
   // bridges were looked for; a bridge that cannot be opened has said why.
-  bool FindEcu();
+  bool FindEcu() { return m_host.FindEcu(); }
 
   // Link-state tests.
-  bool LinkOpen() const;
+  bool LinkOpen() const { return m_host.LinkOpen(); }
   // The ECU commands are offered: a link is open, or the serial device named
   // by hand is there to be opened (FindEcu opens it).
-  bool LinkAvailable() const;
-  bool IsEcuOnline() const;
-  bool IsEcuBusy() const;
+  bool LinkAvailable() const { return m_host.LinkAvailable(); }
+  bool IsEcuOnline() const { return m_host.IsEcuOnline(); }
+  bool IsEcuBusy() const { return m_host.IsEcuBusy(); }
 
   // The active MDI child's document when it is a Global Folder.
   CConfigDoc* GetActiveConfigDoc() const;
 
   // ---- Window events of the link ----
-  void OnTimer(int id);
+  void OnTimer(int id) { m_host.OnTimer(id); }
   // Serial-port event bits; bit 0: data received.
-  int OnSerialEvent(unsigned eventBits);
+  int OnSerialEvent(unsigned eventBits) { return m_host.OnSerialEvent(eventBits); }
   // Device-change events (DBT_*).
-  int OnDeviceChange(unsigned event);
-  void RegisterHidNotification();
-  void UnregisterHidNotification();
-  bool HasDeviceNotification() const { return static_cast<bool>(m_deviceNotify); }
+  int OnDeviceChange(unsigned event) { return m_host.OnDeviceChange(event); }
+  void RegisterHidNotification() { m_host.RegisterHidNotification(); }
+  void UnregisterHidNotification() { m_host.UnregisterHidNotification(); }
+  bool HasDeviceNotification() const { return m_host.HasDeviceNotification(); }
 
   // ---- Commands ----
   void ShowDropDownMenu(int buttonId);
@@ -160,7 +148,7 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void OpenDataLogFile(const std::string& path) override;
 
   // The sync dialog the link runs whole-folder transfers through.
-  CDlgECUSync* SyncDialog() const { return m_syncDialog.get(); }
+  CDlgECUSync* SyncDialog() const { return m_host.SyncDialog(); }
 
   static constexpr const char* kEngineeringError = "Unable to open engineering ICF.";
   static constexpr const char* kEngineeringErrorCaption = "Engineering ICF Error";
@@ -173,24 +161,11 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void BuildMenus();
   void RegisterCommands();
   void SetOnlineImage(int image);
-  void OnDeviceEvent(const orv::DeviceEvent& event);
-  // The sync dialog and the Sync/Online operations on it (sync_operations.cpp).
-  void InstallSyncOperations();
   QAction* AddToolbarButton(QToolBar* bar, int id, const QIcon& icon, const char* prompt);
 
-  // The clock and the two timers come first: the link and the transports
-  // hold them until their own destructors have run (the transports stop the
-  // poll timer as they go), so they must be destroyed last.
-  SystemLinkClock m_clock;
-  CFrameTimer m_replyTimer;
-  CFrameTimer m_pollTimer;
-  CCommController m_link;
-  ILinkPorts* m_ports = nullptr;
-  std::unique_ptr<orv::SerialDeviceList> m_serialDevices;
-  std::unique_ptr<CLinkPorts> m_systemPorts;
-  CCommEcuLink m_ecuLink;
+  // The link comes first: it outlives everything else of the frame.
+  CLinkHost m_host;
   LinkOperationHooks m_hooks;
-  std::unique_ptr<CDlgECUSync> m_syncDialog;
 
   CMDIClientWnd m_client;
   CCfgToolbar* m_icfToolbar = nullptr;
@@ -201,9 +176,6 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   std::vector<QAction*> m_folderSeparators;
   int m_onlineImage = -1;
 
-  orv::DeviceMonitor* m_monitor = nullptr;
-  std::unique_ptr<orv::DeviceMonitor> m_ownMonitor;
-  QMetaObject::Connection m_deviceNotify;
 
   // The strip chart's frame once made; a window is watched so that a closed
   // one is made again.

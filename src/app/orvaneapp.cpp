@@ -302,14 +302,14 @@ void COrvaneApp::InstallGaugePanel(LinkOperationHooks& hooks) {
   CCommController& link = m_frame->Link();
   // The panel reads the one open Global Folder, whatever window is active.
   const LiveFolderSource source = LiveSource();
-  link.SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
+  link.Live().SetGaugePanelFactory([source](CCommController& owner) -> ILiveGaugePanel* {
     auto* panel = new CDlgGaugePanel(&owner, source);
     panel->show();
     return panel;
   });
-  hooks.openGaugePanel = [&link] { link.OpenGaugePanel(); };
+  hooks.openGaugePanel = [&link] { link.Live().OpenGaugePanel(); };
   hooks.closeGaugePanel = [&link] {
-    if (ILiveGaugePanel* panel = link.GaugePanel()) panel->DestroyPanelWindow();
+    if (ILiveGaugePanel* panel = link.Live().GaugePanel()) panel->DestroyPanelWindow();
   };
 }
 

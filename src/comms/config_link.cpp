@@ -62,7 +62,7 @@ void CCommEcuLink::GoOffline() {
 void CCommEcuLink::DropDocumentRequests(CConfigDoc* doc) {
   auto it = m_docs.find(doc);
   if (it == m_docs.end()) return;
-  m_link.DocumentClosing(it->second.get());
+  m_link.Live().DocumentClosing(it->second.get());
   m_docs.erase(it);
 }
 
@@ -73,8 +73,8 @@ bool CCommEcuLink::QueueMessage(std::uint32_t command, std::uint32_t value, std:
 }
 
 std::span<const std::uint8_t> CCommEcuLink::LatestLiveFrame() const {
-  if (m_link.GetLiveFrameCount() == 0) return {};
-  return {m_link.LatestLiveFrame(), kLiveFrameSize};
+  if (m_link.Live().GetLiveFrameCount() == 0) return {};
+  return {m_link.Records().LatestLiveFrame(), kLiveFrameSize};
 }
 
 ILinkDocument* CCommEcuLink::LinkDocument(CConfigDoc* doc) {

@@ -33,6 +33,32 @@ bool IsFirmwareCommand(std::uint32_t command) {
          command == kEcuFirmwareFinish;
 }
 
+bool IsNoPayloadReply(std::uint32_t c) {
+  switch (c) {
+    case kEcuConnectionTest:
+    case kEcuLogDelete:
+    case kEcuLogEraseAll:
+    case kEcuSetStaticTiming:
+    case kEcuClearStaticTiming:
+    case kEcuTpsAutosetStart:
+    case kEcuTpsAutosetFinish:
+    case kEcuWriteClock:
+    case kEcuSetPassword:
+    case kEcuClearPassword:
+    case kEcuClearLearnTable:
+    case kEcuReloadConfig:
+    case kEcuGoOffline:
+    case kEcuNotice:
+      return true;
+    default:
+      return IsPageSend(c) || IsFirmwareCommand(c);
+  }
+}
+
+bool IsPlaceCheckedReply(std::uint32_t c) {
+  return IsPageRetrieve(c) || c == kEcuLogDownload || c == kEcuLogSnapshot;
+}
+
 std::optional<int> EcuCommandTimeout(std::uint32_t command) {
   switch (command) {
     case kEcuLogEraseAll:

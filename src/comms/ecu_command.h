@@ -69,6 +69,12 @@ inline bool IsPageRetrieve(std::uint32_t c) { return FindEcuPageCommand(c).role 
 inline bool IsPageSend(std::uint32_t c) { return FindEcuPageCommand(c).role == EcuPageRole::Send; }
 inline bool IsPageCompare(std::uint32_t c) { return FindEcuPageCommand(c).role == EcuPageRole::Compare; }
 bool IsFirmwareCommand(std::uint32_t command);
+// Replies that carry no payload of their own (a stray one is consumed with
+// the frame).
+bool IsNoPayloadReply(std::uint32_t command);
+// Replies that must also come back at the offset and with the length asked
+// for: their payload lands at that place of a page, a file or a record.
+bool IsPlaceCheckedReply(std::uint32_t command);
 
 // Base reply time-out of a command the link sends: -1 for the Timeout
 // preference, else milliseconds; nothing for a command the link does not send.

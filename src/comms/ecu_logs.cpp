@@ -117,10 +117,10 @@ CEcuLogs::CEcuLogs(CCommController& link) : m_link(link) {}
 
 CEcuLogs::~CEcuLogs() = default;
 
-std::uint32_t CEcuLogs::Downloaded() const { return m_link.GetDownloaded(); }
+std::uint32_t CEcuLogs::Downloaded() const { return m_link.Records().GetDownloaded(); }
 
 void CEcuLogs::QueueDeleteLogFile(std::uint32_t value, const std::string& name) {
-  PutRequestName(m_link.DeleteName().data(), name);
+  PutRequestName(m_link.Records().DeleteName().data(), name);
   m_link.QueueMessage(kEcuLogDelete, value, 0, kEcuLogNameSize, nullptr, true);
 }
 
@@ -131,7 +131,7 @@ bool CEcuLogs::StartLogDownload(std::uint32_t value, const std::string& name, st
   m_size = size;
   m_writeFailed = false;
   m_written = 0;
-  m_link.SetDownloaded(0);
+  m_link.Records().SetDownloaded(0);
   if (!IsBareFileName(name)) {
     orv::MessageBox(orv::FormatC("The ECU log \"%s\" does not have a usable file name and was not downloaded.",
                                  orv::SafeName(name).c_str()),
@@ -150,9 +150,9 @@ bool CEcuLogs::StartLogDownload(std::uint32_t value, const std::string& name, st
 }
 
 void CEcuLogs::QueueChunk() {
-  const std::uint32_t done = m_link.GetDownloaded();
+  const std::uint32_t done = m_link.Records().GetDownloaded();
   const std::uint32_t chunk = std::min<std::uint32_t>(m_size - done, kDownloadChunkMax);
-  std::uint8_t* request = m_link.DownloadRequest().data();
+  std::uint8_t* request = m_link.Records().DownloadRequest().data();
   PutRequestName(request, m_name);
   PutWord(request, 24, done);
   PutWord(request, 28, chunk);
@@ -163,8 +163,8 @@ void CEcuLogs::AppendDownload(const std::uint8_t* bytes, std::size_t size) {
   if (!m_file) return CChainedLinkOperations::AppendDownload(bytes, size);
   // A chunk goes only where it was asked for: right after the bytes the file
   // holds, never beyond the announced size.
-  const std::uint32_t done = m_link.GetDownloaded();
-  if (m_link.ReceivedHeader().offset != done || m_written != done || size > m_size - std::min(done, m_size)) {
+  const std::uint32_t done = m_link.Records().GetDownloaded();
+  if (m_link.Decoder().ReceivedHeader().offset != done || m_written != done || size > m_size - std::min(done, m_size)) {
     m_writeFailed = true;
     return;
   }
@@ -198,19 +198,19 @@ bool CEcuLogs::FinishDownload() {
 
 void CEcuLogs::OnReply(std::uint32_t command) {
   if (command == kEcuLogDownload && m_file) {
-    const std::uint32_t done = m_link.GetDownloaded();
+    const std::uint32_t done = m_link.Records().GetDownloaded();
     if (m_writeFailed) {
       CloseDownload();
       if (m_dialog) m_dialog->ShowError(command);
       return;
     }
     if (done >= m_size) {
-      m_link.SetDownloaded(m_size);
+      m_link.Records().SetDownloaded(m_size);
       if (!FinishDownload()) {
         if (m_dialog) m_dialog->ShowError(command);
         return;
       }
-    } else if (m_link.ReceivedHeader().length == 0) {
+    } else if (m_link.Decoder().ReceivedHeader().length == 0) {
       // A reply that brings nothing would ask for the same chunk forever.
       CloseDownload();
       if (m_dialog) m_dialog->ShowError(command);

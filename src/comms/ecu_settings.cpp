@@ -148,7 +148,7 @@ void CEcuSettings::QueueReadClock() { m_link.QueueMessage(kEcuReadClock, 0, 0, 0
 void CEcuSettings::QueueWriteClock() { m_link.QueueMessage(kEcuWriteClock, 0, 0, 4, nullptr, true); }
 
 void CEcuSettings::SendPassword(bool set, std::array<std::uint8_t, 36>& record) {
-  std::memcpy(m_link.PasswordRecord().data(), record.data(), record.size());
+  std::memcpy(m_link.Records().PasswordRecord().data(), record.data(), record.size());
   WipeSecret(record.data(), record.size());
   m_link.QueueMessage(set ? kEcuSetPassword : kEcuClearPassword, 0, 0, 36, nullptr, true);
 }
@@ -165,20 +165,20 @@ void CEcuSettings::QueueStaticTiming(std::uint32_t command) {
 void CEcuSettings::QueueTpsAutoset(std::uint32_t command) { m_link.QueueMessage(command, 0, 0, 0, nullptr, true); }
 
 void CEcuSettings::OnIdentity() {
-  orv::MessageBox(IdentityMessage(EcuIdentity::FromRecord(m_link.Identity())), "Controller Info", orv::MB_OK);
+  orv::MessageBox(IdentityMessage(EcuIdentity::FromRecord(m_link.Records().Identity())), "Controller Info", orv::MB_OK);
 }
 
 void CEcuSettings::OnExtendedInfo() {
-  orv::MessageBox(ExtendedInfoMessage(EcuExtendedInfo::FromRecord(m_link.ExtendedInfo())), "Extended Controller Info",
+  orv::MessageBox(ExtendedInfoMessage(EcuExtendedInfo::FromRecord(m_link.Records().ExtendedInfo())), "Extended Controller Info",
                   orv::MB_OK);
 }
 
 void CEcuSettings::OnControllerInfo() {
-  const EcuControllerInfo info = EcuControllerInfo::FromRecord(m_link.ControllerInfo());
+  const EcuControllerInfo info = EcuControllerInfo::FromRecord(m_link.Records().ControllerInfo());
   if (info.firmware >= kMinimumFirmwareWord) {
-    m_link.SetWritesAllowed(true);
+    m_link.Engine().SetWritesAllowed(true);
   } else {
-    m_link.SetWritesAllowed(false);
+    m_link.Engine().SetWritesAllowed(false);
     orv::MessageBox(FirmwareTooOldMessage(info.firmware), "Upgrade Firmware", orv::MB_ICONEXCLAMATION);
   }
   if (RequiresNewerSoftware(info))
@@ -187,11 +187,11 @@ void CEcuSettings::OnControllerInfo() {
 }
 
 void CEcuSettings::OnReply(std::uint32_t command) {
-  m_link.WipePasswordRecord();
+  m_link.Engine().WipePasswordRecord();
   if (m_passwordDialog) m_passwordDialog->OnReply(command);
 }
 
 void CEcuSettings::OnError(std::uint32_t command, std::uint32_t code) {
-  m_link.WipePasswordRecord();
+  m_link.Engine().WipePasswordRecord();
   if (m_passwordDialog) m_passwordDialog->OnError(command, code);
 }

@@ -183,8 +183,8 @@ bool CFirmwareUpgrade::LoadImage(const std::string& path) {
     return false;
   }
   m_image = std::move(image);
-  m_link.SetFirmwareImage(m_image);
-  m_link.FirmwareTrailer() = FirmwareFinishTrailer(m_image);
+  m_link.Records().SetFirmwareImage(m_image);
+  m_link.Records().FirmwareTrailer() = FirmwareFinishTrailer(m_image);
   return true;
 }
 
@@ -237,10 +237,10 @@ void CFirmwareUpgrade::OnWaitElapsed() {
 void CFirmwareUpgrade::StartBootAssist() {
   m_link.SetLineSettings(LinkLine::kBootLoader);
   // Whatever the running firmware left on the line is not an echo.
-  m_link.Ring().Clear();
+  m_link.Decoder().Ring().Clear();
   const std::array<std::uint8_t, 16> greeting = m_boot.Greeting();
-  m_link.SetBootBytes(greeting, m_boot.loader);
-  m_link.SendNextBootByte();  // greeting byte 0, echo state, default time-out
+  m_link.Decoder().SetBootBytes(greeting, m_boot.loader);
+  m_link.Decoder().SendNextBootByte();  // greeting byte 0, echo state, default time-out
 }
 
 void CFirmwareUpgrade::EnterBootLoader() {
@@ -266,7 +266,7 @@ void CFirmwareUpgrade::SendNextFlashBlock() {
 
 void CFirmwareUpgrade::FinishFlash() {
   m_blockOffset = 0;
-  m_link.FirmwareTrailer() = FirmwareFinishTrailer(m_image);
+  m_link.Records().FirmwareTrailer() = FirmwareFinishTrailer(m_image);
   m_link.QueueMessage(kEcuFirmwareFinish, 0, 0, 16, nullptr, true);
 }
 

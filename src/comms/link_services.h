@@ -187,3 +187,22 @@ class IEcuDatalogDialog {
   virtual void OnReply(std::uint32_t command) = 0;
   virtual void ShowError(std::uint32_t command) = 0;
 };
+
+class CPrefs;
+
+// The services the link's owner sets (none is owned by the link).
+struct LinkServices {
+  ILinkTransport* transport = nullptr;
+  ILinkPorts* ports = nullptr;  // also the transport when set
+  ILinkTimer* timer = nullptr;
+  ILinkClock* clock = nullptr;  // none: the system clock
+  ILinkShell* shell = nullptr;
+  ILinkOperations* operations = nullptr;
+  IEcuSyncDialog* syncDialog = nullptr;
+  IFlashDialog* flashDialog = nullptr;
+  IStaticTimingDialog* staticTimingDialog = nullptr;
+  ITpsAutosetDialog* tpsDialog = nullptr;
+  IEcuPasswordDialog* passwordDialog = nullptr;
+  IEcuDatalogDialog* datalogDialog = nullptr;
+  CPrefs* prefs = nullptr;  // none: the defaults
+};

@@ -72,7 +72,7 @@ CDlgGaugePanel::~CDlgGaugePanel() { Detach(); }
 void CDlgGaugePanel::Detach() {
   if (m_detached) return;
   m_detached = true;
-  if (m_link) m_link->GaugePanelDestroyed(this);
+  if (m_link) m_link->Live().GaugePanelDestroyed(this);
   m_link = nullptr;
   m_static = QImage();
   m_work = QImage();

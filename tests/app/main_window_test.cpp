@@ -258,7 +258,7 @@ TEST_F(Shell, RetrieveReplyLandsInTheGlobalFoldersImage) {
   const std::vector<std::uint8_t> payload = {1, 2, 3, 4, 5, 6, 7, 8};
   EcuFrame reply;
   reply.Build({kEcuSparkRetrieve, 0, 8, 8}, payload.data(), payload.size(), true);
-  frame->Link().StoreReceived(reply.Data(), reply.Size());
+  frame->Link().Decoder().StoreReceived(reply.Data(), reply.Size());
   auto spark = doc->Image(IcfType::Spark).span();
   EXPECT_EQ(std::vector<std::uint8_t>(spark.begin() + 8, spark.begin() + 16), payload);
   EXPECT_TRUE(doc->IsModified());
@@ -346,8 +346,8 @@ TEST_F(Shell, EngineeringFileIsSentOnlyWhenWhole) {
     EXPECT_EQ(!app.port.written.empty(), c.sent);
     EXPECT_EQ(doc->EngineeringBlock()[4095], c.sent ? 0x5A : 0);
     // The send is forgotten and its reply no longer awaited.
-    frame->Link().ClearQueue();
-    if (frame->Link().IsReplyAwaited()) frame->Link().OnResponseTimeout();
+    frame->Link().Engine().ClearQueue();
+    if (frame->Link().IsReplyAwaited()) frame->Link().Engine().OnResponseTimeout();
   }
   // What is no file is refused at once, with its cause, and nothing is sent.
   for (orvtest::Hostile form : {orvtest::Hostile::Fifo, orvtest::Hostile::Folder, orvtest::Hostile::DevZeroLink}) {

@@ -217,7 +217,7 @@ TEST(WholeProgram, ChildSession) {
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
         EXPECT_TRUE(frame->IsEcuOnline());
         CCommController& link = frame->Link();
-        EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= 3; }, 10000));
+        EXPECT_TRUE(orvtest::WaitFor([&] { return link.Live().GetLiveFrameCount() >= 3; }, 10000));
         CDataMonitorView* monitor = downloaded ? MonitorOf(downloaded) : nullptr;
         EXPECT_NE(monitor, nullptr);
         if (monitor) {
@@ -227,14 +227,14 @@ TEST(WholeProgram, ChildSession) {
         // Gauge panel and strip chart beside the data monitor, then a PC log.
         frame->OnIdleUpdate();
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL));
-        EXPECT_NE(link.GaugePanel(), nullptr);
+        EXPECT_NE(link.Live().GaugePanel(), nullptr);
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
-        EXPECT_NE(link.StripChartFrame(), nullptr);
+        EXPECT_NE(link.Live().StripChartFrame(), nullptr);
         frame->OnIdleUpdate();
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_LOGGING));
         EXPECT_TRUE(link.IsPcLogging());
-        const std::int32_t start = link.GetLiveFrameCount();
-        EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= start + kLiveFrames; }, 20000));
+        const std::int32_t start = link.Live().GetLiveFrameCount();
+        EXPECT_TRUE(orvtest::WaitFor([&] { return link.Live().GetLiveFrameCount() >= start + kLiveFrames; }, 20000));
         logPath = orv::JoinPath(CPrefs::GetDataLogsPath(), "first run.dl");
         prompts.ChooseFile(logPath);
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_LOGGING));
@@ -245,7 +245,7 @@ TEST(WholeProgram, ChildSession) {
         frame->OnIdleUpdate();
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
         EXPECT_FALSE(link.IsOnline());
-        EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsReplyAwaited() && !link.GaugePanel(); }));
+        EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsReplyAwaited() && !link.Live().GaugePanel(); }));
         prompts.ChooseFile(logPath);
         frame->OnIdleUpdate();
         EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_OPEN_DATA_LOG));
@@ -319,7 +319,7 @@ TEST(WholeProgram, LinkLossSession) {
       ASSERT_NE(frame, nullptr);
       frame->SyncDialog()->SetTickInterval(10);
       CCommController& link = frame->Link();
-      sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds()), sim.Now());
+      sim.Model().SetClock(static_cast<std::uint32_t>(link.Clock().GetLocalSeconds()), sim.Now());
 
       // A folder from the ECU, kept on disk.
       bool retrieved = false;
@@ -341,8 +341,8 @@ TEST(WholeProgram, LinkLossSession) {
       ASSERT_TRUE(frame->IsEcuOnline());
       EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_LOGGING));
       ASSERT_TRUE(link.IsPcLogging());
-      const std::int32_t start = link.GetLiveFrameCount();
-      EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= start + 10; }, 10000));
+      const std::int32_t start = link.Live().GetLiveFrameCount();
+      EXPECT_TRUE(orvtest::WaitFor([&] { return link.Live().GetLiveFrameCount() >= start + 10; }, 10000));
       const std::string logPath = orv::JoinPath(CPrefs::GetDataLogsPath(), "lost link.dl");
       prompts.ChooseFile(logPath);
       takeAway();
@@ -367,8 +367,8 @@ TEST(WholeProgram, LinkLossSession) {
       if (CConfigFrame* folderFrame = FolderFrame(app, folder)) folderFrame->ActivateFrame();
       EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
       EXPECT_TRUE(frame->IsEcuOnline());
-      const std::int32_t again = link.GetLiveFrameCount();
-      EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLiveFrameCount() >= again + 3; }, 10000));
+      const std::int32_t again = link.Live().GetLiveFrameCount();
+      EXPECT_TRUE(orvtest::WaitFor([&] { return link.Live().GetLiveFrameCount() >= again + 3; }, 10000));
       EXPECT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_ONLINE));
       EXPECT_TRUE(orvtest::WaitFor([&] { return !link.IsReplyAwaited(); }));
 
@@ -415,7 +415,7 @@ TEST(WholeProgram, LinkLossSession) {
       watch.setInterval(5);
       QObject::connect(&watch, &QTimer::timeout, [&] {
         CDlgECUSync* sync = frame->SyncDialog();
-        if (runner && sync->IsActive() && sync->RowState(5) == kRowRequesting && link.Ring().GetCount() > 0)
+        if (runner && sync->IsActive() && sync->RowState(5) == kRowRequesting && link.Decoder().Ring().GetCount() > 0)
           takeAway();
         if (!runner && sync->IsActive() && sync->IsOkShown()) sync->OnOK();
       });
@@ -446,7 +446,7 @@ TEST(WholeProgram, LinkLossSession) {
       std::string flashText;
       guard.Expect("CDlgFlash", [&](QWidget& w) {
         auto& dlg = static_cast<CDlgFlash&>(w);
-        EXPECT_TRUE(orvtest::WaitFor([&] { return link.GetLoaderIndex() >= 64; }, 10000));
+        EXPECT_TRUE(orvtest::WaitFor([&] { return link.Decoder().GetLoaderIndex() >= 64; }, 10000));
         takeAway();
         EXPECT_TRUE(orvtest::WaitFor([&] { return dlg.OkButton()->isVisible(); }, 5000));
         flashText = dlg.Label()->text().toStdString();

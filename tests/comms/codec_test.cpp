@@ -62,8 +62,8 @@ TEST_F(LinkTest, ConnectionTestRequestOnTheWire) {
 
 TEST_F(LinkTest, PayloadWordsTravelBigEndianExceptRawFrames) {
   const Bytes payload = {1, 2, 3, 4, 5, 6, 7, 8};
-  link.SendFrame(0x30005, 0, 0x10, 8, nullptr, payload.data(), -1);
-  link.SendRawFrame(kEcuFirmwareBlock, 0, 3, 8, nullptr, payload.data(), 20000);
+  link.Engine().SendFrame(0x30005, 0, 0x10, 8, nullptr, payload.data(), -1);
+  link.Engine().SendRawFrame(kEcuFirmwareBlock, 0, 3, 8, nullptr, payload.data(), 20000);
   ASSERT_EQ(transport.writes.size(), 2u);
   const Bytes& f = transport.writes[0];
   ASSERT_EQ(f.size(), 32u);
@@ -204,8 +204,8 @@ TEST_F(LinkTest, DecoderFindsFramesInNoise) {
     Receive(c.stream);
     EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), c.replies);
     EXPECT_EQ(shell.Count("PC CRC Error"), c.crcErrors);
-    EXPECT_EQ(link.Ring().GetState(), kDecodeSync0);
-    EXPECT_EQ(link.Ring().GetCount(), 0u);
+    EXPECT_EQ(link.Decoder().Ring().GetState(), kDecodeSync0);
+    EXPECT_EQ(link.Decoder().Ring().GetCount(), 0u);
     EXPECT_FALSE(link.IsReplyAwaited());
   }
 }
@@ -215,7 +215,7 @@ TEST_F(LinkTest, LengthErrorIsReportedAndTheFrameConsumed) {
   Receive(Join({RawFrame({kEcuControllerInfo, 0, 0, 60}, Bytes(60, 1)), InfoReply(0x11)}));
   EXPECT_EQ(shell.Count("PC Offset Address Error"), 1);
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 1);
-  EXPECT_EQ(link.ControllerInfo()[0], 0x11);
+  EXPECT_EQ(link.Records().ControllerInfo()[0], 0x11);
 }
 
 TEST_F(LinkTest, FrameSplitOverReadsIsDecodedOnceAtItsLastByte) {
@@ -226,16 +226,16 @@ TEST_F(LinkTest, FrameSplitOverReadsIsDecodedOnceAtItsLastByte) {
     Receive({f[i]});
   }
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 1);
-  EXPECT_EQ(link.ControllerInfo()[63], 0x33);
+  EXPECT_EQ(link.Records().ControllerInfo()[63], 0x33);
 }
 
 TEST_F(LinkTest, ErrorFrameReachesTheErrorHandlerWithItsCode) {
   link.QueueMessage(kEcuGlobalSend, 0, 0, 5212, &doc, true);
   Receive(ErrorFrame(kEcuGlobalSend, 0, 6));
   EXPECT_EQ(shell.status.back(), "Protected Error");
-  EXPECT_EQ(link.GetConsecutiveErrors(), 1);
+  EXPECT_EQ(link.Engine().GetConsecutiveErrors(), 1);
   EXPECT_EQ(transport.writes.size(), 2u);  // resent silently
-  EXPECT_EQ(link.Ring().GetCount(), 0u);
+  EXPECT_EQ(link.Decoder().Ring().GetCount(), 0u);
 }
 
 TEST_F(LinkTest, NestedDecodeReturnsAtOnceAndLosesNothing) {
@@ -248,7 +248,7 @@ TEST_F(LinkTest, NestedDecodeReturnsAtOnceAndLosesNothing) {
   Ask(kEcuControllerInfo, 64);
   Receive(InfoReply(0x01));
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 2);
-  EXPECT_EQ(link.ControllerInfo()[0], 0x77);
+  EXPECT_EQ(link.Records().ControllerInfo()[0], 0x77);
 }
 
 TEST_F(LinkTest, FullRingNeverStallsTheDecoder) {
@@ -257,7 +257,7 @@ TEST_F(LinkTest, FullRingNeverStallsTheDecoder) {
   Ask(kEcuControllerInfo, 64);
   Receive(Join({noise, InfoReply()}));
   EXPECT_EQ(CountOf(rec.calls, "ops.ControllerInfo"), 1);
-  EXPECT_EQ(link.Ring().GetCount(), 0u);
+  EXPECT_EQ(link.Decoder().Ring().GetCount(), 0u);
 }
 
 TEST_F(LinkTest, RepliesFillTheirRecordsInHostOrder) {
@@ -272,9 +272,9 @@ TEST_F(LinkTest, RepliesFillTheirRecordsInHostOrder) {
   std::memcpy(body.data() + 8, &value, 4);
   Ask(kEcuLiveFrame, kLiveFrameSize);
   Receive(Frame(kEcuLiveFrame, 0, 0, body));
-  EXPECT_EQ(link.LatestLiveTime(), 256);
+  EXPECT_EQ(link.Records().LatestLiveTime(), 256);
   float got = 0;
-  std::memcpy(&got, link.LatestLiveFrame() + 8, 4);
+  std::memcpy(&got, link.Records().LatestLiveFrame() + 8, 4);
   EXPECT_EQ(got, 12.5f);
 
   // Log status: the name field travels in natural order.
@@ -284,17 +284,17 @@ TEST_F(LinkTest, RepliesFillTheirRecordsInHostOrder) {
   // Build the frame from wire bytes as they are.
   Ask(kEcuLogStatus, kEcuLogStatusSize);
   Receive(RawFrame({kEcuLogStatus, 0, 0, static_cast<std::uint32_t>(wire.size())}, wire));
-  EXPECT_STREQ(reinterpret_cast<const char*>(link.LogStatus() + 20), name);
-  EXPECT_EQ(link.LogStatus()[0], 4);  // ordinary words are reversed
+  EXPECT_STREQ(reinterpret_cast<const char*>(link.Records().LogStatus() + 20), name);
+  EXPECT_EQ(link.Records().LogStatus()[0], 4);  // ordinary words are reversed
 
   // A download piece goes to the download whole.
   Bytes piece = Pattern(1000);
   const std::uint32_t chunk = 1000;
-  std::memcpy(link.DownloadRequest().data() + 28, &chunk, 4);
+  std::memcpy(link.Records().DownloadRequest().data() + 28, &chunk, 4);
   Ask(kEcuLogDownload, kDownloadRequestSize);
   Receive(Frame(kEcuLogDownload, 0, 0, piece));
   EXPECT_EQ(rec.downloaded, piece);
-  EXPECT_EQ(link.GetDownloaded(), 1000u);
+  EXPECT_EQ(link.Records().GetDownloaded(), 1000u);
 }
 
 TEST_F(LinkTest, RetrieveLandsInTheRequestsDocumentAtTheReplyOffset) {
@@ -318,7 +318,7 @@ TEST_F(LinkTest, RetrieveOutsideItsImageIsALengthError) {
   EXPECT_EQ(shell.Count(kStatusReplyIgnored), 1);
   EXPECT_EQ(shell.Count("PC Offset Address Error"), 1);
   EXPECT_EQ(doc.Image(kEcuSensorRetrieve), Bytes(740, 0));
-  EXPECT_EQ(link.Ring().GetCount(), 0u);
+  EXPECT_EQ(link.Decoder().Ring().GetCount(), 0u);
 }
 
 TEST_F(LinkTest, RetrieveWithoutDocumentCopiesNothingAndEndsTheRequest) {
@@ -334,23 +334,23 @@ TEST_F(LinkTest, RetrieveWithoutDocumentCopiesNothingAndEndsTheRequest) {
 TEST_F(LinkTest, BootEchoChecksEveryByte) {
   const Bytes greeting = {0xA1, 0xA2};
   const Bytes loader = {0xB1};
-  link.SetBootBytes(greeting, loader);
+  link.Decoder().SetBootBytes(greeting, loader);
   link.SetFlashMode(true);
-  link.SendNextBootByte();
+  link.Decoder().SendNextBootByte();
   ASSERT_EQ(transport.writes.back(), Bytes{0xA1});
-  EXPECT_EQ(link.Ring().GetState(), kDecodeBootGreeting);
+  EXPECT_EQ(link.Decoder().Ring().GetState(), kDecodeBootGreeting);
   Receive({0xA1, 0xA2});  // two echoes in one read
   EXPECT_EQ(transport.writes.back(), Bytes{0xB1});
-  EXPECT_EQ(link.Ring().GetState(), kDecodeBootLoader);
+  EXPECT_EQ(link.Decoder().Ring().GetState(), kDecodeBootLoader);
   Receive({0xB1});
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"flash.Progress(1)", "flash.Progress(2)", "flash.Progress(1)",
                                                  "ops.BootLoaderSent"}));
-  EXPECT_EQ(link.Ring().GetState(), kDecodeSync0);
+  EXPECT_EQ(link.Decoder().Ring().GetState(), kDecodeSync0);
 
   // A wrong echo ends the recovery with error 13 and stays in the ring.
   rec.calls.clear();
-  link.SetBootBytes(greeting, loader);
-  link.SendNextBootByte();
+  link.Decoder().SetBootBytes(greeting, loader);
+  link.Decoder().SendNextBootByte();
   Receive({0xA7});
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"ShowError(13)"}));
   EXPECT_FALSE(link.IsFlashMode());

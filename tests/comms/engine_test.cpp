@@ -28,7 +28,7 @@ TEST_F(LinkTest, OneRequestInFlightTheRestInOrder) {
   Receive(Frame(kEcuControllerInfo, 0, 0, Bytes(64, 0)));
   EXPECT_EQ(transport.Commands(), (Cmds{kEcuControllerInfo, kEcuReadProfile}));
   Receive(Frame(kEcuReadProfile, 0, 0, {7, 0, 0, 0}));
-  EXPECT_EQ(link.GetProfileValue(), 7u);
+  EXPECT_EQ(link.Records().GetProfileValue(), 7u);
   Reply();  // 80: clear the learn table, no data either way
   EXPECT_EQ(transport.Commands(), (Cmds{kEcuControllerInfo, kEcuReadProfile, kEcuClearLearnTable, kEcuConnectionTest}));
   EXPECT_EQ(ReadBigEndian32(transport.writes[2].data() + 16), 0u);
@@ -58,7 +58,7 @@ TEST_F(LinkTest, ConnectionTestFailsAfterThreeSendsWithOneMessage) {
   EXPECT_EQ(prompts.Messages()[0].caption, "Orvane EFI V3");
   EXPECT_EQ(shell.Count("Message Timeout"), 3);
   // The count was reset at the limit: the next request gets its own retries.
-  EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+  EXPECT_EQ(link.Engine().GetConsecutiveErrors(), 0);
   Timeout();
   EXPECT_EQ(transport.writes.size(), 5u);
 }
@@ -98,7 +98,7 @@ class LiveTimeoutTest : public LinkTest {
   void SetUp() override {
     shell.active = &doc;
     link.ToggleOnline();
-    link.QueueLiveFrame(nullptr);
+    link.Live().QueueLiveFrame(nullptr);
     Timeout();
     Timeout();
   }
@@ -132,7 +132,7 @@ TEST_F(LiveTimeoutTest, CancelGoesOfflineAndDropsTheLiveRequest) {
 TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
   shell.active = &doc;
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);
+  link.Live().QueueLiveFrame(nullptr);
   for (int i = 0; i < 10; ++i) {
     time.ticks = 1000 + 100u * static_cast<std::uint32_t>(i);
     Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
@@ -159,12 +159,12 @@ TEST_F(LinkTest, LiveFramesAlternateHintsAndShowTheFrameRate) {
   Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));  // the reply that was on its way
   EXPECT_EQ(shell.status.back(), "");
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);
+  link.Live().QueueLiveFrame(nullptr);
   time.ticks += 100;
   Receive(Frame(kEcuLiveFrame, 0, 0, Bytes(kLiveFrameSize, 0)));
   EXPECT_EQ(shell.status.back(), "- fps");
   // So when the folder closes.
-  link.DocumentClosing(&doc);
+  link.Live().DocumentClosing(&doc);
   EXPECT_EQ(shell.status.back(), "");
   // Another message is left alone.
   shell.status.push_back("Sending");
@@ -179,7 +179,7 @@ TEST_F(LinkTest, FrameRateIsTheRateTheFramesCameAt) {
   transport.rate = 92160;
   shell.active = &doc;
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);
+  link.Live().QueueLiveFrame(nullptr);
   const struct {
     std::uint32_t intervalMs;
     const char* shown;
@@ -199,9 +199,9 @@ TEST_F(LinkTest, LateReplyAfterDocumentClosedEndsNothing) {
   link.QueueMessage(kEcuFuelRetrieve, 0, 0, 16, &doc, true);
   link.QueueMessage(kEcuSparkRetrieve + 1, 0, 0, 8, &doc, false);
   link.QueueMessage(kEcuIdleRetrieve, 0, 0, 8, &other, false);
-  link.DropDocumentRequests(&doc);
+  link.Engine().DropDocumentRequests(&doc);
   EXPECT_EQ(link.Queue().GetCount(), 1u);
-  EXPECT_EQ(link.CurrentRequest().target, nullptr);
+  EXPECT_EQ(link.Engine().CurrentRequest().target, nullptr);
 
   // The reply of the dropped retrieve: copied nowhere, and the idle retrieve,
   // never sent, is not ended by it but sent now.
@@ -218,14 +218,14 @@ TEST_F(LinkTest, LateReplyAfterDocumentClosedEndsNothing) {
 TEST_F(LinkTest, TimeoutOfADroppedRequestMovesOnSilently) {
   link.QueueMessage(kEcuFuelRetrieve, 0, 0, 16, &doc, true);
   link.QueueMessage(kEcuControllerInfo, 0, 0, 64, nullptr, false);
-  link.DropDocumentRequests(&doc);
+  link.Engine().DropDocumentRequests(&doc);
   Timeout();
   EXPECT_EQ(transport.Commands(), (Cmds{kEcuFuelRetrieve, kEcuControllerInfo}));
-  EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+  EXPECT_EQ(link.Engine().GetConsecutiveErrors(), 0);
 }
 
 TEST_F(LinkTest, OldFirmwareGateDropsSendsNotTheLiveLoop) {
-  link.SetWritesAllowed(false);
+  link.Engine().SetWritesAllowed(false);
   link.QueueMessage(kEcuFuelRetrieve, 0, 0, 16, &doc, true);
   link.QueueMessage(kEcuFuelRetrieve + 1, 0, 0, 16, &doc, false);
   link.QueueMessage(kEcuEngineeringSend, 0, 0, 4096, &doc, false);
@@ -283,10 +283,10 @@ TEST_F(LinkTest, ReplyTimeoutAllowsForTheTransferTime) {
   };
   for (const Case& c : cases) {
     transport.rate = c.rate;
-    link.SendFrame(kEcuIoRetrieve, 0, c.offset, c.length, nullptr, nullptr, -1);
+    link.Engine().SendFrame(kEcuIoRetrieve, 0, c.offset, c.length, nullptr, nullptr, -1);
     EXPECT_EQ(time.armedMs, c.expected) << c.rate << " " << c.offset;
   }
-  link.SendFrame(kEcuLogEraseAll, 0, 0, 0, nullptr, nullptr, 120000);
+  link.Engine().SendFrame(kEcuLogEraseAll, 0, 0, 0, nullptr, nullptr, 120000);
   EXPECT_EQ(time.armedMs, 120000);
 }
 
@@ -369,7 +369,7 @@ TEST_F(LinkTest, OtherFailuresAskToRetry) {
 
 TEST_F(LinkTest, FirmwareFrameFailureAsksToRetryOrCancelTheUpdate) {
   TempPrefs ini("[Comms]\r\nErrorRetries=1\r\n", &link);
-  link.SetFirmwareImage(Bytes(8 + 40, 0xC3));
+  link.Records().SetFirmwareImage(Bytes(8 + 40, 0xC3));
   link.QueueMessage(kEcuFirmwareBlock, 0, 1, 32, nullptr, true);
   // The last block runs past the image: padded, never read beyond it.
   ASSERT_EQ(transport.writes.size(), 1u);
@@ -389,7 +389,7 @@ TEST_F(LinkTest, FirmwareFrameFailureAsksToRetryOrCancelTheUpdate) {
 TEST_F(LinkTest, UnrequestedGoOfflineFromTheEcu) {
   shell.active = &doc;
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);
+  link.Live().QueueLiveFrame(nullptr);
   Receive(Frame(kEcuGoOffline));
   EXPECT_FALSE(link.IsOnline());
   // It ends no request: the live request stays in flight with its time-out.
@@ -493,9 +493,9 @@ TEST_F(LinkTest, UnaskedFramesAndForeignRepliesEndNothing) {
   Receive(Frame(kEcuSparkRetrieve, 0, 8, Fill(4512, 3)));  // the right command at another place
   EXPECT_TRUE(link.IsReplyAwaited());
   EXPECT_TRUE(time.armed);
-  EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+  EXPECT_EQ(link.Engine().GetConsecutiveErrors(), 0);
   EXPECT_EQ(transport.writes.size(), 1u);
-  EXPECT_EQ(link.ControllerInfo()[0], 0);  // the foreign record reached nothing
+  EXPECT_EQ(link.Records().ControllerInfo()[0], 0);  // the foreign record reached nothing
   EXPECT_EQ(doc.Image(kEcuSparkRetrieve), Bytes(4520, 0));
   Receive(Frame(kEcuSparkRetrieve, 0, 0, Fill(4520, 5)));
   EXPECT_EQ(doc.Image(kEcuSparkRetrieve), Fill(4520, 5));
@@ -504,7 +504,7 @@ TEST_F(LinkTest, UnaskedFramesAndForeignRepliesEndNothing) {
 
 TEST_F(LinkTest, DownloadChunkAtAnotherOffsetNeverLands) {
   const std::uint32_t chunk = 8;
-  std::memcpy(link.DownloadRequest().data() + 28, &chunk, 4);
+  std::memcpy(link.Records().DownloadRequest().data() + 28, &chunk, 4);
   link.QueueMessage(kEcuLogDownload, 0, 16, kDownloadRequestSize, nullptr, true);
   Receive(Frame(kEcuLogDownload, 0, 8, Fill(8, 1)));   // an old chunk
   Receive(Frame(kEcuLogDownload, 0, 16, Fill(4, 2)));  // short

@@ -205,7 +205,7 @@ class LinkTest : public testing::Test {
     link.SetDatalogDialog(&rec);
     link.SetPreferences(&prefs);
   }
-  void Receive(const Bytes& b) { link.StoreReceived(b.data(), b.size()); }
+  void Receive(const Bytes& b) { link.Decoder().StoreReceived(b.data(), b.size()); }
   // Queues a request and sends it now (when nothing else is in flight).
   void Ask(std::uint32_t command, std::uint32_t length = 0, ILinkDocument* target = nullptr) {
     link.QueueMessage(command, 0, 0, length, target, true);
@@ -215,7 +215,7 @@ class LinkTest : public testing::Test {
   void Timeout() {
     ASSERT_TRUE(time.armed);
     time.armed = false;
-    link.OnResponseTimeout();
+    link.Engine().OnResponseTimeout();
   }
 
   orvtest::ScriptedPrompts prompts;

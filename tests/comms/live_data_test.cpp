@@ -44,7 +44,7 @@ class PcLog : public LinkTest {
     EXPECT_TRUE(link.ToggleLogging());
     EXPECT_EQ(transport.Commands().back(), 64u);
     Receive(Frame(64, 0, 0, snapshot));
-    return link.PcLog().Path();
+    return link.Live().PcLog().Path();
   }
   // Stops logging with `saveAs` as the Save As answer; the live request of
   // the logging loop then ends without a successor.
@@ -71,11 +71,11 @@ TEST_F(PcLog, HeaderSnapshotAndRecordsAtTheirOffsets) {
   Receive(Frame(82, 0, 0, info));
 
   link.ToggleOnline();
-  link.QueueLiveFrame(&doc);
+  link.Live().QueueLiveFrame(&doc);
   Bytes snapshot(kLogIoSnapshotSize);
   for (std::size_t i = 0; i < snapshot.size(); ++i) snapshot[i] = static_cast<std::uint8_t>(i % 251);
   EXPECT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
+  const std::string path = link.Live().PcLog().Path();
   EXPECT_EQ(path.rfind(CPrefs::GetDataLogsPath() + "/ORVX Log ", 0), 0u) << path;
   EXPECT_EQ(path.substr(path.size() - 3), ".dl");
   EXPECT_EQ(doc.hints.back(), kHintLoggingSwitched);
@@ -85,7 +85,7 @@ TEST_F(PcLog, HeaderSnapshotAndRecordsAtTheirOffsets) {
   Receive(Frame(65, 0, 0, LiveFrame(1, 1.0f)));
   EXPECT_EQ(transport.Commands(), (Cmds{82, 65, 64}));
   Receive(Frame(64, 0, 0, snapshot));
-  EXPECT_TRUE(link.PcLog().AreRecordsEnabled());
+  EXPECT_TRUE(link.Live().PcLog().AreRecordsEnabled());
   for (std::uint32_t t = 2; t <= 4; ++t) Receive(Frame(65, 0, 0, LiveFrame(t, static_cast<float>(t))));
   // One live request circulates, however the loops met.
   EXPECT_EQ(link.Queue().GetCount(), 1u);
@@ -115,9 +115,9 @@ TEST_F(PcLog, HeaderSnapshotAndRecordsAtTheirOffsets) {
 
 TEST_F(PcLog, StoppedBeforeTheSnapshotLeavesHeaderAndSnapshotOnly) {
   link.ToggleOnline();
-  link.QueueLiveFrame(&doc);
+  link.Live().QueueLiveFrame(&doc);
   EXPECT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
+  const std::string path = link.Live().PcLog().Path();
   // No controller information yet: its header fields are zero.
   for (int i = 0; i < 2; ++i) Receive(Frame(65, 0, 0, LiveFrame(9, 9.0f)));
   prompts.ChooseFile(path);
@@ -163,7 +163,7 @@ TEST_F(PcLog, SaveAsCancelDeletesSameNameKeepsOtherNameMoves) {
   Stop(target);
   EXPECT_FALSE(orv::FileExists(second));
   EXPECT_EQ(Read(target).size(), kRecordsAt);
-  EXPECT_EQ(link.PcLog().Path(), target);
+  EXPECT_EQ(link.Live().PcLog().Path(), target);
   EXPECT_EQ(s.recent.back(), target);
   link.SetMainFrame(&shell);
 }
@@ -183,7 +183,7 @@ TEST_F(PcLog, SaveAsThatCannotMoveSaysWhereTheLogIsKept) {
   // The recording is whole where it was made, and is the one remembered.
   EXPECT_EQ(Read(path).size(), kRecordsAt);
   EXPECT_FALSE(orv::FileExists(target));
-  EXPECT_EQ(link.PcLog().Path(), path);
+  EXPECT_EQ(link.Live().PcLog().Path(), path);
   EXPECT_EQ(s.recent, std::vector<std::string>{path});
   link.SetMainFrame(&shell);
 }
@@ -235,7 +235,7 @@ struct Windows : ILiveGaugePanel, ILiveStripChart {
   void BringToFront() override { calls.push_back("front"); }
   void DestroyPanelWindow() override {
     calls.push_back("destroy");
-    link->GaugePanelDestroyed(this);
+    link->Live().GaugePanelDestroyed(this);
   }
   void DropSource(ILinkDocument*) override { calls.push_back("drop"); }
   void RefreshIfVisible() override { calls.push_back("chart"); }
@@ -245,25 +245,25 @@ TEST_F(LinkTest, LiveWindowsGetEveryFrameAndLetGoOfAClosingFolder) {
   Windows w;
   w.link = &link;
   int made = 0;
-  link.OpenGaugePanel();  // nothing installed: nothing happens
-  EXPECT_EQ(link.GaugePanel(), nullptr);
-  link.SetGaugePanelFactory([&](CCommController&) -> ILiveGaugePanel* {
+  link.Live().OpenGaugePanel();  // nothing installed: nothing happens
+  EXPECT_EQ(link.Live().GaugePanel(), nullptr);
+  link.Live().SetGaugePanelFactory([&](CCommController&) -> ILiveGaugePanel* {
     ++made;
     return &w;
   });
-  link.OpenGaugePanel();
-  link.OpenGaugePanel();
+  link.Live().OpenGaugePanel();
+  link.Live().OpenGaugePanel();
   EXPECT_EQ(made, 1);
-  link.SetStripChartFrame(&w);
+  link.Live().SetStripChartFrame(&w);
 
   shell.active = &doc;
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);
+  link.Live().QueueLiveFrame(nullptr);
   Receive(Frame(65, 0, 0, Bytes(kLiveFrameSize, 0)));
-  link.DocumentClosing(&doc);
+  link.Live().DocumentClosing(&doc);
   link.ToggleOnline();
   EXPECT_EQ(w.calls, (std::vector<std::string>{"front", "gauge", "chart", "drop", "drop", "destroy"}));
-  EXPECT_EQ(link.GaugePanel(), nullptr);
+  EXPECT_EQ(link.Live().GaugePanel(), nullptr);
   EXPECT_EQ(link.Queue().GetCount(), 0u);  // the closing folder's live request went with it
 }
 
@@ -272,11 +272,11 @@ TEST_F(LinkTest, LiveWindowsGetEveryFrameAndLetGoOfAClosingFolder) {
 TEST_F(LinkTest, NextLiveRequestLeavesBeforeTheDisplaysDrawTheFrame) {
   Windows w;
   w.link = &link;
-  link.SetGaugePanelFactory([&](CCommController&) -> ILiveGaugePanel* { return &w; });
-  link.OpenGaugePanel();
+  link.Live().SetGaugePanelFactory([&](CCommController&) -> ILiveGaugePanel* { return &w; });
+  link.Live().OpenGaugePanel();
   shell.active = &doc;
   link.ToggleOnline();
-  link.QueueLiveFrame(nullptr);
+  link.Live().QueueLiveFrame(nullptr);
   ASSERT_EQ(transport.Commands(), (std::vector<std::uint32_t>{kEcuLiveFrame}));
 
   Bytes payload(kLiveFrameSize, 0);
@@ -285,7 +285,7 @@ TEST_F(LinkTest, NextLiveRequestLeavesBeforeTheDisplaysDrawTheFrame) {
   std::uint8_t byteSeen = 0;
   w.onRefresh = [&] {
     writesSeen = transport.writes.size();
-    byteSeen = link.LatestLiveFrame()[100];
+    byteSeen = link.Records().LatestLiveFrame()[100];
   };
   Receive(Frame(kEcuLiveFrame, 0, 0, payload));
   EXPECT_EQ(writesSeen, 2u);

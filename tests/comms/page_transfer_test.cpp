@@ -37,21 +37,21 @@ class Batches : public LinkTest {
 };
 
 TEST_F(Batches, PresentPagesGoInRowOrderAndTheGlobalRecordWhereItBelongs) {
-  link.SendAllPresent(&doc);
+  link.Transfers().SendAllPresent(&doc);
   EXPECT_EQ(Drain(), (Cmds{0x30002, 0x30005, 0x30011, 0x3000B, 0x3000E, 0x30008, 0x3001A, 0x3002B}));
   // Each send carries the whole image from offset 0.
   EXPECT_EQ(transport.writes[1].size(), 24u + IcfImageSize(IcfType::Fuel));
 
   transport.writes.clear();
-  link.RetrieveAllPresent(&doc);
+  link.Transfers().RetrieveAllPresent(&doc);
   EXPECT_EQ(transport.Commands(), Cmds{0x30004});  // no global record; one request in flight
   EXPECT_EQ(link.Queue().GetCount(), 7u);
-  link.ClearQueue();
+  link.Engine().ClearQueue();
   Reply();  // the reply of the cleared retrieve ends nothing and sends nothing
   EXPECT_EQ(transport.writes.size(), 1u);
 
   transport.writes.clear();
-  link.CompareAll(&doc);
+  link.Transfers().CompareAll(&doc);
   EXPECT_EQ(Drain(), (Cmds{82, 0x30003, 0x30006, 0x30012, 0x3000C, 0x3000F, 0x30009, 0x3001B, 0x3002C}));
 }
 
@@ -73,7 +73,7 @@ struct ScriptedSync : IEcuSyncDialog {
   int Run(ILinkDocument* d, bool compare, bool send) override {
     runs.push_back(compare ? "compare" : send ? "send" : "retrieve");
     syncingDuringRun = link->IsSyncing();
-    link->SendAllPresent(d);
+    link->Transfers().SendAllPresent(d);
     return result;
   }
   void OnRequestSent(std::uint32_t) override {}
@@ -88,17 +88,17 @@ TEST_F(Batches, RunsSetSyncingAndCancelEmptiesTheQueue) {
   link.SetSyncDialog(&sync);
 
   sync.result = orv::IDOK;
-  EXPECT_TRUE(link.CompareWithEcu(&doc));
+  EXPECT_TRUE(link.Transfers().CompareWithEcu(&doc));
   EXPECT_TRUE(sync.syncingDuringRun);
   EXPECT_FALSE(link.IsSyncing());
   EXPECT_EQ(link.Queue().GetCount(), 8u);  // OK leaves the queue alone
-  link.ClearQueue();
+  link.Engine().ClearQueue();
   Reply();
 
   sync.result = orv::IDCANCEL;
-  EXPECT_EQ(link.SendToEcu(&doc), orv::IDCANCEL);
-  EXPECT_EQ(link.RetrieveFromEcu(&doc), orv::IDCANCEL);
-  EXPECT_FALSE(link.CompareWithEcu(&doc));
+  EXPECT_EQ(link.Transfers().SendToEcu(&doc), orv::IDCANCEL);
+  EXPECT_EQ(link.Transfers().RetrieveFromEcu(&doc), orv::IDCANCEL);
+  EXPECT_FALSE(link.Transfers().CompareWithEcu(&doc));
   EXPECT_EQ(sync.runs, (std::vector<std::string>{"compare", "send", "retrieve", "compare"}));
   EXPECT_EQ(link.Queue().GetCount(), 0u);
   // The one send still in flight ends quietly; nothing follows it.

@@ -315,13 +315,13 @@ class ControllerInfo : public linktest::LinkTest {
 TEST_F(ControllerInfo, OldFirmwareStopsWritesUntilANewerOneReports) {
   prompts.Answer(orv::IDOK, "You are currently running 3.0 Build 00. You must update the firmware");
   Answer(0x0300000F);
-  EXPECT_FALSE(link.AreWritesAllowed());
+  EXPECT_FALSE(link.Engine().AreWritesAllowed());
   EXPECT_EQ(prompts.Messages().back().caption, "Upgrade Firmware");
   Answer(0x03000010);
-  EXPECT_TRUE(link.AreWritesAllowed());
+  EXPECT_TRUE(link.Engine().AreWritesAllowed());
   prompts.Answer(orv::IDOK, "may not be able to retrieve your calibration");
   Answer(0x02000105);
-  EXPECT_FALSE(link.AreWritesAllowed());
+  EXPECT_FALSE(link.Engine().AreWritesAllowed());
   prompts.Answer(orv::IDOK, "The minimum software version to operate correctly is 3.0 Build 5, you are currently "
                             "running 3.0 Build 4. You MUST upgrade your software.");
   Answer(0x03000010, 5);
@@ -355,7 +355,7 @@ TEST_F(ControllerInfo, IdentityAndExtendedMessages) {
 }
 
 TEST_F(ControllerInfo, StaticTimingTravelsAsABigEndianFloat) {
-  link.SetStaticTiming(12.5f);
+  link.Records().SetStaticTiming(12.5f);
   settings.QueueStaticTiming(kEcuSetStaticTiming);
   const Bytes& f = transport.writes.back();
   EXPECT_EQ(ReadBigEndian32(f.data() + 4), kEcuSetStaticTiming);

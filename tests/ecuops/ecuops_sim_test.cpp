@@ -215,7 +215,7 @@ TEST_F(EcuOpsSim, LinkLostDuringTheUpgradeEndsItWithItsMessage) {
   QTimer unplug;
   unplug.setInterval(5);
   QObject::connect(&unplug, &QTimer::timeout, [&] {
-    if (runner && link.GetLoaderIndex() >= 64) {
+    if (runner && link.Decoder().GetLoaderIndex() >= 64) {
       runner.reset();
       sim.Stop();
     }
@@ -455,7 +455,7 @@ TEST_F(EcuOpsSim, PasswordSetThenRefusedTurnsTheDialogIntoItsClearForm) {
   EXPECT_EQ(d.SetClearButton()->text().toStdString(), "Clear Password");
   EXPECT_FALSE(d.LockOutGroup()->isEnabled());
   // The secret is gone from the link once the request ended.
-  for (std::uint8_t b : link.PasswordRecord()) ASSERT_EQ(b, 0);
+  for (std::uint8_t b : link.Records().PasswordRecord()) ASSERT_EQ(b, 0);
   for (const auto& m : prompts.Messages()) EXPECT_EQ(m.text.find("other"), std::string::npos);
   d.hide();
 }
@@ -487,7 +487,7 @@ TEST_F(EcuOpsSim, StaticTimingSetAndReadBack) {
   d.show();
   d.OnInitDialog();
   d.Value()->SetValue(12.5, true);
-  EXPECT_FLOAT_EQ(link.GetStaticTiming(), 12.5f);
+  EXPECT_FLOAT_EQ(link.Records().GetStaticTiming(), 12.5f);
   orv::FindControl<QPushButton>(&d, CDlgStaticTiming::kIdSet)->click();
   ASSERT_TRUE(WaitFor([&] { return Idle() && !d.Text()->text().isEmpty(); }));
   EXPECT_EQ(d.Text()->text().toStdString(), "The static timing has been set.");
@@ -504,10 +504,10 @@ TEST_F(EcuOpsSim, StaticTimingSetAndReadBack) {
 TEST_F(EcuOpsSim, ClockWriteThenRead) {
   ops.Settings().QueueWriteClock();
   ASSERT_TRUE(WaitFor([&] { return Idle(); }));
-  const std::int64_t local = link.GetLocalSeconds();
+  const std::int64_t local = link.Clock().GetLocalSeconds();
   ops.Settings().QueueReadClock();
   ASSERT_TRUE(WaitFor([&] { return Idle(); }));
-  EXPECT_LE(std::llabs(static_cast<long long>(link.GetClockValue()) - local), 2);
+  EXPECT_LE(std::llabs(static_cast<long long>(link.Records().GetClockValue()) - local), 2);
   EXPECT_EQ(FormatClockTimeOfDay(3723), "01:02:03");
 }
 

@@ -100,8 +100,8 @@ TEST(DataMonitorWithSim, OnlineValuesFollowTheLiveFramesAndEdOpensTheSetup) {
         std::int32_t status = 0;
         if (!doc->GetChannelDisplay(2, text, status)) return false;
         const QString shown = monitor->ValueBox(0)->DisplayText();
-        if (frame->Link().GetLiveFrameCount() > 0 && shown == orv::FromAnsi(text)) seen.insert(shown);
-        return seen.size() >= 4 && frame->Link().GetLiveFrameCount() >= 90;
+        if (frame->Link().Live().GetLiveFrameCount() > 0 && shown == orv::FromAnsi(text)) seen.insert(shown);
+        return seen.size() >= 4 && frame->Link().Live().GetLiveFrameCount() >= 90;
       },
       20000));
   const double rpm = monitor->ValueBox(0)->DisplayText().toDouble();

@@ -207,7 +207,7 @@ TEST_F(GaugePanelTest, UnavailableChannelsSayDisabledAndAClosingFolderIsLetGo) {
 
 TEST_F(GaugePanelTest, ClosingStoresTheGaugesAndTellsTheLink) {
   bool made = false;
-  comm.SetGaugePanelFactory([&](CCommController& owner) -> ILiveGaugePanel* {
+  comm.Live().SetGaugePanelFactory([&](CCommController& owner) -> ILiveGaugePanel* {
     made = true;
     CDlgGaugePanel::Source source;
     source.prefs = &prefs;
@@ -215,28 +215,28 @@ TEST_F(GaugePanelTest, ClosingStoresTheGaugesAndTellsTheLink) {
     panel = new CDlgGaugePanel(&owner, source);
     return panel;
   });
-  comm.OpenGaugePanel();
+  comm.Live().OpenGaugePanel();
   ASSERT_TRUE(made);
-  ASSERT_EQ(comm.GaugePanel(), panel.data());
+  ASSERT_EQ(comm.Live().GaugePanel(), panel.data());
   panel->Gauge(0).min = 0.126f;
   panel->Gauge(7).channelId = 269;
   comm.ToggleOnline();
   comm.ToggleOnline();  // offline: the link destroys the window
-  EXPECT_EQ(comm.GaugePanel(), nullptr);
+  EXPECT_EQ(comm.Live().GaugePanel(), nullptr);
   EXPECT_TRUE(panel.isNull());
   EXPECT_EQ(prefs.GetIniString("Big Gauge 1", "Min", ""), "0.13");
   EXPECT_EQ(prefs.GetIniString("Small Gauge 4", "ChannelID", ""), "269");
   EXPECT_EQ(prefs.GetIniString("Big Gauge 4", "DisplayName", ""), "RPM|x1000");
 
   // Opened again it reads them back; the close box stores them too.
-  comm.OpenGaugePanel();
+  comm.Live().OpenGaugePanel();
   ASSERT_FALSE(panel.isNull());
   EXPECT_FLOAT_EQ(panel->Gauge(0).min, 0.13f);
   EXPECT_EQ(panel->Gauge(7).channelId, 269);
   panel->Gauge(1).max = 33.333f;
   panel->show();
   panel->close();
-  EXPECT_EQ(comm.GaugePanel(), nullptr);
+  EXPECT_EQ(comm.Live().GaugePanel(), nullptr);
   EXPECT_EQ(prefs.GetIniString("Big Gauge 2", "Max", ""), "33.33");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(panel.isNull());
@@ -397,7 +397,7 @@ TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
   ASSERT_TRUE(frame->IsEcuOnline());
 
   ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL));
-  auto* panel = dynamic_cast<CDlgGaugePanel*>(link.GaugePanel());
+  auto* panel = dynamic_cast<CDlgGaugePanel*>(link.Live().GaugePanel());
   ASSERT_NE(panel, nullptr);
   QPointer<CDlgGaugePanel> guard(panel);
   EXPECT_TRUE(panel->isVisible());
@@ -405,9 +405,9 @@ TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
   QImage first;
   ASSERT_TRUE(WaitFor(
       [&] {
-        if (panel->StaticLayer().isNull() || link.GetLiveFrameCount() < 3) return false;
+        if (panel->StaticLayer().isNull() || link.Live().GetLiveFrameCount() < 3) return false;
         if (first.isNull()) first = panel->WorkLayer().copy();
-        return panel->WorkLayer() != first && link.GetLiveFrameCount() >= 40;
+        return panel->WorkLayer() != first && link.Live().GetLiveFrameCount() >= 40;
       },
       20000));
   const double rpm = panel->ValueBox(0, 1)->DisplayText().toDouble();
@@ -417,11 +417,11 @@ TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
 
   // Again: the same panel comes to the front.
   ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL));
-  EXPECT_EQ(link.GaugePanel(), panel);
+  EXPECT_EQ(link.Live().GaugePanel(), panel);
 
   frame->OnToggleOnline();
   EXPECT_FALSE(link.IsOnline());
-  EXPECT_EQ(link.GaugePanel(), nullptr);
+  EXPECT_EQ(link.Live().GaugePanel(), nullptr);
   EXPECT_TRUE(guard.isNull());
   EXPECT_TRUE(WaitFor([&] { return !link.IsReplyAwaited(); }));
   EXPECT_EQ(run.prefs.GetIniString("Big Gauge 4", "ChannelID", ""), "2");
@@ -429,7 +429,7 @@ TEST(GaugePanelWithSim, ToggleOpensOnlineFramesMoveNeedlesOfflineCloses) {
   // Quitting with the panel open stores the gauges as well.
   frame->OnToggleOnline();
   ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_GAUGE_PANEL));
-  panel = dynamic_cast<CDlgGaugePanel*>(link.GaugePanel());
+  panel = dynamic_cast<CDlgGaugePanel*>(link.Live().GaugePanel());
   ASSERT_NE(panel, nullptr);
   panel->Gauge(6).max = 77.777f;
   doc->SetModifiedFlag(false);

@@ -85,13 +85,13 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(frame->isWindow());
   EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
-  EXPECT_EQ(main->Link().StripChartFrame(), frame);
+  EXPECT_EQ(main->Link().Live().StripChartFrame(), frame);
   CStripChartView* view = frame->ChartView();
 
   // One sample per live frame from the moment it was shown.
-  const int first = main->Link().GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= first + 30; }, 20000));
-  EXPECT_EQ(Samples(view), main->Link().GetLiveFrameCount() - first);
+  const int first = main->Link().Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().Live().GetLiveFrameCount() >= first + 30; }, 20000));
+  EXPECT_EQ(Samples(view), main->Link().Live().GetLiveFrameCount() - first);
   EXPECT_NE(view->FirstSampleTime(), 0u);
   const double rpm = view->Chart()->GetCell(orv::chart::prop::kYData, 0, 999).number;
   EXPECT_GT(rpm, 700.0);
@@ -99,16 +99,16 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
 
   // Closed: hidden, no samples; the command shows it again, maximised.
   frame->close();
-  const int hiddenAt = main->Link().GetLiveFrameCount();
+  const int hiddenAt = main->Link().Live().GetLiveFrameCount();
   const int before = Samples(view);
-  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= hiddenAt + 10; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return main->Link().Live().GetLiveFrameCount() >= hiddenAt + 10; }, 20000));
   EXPECT_EQ(Samples(view), before);
   ASSERT_TRUE(main->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
-  const int shownAt = main->Link().GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= shownAt + 5; }, 20000));
-  EXPECT_EQ(Samples(view), before + main->Link().GetLiveFrameCount() - shownAt);
+  const int shownAt = main->Link().Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().Live().GetLiveFrameCount() >= shownAt + 5; }, 20000));
+  EXPECT_EQ(Samples(view), before + main->Link().Live().GetLiveFrameCount() - shownAt);
 
   // The folder closes while online: the chart lets go of it and keeps its window.
   folder->SetModifiedFlag(false);
@@ -118,7 +118,7 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   const int afterClose = Samples(view);
   frame->RefreshIfVisible();  // a late frame reads nothing
   EXPECT_EQ(Samples(view), afterClose);
-  EXPECT_EQ(main->Link().StripChartFrame(), frame);
+  EXPECT_EQ(main->Link().Live().StripChartFrame(), frame);
 
   // The next folder online: the command binds it again.
   CConfigDoc* next = run.NewFolder();
@@ -129,8 +129,8 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   ASSERT_TRUE(main->ExecuteCommand(orvcmd::ID_TOGGLE_STRIP_CHART));
   EXPECT_EQ(doc->Source(), next);
   EXPECT_EQ(run.app->StripChartTemplate()->GetDocuments().size(), 1u);
-  const int again = main->Link().GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= again + 5 && Samples(view) >= 5; }, 20000));
+  const int again = main->Link().Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().Live().GetLiveFrameCount() >= again + 5 && Samples(view) >= 5; }, 20000));
 
   main->OnToggleOnline();
   EXPECT_TRUE(WaitFor([&] { return !main->Link().IsReplyAwaited(); }));
@@ -150,7 +150,7 @@ TEST(StripChartWithSim, ScrollsOneSamplePerLiveFrameAndOutlivesItsFolder) {
   frame->ActivateFrame(FrameShow::Maximized);
   EXPECT_FALSE(frame->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(main->Link().StripChartFrame(), nullptr);
+  EXPECT_EQ(main->Link().Live().StripChartFrame(), nullptr);
   CDocFrame* made = main->Hooks().createStripChart(third);
   ASSERT_NE(made, nullptr);
   auto* remade = dynamic_cast<CStripChartDoc*>(run.app->StripChartTemplate()->GetFirstDocument());
@@ -172,8 +172,8 @@ TEST(StripChartWithSim, PanelsShowLiveValuesAndEdRebuildsPanelsAndChart) {
   CStripChartView* view = frame->ChartView();
 
   // The panels show the live values of the traces beside them.
-  const int first = main->Link().GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= first + 10; }, 20000));
+  const int first = main->Link().Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().Live().GetLiveFrameCount() >= first + 10; }, 20000));
   EXPECT_EQ(values->Panel(0)->NameLabel()->GetText(), "RPM");
   const std::string rpm = doc->FormatChannelValue(2);
   EXPECT_FALSE(rpm.empty());
@@ -200,8 +200,8 @@ TEST(StripChartWithSim, PanelsShowLiveValuesAndEdRebuildsPanelsAndChart) {
   EXPECT_EQ(values->Panel(0)->NameLabel()->GetText(), "Ignition Timing");
   EXPECT_EQ(view->Chart()->GetText(orv::chart::prop::kSubsetLabels, 0), "Ignition Timing");
   EXPECT_LT(Samples(view), 3);
-  const int again = main->Link().GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return main->Link().GetLiveFrameCount() >= again + 5; }, 20000));
+  const int again = main->Link().Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return main->Link().Live().GetLiveFrameCount() >= again + 5; }, 20000));
   EXPECT_GE(Samples(view), 4);
   EXPECT_EQ(values->Panel(0)->ValueBox()->DisplayText(), orv::FromAnsi(doc->FormatChannelValue(23)));
 

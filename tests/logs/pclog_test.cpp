@@ -54,14 +54,14 @@ class PcLogFull : public linktest::LinkTest {
 
 TEST_F(PcLogFull, AFullDiskStopsLoggingAndKeepsTheWholeRecords) {
   link.ToggleOnline();
-  link.QueueLiveFrame(&doc);
+  link.Live().QueueLiveFrame(&doc);
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
+  const std::string path = link.Live().PcLog().Path();
   // The live request in flight first, then the snapshot request behind it.
   Receive(linktest::Frame(65, 0, 0, LiveFrame(0, 0.0f)));
   Receive(linktest::Frame(64, 0, 0, Bytes(kLogIoSnapshotSize, 3)));
   for (std::uint32_t t = 1; t <= 3; ++t) Receive(linktest::Frame(65, 0, 0, LiveFrame(t, static_cast<float>(t))));
-  ASSERT_EQ(link.PcLog().RecordCount(), 3);
+  ASSERT_EQ(link.Live().PcLog().RecordCount(), 3);
 
   // The cause is named: not the message of a logfile that could not be made.
   prompts.Answer(orv::IDOK, "The logfile could not be written (File too large), so logging has stopped.");
@@ -94,8 +94,8 @@ class FramesSeen : public linktest::FakeShell {
   explicit FramesSeen(const CCommController& link) : m_link(link) {}
   void OnLiveFrame() override {
     FakeShell::OnLiveFrame();
-    if (m_link.IsPcLogging() && m_link.PcLog().AreRecordsEnabled())
-      frames.emplace_back(m_link.LatestLiveFrame(), m_link.LatestLiveFrame() + kLiveFrameSize);
+    if (m_link.IsPcLogging() && m_link.Live().PcLog().AreRecordsEnabled())
+      frames.emplace_back(m_link.Records().LatestLiveFrame(), m_link.Records().LatestLiveFrame() + kLiveFrameSize);
   }
   std::vector<Bytes> frames;
 
@@ -119,9 +119,9 @@ TEST_F(PcLogSim, ARecordedLogOpensWithTheFramesSent) {
   EXPECT_EQ(linkDoc->LinkFolderName(), "Untitled");
   doc.Global().SetFolderName("Race day");
   link.ToggleOnline();
-  link.QueueLiveFrame(linkDoc);
+  link.Live().QueueLiveFrame(linkDoc);
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
+  const std::string path = link.Live().PcLog().Path();
   ASSERT_TRUE(orvtest::WaitFor([&] { return seen.frames.size() >= 10; }, 10000));
   prompts.ChooseFile(path);
   EXPECT_FALSE(link.ToggleLogging());
@@ -138,8 +138,8 @@ TEST_F(PcLogSim, ARecordedLogOpensWithTheFramesSent) {
   // The snapshot as sent, but for inputs 71-80: the math channels own them.
   const std::size_t mathFrom = datalog::snapshot::kInputs + 70 * input_record::kSize;
   const std::size_t mathTo = mathFrom + 10 * input_record::kSize;
-  EXPECT_EQ(std::memcmp(d.Snapshot().data(), link.IoSnapshot(), mathFrom), 0);
-  EXPECT_EQ(std::memcmp(d.Snapshot().data() + mathTo, link.IoSnapshot() + mathTo, datalog::kSnapshotSize - mathTo), 0);
+  EXPECT_EQ(std::memcmp(d.Snapshot().data(), link.Records().IoSnapshot(), mathFrom), 0);
+  EXPECT_EQ(std::memcmp(d.Snapshot().data() + mathTo, link.Records().IoSnapshot() + mathTo, datalog::kSnapshotSize - mathTo), 0);
   const std::int64_t start = datalog::RecordTime(seen.frames.front().data());
   for (int i = 0; i < d.Count(); ++i) {
     const Bytes& f = seen.frames[static_cast<std::size_t>(i)];

@@ -74,7 +74,7 @@ class SyncSimOnTestClock : public SyncSim {
       if (time.armed && expireWhen && expireWhen()) {
         expireWhen = nullptr;
         time.armed = false;
-        link.OnResponseTimeout();
+        link.Engine().OnResponseTimeout();
         skewUs += std::int64_t{kHeldMs} * 1000;
         runner->Poke();
       }
@@ -121,7 +121,7 @@ TEST_F(SyncSimOnTestClock, LateBoostRetrieveDuringSyncEndsOnlyTheBoostRetrieve) 
   // both answers come.
   sim.Model().SetFault(kEcuBoostRetrieve, 1, ecusim::Fault::Late(kHeldMs));
   expireWhen = [&] { return EcuHoldsAReply(); };
-  EXPECT_EQ(Modal([&] { return link.RetrieveFromEcu(linkDoc); }), orv::IDOK);
+  EXPECT_EQ(Modal([&] { return link.Transfers().RetrieveFromEcu(linkDoc); }), orv::IDOK);
   EXPECT_TRUE(dlg.LastRunSucceeded());
   EXPECT_FALSE(expireWhen);  // the time-out came
   for (IcfType t : {IcfType::GlobalFolder, IcfType::Fuel, IcfType::Boost, IcfType::WaterMethanol})

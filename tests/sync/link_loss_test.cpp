@@ -92,8 +92,8 @@ TEST(LinkLoss, PcLogStopsAsItsButtonStopsItAndOnlineFindsTheEcuAgain) {
     frame->OnIdleUpdate();
     ASSERT_TRUE(frame->ExecuteCommand(orvcmd::ID_TOGGLE_LOGGING));
     ASSERT_TRUE(link.IsPcLogging());
-    const std::int32_t start = link.GetLiveFrameCount();
-    ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= start + 5; }));
+    const std::int32_t start = link.Live().GetLiveFrameCount();
+    ASSERT_TRUE(WaitFor([&] { return link.Live().GetLiveFrameCount() >= start + 5; }));
     EXPECT_TRUE(ShowsValues(doc));
 
     const std::string device = run.sim.DevicePath();
@@ -116,8 +116,8 @@ TEST(LinkLoss, PcLogStopsAsItsButtonStopsItAndOnlineFindsTheEcuAgain) {
     BringBack(run, device);
     frame->OnToggleOnline();
     EXPECT_TRUE(frame->IsEcuOnline());
-    const std::int32_t again = link.GetLiveFrameCount();
-    EXPECT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= again + 3; }));
+    const std::int32_t again = link.Live().GetLiveFrameCount();
+    EXPECT_TRUE(WaitFor([&] { return link.Live().GetLiveFrameCount() >= again + 3; }));
     frame->OnToggleOnline();
     EXPECT_TRUE(WaitFor([&] { return !link.IsReplyAwaited(); }));
     doc->SetModifiedFlag(false);
@@ -167,7 +167,7 @@ TEST_F(LinkLossSync, RetrieveKeepsAHalfReceivedPageAsItWas) {
   bool offered = false;
   ASSERT_TRUE(WaitFor([&] {
     offered = offered || dlg.IsSendShown() || dlg.IsGetShown();
-    return dlg.RowState(ioRow) == kRowRequesting && link.Ring().GetCount() > 0;
+    return dlg.RowState(ioRow) == kRowRequesting && link.Decoder().Ring().GetCount() > 0;
   }));
   EXPECT_FALSE(offered);
   Unplug();

@@ -29,7 +29,7 @@ class LiveLog : public SyncSim {
     link.QueueMessage(kEcuControllerInfo, 0, 0, kEcuControllerInfoSize, nullptr, true);
     ASSERT_TRUE(Idle());
     link.ToggleOnline();
-    link.QueueLiveFrame(linkDoc);
+    link.Live().QueueLiveFrame(linkDoc);
   }
   void GoOffline() {
     link.ToggleOnline();
@@ -44,11 +44,11 @@ class LiveLog : public SyncSim {
 
 TEST_F(LiveLog, OnlineFramesWhileLoggingBecomeRecordsAfterHeaderAndSnapshot) {
   GoOnline();
-  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= 3; }));
+  ASSERT_TRUE(WaitFor([&] { return link.Live().GetLiveFrameCount() >= 3; }));
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
-  const std::int32_t start = link.GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= start + 12; }, 10000));
+  const std::string path = link.Live().PcLog().Path();
+  const std::int32_t start = link.Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return link.Live().GetLiveFrameCount() >= start + 12; }, 10000));
   prompts.ChooseFile(path);
   EXPECT_FALSE(link.ToggleLogging());
   GoOffline();
@@ -65,7 +65,7 @@ TEST_F(LiveLog, OnlineFramesWhileLoggingBecomeRecordsAfterHeaderAndSnapshot) {
   EXPECT_EQ(At<std::uint32_t>(file, 800), id.dateCode);
   EXPECT_EQ(At<std::uint32_t>(file, 1064), id.firmware);
   EXPECT_EQ(At<std::uint32_t>(file, 1068), id.ecuId);
-  EXPECT_EQ(std::memcmp(file.data() + kDataLogHeaderSize, link.IoSnapshot(), kLogIoSnapshotSize), 0);
+  EXPECT_EQ(std::memcmp(file.data() + kDataLogHeaderSize, link.Records().IoSnapshot(), kLogIoSnapshotSize), 0);
   EXPECT_NE(file.substr(kDataLogHeaderSize, kLogIoSnapshotSize), std::string(kLogIoSnapshotSize, '\0'));
   // Records in arrival order, each the whole frame: the simulator counts its
   // frames in the time (10 per frame) and its values follow the frame number.
@@ -85,9 +85,9 @@ TEST_F(LiveLog, StoppedBeforeTheSnapshotReplyLeavesHeaderAndSnapshotOnly) {
   sim.Model().SetFault(kEcuLogSnapshot, 0, ecusim::Fault::Late(300));
   GoOnline();
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
-  const std::int32_t start = link.GetLiveFrameCount();
-  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() > start; }));
+  const std::string path = link.Live().PcLog().Path();
+  const std::int32_t start = link.Live().GetLiveFrameCount();
+  ASSERT_TRUE(WaitFor([&] { return link.Live().GetLiveFrameCount() > start; }));
   prompts.ChooseFile(path);
   link.ToggleLogging();
   GoOffline();
@@ -100,8 +100,8 @@ TEST_F(LiveLog, StoppedBeforeTheSnapshotReplyLeavesHeaderAndSnapshotOnly) {
 // global record holds.
 TEST_F(LiveLog, SnapshotComesFromTheEcusOwnConfiguration) {
   ASSERT_TRUE(link.ToggleLogging());
-  const std::string path = link.PcLog().Path();
-  ASSERT_TRUE(WaitFor([&] { return link.GetLiveFrameCount() >= 2; }));
+  const std::string path = link.Live().PcLog().Path();
+  ASSERT_TRUE(WaitFor([&] { return link.Live().GetLiveFrameCount() >= 2; }));
   prompts.ChooseFile(path);
   link.ToggleLogging();
   EXPECT_TRUE(Idle());

@@ -23,7 +23,7 @@ TEST(OnlineWithSim, OkFromTheCompareGoesOnlineAndRequestsLiveFrames) {
   frame->OnToggleOnline();
   EXPECT_TRUE(frame->IsEcuOnline());
   EXPECT_EQ(frame->SyncDialog()->TitleText(), "The ECU config matches, no changes are required.");
-  ASSERT_TRUE(WaitFor([&] { return frame->Link().GetLiveFrameCount() >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return frame->Link().Live().GetLiveFrameCount() >= 2; }));
   const Cmds c = Requests(run.sim.Model());
   ASSERT_GE(c.size(), 8u);
   EXPECT_EQ(Cmds(c.begin(), c.begin() + 8), (Cmds{82, 0x30003, 0x30006, 0x30012, 0x3000C, 0x3000F, 0x30009, 65}));
@@ -56,7 +56,7 @@ TEST(OnlineWithSim, DownloadFromTheStartedSimulatorThenOnlineMatchesWithoutAQues
   CMainFrame* frame = run.Frame();
   ASSERT_TRUE(frame->LinkOpen());
   frame->SyncDialog()->SetTickInterval(10);
-  run.sim.Model().SetClock(static_cast<std::uint32_t>(frame->Link().GetLocalSeconds()), run.sim.Now());
+  run.sim.Model().SetClock(static_cast<std::uint32_t>(frame->Link().Clock().GetLocalSeconds()), run.sim.Now());
 
   bool retrieved = false;
   CConfigDoc* doc = run.app->DownloadEcuConfig(&retrieved);

@@ -81,7 +81,7 @@ struct SimRun {
       const auto image = doc->Image(k.type).span();
       sim.Model().Page(SimPage(k.type)).assign(image.begin(), image.end());
     }
-    sim.Model().SetClock(static_cast<std::uint32_t>(Frame()->Link().GetLocalSeconds()), sim.Now());
+    sim.Model().SetClock(static_cast<std::uint32_t>(Frame()->Link().Clock().GetLocalSeconds()), sim.Now());
     Frame()->SyncDialog()->SetTickInterval(10);
     return doc;
   }

@@ -14,7 +14,7 @@ const std::vector<int> kRequiredRows = {0, 1, 2, 3, 4, kSyncGlobalRow};
 
 TEST_F(SyncSim, MatchingCompareShowsEveryRowPassedAndClosesWithOk) {
   CopyFolderToEcu();
-  EXPECT_TRUE(Modal([&] { return link.CompareWithEcu(linkDoc); }));
+  EXPECT_TRUE(Modal([&] { return link.Transfers().CompareWithEcu(linkDoc); }));
   EXPECT_FALSE(link.IsSyncing());
   EXPECT_EQ(Requests(sim.Model()), (Cmds{82, 0x30003, 0x30006, 0x30012, 0x3000C, 0x3000F, 0x30009}));
   for (int row = 0; row < kSyncRowCount; ++row) {
@@ -70,7 +70,7 @@ TEST_F(SyncSim, OnlyBoostDiffersThenSendToEcuSendsTheGlobalRecordAndBoost) {
 TEST_F(SyncSim, ReadOnlyEcuOffersOnlyGetAfterADifference) {
   CopyFolderToEcu();
   sim.Model().Page(SimPage(IcfType::Fuel))[0] ^= 1;
-  link.SetWritesAllowed(false);
+  link.Engine().SetWritesAllowed(false);
   link.SetSyncing(true);
   dlg.Begin(linkDoc, true, false);
   ASSERT_TRUE(WaitFor([&] { return dlg.TitleText() == "The ECU config does not match."; }));
@@ -110,7 +110,7 @@ TEST_F(SyncSim, RetrieveFollowsTheEcusPresentPagesAndItsFolderName) {
     SetEcuFolderName(c.ecuName);
     if (c.message) prompts.Answer(orv::IDOK, "cannot be used as a folder name");
 
-    EXPECT_EQ(Modal([&] { return link.RetrieveFromEcu(linkDoc); }), orv::IDOK);
+    EXPECT_EQ(Modal([&] { return link.Transfers().RetrieveFromEcu(linkDoc); }), orv::IDOK);
     EXPECT_TRUE(dlg.LastRunSucceeded());
     // The ECU's global record has no I/O ICF: nothing of I/O is asked for or shown.
     EXPECT_EQ(Requests(sim.Model()), (Cmds{82, 0x30001, 0x30004, 0x30010, 0x3000A, 0x3000D, 0x30007, 0x30019}));
@@ -144,7 +144,7 @@ TEST_F(SyncSim, FailedGlobalRetrieveEndsWithOkButNotSuccess) {
 
 TEST_F(SyncSim, EcuClockBehindOffersSyncTimeWhichSetsIt) {
   CopyFolderToEcu();
-  sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds() - 90), sim.Now());
+  sim.Model().SetClock(static_cast<std::uint32_t>(link.Clock().GetLocalSeconds() - 90), sim.Now());
   link.SetSyncing(true);
   dlg.Begin(linkDoc, true, false);
   ASSERT_TRUE(WaitFor([&] { return dlg.IsOkShown(); }));
@@ -154,7 +154,7 @@ TEST_F(SyncSim, EcuClockBehindOffersSyncTimeWhichSetsIt) {
   ASSERT_TRUE(WaitFor([&] { return !dlg.IsSyncTimeShown(); }));
   EXPECT_EQ(dlg.RtcMessageText(), "The ECU time has been set.\nIt will be updated after the engine is cycled.");
   const std::int64_t ecu = sim.Model().ClockAt(sim.Now());
-  EXPECT_LE(std::abs(ecu - link.GetLocalSeconds()), 2);
+  EXPECT_LE(std::abs(ecu - link.Clock().GetLocalSeconds()), 2);
   dlg.OnOK();
   link.SetSyncing(false);
 }
@@ -163,8 +163,8 @@ TEST_F(SyncSim, EcuClockBehindOffersSyncTimeWhichSetsIt) {
 // makes room for it instead of squeezing the time out of sight.
 TEST_F(SyncSim, RetrieveShowsTheEcuTimeBesideSyncEcuTime) {
   CopyFolderToEcu();
-  sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds() - 90), sim.Now());
-  EXPECT_EQ(Modal([&] { return link.RetrieveFromEcu(linkDoc); }), orv::IDOK);
+  sim.Model().SetClock(static_cast<std::uint32_t>(link.Clock().GetLocalSeconds() - 90), sim.Now());
+  EXPECT_EQ(Modal([&] { return link.Transfers().RetrieveFromEcu(linkDoc); }), orv::IDOK);
   EXPECT_TRUE(dlg.IsSyncTimeShown());
   EXPECT_TRUE(dlg.RtcText().startsWith("ECU Time: ")) << dlg.RtcText().toStdString();
   for (int id : {CDlgECUSync::IDC_RTC, CDlgECUSync::IDC_PROFILE, CDlgECUSync::IDC_GCF_NAME}) {

@@ -68,7 +68,7 @@ class SyncSim : public TransportTest {
     linkDoc = ecuLink.LinkDocument(&doc);
     shell.active = linkDoc;
     // The ECU's clock agrees with the PC's.
-    sim.Model().SetClock(static_cast<std::uint32_t>(link.GetLocalSeconds()), sim.Now());
+    sim.Model().SetClock(static_cast<std::uint32_t>(link.Clock().GetLocalSeconds()), sim.Now());
   }
   void TearDown() override {
     Idle();

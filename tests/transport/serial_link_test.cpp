@@ -86,7 +86,7 @@ TEST_F(SerialLink, FailuresAreRetriedThenReportedOnce) {
     EXPECT_EQ(sim.Model().Commands(), (Cmds{0, 0, 0}));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kMsgConnectionFailed});
     EXPECT_EQ(shell.Count(c.status), 3) << testing::PrintToString(shell.status);
-    EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+    EXPECT_EQ(link.Engine().GetConsecutiveErrors(), 0);
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SerialLink, OneDamagedReplyOrGarbageEndsWithoutAnErrorMessage) {
     ASSERT_TRUE(ConnectionTest());
     EXPECT_EQ(sim.Model().Commands(), c.sends);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kMsgConnectionGood});
-    EXPECT_EQ(link.GetConsecutiveErrors(), 0);
+    EXPECT_EQ(link.Engine().GetConsecutiveErrors(), 0);
   }
 }
 
@@ -124,11 +124,11 @@ TEST_F(SerialLink, BootGreetingGoesAtTheBootLineAndTheLinkComesBack) {
 
   const ecusim::Bytes greeting = ecusim::SimBootData().Greeting();
   link.SetFlashMode(true);
-  link.SetBootBytes(greeting, {});
-  link.SendNextBootByte();
+  link.Decoder().SetBootBytes(greeting, {});
+  link.Decoder().SendNextBootByte();
   ASSERT_TRUE(WaitFor([&] { return !rec.calls.empty() && rec.calls.back() == "ops.BootLoaderSent"; }));
   EXPECT_EQ(sim.Model().GreetingIndex(), greeting.size());
-  EXPECT_EQ(link.GetGreetingIndex(), 16);
+  EXPECT_EQ(link.Decoder().GetGreetingIndex(), 16);
   link.SetFlashMode(false);
 
   sim.Model().SetMode(ecusim::EcuModel::Mode::kRunning);

@@ -42,7 +42,7 @@ class TransportTest : public testing::Test {
  protected:
   explicit TransportTest(const std::string& ini = "[Comms]\r\nTimeout=300\r\n")
       : prefs(ini),
-        replyTimer([this] { link.OnResponseTimeout(); }),
+        replyTimer([this] { link.Engine().OnResponseTimeout(); }),
         timer122([this] { link.ReadPort(); }),
         ports(devices, &timer122) {
     ports.Attach(link);

@@ -153,7 +153,7 @@ void CDlgECUDatalog::OnReply(std::uint32_t command) {
   if (!Live()) return;
   switch (command) {
     case kEcuLogStatus: {
-      const EcuLogStatus status = EcuLogStatus::FromRecord(m_link.LogStatus());
+      const EcuLogStatus status = EcuLogStatus::FromRecord(m_link.Records().LogStatus());
       const EcuLogStatusTexts texts = FormatEcuLogStatus(status);
       m_files->setText(orv::FromAnsi(texts.files));
       m_status->setText(orv::FromAnsi(texts.logging));
@@ -163,7 +163,7 @@ void CDlgECUDatalog::OnReply(std::uint32_t command) {
       return;
     }
     case kEcuLogFileInfo: {
-      const EcuLogFileInfo info = EcuLogFileInfo::FromRecord(m_link.LogFileInfo());
+      const EcuLogFileInfo info = EcuLogFileInfo::FromRecord(m_link.Records().LogFileInfo());
       const int row = m_list->rowCount();
       m_list->insertRow(row);
       auto* name = new QTableWidgetItem(orv::FromAnsi(orv::SafeName(info.name)));

@@ -191,7 +191,7 @@ CDlgStaticTiming::CDlgStaticTiming(CCommController& link, CEcuSettings& settings
   connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
   connect(close, &QPushButton::clicked, this, [this] { reject(); });
   connect(m_value, &CNumericEdit::nenChanged, this,
-          [this](int, double value) { m_link.SetStaticTiming(static_cast<float>(value)); });
+          [this](int, double value) { m_link.Records().SetStaticTiming(static_cast<float>(value)); });
   m_value->Setup(NES_SPIN | NES_VALUEBAR | NES_NOTIFYWHILEDRAGGING, 1.0, 40.0, 0.1, "%.1f", "%.1f");
   m_value->SetRangeBarHeight(6);
 }
@@ -205,7 +205,7 @@ int CDlgStaticTiming::DoModal() {
 
 void CDlgStaticTiming::OnInitDialog() {
   m_text->clear();
-  m_value->SetValue(m_link.GetStaticTiming(), false);
+  m_value->SetValue(m_link.Records().GetStaticTiming(), false);
 }
 
 void CDlgStaticTiming::OnSet() { m_settings.QueueStaticTiming(kEcuSetStaticTiming); }
@@ -218,7 +218,7 @@ void CDlgStaticTiming::OnReply(std::uint32_t command) {
     m_text->setText(QStringLiteral("The static timing has been set."));
   } else if (command == kEcuReadStaticTiming) {
     m_text->setText(QStringLiteral("The current static timing is above."));
-    m_value->SetValue(m_link.GetStaticTiming(), false);
+    m_value->SetValue(m_link.Records().GetStaticTiming(), false);
   } else if (command == kEcuClearStaticTiming) {
     m_text->setText(QStringLiteral("The static timing has been cleared."));
   }

@@ -83,7 +83,7 @@ void CLinkPorts::ReportLost() {
 void CLinkPorts::ReadSerial(CCommController& link) {
   link.ReadPort();
   if (m_bridgeMode || !m_serial.IsOpen()) return;
-  const CCircularBuffer& ring = link.Ring();
+  const CCircularBuffer& ring = link.Decoder().Ring();
   const std::uint32_t needed = static_cast<std::uint32_t>(std::max(ring.GetNeeded(), 1));
   const std::uint32_t have = ring.GetCount();
   // Never more than the ring can take; with the ring full, every byte counts.

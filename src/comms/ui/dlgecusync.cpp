@@ -96,6 +96,20 @@ CDlgECUSync::CDlgECUSync(CCommController& link, QWidget* parent) : QDialog(paren
   orv::SetControlId(m_frameGlobal, IDC_FRAME_GLOBAL);
   orv::SetControlId(m_frameConfigs, IDC_FRAME_CONFIGS);
 
+  BuildLayout();
+
+  connect(m_ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
+  connect(m_sendToEcu, &QAbstractButton::clicked, this, [this] { OnSendToEcu(); });
+  connect(m_getFromEcu, &QAbstractButton::clicked, this, [this] { OnGetFromEcu(); });
+  connect(m_syncTime, &QAbstractButton::clicked, this, [this] { OnSyncTime(); });
+  connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+  m_watch.setInterval(kWatchIntervalMs);
+  connect(&m_watch, &QTimer::timeout, this, [this] { OnWatch(); });
+}
+
+CDlgECUSync::~CDlgECUSync() = default;
+
+void CDlgECUSync::BuildLayout() {
   auto* rtcBox = new QVBoxLayout(m_frameRtc);
   rtcBox->addWidget(m_rtc);
   rtcBox->addWidget(m_rtcMessage);
@@ -135,17 +149,7 @@ CDlgECUSync::CDlgECUSync(CCommController& link, QWidget* parent) : QDialog(paren
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(8, 8, 8, 8);
   outer->addWidget(m_group);
-
-  connect(m_ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
-  connect(m_sendToEcu, &QAbstractButton::clicked, this, [this] { OnSendToEcu(); });
-  connect(m_getFromEcu, &QAbstractButton::clicked, this, [this] { OnGetFromEcu(); });
-  connect(m_syncTime, &QAbstractButton::clicked, this, [this] { OnSyncTime(); });
-  connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
-  m_watch.setInterval(kWatchIntervalMs);
-  connect(&m_watch, &QTimer::timeout, this, [this] { OnWatch(); });
 }
-
-CDlgECUSync::~CDlgECUSync() = default;
 
 // ---- Running ---------------------------------------------------------------------
 
@@ -241,16 +245,16 @@ void CDlgECUSync::OnInitDialog() {
   if (m_compare) {
     m_title->SetText(QStringLiteral("Comparing TO ECU."));
     ShowRows(QStringLiteral("Comparing"));
-    m_link.CompareAll(m_document);
+    m_link.Transfers().CompareAll(m_document);
   } else if (m_send) {
     m_title->SetText(QStringLiteral("Syncing TO ECU."));
     ShowRows(QStringLiteral("Syncing"));
-    m_link.QueueRequest(kEcuControllerInfo, kEcuControllerInfoSize, m_document);
-    m_link.SendAllPresent(m_document);
+    m_link.Engine().QueueRequest(kEcuControllerInfo, kEcuControllerInfoSize, m_document);
+    m_link.Transfers().SendAllPresent(m_document);
   } else {
     m_title->SetText(QStringLiteral("Syncing FROM ECU."));
-    m_link.QueueRequest(kEcuControllerInfo, kEcuControllerInfoSize, m_document);
-    m_link.RetrieveGlobalFolder(m_document);
+    m_link.Engine().QueueRequest(kEcuControllerInfo, kEcuControllerInfoSize, m_document);
+    m_link.Transfers().RetrieveGlobalFolder(m_document);
   }
 }
 
@@ -278,7 +282,7 @@ void CDlgECUSync::ShowRows(const QString& text) {
   for (int row = 0; row < kSyncRowCount; ++row) {
     const std::size_t r = static_cast<std::size_t>(row);
     const bool present =
-        row == kSyncGlobalRow || CCommController::IsIcfPresentIn(m_document, kSyncRows[r].type);
+        row == kSyncGlobalRow || CPageTransfers::IsIcfPresentIn(m_document, kSyncRows[r].type);
     m_names[r]->setVisible(present);
     m_status[r]->setVisible(present);
     if (present)
@@ -347,7 +351,7 @@ void CDlgECUSync::TestCompareDone() {
     if (!m_tpsNeeded) m_title->SetText(QStringLiteral("The ECU config does not match."));
     m_ok->hide();
     m_getFromEcu->show();
-    m_sendToEcu->setVisible(m_link.AreWritesAllowed());
+    m_sendToEcu->setVisible(m_link.Engine().AreWritesAllowed());
   }
 }
 
@@ -388,7 +392,7 @@ void CDlgECUSync::OnReply(std::uint32_t command) {
       ShowRows(QStringLiteral("Syncing"));
       m_rowStates[kSyncGlobalRow] = kRowSynced;
       ShowGcfName(DocumentFolderName());
-      m_link.RetrieveAllPresent(m_document);
+      m_link.Transfers().RetrieveAllPresent(m_document);
       CompleteSyncRow(kSyncGlobalRow);
       return;
     default:
@@ -402,13 +406,13 @@ void CDlgECUSync::OnReply(std::uint32_t command) {
 }
 
 void CDlgECUSync::ShowInfo(std::uint32_t command) {
-  const std::uint8_t* info = command == kEcuExtendedInfo ? m_link.ExtendedInfo() : m_link.ControllerInfo();
+  const std::uint8_t* info = command == kEcuExtendedInfo ? m_link.Records().ExtendedInfo() : m_link.Records().ControllerInfo();
   const std::uint32_t clock = WordAt(info, 20);
   // Time of day of the ECU's clock as it stands (no time-zone shift).
   const std::uint32_t day = clock % 86400;
   const std::string time = orv::FormatC("%02u:%02u:%02u", day / 3600, day / 60 % 60, day % 60);
   SetInfoText(m_rtc, Text(orv::FormatC("ECU Time: %.8s", time.c_str())));
-  const std::int64_t drift = static_cast<std::int64_t>(clock) - m_link.GetLocalSeconds();
+  const std::int64_t drift = static_cast<std::int64_t>(clock) - m_link.Clock().GetLocalSeconds();
   if (drift > 60 || drift < -60) m_syncTime->show();
   SetInfoText(m_profile, Text(orv::FormatC("Profile #%i", static_cast<int>(WordAt(info, 12)))));
   if (WordAt(info, 16) == 0) {
@@ -456,7 +460,7 @@ void CDlgECUSync::OnError(std::uint32_t command, std::uint32_t code) {
   // answering, and a lost link leaves nothing to answer: the rest is not
   // tried, and the run ends showing the failure.
   if ((code == kEcuErrTimeout || code == kEcuErrLinkLost) && m_active) {
-    m_link.ClearQueue();
+    m_link.Engine().ClearQueue();
     FailUnfinishedRows(code == kEcuErrTimeout ? QString::fromLatin1(EcuErrorSyncText(code)) : QStringLiteral("Not Done"));
   }
 }
@@ -556,7 +560,7 @@ void CDlgECUSync::OnGetFromEcu() {
   m_getFromEcu->hide();
   m_ok->hide();
   ShowRows(QStringLiteral("Syncing"));
-  m_link.RetrieveGlobalFolder(m_document);
+  m_link.Transfers().RetrieveGlobalFolder(m_document);
 }
 
 void CDlgECUSync::OnSendToEcu() {
@@ -576,7 +580,7 @@ void CDlgECUSync::OnSendToEcu() {
   SendRow(kSyncGlobalRow, anyPage);
   for (int row = 0; row < kSyncRowCount; ++row)
     if (row != kSyncGlobalRow) SendRow(row, false);
-  m_link.DoQueue();
+  m_link.Engine().DoQueue();
 }
 
 void CDlgECUSync::SendRow(int row, bool force) {
@@ -588,7 +592,7 @@ void CDlgECUSync::SendRow(int row, bool force) {
   }
   SetRow(row, kRowWaiting, kLedYellow, QStringLiteral("Syncing"));
   const IcfKindInfo& kind = IcfKind(kSyncRows[static_cast<std::size_t>(row)].type);
-  m_link.QueueRequest(kind.send, kind.size, m_document);
+  m_link.Engine().QueueRequest(kind.send, kind.size, m_document);
 }
 
 void CDlgECUSync::OnSyncTime() {

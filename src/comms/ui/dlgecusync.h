@@ -111,6 +111,8 @@ class CDlgECUSync : public QDialog, public IEcuSyncDialog {
   void reject() override;  // Escape and the close box
 
  private:
+  // The frames, the rows of the pages and the buttons in their places.
+  void BuildLayout();
   void OnInitDialog();
   void ShowRows(const QString& text);
   void SetRow(int row, std::int32_t state, int led, const QString& text);
