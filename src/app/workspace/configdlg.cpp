@@ -101,7 +101,7 @@ int CConfigDlg::OnConfigNotify(int hint) {
     default: break;
   }
   if (IsReloadHint(hint)) {
-    LoadPage();
+    OnReloadHint();
     return 1;
   }
   return OnOtherHint(hint);
@@ -170,7 +170,7 @@ void CConfigDlg::SaveUndoState(int controlId) {
   if (stack < 0 || !GetDocument()) return;
   const std::vector<UndoRange> ranges = UndoRangesOf(stack);
   if (ranges.empty()) return;
-  const orv::cfg::ImageView image = ConstImage();
+  const orv::cfg::ImageView image = UndoImage();
   UndoSnapshot snapshot;
   for (const UndoRange& r : ranges)
     if (RangeFits(r, image.size()))
@@ -186,7 +186,7 @@ void CConfigDlg::UndoLast(int controlId) {
   const std::vector<UndoRange> ranges = UndoRangesOf(stack);
   UndoSnapshot snapshot;
   if (ranges.empty() || !PopUndoSnapshot(stack, snapshot)) return;
-  const orv::cfg::ImageRef image = Image();
+  const orv::cfg::ImageRef image = UndoImage();
   for (const UndoRange& r : ranges)
     if (RangeFits(r, image.size()))
       ForEachRow(r, [&](std::size_t to, std::size_t from, std::size_t n) {

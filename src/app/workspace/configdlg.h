@@ -70,7 +70,7 @@
 //
 // Notifications. Pages do not override OnConfigNotify: the base answers
 // each hint with one step: IsReloadHint (the retrieve code of the page's
-// ICF unless the page adds others) -> LoadPage, 4 -> OnOverlayHint, 5 ->
+// ICF unless the page adds others) -> OnReloadHint (LoadPage), 4 -> OnOverlayHint, 5 ->
 // OnLogCursorHint, 8 -> OnOfflineHint, 65 -> OnLiveFrameHint, 7 ->
 // OnOnlineHint, anything else -> OnOtherHint. A page overrides the steps it
 // has marks for; a step answers whether the page took the hint.
@@ -505,8 +505,11 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // then the folder is marked modified and every other view of it gets the
   // hint (the view hosting this page does not). Answers 0.
   int OnChanged(int hint);
-  // The end of an accepted edit: OnChanged with the page id.
-  void Commit() { OnChanged(m_pageId); }
+  // The end of an accepted edit: OnChanged with the page's change hint.
+  void Commit() { OnChanged(ChangeHint()); }
+  // What the page's edits tell the other views: its page id, unless the
+  // page tells them something else (its view).
+  virtual int ChangeHint() const { return m_pageId; }
   // Shows the navigation pane of `icfCommand`, then page `pageId`.
   void GoToPage(int icfCommand, int pageId, cfgpage::PageArgument argument);
   // As if the control of id `controlId` had been clicked (a view button).
@@ -655,6 +658,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // writes nothing).
   orv::cfg::ImageRef Image() const;
   orv::cfg::ImageView ConstImage() const { return Image(); }
+  // The image the undo snapshots are taken from and put back into: the
+  // page's image, unless the page edits records of another's.
+  virtual orv::cfg::ImageRef UndoImage() const { return Image(); }
   // The I/O item whose header is at `offset` of the page's image.
   IoItemHeader ItemAt(std::size_t offset) const;
 
@@ -783,6 +789,9 @@ class CConfigDlg : public orvfw::CSelfDeletingWnd,
   // Each answers whether the page took its hint. A hint that reloads the
   // page: the retrieve code of its ICF, unless the page says otherwise.
   virtual bool IsReloadHint(int hint) const { return IsRetrieveHint(hint); }
+  // A reload hint: LoadPage (a page that fills its lists from the folder
+  // fills them first).
+  virtual void OnReloadHint() { LoadPage(); }
   // 4: the data log's overlay was switched: draw its path or remove it.
   virtual bool OnOverlayHint() { return false; }
   // 5: the data log's cursor moved: mark it (not while online).

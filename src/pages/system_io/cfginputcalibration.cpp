@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "configdoc/configdoc.h"
 #include "pages/system_io/core/ioicf.h"
@@ -24,7 +24,7 @@ using namespace inputconfig;
 namespace {
 
 // Where an undo snapshot keeps its sixteen floats.
-constexpr std::size_t kSnapshotAt = 124;
+constexpr std::size_t kSnapshotAt = UndoRange::kXAxisAt;
 
 // The image offset of a calibration row: 0 raw points, 1 values.
 std::size_t RowAt(int row) { return row == 0 ? input_record::kTableRow0 : input_record::kTableRow1; }
@@ -167,21 +167,13 @@ void CCfgInputConfig::OnGraphChanged(int controlId) {
 
 // ---- undo ----
 
-void CCfgInputConfig::SaveUndoState(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  const ConstInputRecord in = Record();
-  if (stack < 0 || !in.IsValid()) return;
-  UndoSnapshot snapshot;
-  std::memcpy(snapshot.Bytes() + kSnapshotAt, in.Bytes().data() + RowAt(stack), 64);
-  PushUndoSnapshot(stack, snapshot);
+// A snapshot holds the stack's sixteen floats of the current input's record.
+std::vector<UndoRange> CCfgInputConfig::UndoRangesOf(int stack) const {
+  if (stack < 0 || stack > 1 || !Record().IsValid()) return {};
+  return {UndoRange{stack, InputRecordOffset(m_nInput) + RowAt(stack), 64, kSnapshotAt}};
 }
 
-void CCfgInputConfig::UndoLast(int controlId) {
-  const int stack = UndoStackOf(controlId);
-  InputRecord in = Record();
-  UndoSnapshot snapshot;
-  if (stack < 0 || !in.IsValid() || !PopUndoSnapshot(stack, snapshot)) return;
-  std::memcpy(in.Bytes().data() + RowAt(stack), snapshot.Bytes() + kSnapshotAt, 64);
-  LoadPage();
-  OnChanged(m_nViewId);
+orv::cfg::ImageRef CCfgInputConfig::UndoImage() const {
+  CConfigDoc* doc = GetDocument();
+  return doc ? doc->Image(IcfType::InputsOutputs) : orv::cfg::ImageRef();
 }

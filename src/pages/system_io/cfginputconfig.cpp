@@ -28,84 +28,178 @@
 #include "platform/core/safe_name.h"
 
 using namespace inputconfig;
-using page::Place;
 
 namespace cfginputconfig {
 
 namespace field = io_icf::input_union;
-
+using Page = CCfgInputConfig;
+constexpr auto kWholeWord = PageField::Type::U32;
 
 // Record order of the limits (+72 .. +100) to their place in the ordering.
 constexpr Limit kChainOf[8] = {kSensorMin, kSensorMax, kDisplayMin, kDisplayMax,
                                kNormalMin, kNormalMax, kCautionMin, kCautionMax};
 constexpr const char* kLimitTexts[8] = {"Sensor\nMin", "Sensor\nMax", "Display\nMin", "Display\nMax",
                                         "Normal\nMin", "Normal\nMax", "Caution\nMin", "Caution\nMax"};
+constexpr const char* kLimitAnchors[8] = {"#InputConfigSensorMin",  "#InputConfigSensorMax", "#InputConfigDisplayMin",
+                                          "#InputConfigDisplayMax", "#InputConfigNormalMin", "#InputConfigNormalMax",
+                                          "#InputConfigWarningMin", "#InputConfigWarningMax"};
 constexpr const char* kUnitItems[] = {"psi", "kPa", "Bar", "\xB0" "F", "\xB0" "C", "%", "sec",
                                       "msec", "RPM", "MPH", "km/hr", "Volts", "ohms", "\xB0"};
 constexpr const char* kGearTexts[8] = {"1st Gear", "2nd Gear", "3rd Gear", "4th Gear",
                                        "5th Gear", "6th Gear", "7th Gear", "8th Gear"};
-
-constexpr system_io::AnchorRange kAnchorRanges[] = {
-    {900, 901, "#InputCalibration"},          {907, 907, "#InputCalibration"},
-    {2375, 2375, "#InputCalibration"},        {1289, 1289, "#InputConfigTireDiameter"},
-    {1328, 1328, "#InputConfigTireDiameter"}, {2054, 2055, "#InputConfigSensorMin"},
-    {2056, 2057, "#InputConfigSensorMax"},    {2058, 2059, "#InputConfigDisplayMin"},
-    {2060, 2061, "#InputConfigDisplayMax"},   {2062, 2063, "#InputConfigNormalMin"},
-    {2064, 2065, "#InputConfigNormalMax"},    {2066, 2067, "#InputConfigWarningMin"},
-    {2068, 2069, "#InputConfigWarningMax"},   {2070, 2070, "#InputConfigPCCaution"},
-    {2071, 2071, "#InputConfigSwitchCaution"}, {2072, 2072, "#InputConfigPCWarning"},
-    {2073, 2073, "#InputConfigSwitchWarning"}, {2074, 2075, "#InputConfigTimingOffset"},
-    {2076, 2076, "#InputConfig"},             {2077, 2077, "#InputConfigGauge"},
-    {2334, 2334, "#InputConfigType"},         {2386, 2389, "#InputConfigType"},
-    {2335, 2335, "#InputConfigSpeedPulse"},   {2338, 2338, "#InputConfigSpeedPulse"},
-    {2336, 2336, "#InputConfigSpeedPulseAverage"}, {2339, 2339, "#InputConfigSpeedPulseAverage"},
-    {2371, 2371, "#InputConfigUnits"},        {2374, 2374, "#InputConfigUnits"},
-    {2372, 2373, "#InputConfigFormat"},       {2458, 2459, "#InputConfigGearRatio"},
-    {3368, 3369, "#InputNumGear"},            {3370, 3386, "#InputGearVoltage"},
-};
-constexpr auto kAnchors = system_io::ExpandAnchors<system_io::CountAnchors(kAnchorRanges)>(kAnchorRanges);
-
-using Page = CCfgInputConfig;
-constexpr auto kWholeWord = PageField::Type::U32;
-
-// The numeric fields of the input's record. The limits cascade and their
-// ranges and formats follow the preset; the offset carries its complement;
-// the frequency is stored as a whole number of hertz.
-constexpr auto kInputFields = [] {
-  std::array<PageField, 24> f{};
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    f[n++] = PageField::Number(Page::kLimitEditIds[i], input_record::kSensorMin + 4 * i, -100, 2000, 0.1f, "%.1f");
-  for (std::size_t i = 0; i < 8; ++i)
-    f[n++] = PageField::Number(Page::kGearVoltageFirst + static_cast<int>(i), field::kGearVoltages + 4 * i, 0, 5, 0.01f,
-                               "%.2f volts");
-  f[n++] = PageField::Number(Page::kTimingOffsetId, input_record::kWord136, -30, 20, 1, "%.0f");
-  f[n++] = PageField::Number(Page::kOffsetId, field::kOffset, -9999.99f, 9999.99f, 0.01f, "%.2f");
-  f[n++] = PageField::Number(Page::kPulsesId, field::kPulses, 1, 999999, 1, "%.0f pprot", kWholeWord);
-  f[n++] = PageField::Number(Page::kAverageId, field::kAverage, 1, 64, 1, "%.0f", kWholeWord);
-  f[n++] = PageField::Number(Page::kTyreId, field::kTyre, 10, 70, 0.1f, "%.1f inch");
-  f[n++] = PageField::Number(Page::kRatioId, field::kRatio, 1, 99.99f, 0.01f, "%.2f");
-  f[n++] = PageField::Number(Page::kFrequencyId, field::kFrequency, 1, 10000, 1, "%.0f Hz");
-  f[n++] = PageField::Number(Page::kMinSignalId, field::kMinSignal, 0, 5, 0.01f, "%.2f V");
-  return f;
-}();
+constexpr std::array<int, 6> kSpeedLabelIds = {Page::kPulsesLabelId,    Page::kAverageLabelId,
+                                               Page::kTyreLabelId,      Page::kRatioLabelId,
+                                               Page::kFrequencyLabelId, Page::kMinSignalLabelId};
+constexpr std::array<int, 6> kSpeedEditIds = {Page::kPulsesId, Page::kAverageId,   Page::kTyreId,
+                                              Page::kRatioId,  Page::kFrequencyId, Page::kMinSignalId};
 constexpr std::array<int, 8> kGearVoltageIds = [] {
   std::array<int, 8> ids{};
   for (std::size_t i = 0; i < 8; ++i) ids[i] = Page::kGearVoltageFirst + static_cast<int>(i);
   return ids;
 }();
 
-// Page geometry (pixels).
-constexpr QRect kPageArea(2, 2, 1016, 756);
-constexpr QRect kGroupRect(10, 10, 1000, 352);
-constexpr QRect kGaugePlace(738, 40, 260, 254);
-constexpr QRect kCalibrationGroup(10, 372, 1000, 374);
-constexpr QRect kValuesPlace(36, 402, 948, 24);
-constexpr QRect kGraphPlace(36, 432, 948, 276);
-constexpr QRect kRawPlace(36, 714, 948, 24);
+// The grids and the graph: the anchors the declared entries do not carry.
+constexpr HelpAnchor kAnchors[] = {
+    {Page::kRawGridId, "#InputCalibration", 0, Page::kValueGridId},
+    {Page::kGraphId, "#InputCalibration"},
+};
+
+// Page geometry (pixels): the input's group above, the calibration below;
+// in the group a left column (type, units, limits, alarms), a middle one
+// (offset, CAN, speed block) and the gauge on the right.
+constexpr int kLeftX = 20;
 constexpr int kLabelW = 92;
 constexpr int kEditW = 124;
 constexpr int kMiddleX = 478;
+constexpr int kMiddleEditX = kMiddleX + 116;
+constexpr QRect kListPlace(kLeftX + kLabelW + 6, 40, 232, 24);
+
+QWidget* MakeGauge(QWidget* parent) { return new CGDIPNeedleRange(parent); }
+QWidget* MakeGraph(QWidget* parent) {
+  auto* graph = new CGDIPGraph(parent);
+  graph->SetControlId(Page::kGraphId);
+  return graph;
+}
+template <int Id>
+QWidget* MakeNumericEdit(QWidget* parent) {
+  return new CNumericEdit(parent, Id);
+}
+
+// The page's controls in the order they are made; the frames are lowered
+// behind the rest once made. The limits cascade and their ranges and
+// formats follow the preset; the offset carries its complement; the
+// frequency is stored as a whole number of hertz; the CAN edits share the
+// pin word and are the page's own.
+constexpr auto kControls = [] {
+  std::array<PageField, 53> f{};
+  std::size_t n = 0;
+  f[n++] = PageField::Background(QRect(2, 2, 1016, 756));
+  f[n++] = PageField::Group(Page::kGroupId, nullptr, QRect(10, 10, 1000, 352)).Help("#InputConfig");
+  f[n++] = PageField::Custom(Page::kGaugeId, MakeGauge, QRect(738, 40, 260, 254)).Help("#InputConfigGauge");
+  f[n++] = PageField::Label(Page::kTypeLabelId, "Type", QRect(kLeftX, 40, kLabelW, 24), LabelStyle::Text)
+               .Help("#InputConfigType");
+  // The preset lists, one shown at a time, all in one place.
+  f[n++] = PageField::List(Page::kFiveVoltListId, kListPlace).Help("#InputConfigType");
+  f[n++] = PageField::List(Page::kTwentyVoltListId, kListPlace).Help("#InputConfigType");
+  f[n++] = PageField::List(Page::kThermistorListId, kListPlace).Help("#InputConfigType");
+  f[n++] = PageField::List(Page::kSpeedListId, kListPlace).Help("#InputConfigType").Hidden();
+  f[n++] = PageField::List(Page::kInternalListId, kListPlace);
+  f[n++] = PageField::Label(Page::kUnitsLabelId, "Units", QRect(kLeftX, 72, kLabelW, 24), LabelStyle::Text)
+               .Help("#InputConfigUnits");
+  f[n++] = PageField::List(Page::kUnitsId, QRect(kLeftX + kLabelW + 6, 72, 90, 24)).Help("#InputConfigUnits");
+  f[n++] = PageField::Label(Page::kFormatLabelId, "Format", QRect(kLeftX + 206, 72, 60, 24), LabelStyle::Text)
+               .Help("#InputConfigFormat");
+  f[n++] = PageField::List(Page::kFormatId, QRect(kLeftX + 272, 72, 80, 24)).Help("#InputConfigFormat");
+  // The eight limits: two columns, sensor / display / normal / caution rows.
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int x = (i % 2) ? kLeftX + 232 : kLeftX;
+    const int y = 110 + 34 * static_cast<int>(i / 2);
+    f[n++] = PageField::Number(Page::kLimitEditIds[i], input_record::kSensorMin + 4 * i, -100, 2000, 0.1f, "%.1f")
+                 .At(QRect(x + 86, y, kEditW, 24))
+                 .Labelled(Page::kLimitLabelIds[i], kLimitTexts[i], QRect(x, y - 2, 80, 30))
+                 .Help(kLimitAnchors[i]);
+  }
+  f[n++] = PageField::Check(Page::kCautionShownId, input_record::kCautionShown, "Enable PC/LCD Caution Output")
+               .At(QRect(kLeftX, 252, 228, 20))
+               .Help("#InputConfigPCCaution");
+  f[n++] = PageField::Check(Page::kSwitchedCautionId, input_record::kSwitchedCaution, "Enable Switched Caution Output")
+               .At(QRect(kLeftX, 276, 228, 20))
+               .Help("#InputConfigSwitchCaution");
+  f[n++] = PageField::Check(Page::kWarningShownId, input_record::kWarningShown, "Enable PC/LCD Warning Output")
+               .At(QRect(kLeftX + 232, 252, 228, 20))
+               .Help("#InputConfigPCWarning");
+  f[n++] = PageField::Check(Page::kSwitchedWarningId, input_record::kSwitchedWarning, "Enable Switched Warning Output")
+               .At(QRect(kLeftX + 232, 276, 228, 20))
+               .Help("#InputConfigSwitchWarning");
+  f[n++] = PageField::Check(Page::kTimingOffsetEnableId, input_record::kWarningTimingOffset,
+                            "Warning Enabled Timing Offset")
+               .At(QRect(kLeftX, 310, 228, 20))
+               .Help("#InputConfigTimingOffset");
+  f[n++] = PageField::Number(Page::kTimingOffsetId, input_record::kWord136, -30, 20, 1, "%.0f")
+               .At(QRect(kLeftX + 232, 308, kEditW, 24))
+               .Help("#InputConfigTimingOffset");
+  // Middle column: offset, CAN, speed block (the speed block's labels are
+  // hidden with it in BuildControls).
+  f[n++] = PageField::Number(Page::kOffsetId, field::kOffset, -9999.99f, 9999.99f, 0.01f, "%.2f")
+               .At(QRect(kMiddleEditX, 40, 130, 24))
+               .Labelled(Page::kOffsetLabelId, "Offset", QRect(kMiddleX, 40, 110, 24));
+  f[n++] = PageField::Label(Page::kCanIdLabelId, "CAN ID", QRect(kMiddleX, 74, 110, 24), LabelStyle::Text);
+  f[n++] = PageField::Custom(Page::kCanIdId, MakeNumericEdit<Page::kCanIdId>, QRect(kMiddleEditX, 74, 130, 24));
+  f[n++] = PageField::Label(Page::kCanChannelLabelId, "CAN\nChannel", QRect(kMiddleX, 104, 110, 30), LabelStyle::Text);
+  f[n++] =
+      PageField::Custom(Page::kCanChannelId, MakeNumericEdit<Page::kCanChannelId>, QRect(kMiddleEditX, 108, 130, 24));
+  const auto speedRow = [](int row) { return 40 + 34 * row; };
+  f[n++] = PageField::Number(Page::kPulsesId, field::kPulses, 1, 999999, 1, "%.0f pprot", kWholeWord)
+               .At(QRect(kMiddleEditX, speedRow(0), 130, 24))
+               .Labelled(Page::kPulsesLabelId, "Pulses", QRect(kMiddleX, speedRow(0) - 4, 110, 32))
+               .Help("#InputConfigSpeedPulse")
+               .Hidden();
+  f[n++] = PageField::Number(Page::kAverageId, field::kAverage, 1, 64, 1, "%.0f", kWholeWord)
+               .At(QRect(kMiddleEditX, speedRow(1), 130, 24))
+               .Labelled(Page::kAverageLabelId, "Pulses to\nAverage", QRect(kMiddleX, speedRow(1) - 4, 110, 32))
+               .Help("#InputConfigSpeedPulseAverage")
+               .Hidden();
+  f[n++] = PageField::Number(Page::kTyreId, field::kTyre, 10, 70, 0.1f, "%.1f inch")
+               .At(QRect(kMiddleEditX, speedRow(2), 130, 24))
+               .Labelled(Page::kTyreLabelId, "Tire\nDiameter", QRect(kMiddleX, speedRow(2) - 4, 110, 32))
+               .Help("#InputConfigTireDiameter")
+               .Hidden();
+  f[n++] = PageField::Number(Page::kRatioId, field::kRatio, 1, 99.99f, 0.01f, "%.2f")
+               .At(QRect(kMiddleEditX, speedRow(3), 130, 24))
+               .Labelled(Page::kRatioLabelId, "Gear\nRatio", QRect(kMiddleX, speedRow(3) - 4, 110, 32))
+               .Help("#InputConfigGearRatio")
+               .Hidden();
+  f[n++] = PageField::Number(Page::kFrequencyId, field::kFrequency, 1, 10000, 1, "%.0f Hz")
+               .At(QRect(kMiddleEditX, speedRow(4), 130, 24))
+               .Labelled(Page::kFrequencyLabelId, "Frequency", QRect(kMiddleX, speedRow(4) - 4, 110, 32))
+               .Hidden();
+  f[n++] = PageField::Number(Page::kMinSignalId, field::kMinSignal, 0, 5, 0.01f, "%.2f V")
+               .At(QRect(kMiddleEditX, speedRow(5), 130, 24))
+               .Labelled(Page::kMinSignalLabelId, "Minimum\nSignal Voltage", QRect(kMiddleX, speedRow(5) - 4, 110, 32))
+               .Hidden();
+  // Gear indicator: in the place of the limits, which it hides.
+  f[n++] = PageField::Label(Page::kGearCountLabelId, "Number of Gears", QRect(kLeftX, 110, 130, 24), LabelStyle::Text)
+               .Help("#InputNumGear");
+  f[n++] = PageField::List(Page::kGearCountId, QRect(kLeftX + 136, 110, 60, 24)).Help("#InputNumGear");
+  f[n++] = PageField::Label(Page::kVoltageHeadingId, "Voltage", QRect(kLeftX + 136, 138, 130, 20),
+                            LabelStyle::Heading, orv::StringAlignmentCenter)
+               .Help("#InputGearVoltage");
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int y = 160 + 24 * static_cast<int>(i);
+    f[n++] = PageField::Number(kGearVoltageIds[i], field::kGearVoltages + 4 * i, 0, 5, 0.01f, "%.2f volts")
+                 .At(QRect(kLeftX + 136, y, 130, 22))
+                 .Labelled(Page::kGearLabelFirst + static_cast<int>(i), kGearTexts[i], QRect(kLeftX, y, 130, 22))
+                 .Help("#InputGearVoltage");
+  }
+  // The calibration table.
+  f[n++] = PageField::Group(Page::kCalibrationGroupId, "Calibration Table", QRect(10, 372, 1000, 374))
+               .Help("#InputCalibration");
+  f[n++] = PageField::Custom(Page::kGraphId, MakeGraph, QRect(36, 432, 948, 276));
+  f[n++] = PageField::Place(Page::kPlaceRaw, QRect(36, 714, 948, 24));
+  f[n++] = PageField::Place(Page::kPlaceValues, QRect(36, 402, 948, 24));
+  if (n != f.size()) throw "the table's size is not its count of entries";
+  return f;
+}();
 
 // The nearest whole number, halves away from zero, as an unsigned word.
 std::uint32_t RoundToWord(double v) {
@@ -126,7 +220,7 @@ CCfgInputConfig::CCfgInputConfig(QWidget* parent) : CConfigDlg(kDialogId, parent
   SetDefinitionsHelp("definitions/io/io_input_config.htm", kAnchors);
   DeclareUndoStack(0, {kRawGridId});
   DeclareUndoStack(1, {kValueGridId, kGraphId});
-  DeclareFields(IcfType::InputsOutputs, kInputFields);
+  DeclareFields(IcfType::InputsOutputs, kControls);
   BuildControls();
 }
 
@@ -165,124 +259,58 @@ bool CCfgInputConfig::IsCustomPreset() const { return inputconfig::IsCustomPrese
 
 // ---- building ----
 
-CGDIPGlowLabel* CCfgInputConfig::AddLabel(int id, const char* text, const QRect& rect) {
-  auto* label = Place(new CGDIPGlowLabel(this), id, rect);
-  label->setProperty("initialText", QString::fromLatin1(text));
-  return label;
-}
-
-CNumericEdit* CCfgInputConfig::AddEdit(int id, const QRect& rect) {
-  auto* edit = Place(new CNumericEdit(this, id), id, rect);
-  connect(edit, &CNumericEdit::nenChanged, this, [this](int controlId, double v) { OnNumericChanged(controlId, v); });
-  return edit;
-}
-
 void CCfgInputConfig::BuildControls() {
-  m_frame = Place(new CBGFrame(this), kFrameId, kPageArea);
-  m_group = Place(new CGDIPFrame(this), kGroupId, kGroupRect);
-  m_gauge = Place(new CGDIPNeedleRange(this), kGaugeId, kGaugePlace);
+  BuildDeclaredControls();
+  m_frame = Control<CBGFrame>(kFrameId);
+  m_group = Control<CGDIPFrame>(kGroupId);
+  m_gauge = Control<CGDIPNeedleRange>(kGaugeId);
   connect(m_gauge, &CGDIPNeedleRange::needleRangeChanged, this, [this] { OnGaugeChanged(); });
-
-  // Preset lists: one shown at a time, all in one place.
-  const int x0 = 20;
-  m_typeLabel = AddLabel(kTypeLabelId, "Type", QRect(x0, 40, kLabelW, 24));
-  const QRect listPlace(x0 + kLabelW + 6, 40, 232, 24);
-  auto newList = [&](int id) {
-    auto* list = Place(new CComboBoxNoScroll(this), id, listPlace);
-    connect(list, &QComboBox::activated, this, [this, list] {
-      if (list == m_speed) OnSpeedUnitChanged();
-      else OnPresetChanged(list);
-    });
-    return list;
-  };
-  m_fiveVolt = newList(kFiveVoltListId);
-  m_twentyVolt = newList(kTwentyVoltListId);
-  m_thermistor = newList(kThermistorListId);
-  m_speed = newList(kSpeedListId);
-  m_internal = newList(kInternalListId);
-
-  m_unitsLabel = AddLabel(kUnitsLabelId, "Units", QRect(x0, 72, kLabelW, 24));
-  m_units = Place(new CComboBoxNoScroll(this), kUnitsId, QRect(x0 + kLabelW + 6, 72, 90, 24));
+  m_typeLabel = Control<CGDIPGlowLabel>(kTypeLabelId);
+  m_fiveVolt = Control<QComboBox>(kFiveVoltListId);
+  m_twentyVolt = Control<QComboBox>(kTwentyVoltListId);
+  m_thermistor = Control<QComboBox>(kThermistorListId);
+  m_speed = Control<QComboBox>(kSpeedListId);
+  m_internal = Control<QComboBox>(kInternalListId);
+  m_unitsLabel = Control<CGDIPGlowLabel>(kUnitsLabelId);
+  m_units = Control<QComboBox>(kUnitsId);
   m_units->setEditable(true);
   m_units->setInsertPolicy(QComboBox::NoInsert);
   for (const char* u : kUnitItems) m_units->addItem(orv::FromAnsi(u));
-  connect(m_units, &QComboBox::activated, this, [this](int index) { OnUnitsChosen(m_units->itemText(index)); });
   connect(m_units->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { OnUnitsChosen(text); });
-  m_formatLabel = AddLabel(kFormatLabelId, "Format", QRect(x0 + 206, 72, 60, 24));
-  m_format = Place(new CComboBoxNoScroll(this), kFormatId, QRect(x0 + 272, 72, 80, 24));
+  m_formatLabel = Control<CGDIPGlowLabel>(kFormatLabelId);
+  m_format = Control<QComboBox>(kFormatId);
   for (const char* f : {"1", "1.2", "1.23", "1.234"}) m_format->addItem(QString::fromLatin1(f));
-  connect(m_format, &QComboBox::activated, this, [this] { OnFormatChanged(); });
-
-  // The eight limits: two columns, sensor / display / normal / caution rows.
-  for (int i = 0; i < 8; ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    const int x = (i % 2) ? x0 + 232 : x0;
-    const int y = 110 + 34 * (i / 2);
-    m_limitLabels[k] = AddLabel(kLimitLabelIds[k], kLimitTexts[k], QRect(x, y - 2, 80, 30));
-    m_limits[k] = Place(new CNumericEdit(this, kLimitEditIds[k]), kLimitEditIds[k], QRect(x + 86, y, kEditW, 24));
-    connect(m_limits[k], &CNumericEdit::nenChanged, this, [this, i](int, double v) { OnLimitChanged(i, v); });
+  for (std::size_t i = 0; i < 8; ++i) {
+    m_limitLabels[i] = Control<CGDIPGlowLabel>(kLimitLabelIds[i]);
+    m_limits[i] = Control<CNumericEdit>(kLimitEditIds[i]);
   }
-  const char* checkTexts[5] = {"Enable PC/LCD Caution Output", "Enable Switched Caution Output",
-                               "Enable PC/LCD Warning Output", "Enable Switched Warning Output",
-                               "Warning Enabled Timing Offset"};
-  const QRect checkPlaces[5] = {QRect(x0, 252, 228, 20), QRect(x0, 276, 228, 20), QRect(x0 + 232, 252, 228, 20),
-                                QRect(x0 + 232, 276, 228, 20), QRect(x0, 310, 228, 20)};
-  for (int i = 0; i < 5; ++i) {
-    const int id = kCautionShownId + i;
-    auto* box = Place(new CGDIPCheckbox(this, QString::fromLatin1(checkTexts[i])), id, checkPlaces[i]);
-    box->SetControlId(id);
-    connect(box, &CGDIPCheckbox::command, this, [this, id] { OnCheckClicked(id); });
-    m_checks[static_cast<std::size_t>(i)] = box;
+  for (std::size_t i = 0; i < m_checks.size(); ++i)
+    m_checks[i] = Control<CGDIPCheckbox>(kCautionShownId + static_cast<int>(i));
+  m_timingOffset = Control<CNumericEdit>(kTimingOffsetId);
+  m_offsetLabel = Control<CGDIPGlowLabel>(kOffsetLabelId);
+  m_offset = Control<CNumericEdit>(kOffsetId);
+  m_canIdLabel = Control<CGDIPGlowLabel>(kCanIdLabelId);
+  m_canId = Control<CNumericEdit>(kCanIdId);
+  m_canChannelLabel = Control<CGDIPGlowLabel>(kCanChannelLabelId);
+  m_canChannel = Control<CNumericEdit>(kCanChannelId);
+  for (CNumericEdit* edit : {m_canId, m_canChannel})
+    connect(edit, &CNumericEdit::nenChanged, this, [this](int controlId, double v) { OnNumericChanged(controlId, v); });
+  for (std::size_t i = 0; i < 6; ++i) {
+    m_speedLabels[i] = Control<CGDIPGlowLabel>(kSpeedLabelIds[i]);
+    m_speedEdits[i] = Control<CNumericEdit>(kSpeedEditIds[i]);
+    m_speedLabels[i]->hide();
   }
-  m_timingOffset = AddEdit(kTimingOffsetId, QRect(x0 + 232, 308, kEditW, 24));
-
-  // Middle column: offset, CAN, speed block.
-  const int xl = kMiddleX, xe = kMiddleX + 116;
-  m_offsetLabel = AddLabel(kOffsetLabelId, "Offset", QRect(xl, 40, 110, 24));
-  m_offset = AddEdit(kOffsetId, QRect(xe, 40, 130, 24));
-  m_canIdLabel = AddLabel(kCanIdLabelId, "CAN ID", QRect(xl, 74, 110, 24));
-  m_canId = AddEdit(kCanIdId, QRect(xe, 74, 130, 24));
-  m_canChannelLabel = AddLabel(kCanChannelLabelId, "CAN\nChannel", QRect(xl, 104, 110, 30));
-  m_canChannel = AddEdit(kCanChannelId, QRect(xe, 108, 130, 24));
-  const int speedLabels[6] = {kPulsesLabelId, kAverageLabelId, kTyreLabelId, kRatioLabelId, kFrequencyLabelId,
-                              kMinSignalLabelId};
-  const int speedEdits[6] = {kPulsesId, kAverageId, kTyreId, kRatioId, kFrequencyId, kMinSignalId};
-  const char* speedTexts[6] = {"Pulses", "Pulses to\nAverage", "Tire\nDiameter", "Gear\nRatio", "Frequency",
-                               "Minimum\nSignal Voltage"};
-  for (int i = 0; i < 6; ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    const int y = 40 + 34 * i;
-    m_speedLabels[k] = AddLabel(speedLabels[i], speedTexts[i], QRect(xl, y - 4, 110, 32));
-    m_speedEdits[k] = AddEdit(speedEdits[i], QRect(xe, y, 130, 24));
-  }
-
-  // Gear indicator: in the place of the limits, which it hides.
-  m_gearCountLabel = AddLabel(kGearCountLabelId, "Number of Gears", QRect(x0, 110, 130, 24));
-  m_gearCount = Place(new CComboBoxNoScroll(this), kGearCountId, QRect(x0 + 136, 110, 60, 24));
+  m_gearCountLabel = Control<CGDIPGlowLabel>(kGearCountLabelId);
+  m_gearCount = Control<QComboBox>(kGearCountId);
   for (int g = 1; g <= kMaxGears; ++g) m_gearCount->addItem(QString::number(g));
-  connect(m_gearCount, &QComboBox::activated, this, [this] { OnGearCountChanged(); });
-  m_voltageHeading = AddLabel(kVoltageHeadingId, "Voltage", QRect(x0 + 136, 138, 130, 20));
-  for (int i = 0; i < 8; ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    const int y = 160 + 24 * i;
-    m_gearLabels[k] = AddLabel(kGearLabelFirst + i, kGearTexts[i], QRect(x0, y, 130, 22));
-    m_gearVoltages[k] = AddEdit(kGearVoltageFirst + i, QRect(x0 + 136, y, 130, 22));
+  m_voltageHeading = Control<CGDIPGlowLabel>(kVoltageHeadingId);
+  for (std::size_t i = 0; i < 8; ++i) {
+    m_gearLabels[i] = Control<CGDIPGlowLabel>(kGearLabelFirst + static_cast<int>(i));
+    m_gearVoltages[i] = Control<CNumericEdit>(kGearVoltageIds[i]);
   }
-
-  // The calibration table.
-  m_calibrationGroup =
-      Place(new CGDIPFrame(this, QStringLiteral("Calibration Table")), kCalibrationGroupId, kCalibrationGroup);
-  m_graph = new CGDIPGraph(this);
-  m_graph->SetControlId(kGraphId);
-  Place(m_graph, kGraphId, kGraphPlace);
+  m_calibrationGroup = Control<CGDIPFrame>(kCalibrationGroupId);
+  m_graph = Control<CGDIPGraph>(kGraphId);
   connect(m_graph, &CGDIPGraph::graphChanged, this, [this](int id) { OnGraphChanged(id); });
-  SetPlaceholderRect(kPlaceRaw, kRawPlace);
-  SetPlaceholderRect(kPlaceValues, kValuesPlace);
-
-  // What the dialog resource hides: the speed block and list.
-  for (QWidget* w : m_speedLabels) w->hide();
-  for (QWidget* w : m_speedEdits) w->hide();
-  m_speed->hide();
   // Painted in this order: frames behind everything else.
   m_calibrationGroup->lower();
   m_group->lower();
@@ -305,19 +333,10 @@ bool CCfgInputConfig::OnInitDialog() {
 }
 
 void CCfgInputConfig::SetupControls() {
-  SetupTextLabel(*m_typeLabel, QStringLiteral("Type"), orv::StringAlignmentFar);
   m_gauge->CreateTip();
   m_gauge->SetRanges(m_absMin, m_absMin, m_absMin, m_absMin, m_absMax, m_absMax, m_absMax, m_absMax);
   m_gauge->SetCaption(std::string());
   m_gauge->SetScaleLabel(std::string());
-  for (CGDIPGlowLabel* label : findChildren<CGDIPGlowLabel*>()) {
-    const QVariant text = label->property("initialText");
-    if (!text.isValid()) continue;
-    if (label == m_voltageHeading)
-      SetupHeadingLabel(*label, text.toString(), orv::StringAlignmentCenter);
-    else
-      SetupTextLabel(*label, text.toString(), orv::StringAlignmentFar);
-  }
   m_units->lineEdit()->setMaxLength(5);
   SetupDeclaredFields();
   SetupNumericEdit(*m_canId, 1, 65535, 1, "%.0f", "%.0f");
@@ -396,14 +415,9 @@ int CCfgInputConfig::LoadPage() {
   ApplyPreset(false);
   UpdateValueFormats();
 
-  const ConstInputRecord in = Record();
-  const orv::cfg::BasicLeBytes<const std::uint8_t> b = in.Bytes();
-  const std::size_t checkAt[5] = {input_record::kCautionShown, input_record::kSwitchedCaution,
-                                  input_record::kWarningShown, input_record::kSwitchedWarning,
-                                  input_record::kWarningTimingOffset};
-  for (std::size_t i = 0; i < 5; ++i) m_checks[i]->SetCheck(b.I32(checkAt[i]) != 0);
-  m_timingOffset->Enable(b.I32(input_record::kWarningTimingOffset) != 0);
-  LoadDeclaredFields({kTimingOffsetId});
+  LoadDeclaredFields({kCautionShownId, kSwitchedCautionId, kWarningShownId, kSwitchedWarningId,
+                      kTimingOffsetEnableId, kTimingOffsetId});
+  m_timingOffset->Enable(Record().Bytes().I32(input_record::kWarningTimingOffset) != 0);
 
   QComboBox* list = VisibleList();
   if (SelectComboItemByData(list, Record().SensorPreset()) < 0) list->setCurrentIndex(-1);
@@ -659,6 +673,34 @@ void CCfgInputConfig::OnGaugeChanged() {
   OnChanged(m_nViewId);
 }
 
+void CCfgInputConfig::OnFieldEdited(const PageField& field, double value) {
+  if (field.kind == PageField::Kind::Check) {
+    OnCheckClicked(field.id);
+    return;
+  }
+  const auto* limit = std::find(kLimitEditIds.begin(), kLimitEditIds.end(), field.id);
+  if (limit != kLimitEditIds.end())
+    OnLimitChanged(static_cast<int>(limit - kLimitEditIds.begin()), value);
+  else
+    OnNumericChanged(field.id, value);
+}
+
+void CCfgInputConfig::OnControlCommand(int id) {
+  switch (id) {
+    case kSpeedListId: OnSpeedUnitChanged(); break;
+    case kFiveVoltListId:
+    case kTwentyVoltListId:
+    case kThermistorListId:
+    case kInternalListId: OnPresetChanged(Control<QComboBox>(id)); break;
+    case kUnitsId:
+      if (m_units->currentIndex() >= 0) OnUnitsChosen(m_units->itemText(m_units->currentIndex()));
+      break;
+    case kFormatId: OnFormatChanged(); break;
+    case kGearCountId: OnGearCountChanged(); break;
+    default: break;
+  }
+}
+
 void CCfgInputConfig::OnNumericChanged(int controlId, double value) {
   InputRecord in = Record();
   if (!in.IsValid() || !std::isfinite(value)) return;
@@ -691,11 +733,10 @@ void CCfgInputConfig::OnCheckClicked(int controlId) {
   if (!doc || !in.IsValid() || controlId < kCautionShownId || controlId > kTimingOffsetEnableId) return;
   CGDIPCheckbox& box = *m_checks[static_cast<std::size_t>(controlId - kCautionShownId)];
   const std::int32_t state = box.GetCheck() ? 1 : 0;
-  const orv::cfg::BasicLeBytes<std::uint8_t> b = in.Bytes();
   orv::cfg::ImageRef sys = doc->Image(IcfType::System);
   switch (controlId) {
-    case kCautionShownId: b.SetI32(input_record::kCautionShown, state); break;
-    case kWarningShownId: b.SetI32(input_record::kWarningShown, state); break;
+    case kCautionShownId:
+    case kWarningShownId: StoreDeclaredField(controlId, state); break;
     case kSwitchedCautionId: {
       std::int32_t flag = in.SwitchedCaution();
       const IoItemHeader shared(sys.Sub(system_icf::kCautionOutputItem, io_item::kSize));
@@ -711,7 +752,7 @@ void CCfgInputConfig::OnCheckClicked(int controlId) {
       break;
     }
     case kTimingOffsetEnableId:
-      b.SetI32(input_record::kWarningTimingOffset, state);
+      StoreDeclaredField(controlId, state);
       m_timingOffset->Enable(state != 0);
       break;
     default: return;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/workspace/configdlg.h"
 #include "pages/system_io/core/inputconfig_rules.h"
@@ -103,9 +104,8 @@ class CCfgInputConfig : public CConfigDlg {
   int LoadPage() override;
   int TransferPage(int retrieve) override;
   // The calibration's two undo stacks: 900 the raw points (stack 0), 901
-  // and 907 the values (stack 1).
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
+  // and 907 the values (stack 1), each the row of the current input.
+  std::vector<UndoRange> UndoRangesOf(int stack) const override;
 
   // Range, units and format from the preset (or the internal parameter);
   // with `apply` the record's limits, units and format are reset to it.
@@ -133,6 +133,12 @@ class CCfgInputConfig : public CConfigDlg {
   bool IsReloadHint(int hint) const override { return IsRetrieveHint(hint, IcfType::InputsOutputs); }
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnControlCommand(int id) override;
+  // The page's edits tell the other views its id; its undo works on the
+  // Inputs/Outputs image.
+  int ChangeHint() const override { return m_nViewId; }
+  orv::cfg::ImageRef UndoImage() const override;
 
  private:
   InputRecord Record() const;
@@ -144,8 +150,6 @@ class CCfgInputConfig : public CConfigDlg {
   void BuildControls();
   void SetupControls();
   void FillLists();
-  CGDIPGlowLabel* AddLabel(int id, const char* text, const QRect& rect);
-  CNumericEdit* AddEdit(int id, const QRect& rect);
   void ApplyVisibility();
   void ShowSpeedBlock();
   void ShowGearRows();

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <vector>
 #include <limits>
 
 #include "shared/dialogs/combodata.h"
@@ -25,70 +25,16 @@ using page::Place;
 
 namespace cfgoutputconfig {
 
-// The anchors of the definitions topic; every other control gives "#".
-struct AnchorRange {
-  int first, last;
-  const char* anchor;
+using Page = CCfgOutputConfig;
+
+// The anchors the declared entries do not carry: the grids and their titles.
+constexpr HelpAnchor kAnchors[] = {
+    {Page::kTableGridId, "#PWMTable"},
+    {Page::kXAxisGridId, "#PWMTableXAxis"},
+    {Page::kXTitleId, "#PWMTableXAxis"},
+    {Page::kYAxisGridId, "#PWMTableYAxis"},
+    {Page::kYTitleId, "#PWMTableYAxis"},
 };
-constexpr AnchorRange kAnchorRanges[] = {
-    {900, 900, "#PWMTable"},
-    {901, 901, "#PWMTableXAxis"},
-    {1003, 1003, "#PWMTableXAxis"},
-    {902, 902, "#PWMTableYAxis"},
-    {1005, 1005, "#PWMTableYAxis"},
-    {1047, 1047, "#PWM"},
-    {2468, 2468, "#PWM"},
-    {1903, 1903, "#InputTriggersSwitch"},
-    {1904, 1905, "#InputTriggersSwitchNumber"},
-    {1906, 1907, "#InputTriggersSwitchActivate"},
-    {1908, 1922, "#InputTriggersSwitchDefinition"},
-    {3044, 3048, "#InputTriggersSwitchDefinition"},
-    {1931, 1931, "#InputTriggersSensor"},
-    {1932, 1932, "#InputTriggersSensorNumber"},
-    {1934, 1934, "#InputTriggersSensorNumber"},
-    {1933, 1933, "#InputTriggersSensorActivate"},
-    {1935, 1935, "#InputTriggersSensorActivate"},
-    {1936, 1975, "#InputTriggersSensorDefinition"},
-    {2847, 2851, "#InputTriggersSensorDefinition"},
-    {1976, 1976, "#LinkedOutputs"},
-    {3041, 3041, "#LinkedOutputs"},
-    {1977, 1977, "#LinkedOutputsNumber"},
-    {1984, 1984, "#LinkedOutputsNumber"},
-    {1978, 1978, "#LinkedOutputsActivate"},
-    {1985, 1985, "#LinkedOutputsActivate"},
-    {1979, 1983, "#LinkedOutputsDefinition"},
-    {1986, 1995, "#LinkedOutputsDefinition"},
-    {3049, 3053, "#LinkedOutputsDefinition"},
-    {2356, 2357, "#PWMType"},
-    {2358, 2358, "#PWMFreq"},
-    {2361, 2361, "#PWMFreq"},
-    {2359, 2359, "#PWMMult"},
-    {2362, 2362, "#PWMMult"},
-    {2360, 2360, "#PWMDiv"},
-    {2363, 2363, "#PWMDiv"},
-    {2401, 2402, "#PWMUnits"},
-    {2403, 2403, "#PWMXAxis"},
-    {2405, 2405, "#PWMXAxis"},
-    {2404, 2404, "#PWMYAxis"},
-    {2406, 2406, "#PWMYAxis"},
-    {3040, 3040, "#InputTriggers"},
-    // The page's other controls.
-    {1001, 1001, "#"},
-    {3500, 3500, "#"},
-};
-constexpr std::size_t AnchorCount() {
-  std::size_t n = 0;
-  for (const AnchorRange& r : kAnchorRanges) n += static_cast<std::size_t>(r.last - r.first + 1);
-  return n;
-}
-constexpr std::array<HelpAnchor, AnchorCount()> ExpandAnchors() {
-  std::array<HelpAnchor, AnchorCount()> a{};
-  std::size_t k = 0;
-  for (const AnchorRange& r : kAnchorRanges)
-    for (int id = r.first; id <= r.last; ++id) a[k++] = {id, r.anchor};
-  return a;
-}
-constexpr auto kAnchors = ExpandAnchors();
 
 constexpr float kPulseLimit = 128.0f;
 constexpr float kDutyLimit = 100.0f;
@@ -101,6 +47,13 @@ constexpr std::int32_t kSensorStyles = IO_STYLE_5VOLT | IO_STYLE_20VOLT | IO_STY
                                        IO_STYLE_PWM_MINUS;
 static_assert(kSensorStyles == 0x667);
 
+constexpr ChoiceItem kCounts[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}};
+constexpr ChoiceItem kCombinations[] = {{"Single", 0}, {"All", 1}};
+constexpr ChoiceItem kStates[] = {{"Disabled", 0}, {"Enabled", 1}};
+constexpr ChoiceItem kDirections[] = {{"Above", 0}, {"Below", 1}};
+constexpr ChoiceItem kPwmTypes[] = {{"RPM Derived", 0}, {"Fixed", 1}};
+constexpr ChoiceItem kPwmUnits[] = {{"Pulsewidth (msec)", 0}, {"Duty Cycle (%)", 1}};
+
 // Page geometry.
 constexpr int kLabelX = 16, kLabelW = 196;
 constexpr int kRowPitch = 28;
@@ -108,17 +61,158 @@ constexpr QRect kTablePlace(96, 156, 16 * 52, 16 * 25);
 constexpr QRect kYAxisPlace(44, 156, 50, 16 * 25);
 constexpr QRect kXAxisPlace(96, 558, 16 * 52, 24);
 
-QComboBox* NewCombo(QWidget* parent, int id, const QRect& rect, std::initializer_list<const char*> items) {
-  auto* combo = Place(new CComboBoxNoScroll(parent), id, rect);
-  for (const char* item : items) combo->addItem(QString::fromLatin1(item));
-  combo->setCurrentIndex(-1);
-  return combo;
+// One of the three lists (switched inputs, sensor inputs, linked outputs):
+// its ids, words, texts and where its group starts.
+struct ListDef {
+  int frame, number, count, combination, sentence, label, source, is, choice;
+  std::size_t countAt, settingAt, choiceAt;
+  const char* caption;
+  const char* sentenceText;
+  int top;
+  const char* frameAnchor;
+  const char* numberAnchor;
+  const char* activateAnchor;
+  const char* rowAnchor;
+};
+constexpr ListDef kSwitchedList = {Page::kSwitchedFrameId, 1905, Page::kSwitchedCountId, Page::kSwitchedCombinationId,
+                                   Page::kSwitchedSentenceId, 1913, Page::kSwitchedSourceFirst, 1918,
+                                   Page::kSwitchedStateFirst, output_record::kSwitchedCount,
+                                   output_record::kSwitchedSetting, output_record::kSwitchedStates,
+                                   "SWITCHED INPUT TRIGGERS",
+                                   "Switched input(s) will activate switched output when enabled", 40,
+                                   "#InputTriggersSwitch", "#InputTriggersSwitchNumber",
+                                   "#InputTriggersSwitchActivate", "#InputTriggersSwitchDefinition"};
+constexpr ListDef kSensorList = {Page::kSensorFrameId, 1934, Page::kSensorCountId, Page::kSensorCombinationId,
+                                 Page::kSensorSentenceId, 1951, Page::kSensorSourceFirst, 1956,
+                                 Page::kSensorDirectionFirst, output_record::kSensorCount,
+                                 output_record::kSensorSetting, output_record::kSensorDirections,
+                                 "SENSOR INPUT TRIGGERS", "Sensor input(s) will activate switched output when enabled",
+                                 256, "#InputTriggersSensor", "#InputTriggersSensorNumber",
+                                 "#InputTriggersSensorActivate", "#InputTriggersSensorDefinition"};
+constexpr ListDef kLinkedList = {Page::kLinkedFrameId, 1984, Page::kLinkedCountId, Page::kLinkedCombinationId,
+                                 Page::kLinkedSentenceId, 1986, Page::kLinkedSourceFirst, 1991,
+                                 Page::kLinkedStateFirst, output_record::kLinkedCount, output_record::kLinkedSetting,
+                                 output_record::kLinkedStates, "LINKED OUTPUTS",
+                                 "Linked output(s) will activate switched output when enabled", 40, "#LinkedOutputs",
+                                 "#LinkedOutputsNumber", "#LinkedOutputsActivate", "#LinkedOutputsDefinition"};
+
+// The entries of one list's group: its heading row, then a row per entry
+// (a sensor row adds its points, secondary deactivation and mode; its
+// parts are laid side by side once made, see LayOutSensorRow).
+constexpr std::size_t kHeadingEntries = 5;
+constexpr std::size_t ListEntries(bool sensor) { return kHeadingEntries + Page::kRows * (sensor ? 9 : 4); }
+
+template <std::size_t N>
+constexpr void AddList(std::array<PageField, N>& f, std::size_t& n, const ListDef& d, bool sensor) {
+  const int head = d.top + 24;
+  f[n++] = PageField::Group(d.frame, d.caption, QRect(10, d.top, 1004, 62 + Page::kRows * kRowPitch)).Help(d.frameAnchor);
+  f[n++] = PageField::Label(d.number, "Number", QRect(kLabelX, head, 80, 22), LabelStyle::Text).Help(d.numberAnchor);
+  f[n++] = PageField::Choice(d.count, d.countAt, kCounts).ByIndex().At(QRect(100, head, 56, 22)).Help(d.numberAnchor);
+  f[n++] = PageField::Choice(d.combination, d.settingAt, kCombinations)
+               .ByIndex()
+               .At(QRect(170, head, 80, 22))
+               .Help(d.activateAnchor);
+  f[n++] = PageField::Label(d.sentence, d.sentenceText, QRect(258, head, 480, 22), LabelStyle::Text,
+                            orv::StringAlignmentNear)
+               .Help(d.activateAnchor);
+  for (int k = 0; k < Page::kRows; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    const int y = head + 32 + k * kRowPitch;
+    f[n++] = PageField::Label(d.label + k, "This output will activate when", QRect(kLabelX, y, kLabelW, 22),
+                              LabelStyle::Text)
+                 .Help(d.rowAnchor);
+    f[n++] = PageField::List(d.source + k, QRect(216, y, sensor ? 150 : 200, 22)).Help(d.rowAnchor);
+    f[n++] = PageField::Label(d.is + k, "is", QRect(sensor ? 370 : 420, y, 20, 22), LabelStyle::Text,
+                              orv::StringAlignmentNear)
+                 .Help(d.rowAnchor);
+    f[n++] = PageField::Choice(d.choice + k, d.choiceAt + 4 * i, sensor ? std::span(kDirections) : std::span(kStates))
+                 .ByIndex()
+                 .At(sensor ? QRect(394, y, 72, 22) : QRect(444, y, 100, 22))
+                 .Help(d.rowAnchor);
+    if (!sensor) continue;
+    f[n++] = PageField::Number(Page::kSensorOnFirst + k, output_record::kSensorOn + 4 * i, 0, 100, 0.1f, "%.1f")
+                 .At(QRect(470, y, 88, 22))
+                 .Help(d.rowAnchor);
+    f[n++] = PageField::Check(Page::kSensorSecondaryFirst + k, output_record::kSensorSecondary + 4 * i,
+                              "Enable Secondary Deactivation")
+                 .At(QRect(562, y + 1, 186, 20))
+                 .Help(d.rowAnchor);
+    f[n++] = PageField::Label(Page::kSensorAndDeactivateFirst + k, "and deactivate at", QRect(750, y, 104, 22),
+                              LabelStyle::Text, orv::StringAlignmentNear)
+                 .Help(d.rowAnchor);
+    f[n++] = PageField::Number(Page::kSensorOffFirst + k, output_record::kSensorOff + 4 * i, 0, 100, 0.1f, "%.1f")
+                 .At(QRect(856, y, 80, 22))
+                 .Help(d.rowAnchor);
+    f[n++] = PageField::PlainLabel(Page::kSensorModeFirst + k, "Mode", QRect(938, y, 74, 22))
+                 .Aligned(orv::StringAlignmentNear)
+                 .FontSize(8)
+                 .Help(d.rowAnchor);
+  }
 }
 
-// Selects a stored index when it names an item, else nothing.
-void SelectIndex(QComboBox* combo, std::int32_t index) {
-  combo->setCurrentIndex(index >= 0 && index < combo->count() ? static_cast<int>(index) : -1);
-}
+// The page's controls in the order they are made (the background is
+// lowered behind the rest once made): the view buttons and the output's
+// name, the three lists, then the PWM group. The sensor rows' points are
+// ranged by the row's source as it changes.
+constexpr auto kControls = [] {
+  constexpr auto kSigned = PageField::Type::I32;
+  std::array<PageField, 5 + 2 * ListEntries(false) + ListEntries(true) + 20> f{};
+  std::size_t n = 0;
+  f[n++] = PageField::Background(QRect(2, 2, 1018, 700)).Help("#");
+  f[n++] = PageField::ViewButton(Page::kTriggersView, "Input Triggers", QRect(16, 8, 140, 26)).Help("#InputTriggers");
+  f[n++] = PageField::ViewButton(Page::kLinkedView, "Linked Outputs", QRect(166, 8, 140, 26)).Help("#LinkedOutputs");
+  f[n++] = PageField::ViewButton(Page::kPwmView, "PWM Setup", QRect(316, 8, 140, 26)).Help("#PWM");
+  f[n++] = PageField::Label(Page::kNameId, "OUTPUT NAME", QRect(480, 8, 400, 26)).Help("#");
+  AddList(f, n, kSwitchedList, false);
+  AddList(f, n, kSensorList, true);
+  AddList(f, n, kLinkedList, false);
+  f[n++] = PageField::Group(Page::kPwmFrameId, "PWM SETUP", QRect(10, 40, 1004, 578)).Help("#PWM");
+  f[n++] = PageField::Label(2357, "Type", QRect(kLabelX, 66, 90, 22), LabelStyle::Text).Help("#PWMType");
+  f[n++] = PageField::Label(Page::kFrequencyLabelId, "Frequency", QRect(kLabelX, 94, 90, 22), LabelStyle::Text)
+               .Help("#PWMFreq");
+  f[n++] = PageField::Label(Page::kMultiplierLabelId, "Multiplier", QRect(kLabelX, 94, 90, 22), LabelStyle::Text)
+               .Help("#PWMMult");
+  f[n++] = PageField::Label(Page::kDividerLabelId, "Divider", QRect(kLabelX, 122, 90, 22), LabelStyle::Text)
+               .Help("#PWMDiv");
+  f[n++] = PageField::Label(2402, "Table Units", QRect(270, 66, 96, 22), LabelStyle::Text).Help("#PWMUnits");
+  f[n++] = PageField::Label(2405, "X Axis", QRect(560, 66, 60, 22), LabelStyle::Text).Help("#PWMXAxis");
+  f[n++] = PageField::Label(2406, "Y Axis", QRect(560, 94, 60, 22), LabelStyle::Text).Help("#PWMYAxis");
+  f[n++] = PageField::Choice(Page::kPwmTypeId, output_record::kPwmType, kPwmTypes)
+               .ByIndex()
+               .At(QRect(110, 66, 140, 22))
+               .Help("#PWMType");
+  f[n++] = PageField::Number(Page::kFrequencyId, output_record::kPwmFrequency, 1, 1000, 1, "%.0f", kSigned)
+               .At(QRect(110, 94, 140, 22))
+               .Help("#PWMFreq");
+  f[n++] = PageField::Number(Page::kMultiplierId, output_record::kPwmMultiplier, 1, 10, 1, "%.0f", kSigned)
+               .At(QRect(110, 94, 140, 22))
+               .Help("#PWMMult");
+  f[n++] = PageField::Number(Page::kDividerId, output_record::kPwmDivider, 1, 240, 1, "%.0f", kSigned)
+               .At(QRect(110, 122, 140, 22))
+               .Help("#PWMDiv");
+  f[n++] = PageField::Choice(Page::kUnitsId, output_record::kPwmUnit, kPwmUnits)
+               .ByIndex()
+               .At(QRect(370, 66, 170, 22))
+               .Help("#PWMUnits");
+  f[n++] = PageField::List(Page::kXSourceId, QRect(624, 66, 180, 22)).Help("#PWMXAxis");
+  f[n++] = PageField::List(Page::kYSourceId, QRect(624, 94, 180, 22)).Help("#PWMYAxis");
+  f[n++] = PageField::PlainLabel(Page::kYTitleId, nullptr, QRect(16, 156, 26, kYAxisPlace.height()), 90.0f);
+  f[n++] = PageField::PlainLabel(Page::kXTitleId, nullptr,
+                                 QRect(kXAxisPlace.left(), kXAxisPlace.bottom() + 4, kXAxisPlace.width(), 22));
+  f[n++] = PageField::Place(Page::kPlaceTable, kTablePlace);
+  f[n++] = PageField::Place(Page::kPlaceYAxis, kYAxisPlace);
+  f[n++] = PageField::Place(Page::kPlaceXAxis, kXAxisPlace);
+  if (n != f.size()) throw "the table's size is not its count of entries";
+  return f;
+}();
+constexpr auto kSensorPointIds = [] {
+  std::array<int, 2 * Page::kRows> ids{};
+  for (int k = 0; k < Page::kRows; ++k) {
+    ids[2 * static_cast<std::size_t>(k)] = Page::kSensorOnFirst + k;
+    ids[2 * static_cast<std::size_t>(k) + 1] = Page::kSensorOffFirst + k;
+  }
+  return ids;
+}();
 
 // Every "%" of a unit doubled, so that it prints as itself after a format.
 std::string EscapePercent(const std::string& text) {
@@ -137,32 +231,6 @@ float ClampFinite(double v, float lo, float hi) {
   return static_cast<float>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-using Page = CCfgOutputConfig;
-
-// The numeric fields of the output's record: each sensor row's activation
-// and deactivation (ranged by the row's source as it changes) and the PWM
-// settings.
-constexpr auto kOutputFields = [] {
-  std::array<PageField, 2 * Page::kRows + 3> f{};
-  for (std::size_t k = 0; k < Page::kRows; ++k) {
-    f[2 * k] = PageField::Number(Page::kSensorOnFirst + static_cast<int>(k), output_record::kSensorOn + 4 * k, 0, 100,
-                                 0.1f, "%.1f");
-    f[2 * k + 1] = PageField::Number(Page::kSensorOffFirst + static_cast<int>(k), output_record::kSensorOff + 4 * k, 0,
-                                     100, 0.1f, "%.1f");
-  }
-  constexpr auto kSigned = PageField::Type::I32;
-  f[2 * Page::kRows] = PageField::Number(Page::kFrequencyId, output_record::kPwmFrequency, 1, 1000, 1, "%.0f", kSigned);
-  f[2 * Page::kRows + 1] =
-      PageField::Number(Page::kMultiplierId, output_record::kPwmMultiplier, 1, 10, 1, "%.0f", kSigned);
-  f[2 * Page::kRows + 2] = PageField::Number(Page::kDividerId, output_record::kPwmDivider, 1, 240, 1, "%.0f", kSigned);
-  return f;
-}();
-constexpr auto kSensorPointIds = [] {
-  std::array<int, 2 * Page::kRows> ids{};
-  for (std::size_t k = 0; k < 2 * Page::kRows; ++k) ids[k] = kOutputFields[k].id;
-  return ids;
-}();
-
 // The 16 points of an axis from a record (x or y).
 std::array<float, 16> ReadAxis(ConstOutputRecord out, bool xAxis) {
   std::array<float, 16> axis{};
@@ -178,27 +246,30 @@ CCfgOutputConfig::CCfgOutputConfig(QWidget* parent) : CConfigDlg(kDialogId, pare
   m_strHelpTopic = "tuning/io/io_output_config.htm";
   SetDefinitionsHelp("definitions/io/io_output_config.htm", kAnchors);
   m_nViewId = kTriggersView;
-  DeclareFields(IcfType::InputsOutputs, kOutputFields);
+  DeclareFields(IcfType::InputsOutputs, kControls);
   SetOutputIndex(0);
-  m_frame = Place(new CBGFrame(this), kFrameId, QRect(2, 2, 1018, 700));
-  m_viewTriggers = Place(new CGDIPCfgButton(this, QStringLiteral("Input Triggers")), kTriggersView,
-                         QRect(16, 8, 140, 26));
-  m_viewLinked = Place(new CGDIPCfgButton(this, QStringLiteral("Linked Outputs")), kLinkedView,
-                       QRect(166, 8, 140, 26));
-  m_viewPwm = Place(new CGDIPCfgButton(this, QStringLiteral("PWM Setup")), kPwmView, QRect(316, 8, 140, 26));
-  for (CGDIPCfgButton* b : {m_viewTriggers, m_viewLinked, m_viewPwm}) {
-    b->SetControlId(orv::ControlId(b));
-    const int id = orv::ControlId(b);
-    connect(b, &CGDIPCfgButton::command, this, [this, id] { ShowView(id); });
-  }
-  m_name = Place(new CGDIPGlowLabel(this, QStringLiteral("OUTPUT NAME")), kNameId, QRect(480, 8, 400, 26));
-  BuildListGroup(List::Switched, 40);
-  BuildListGroup(List::Sensor, 256);
-  BuildListGroup(List::Linked, 40);
-  BuildPwmGroup();
-  SetPlaceholderRect(kPlaceTable, kTablePlace);
-  SetPlaceholderRect(kPlaceYAxis, kYAxisPlace);
-  SetPlaceholderRect(kPlaceXAxis, kXAxisPlace);
+  BuildDeclaredControls();
+  m_frame = Control<CBGFrame>(kFrameId);
+  m_viewTriggers = Control<CGDIPCfgButton>(kTriggersView);
+  m_viewLinked = Control<CGDIPCfgButton>(kLinkedView);
+  m_viewPwm = Control<CGDIPCfgButton>(kPwmView);
+  m_name = Control<CGDIPGlowLabel>(kNameId);
+  FindListGroup(List::Switched, kSwitchedList);
+  FindListGroup(List::Sensor, kSensorList);
+  FindListGroup(List::Linked, kLinkedList);
+  for (int k = 0; k < kRows; ++k) LayOutSensorRow(k);
+  m_pwmFrame = Control<CGDIPFrame>(kPwmFrameId);
+  const int pwmLabels[7] = {2357, kFrequencyLabelId, kMultiplierLabelId, kDividerLabelId, 2402, 2405, 2406};
+  for (std::size_t i = 0; i < m_pwmLabels.size(); ++i) m_pwmLabels[i] = Control<CGDIPGlowLabel>(pwmLabels[i]);
+  m_pwmType = Control<QComboBox>(kPwmTypeId);
+  m_frequency = Control<CNumericEdit>(kFrequencyId);
+  m_multiplier = Control<CNumericEdit>(kMultiplierId);
+  m_divider = Control<CNumericEdit>(kDividerId);
+  m_units = Control<QComboBox>(kUnitsId);
+  m_xSource = Control<QComboBox>(kXSourceId);
+  m_ySource = Control<QComboBox>(kYSourceId);
+  m_yTitle = Control<CGDIPLabel>(kYTitleId);
+  m_xTitle = Control<CGDIPLabel>(kXTitleId);
   m_frame->lower();
 }
 
@@ -226,114 +297,47 @@ CCfgOutputConfig::ListGroup& CCfgOutputConfig::Group(List list) {
 
 // ---- building the controls ----
 
-void CCfgOutputConfig::BuildListGroup(List list, int top) {
+void CCfgOutputConfig::FindListGroup(List list, const ListDef& def) {
   ListGroup& g = Group(list);
-  struct Ids {
-    int frame, number, count, combination, sentence, label, source, is, choice;
-    const char* caption;
-    const char* sentenceText;
-  };
-  const Ids ids = list == List::Switched
-                      ? Ids{kSwitchedFrameId, 1905, kSwitchedCountId, kSwitchedCombinationId, kSwitchedSentenceId,
-                            1913, kSwitchedSourceFirst, 1918, kSwitchedStateFirst, "SWITCHED INPUT TRIGGERS",
-                            "Switched input(s) will activate switched output when enabled"}
-                  : list == List::Sensor
-                      ? Ids{kSensorFrameId, 1934, kSensorCountId, kSensorCombinationId, kSensorSentenceId, 1951,
-                            kSensorSourceFirst, 1956, kSensorDirectionFirst, "SENSOR INPUT TRIGGERS",
-                            "Sensor input(s) will activate switched output when enabled"}
-                      : Ids{kLinkedFrameId, 1984, kLinkedCountId, kLinkedCombinationId, kLinkedSentenceId, 1986,
-                            kLinkedSourceFirst, 1991, kLinkedStateFirst, "LINKED OUTPUTS",
-                            "Linked output(s) will activate switched output when enabled"};
-  g.frame = Place(new CGDIPFrame(this, QString::fromLatin1(ids.caption)), ids.frame,
-                  QRect(10, top, 1004, 62 + kRows * kRowPitch));
-  const int head = top + 24;
-  g.numberLabel = Place(new CGDIPGlowLabel(this, QStringLiteral("Number")), ids.number, QRect(kLabelX, head, 80, 22));
-  g.count = NewCombo(this, ids.count, QRect(100, head, 56, 22), {"0", "1", "2", "3", "4", "5"});
-  g.combination = NewCombo(this, ids.combination, QRect(170, head, 80, 22), {"Single", "All"});
-  g.sentence = Place(new CGDIPGlowLabel(this, QString::fromLatin1(ids.sentenceText)), ids.sentence,
-                     QRect(258, head, 480, 22));
-  connect(g.count, &QComboBox::activated, this, [this, list] { OnCountChanged(list); });
-  connect(g.combination, &QComboBox::activated, this, [this, list] { OnCombinationChanged(list); });
-  const bool sensor = list == List::Sensor;
+  g.frame = Control<CGDIPFrame>(def.frame);
+  g.numberLabel = Control<CGDIPGlowLabel>(def.number);
+  g.count = Control<QComboBox>(def.count);
+  g.combination = Control<QComboBox>(def.combination);
+  g.sentence = Control<CGDIPGlowLabel>(def.sentence);
   for (int k = 0; k < kRows; ++k) {
     const std::size_t i = static_cast<std::size_t>(k);
-    const int y = head + 32 + k * kRowPitch;
-    g.label[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("This output will activate when")), ids.label + k,
-                       QRect(kLabelX, y, kLabelW, 22));
-    g.source[i] = NewCombo(this, ids.source + k, QRect(216, y, sensor ? 150 : 200, 22), {});
-    g.is[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("is")), ids.is + k,
-                    QRect(sensor ? 370 : 420, y, 20, 22));
-    if (sensor)
-      g.choice[i] = NewCombo(this, ids.choice + k, QRect(394, y, 72, 22), {"Above", "Below"});
-    else
-      g.choice[i] = NewCombo(this, ids.choice + k, QRect(444, y, 100, 22), {"Disabled", "Enabled"});
-    connect(g.source[i], &QComboBox::activated, this, [this, list, k] { OnSourceChanged(list, k); });
-    connect(g.choice[i], &QComboBox::activated, this, [this, list, k] { OnChoiceChanged(list, k); });
-    if (!sensor) continue;
-    m_on[i] = Place(new CNumericEdit(this, kSensorOnFirst + k), kSensorOnFirst + k, QRect(470, y, 88, 22));
-    m_secondary[i] = Place(new CGDIPCheckbox(this, QStringLiteral("Enable Secondary Deactivation")),
-                           kSensorSecondaryFirst + k, QRect(562, y + 1, 186, 20));
-    m_secondary[i]->SetControlId(kSensorSecondaryFirst + k);
-    m_andDeactivate[i] = Place(new CGDIPGlowLabel(this, QStringLiteral("and deactivate at")),
-                               kSensorAndDeactivateFirst + k, QRect(750, y, 104, 22));
-    m_off[i] = Place(new CNumericEdit(this, kSensorOffFirst + k), kSensorOffFirst + k, QRect(856, y, 80, 22));
-    m_mode[i] = Place(new CGDIPLabel(this, QStringLiteral("Mode")), kSensorModeFirst + k, QRect(938, y, 74, 22));
-    // The sensor row is the widest: its parts sit side by side at the
-    // widths their texts need, the mode text taking what is left.
-    for (CGDIPGlowLabel* l : {g.label[i], g.is[i], m_andDeactivate[i]}) {
-      l->m_nFontSize = 8;
-      l->m_bGlowOn = false;
-    }
-    int x = kLabelX;
-    auto next = [&](QWidget* w, int width) {
-      w->setGeometry(x, w == m_secondary[i] ? y + 1 : y, width, w == m_secondary[i] ? 20 : 22);
-      x += width + 2;
-    };
-    next(g.label[i], g.label[i]->sizeHint().width() - 8);
-    next(g.source[i], 124);
-    next(g.is[i], 18);
-    next(g.choice[i], 64);
-    next(m_on[i], 70);
-    next(m_secondary[i], m_secondary[i]->sizeHint().width() + 2);
-    next(m_andDeactivate[i], m_andDeactivate[i]->sizeHint().width() - 8);
-    next(m_off[i], 70);
-    m_mode[i]->setGeometry(x, y, std::max(60, 1010 - x), 22);
-    connect(m_secondary[i], &CGDIPCheckbox::command, this, [this, k] { OnSecondaryClicked(k); });
-    for (CNumericEdit* e : {m_on[i], m_off[i]})
-      connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+    g.label[i] = Control<CGDIPGlowLabel>(def.label + k);
+    g.source[i] = Control<QComboBox>(def.source + k);
+    g.is[i] = Control<CGDIPGlowLabel>(def.is + k);
+    g.choice[i] = Control<QComboBox>(def.choice + k);
   }
 }
 
-void CCfgOutputConfig::BuildPwmGroup() {
-  m_pwmFrame = Place(new CGDIPFrame(this, QStringLiteral("PWM SETUP")), kPwmFrameId, QRect(10, 40, 1004, 578));
-  const std::array<std::pair<int, QRect>, 7> labels = {{
-      {2357, QRect(kLabelX, 66, 90, 22)},
-      {kFrequencyLabelId, QRect(kLabelX, 94, 90, 22)},
-      {kMultiplierLabelId, QRect(kLabelX, 94, 90, 22)},
-      {kDividerLabelId, QRect(kLabelX, 122, 90, 22)},
-      {2402, QRect(270, 66, 96, 22)},
-      {2405, QRect(560, 66, 60, 22)},
-      {2406, QRect(560, 94, 60, 22)},
-  }};
-  const char* texts[7] = {"Type", "Frequency", "Multiplier", "Divider", "Table Units", "X Axis", "Y Axis"};
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    m_pwmLabels[i] = Place(new CGDIPGlowLabel(this, QString::fromLatin1(texts[i])), labels[i].first, labels[i].second);
-  m_pwmType = NewCombo(this, kPwmTypeId, QRect(110, 66, 140, 22), {"RPM Derived", "Fixed"});
-  m_frequency = Place(new CNumericEdit(this, kFrequencyId), kFrequencyId, QRect(110, 94, 140, 22));
-  m_multiplier = Place(new CNumericEdit(this, kMultiplierId), kMultiplierId, QRect(110, 94, 140, 22));
-  m_divider = Place(new CNumericEdit(this, kDividerId), kDividerId, QRect(110, 122, 140, 22));
-  m_units = NewCombo(this, kUnitsId, QRect(370, 66, 170, 22), {"Pulsewidth (msec)", "Duty Cycle (%)"});
-  m_xSource = NewCombo(this, kXSourceId, QRect(624, 66, 180, 22), {});
-  m_ySource = NewCombo(this, kYSourceId, QRect(624, 94, 180, 22), {});
-  m_yTitle = Place(new CGDIPLabel(this, QStringLiteral("Y")), kYTitleId, QRect(16, 156, 26, kYAxisPlace.height()));
-  m_xTitle = Place(new CGDIPLabel(this, QStringLiteral("X")), kXTitleId,
-                   QRect(kXAxisPlace.left(), kXAxisPlace.bottom() + 4, kXAxisPlace.width(), 22));
-  connect(m_pwmType, &QComboBox::activated, this, [this] { OnPwmTypeChanged(); });
-  connect(m_units, &QComboBox::activated, this, [this] { OnUnitsChanged(); });
-  connect(m_xSource, &QComboBox::activated, this, [this] { OnAxisSourceChanged(true); });
-  connect(m_ySource, &QComboBox::activated, this, [this] { OnAxisSourceChanged(false); });
-  for (CNumericEdit* e : {m_frequency, m_multiplier, m_divider})
-    connect(e, &CNumericEdit::nenChanged, this, [this](int id, double v) { OnNumericChanged(id, v); });
+// The sensor row is the widest: its parts sit side by side at the widths
+// their texts need, the mode text taking what is left.
+void CCfgOutputConfig::LayOutSensorRow(int k) {
+  const std::size_t i = static_cast<std::size_t>(k);
+  ListGroup& g = m_sensor;
+  m_on[i] = Control<CNumericEdit>(kSensorOnFirst + k);
+  m_secondary[i] = Control<CGDIPCheckbox>(kSensorSecondaryFirst + k);
+  m_andDeactivate[i] = Control<CGDIPGlowLabel>(kSensorAndDeactivateFirst + k);
+  m_off[i] = Control<CNumericEdit>(kSensorOffFirst + k);
+  m_mode[i] = Control<CGDIPLabel>(kSensorModeFirst + k);
+  const int y = g.label[i]->y();
+  int x = kLabelX;
+  auto next = [&](QWidget* w, int width) {
+    w->setGeometry(x, w == m_secondary[i] ? y + 1 : y, width, w == m_secondary[i] ? 20 : 22);
+    x += width + 2;
+  };
+  next(g.label[i], g.label[i]->sizeHint().width() - 8);
+  next(g.source[i], 124);
+  next(g.is[i], 18);
+  next(g.choice[i], 64);
+  next(m_on[i], 70);
+  next(m_secondary[i], m_secondary[i]->sizeHint().width() + 2);
+  next(m_andDeactivate[i], m_andDeactivate[i]->sizeHint().width() - 8);
+  next(m_off[i], 70);
+  m_mode[i]->setGeometry(x, y, std::max(60, 1010 - x), 22);
 }
 
 bool CCfgOutputConfig::OnInitDialog() {
@@ -341,29 +345,7 @@ bool CCfgOutputConfig::OnInitDialog() {
   const ConstOutputRecord out = Record();
   m_viewPwm->setVisible(IsPwmStyle(out.Style()));
   SetupHeadingLabel(*m_name, orv::FromAnsi(orv::SafeName(out.Name())), orv::StringAlignmentNear);
-  for (ListGroup* g : {&m_switched, &m_sensor, &m_linked}) {
-    g->frame->SetText(g->frame->GetText());
-    SetupTextLabel(*g->numberLabel, g->numberLabel->GetText(), orv::StringAlignmentFar);
-    SetupTextLabel(*g->sentence, g->sentence->GetText(), orv::StringAlignmentNear);
-    for (int k = 0; k < kRows; ++k) {
-      const std::size_t i = static_cast<std::size_t>(k);
-      SetupTextLabel(*g->label[i], g->label[i]->GetText(), orv::StringAlignmentFar);
-      SetupTextLabel(*g->is[i], g->is[i]->GetText(), orv::StringAlignmentNear);
-    }
-  }
-  for (int k = 0; k < kRows; ++k) {
-    const std::size_t i = static_cast<std::size_t>(k);
-    SetupTextLabel(*m_andDeactivate[i], m_andDeactivate[i]->GetText(), orv::StringAlignmentNear);
-    m_mode[i]->m_nFontSize = 8;
-    m_mode[i]->m_nAlign = orv::StringAlignmentNear;
-    m_mode[i]->SetText(QStringLiteral("Mode"));
-  }
-  for (CGDIPGlowLabel* l : m_pwmLabels) SetupTextLabel(*l, l->GetText(), orv::StringAlignmentFar);
   SetupDeclaredFields();
-  m_yTitle->SetText(QString());
-  m_yTitle->m_fAngle = 90.0f;
-  m_yTitle->ResetBuffers();
-  m_xTitle->SetText(QString());
   FillSourceCombos();
   CreateGrids();
   ShowView(kTriggersView);
@@ -490,28 +472,22 @@ int CCfgOutputConfig::LoadPage() {
   m_switched.count->setCurrentIndex(out.SwitchedTriggerCount());
   m_sensor.count->setCurrentIndex(out.SensorTriggerCount());
   m_linked.count->setCurrentIndex(out.LinkedOutputCount());
-  SelectIndex(m_switched.combination, out.Bytes().I32(output_record::kSwitchedSetting));
-  SelectIndex(m_sensor.combination, out.Bytes().I32(output_record::kSensorSetting));
-  SelectIndex(m_linked.combination, out.Bytes().I32(output_record::kLinkedSetting));
+  LoadDeclaredFields({kSwitchedCombinationId, kSensorCombinationId, kLinkedCombinationId});
   for (int k = 0; k < kRows; ++k) {
     const std::size_t i = static_cast<std::size_t>(k);
     SelectComboItemByData(m_switched.source[i], out.SwitchedTrigger(k));
-    SelectIndex(m_switched.choice[i], out.SwitchedState(k));
     ReRangeSensorRow(k, out.SensorTrigger(k));
     UpdateModeText(k);
     SelectComboItemByData(m_sensor.source[i], out.SensorTrigger(k));
-    SelectIndex(m_sensor.choice[i], out.SensorDirection(k));
-    m_secondary[i]->SetCheck(Record().SensorSecondary(k) != 0);
     SelectComboItemByData(m_linked.source[i], out.LinkedOutput(k));
-    SelectIndex(m_linked.choice[i], out.LinkedState(k));
+    LoadDeclaredFields({kSwitchedStateFirst + k, kSensorDirectionFirst + k, kSensorSecondaryFirst + k,
+                        kLinkedStateFirst + k});
   }
   LoadDeclaredFields(kSensorPointIds);
   const bool pwm = IsPwmStyle(out.Style());
   m_viewPwm->setVisible(pwm);
   if (pwm) {
-    SelectIndex(m_pwmType, out.PwmType());
-    SelectIndex(m_units, out.PwmUnit());
-    LoadDeclaredFields({kFrequencyId, kMultiplierId, kDividerId});
+    LoadDeclaredFields({kPwmTypeId, kUnitsId, kFrequencyId, kMultiplierId, kDividerId});
     SelectComboItemByData(m_xSource, Record().PwmXSource());
     SelectComboItemByData(m_ySource, Record().PwmYSource());
     ReloadGrids();
@@ -522,10 +498,9 @@ int CCfgOutputConfig::LoadPage() {
   return 1;
 }
 
-int CCfgOutputConfig::OnConfigNotify(int hint) {
-  if (!IsRetrieveHint(hint, IcfType::InputsOutputs)) return 0;
+void CCfgOutputConfig::OnReloadHint() {
   FillSourceCombos();
-  return LoadPage();
+  LoadPage();
 }
 
 int CCfgOutputConfig::TransferPage(int retrieve) {
@@ -569,26 +544,36 @@ void CCfgOutputConfig::UpdateModeText(int k) {
 
 // ---- handlers ----
 
-void CCfgOutputConfig::OnCountChanged(List list) {
+void CCfgOutputConfig::OnFieldEdited(const PageField& field, double value) {
   OutputRecord out = Record();
   if (!out.IsValid()) return;
-  const int count = std::clamp(Group(list).count->currentIndex(), 0, kRows);
-  if (list == List::Switched) out.SetSwitchedTriggerCount(count);
-  else if (list == List::Sensor) out.SetSensorTriggerCount(count);
-  else out.SetLinkedOutputCount(count);
-  ApplyVisibility();
-  OnChanged(m_nViewId);
+  const int id = field.id;
+  const auto rowOf = [id](int first) { return id >= first && id < first + kRows ? id - first : -1; };
+  if (id == kSwitchedCountId || id == kSensorCountId || id == kLinkedCountId) {
+    StoreDeclaredField(id, value);
+    ApplyVisibility();
+  } else if (id == kUnitsId) {
+    OnUnitsChanged(static_cast<std::int32_t>(value));
+  } else if (field.kind == PageField::Kind::Number) {
+    if (!StoreDeclaredField(id, value)) return;
+    if (const int k = std::max(rowOf(kSensorOnFirst), rowOf(kSensorOffFirst)); k >= 0) UpdateModeText(k);
+  } else {
+    StoreDeclaredField(id, value);
+    if (const int k = rowOf(kSensorDirectionFirst); k >= 0) UpdateModeText(k);
+    // A secondary deactivation or the PWM type shows other controls.
+    if (rowOf(kSensorSecondaryFirst) >= 0 || id == kPwmTypeId) ApplyVisibility();
+  }
+  Commit();
 }
 
-void CCfgOutputConfig::OnCombinationChanged(List list) {
-  OutputRecord out = Record();
-  const int index = Group(list).combination->currentIndex();
-  if (!out.IsValid() || index < 0) return;
-  const std::size_t at = list == List::Switched ? output_record::kSwitchedSetting
-                         : list == List::Sensor ? output_record::kSensorSetting
-                                                : output_record::kLinkedSetting;
-  out.Bytes().SetI32(at, index);
-  OnChanged(m_nViewId);
+void CCfgOutputConfig::OnControlCommand(int id) {
+  if (id == kXSourceId || id == kYSourceId) {
+    OnAxisSourceChanged(id == kXSourceId);
+    return;
+  }
+  for (List list : {List::Switched, List::Sensor, List::Linked})
+    for (int k = 0; k < kRows; ++k)
+      if (Group(list).source[static_cast<std::size_t>(k)] == Control<QComboBox>(id)) OnSourceChanged(list, k);
 }
 
 void CCfgOutputConfig::OnSourceChanged(List list, int k) {
@@ -609,60 +594,19 @@ void CCfgOutputConfig::OnSourceChanged(List list, int k) {
     m_on[static_cast<std::size_t>(k)]->SetValue(Record().SensorOn(k), true);
     m_off[static_cast<std::size_t>(k)]->SetValue(Record().SensorOff(k), true);
   }
-  OnChanged(m_nViewId);
-}
-
-void CCfgOutputConfig::OnChoiceChanged(List list, int k) {
-  OutputRecord out = Record();
-  const int index = Group(list).choice[static_cast<std::size_t>(k)]->currentIndex();
-  if (!out.IsValid() || index < 0) return;
-  if (list == List::Switched) {
-    out.SetSwitchedState(k, index);
-  } else if (list == List::Linked) {
-    out.SetLinkedState(k, index);
-  } else {
-    out.SetSensorDirection(k, index);
-    UpdateModeText(k);
-  }
-  OnChanged(m_nViewId);
-}
-
-void CCfgOutputConfig::OnSecondaryClicked(int k) {
-  OutputRecord out = Record();
-  if (!out.IsValid() || k < 0 || k >= kRows) return;
-  out.SetSensorSecondary(k, m_secondary[static_cast<std::size_t>(k)]->GetCheck() ? 1 : 0);
-  ApplyVisibility();
-  OnChanged(m_nViewId);
-}
-
-void CCfgOutputConfig::OnNumericChanged(int controlId, double value) {
-  if (!Record().IsValid() || !StoreDeclaredField(controlId, value)) return;
-  if (controlId >= kSensorOnFirst && controlId < kSensorOnFirst + kRows) UpdateModeText(controlId - kSensorOnFirst);
-  if (controlId >= kSensorOffFirst && controlId < kSensorOffFirst + kRows) UpdateModeText(controlId - kSensorOffFirst);
-  OnChanged(m_nViewId);
-}
-
-void CCfgOutputConfig::OnPwmTypeChanged() {
-  OutputRecord out = Record();
-  const int index = m_pwmType->currentIndex();
-  if (!out.IsValid() || index < 0) return;
-  out.SetPwmType(index);
-  ApplyVisibility();
-  OnChanged(m_nViewId);
+  Commit();
 }
 
 bool CCfgOutputConfig::IsDuty() const { return Record().PwmUnit() != 0; }
 
-void CCfgOutputConfig::OnUnitsChanged() {
+void CCfgOutputConfig::OnUnitsChanged(std::int32_t unit) {
   OutputRecord out = Record();
-  const int index = m_units->currentIndex();
-  if (!out.IsValid() || index < 0) return;
-  out.SetPwmUnit(index);
+  out.SetPwmUnit(unit);
   const float limit = IsDuty() ? kDutyLimit : kPulseLimit;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) out.SetPwmCell(y, x, ClampFinite(out.PwmCell(y, x), -limit, limit));
   ReloadGrids();
-  OnChanged(m_nViewId);
+  Commit();
 }
 
 void CCfgOutputConfig::OnAxisSourceChanged(bool xAxis) {
@@ -685,7 +629,7 @@ void CCfgOutputConfig::OnAxisSourceChanged(bool xAxis) {
     }
   }
   ReloadGrids();
-  OnChanged(m_nViewId);
+  Commit();
 }
 
 // ---- grids ----
@@ -719,7 +663,7 @@ long CCfgOutputConfig::OnGridEvent(const GridNotifyInfo& info) {
   const int id = info.controlId;
   if (id < kTableGridId || id > kYAxisGridId) return 0;
   if (info.code == GVN_CELLEDITED) OnCellEdited(id, info.row, info.column);
-  else if (info.code == GVN_TABLECHANGED) OnChanged(m_nViewId);
+  else if (info.code == GVN_TABLECHANGED) Commit();
   return 0;
 }
 
@@ -762,38 +706,18 @@ void CCfgOutputConfig::OnCellEdited(int controlId, int row, int column) {
   grid->FormatCellText(row, column, format.c_str(), static_cast<double>(stored));
 }
 
-// ---- undo: the table and both axes in the 31-wide layout ----
+// ---- undo ----
 
-namespace cfgoutputconfig {
-constexpr std::size_t kSnapYAxis = 0;
-constexpr std::size_t kSnapXAxis = 124;
-constexpr std::size_t kSnapRows = 248;
-constexpr std::size_t kSnapStride = 124;
-}  // namespace cfgoutputconfig
-
-void CCfgOutputConfig::SaveUndoState(int) {
-  const ConstOutputRecord out = Record();
-  if (!out.IsValid()) return;
-  UndoSnapshot snapshot;
-  std::uint8_t* s = snapshot.Bytes();
-  const std::uint8_t* b = out.Bytes().data();
-  std::memcpy(s + kSnapYAxis, b + output_record::kPwmYAxis, 64);
-  std::memcpy(s + kSnapXAxis, b + output_record::kPwmXAxis, 64);
-  for (std::size_t y = 0; y < 16; ++y)
-    std::memcpy(s + kSnapRows + kSnapStride * y, b + output_record::kPwmTable + 64 * y, 64);
-  PushUndoSnapshot(0, snapshot);
+// A snapshot holds the output's table and both axes in the 31-wide layout.
+std::vector<UndoRange> CCfgOutputConfig::UndoRangesOf(int stack) const {
+  if (stack != 0 || !Record().IsValid()) return {};
+  const std::size_t at = OutputRecordOffset(m_nOutput);
+  return {UndoRange{0, at + output_record::kPwmYAxis, 64, UndoRange::kYAxisAt},
+          UndoRange{0, at + output_record::kPwmXAxis, 64, UndoRange::kXAxisAt},
+          UndoRange::Table(0, at + output_record::kPwmTable, 64, 16, 16)};
 }
 
-void CCfgOutputConfig::UndoLast(int) {
-  OutputRecord out = Record();
-  UndoSnapshot snapshot;
-  if (!out.IsValid() || !PopUndoSnapshot(0, snapshot)) return;
-  const std::uint8_t* s = snapshot.Bytes();
-  std::uint8_t* b = out.Bytes().data();
-  std::memcpy(b + output_record::kPwmYAxis, s + kSnapYAxis, 64);
-  std::memcpy(b + output_record::kPwmXAxis, s + kSnapXAxis, 64);
-  for (std::size_t y = 0; y < 16; ++y)
-    std::memcpy(b + output_record::kPwmTable + 64 * y, s + kSnapRows + kSnapStride * y, 64);
-  ReloadGrids();
-  OnChanged(m_nViewId);
+orv::cfg::ImageRef CCfgOutputConfig::UndoImage() const {
+  CConfigDoc* doc = GetDocument();
+  return doc ? doc->Image(IcfType::InputsOutputs) : orv::cfg::ImageRef();
 }

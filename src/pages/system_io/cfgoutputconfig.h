@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <array>
+#include <vector>
 
 #include "app/workspace/configdlg.h"
 #include "controls/grid/gridctrl3d.h"
@@ -18,6 +19,9 @@ class CGDIPCfgButton;
 class CGDIPFrame;
 class CGDIPLabel;
 class QComboBox;
+namespace cfgoutputconfig {
+struct ListDef;
+}
 
 class CCfgOutputConfig : public CConfigDlg {
   Q_OBJECT
@@ -88,10 +92,10 @@ class CCfgOutputConfig : public CConfigDlg {
   int GetOutputIndex() const { return m_nOutput; }
 
   int LoadPage() override;
-  int OnConfigNotify(int hint) override;
   int TransferPage(int retrieve) override;
-  void SaveUndoState(int controlId) override;
-  void UndoLast(int controlId) override;
+  // One undo stack for every control: the PWM table and both axes of the
+  // current output.
+  std::vector<UndoRange> UndoRangesOf(int stack) const override;
 
   // The view of button `buttonId` (3040, 3041 or 1047).
   void ShowView(int buttonId);
@@ -105,8 +109,19 @@ class CCfgOutputConfig : public CConfigDlg {
   static const char* ModeText(std::int32_t direction, float activation, float deactivation);
 
  protected:
+  // The page edits a record of the Inputs/Outputs image: its data from the
+  // ECU fills the source lists again and reloads the page.
+  bool IsReloadHint(int hint) const override { return IsRetrieveHint(hint, IcfType::InputsOutputs); }
+  void OnReloadHint() override;
   bool OnInitDialog() override;
   long OnGridEvent(const GridNotifyInfo& info) override;
+  void OnFieldEdited(const PageField& field, double value) override;
+  void OnControlCommand(int id) override;
+  void OnViewButton(int viewId) override { ShowView(viewId); }
+  void OnUndone(int) override { ReloadGrids(); }
+  // The other views are told the view the edit was made in.
+  int ChangeHint() const override { return m_nViewId; }
+  orv::cfg::ImageRef UndoImage() const override;
 
  private:
   // One of the three lists (switched inputs, sensor inputs, linked outputs).
@@ -125,8 +140,8 @@ class CCfgOutputConfig : public CConfigDlg {
 
   OutputRecord Record() const;
   ListGroup& Group(List list);
-  void BuildListGroup(List list, int top);
-  void BuildPwmGroup();
+  void FindListGroup(List list, const cfgoutputconfig::ListDef& def);
+  void LayOutSensorRow(int k);
   void FillSourceCombos();
   void CreateGrids();
   void ApplyVisibility();
@@ -137,14 +152,8 @@ class CCfgOutputConfig : public CConfigDlg {
   std::string SourceFormat(std::int32_t source) const;
 
   // Handlers.
-  void OnCountChanged(List list);
-  void OnCombinationChanged(List list);
   void OnSourceChanged(List list, int k);
-  void OnChoiceChanged(List list, int k);
-  void OnSecondaryClicked(int k);
-  void OnNumericChanged(int controlId, double value);
-  void OnPwmTypeChanged();
-  void OnUnitsChanged();
+  void OnUnitsChanged(std::int32_t unit);
   void OnAxisSourceChanged(bool xAxis);
   void OnCellEdited(int controlId, int row, int column);
 

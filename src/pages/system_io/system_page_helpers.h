@@ -27,27 +27,4 @@ inline float ClampField(double v, float lo, float hi) {
   return static_cast<float>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-// A run of controls that share one anchor of a definitions topic.
-struct AnchorRange {
-  int first, last;
-  const char* anchor;
-};
-
-// The anchor table of SetDefinitionsHelp from ranges, built at compile time:
-//   constexpr auto kAnchors = system_io::ExpandAnchors<CountAnchors(kRanges)>(kRanges);
-template <std::size_t N>
-constexpr std::size_t CountAnchors(const AnchorRange (&ranges)[N]) {
-  std::size_t n = 0;
-  for (const AnchorRange& r : ranges) n += static_cast<std::size_t>(r.last - r.first + 1);
-  return n;
-}
-template <std::size_t Count, std::size_t N>
-constexpr std::array<HelpAnchor, Count> ExpandAnchors(const AnchorRange (&ranges)[N]) {
-  std::array<HelpAnchor, Count> a{};
-  std::size_t k = 0;
-  for (const AnchorRange& r : ranges)
-    for (int id = r.first; id <= r.last; ++id) a[k++] = {id, r.anchor};
-  return a;
-}
-
 }  // namespace system_io
