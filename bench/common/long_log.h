@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "platform/core/paths.h"
 
 namespace orvbench {

@@ -25,8 +25,8 @@
 #include "common/scratch_documents.h"
 #include "logs/datalogdoc.h"
 #include "logs/datalogtemplate.h"
-#include "logs/ui/datalogframe.h"
-#include "logs/ui/datalogview.h"
+#include "logviewer/datalogframe.h"
+#include "logviewer/datalogview.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/framework/core/winapp.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "logs/datalog_upgrade.h"
 
 namespace {

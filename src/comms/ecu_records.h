@@ -12,7 +12,7 @@
 
 #include "comms/message_queue.h"
 #include "configdoc/ecu_link.h"  // kLiveFrameSize
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 
 class CCircularBuffer;
 class ILinkClock;
@@ -23,7 +23,7 @@ constexpr std::size_t kEcuLogFileInfoSize = 28;
 constexpr std::size_t kEcuIdentitySize = 16;
 constexpr std::size_t kEcuControllerInfoSize = 64;
 constexpr std::size_t kEcuExtendedInfoSize = 2348;
-// The data-log layout the PC logger writes (logs/datalog_format.h).
+// The data-log layout the PC logger writes (formats/datalog_format.h).
 constexpr std::size_t kLogIoSnapshotSize = datalog::kSnapshotSize;
 constexpr std::size_t kDownloadChunkMax = 32768;
 constexpr std::size_t kPasswordRecordSize = 36;

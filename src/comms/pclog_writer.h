@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 
 class CPcLogWriter {
  public:

@@ -206,7 +206,7 @@ class CConfigDoc : public CDocument {
 
   // --- document dialogs -----------------------------------------------------
   // The dialogs are windows: the window library installs them here
-  // (InstallConfigDocDialogs, configdoc/ui/configdoc_dialogs.h) and tests may
+  // (InstallConfigDocDialogs, dialogs/configdoc/configdoc_dialogs.h) and tests may
   // put their own in place. Each returns IDOK or IDCANCEL; an operation with
   // no dialog installed does nothing.
   struct DialogHooks {

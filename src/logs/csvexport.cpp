@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "logs/datalogdoc.h"
 #include "platform/core/paths.h"
 #include "platform/core/prompts.h"

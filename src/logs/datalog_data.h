@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "configdoc/le_bytes.h"
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "platform/core/input_file.h"
 
 namespace datalog {

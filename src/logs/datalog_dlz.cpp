@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "configdoc/le_bytes.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"

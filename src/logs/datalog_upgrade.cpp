@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/datalog_format.h"
 #include "logs/datalog_data.h"
-#include "logs/datalog_format.h"
 #include "platform/core/input_file.h"
 #include "platform/core/paths.h"
 

@@ -1,6 +1,6 @@
 #include "logs/datalogtemplate.h"
 
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "platform/framework/core/document.h"
 
 CDocTemplate::Confidence CSingleDocTemplateEx::MatchDocType(const std::string& path, CDocument*& match) const {

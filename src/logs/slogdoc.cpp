@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "shared/settings/prefs.h"
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "logs/datalogdoc.h"
 #include "logs/csvexport.h"
 #include "platform/core/numbers.h"

@@ -14,7 +14,7 @@
 #include "platform/qt/clipformats.h"
 #include "app/dlgopenoptions.h"
 #include "controls/widgets/gdip_buttons.h"
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "logs/datalogdoc.h"
 #include "platform/framework/ui/accelerators.h"
 #include "platform/qt/controlid.h"

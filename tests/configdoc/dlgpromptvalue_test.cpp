@@ -10,10 +10,10 @@
 
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
-#include "configdoc/ui/configdoc_dialogs.h"
-#include "configdoc/ui/dlgpromptvalue.h"
 #include "configdoc/value_prompt.h"
 #include "controls/widgets/numeric_edit.h"
+#include "dialogs/configdoc/configdoc_dialogs.h"
+#include "dialogs/configdoc/dlgpromptvalue.h"
 #include "platform/qt/controlid.h"
 #include "support/scripted_prompts.h"
 

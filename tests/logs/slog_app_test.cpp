@@ -8,8 +8,8 @@
 #include "app/shell_fixture.h"
 #include "ecusim/ecumodel.h"
 #include "logs/slogdoc.h"
-#include "logs/ui/slogframe.h"
-#include "logs/ui/slogview.h"
+#include "logviewer/slogframe.h"
+#include "logviewer/slogview.h"
 #include "platform/chart/chartwnd.h"
 
 namespace {

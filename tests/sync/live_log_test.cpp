@@ -5,7 +5,7 @@
 #include "configdoc/io_records.h"
 #include "ecusim/livevalues.h"
 #include "ecusim/tune.h"
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "platform/core/text.h"
 #include "sync_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "logs/ui/datalogproperties.h"
+#include "logviewer/datalogproperties.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,14 +13,14 @@
 #include <cstring>
 
 #include "controls/widgets/numeric_edit.h"
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "logs/datalog_runmath.h"
-#include "logs/ui/dlgdatalogaxes.h"
+#include "logviewer/dlgdatalogaxes.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/safe_name.h"
 #include "platform/core/text.h"
-#include "logs/ui/datalogwindows.h"
+#include "logviewer/datalogwindows.h"
 #include "platform/qt/controlid.h"
 #include "shared/settings/prefs.h"
 #include "platform/qt/okcancelrow.h"

@@ -1,4 +1,4 @@
-#include "configdoc/ui/configdoc_dialogs.h"
+#include "dialogs/configdoc/configdoc_dialogs.h"
 
 #include <QApplication>
 
@@ -6,11 +6,11 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/icf_file.h"
 #include "configdoc/value_prompt.h"
-#include "configdoc/ui/dlgchoosemapsensor.h"
-#include "configdoc/ui/dlgconfigproperties.h"
-#include "configdoc/ui/dlgconverttolibrary.h"
-#include "configdoc/ui/dlgdatalogconfig.h"
-#include "configdoc/ui/dlgpromptvalue.h"
+#include "dialogs/configdoc/dlgchoosemapsensor.h"
+#include "dialogs/configdoc/dlgconfigproperties.h"
+#include "dialogs/configdoc/dlgconverttolibrary.h"
+#include "dialogs/configdoc/dlgdatalogconfig.h"
+#include "dialogs/configdoc/dlgpromptvalue.h"
 #include "platform/core/prompts.h"
 
 void InstallConfigDocDialogs() {

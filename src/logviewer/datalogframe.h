@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "logs/ui/viewerhooks.h"
+#include "logviewer/viewerhooks.h"
 #include "platform/framework/ui/toplevelframe.h"
 
 class CDataLogDoc;

@@ -1,12 +1,12 @@
-#include "logs/ui/slogframe.h"
+#include "logviewer/slogframe.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
 #include "logs/slogdoc.h"
-#include "logs/ui/slogvalues.h"
-#include "logs/ui/slogview.h"
-#include "logs/ui/viewerpanes.h"
+#include "logviewer/slogvalues.h"
+#include "logviewer/slogview.h"
+#include "logviewer/viewerpanes.h"
 #include "platform/framework/core/commands.h"
 
 CSLogFrame::CSLogFrame(QWidget* parent) : CTopLevelFrameWnd(parent) {

@@ -1,4 +1,4 @@
-#include "logs/ui/dlgupgrader.h"
+#include "logviewer/dlgupgrader.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "configdoc/ui/dlgconverttolibrary.h"
+#include "dialogs/configdoc/dlgconverttolibrary.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

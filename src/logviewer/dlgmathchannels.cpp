@@ -1,5 +1,5 @@
 #include "live/logchannellists.h"
-#include "logs/ui/dlgmathchannels.h"
+#include "logviewer/dlgmathchannels.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -14,7 +14,7 @@
 #include "shared/settings/prefs.h"
 #include "logs/datalogdoc.h"
 #include "logs/formula/formula_evaluator.h"
-#include "logs/ui/editformula.h"
+#include "logviewer/editformula.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"

@@ -1,4 +1,4 @@
-#include "configdoc/ui/dlgconfigproperties.h"
+#include "dialogs/configdoc/dlgconfigproperties.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

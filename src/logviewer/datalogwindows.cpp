@@ -1,14 +1,14 @@
-#include "logs/ui/datalogwindows.h"
+#include "logviewer/datalogwindows.h"
 
 #include "live/dlgdatalogsetup.h"
 #include "logs/datalog_setupowner.h"
 #include "logs/datalogdoc.h"
-#include "logs/ui/datalogframe.h"
-#include "logs/ui/datalogproperties.h"
-#include "logs/ui/dlgmathchannels.h"
-#include "logs/ui/dlgscatterplot.h"
-#include "logs/ui/dlgupgrader.h"
-#include "logs/ui/viewerhooks.h"
+#include "logviewer/datalogframe.h"
+#include "logviewer/datalogproperties.h"
+#include "logviewer/dlgmathchannels.h"
+#include "logviewer/dlgscatterplot.h"
+#include "logviewer/dlgupgrader.h"
+#include "logviewer/viewerhooks.h"
 #include "platform/core/prompts.h"
 
 void BringWindowToFront(QWidget* window) {

@@ -1,4 +1,4 @@
-#include "logs/ui/datalogvalues.h"
+#include "logviewer/datalogvalues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,8 +25,8 @@
 #include "controls/widgets/widget_artwork.h"
 #include "logs/datalog_viewmath.h"
 #include "logs/datalogdoc.h"
-#include "logs/ui/dlgdatalogaxes.h"
-#include "logs/ui/viewerhooks.h"
+#include "logviewer/dlgdatalogaxes.h"
+#include "logviewer/viewerhooks.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"

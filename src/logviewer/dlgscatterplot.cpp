@@ -1,4 +1,4 @@
-#include "logs/ui/dlgscatterplot.h"
+#include "logviewer/dlgscatterplot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,10 +14,10 @@
 #include "controls/widgets/numeric_edit.h"
 #include "logs/datalog_runmath.h"
 #include "logs/datalog_viewmath.h"
-#include "logs/ui/dlgdatalogaxes.h"
+#include "logviewer/dlgdatalogaxes.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/text.h"
-#include "logs/ui/datalogwindows.h"
+#include "logviewer/datalogwindows.h"
 #include "platform/qt/controlid.h"
 #include "platform/core/safe_name.h"
 

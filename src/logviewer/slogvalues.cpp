@@ -1,4 +1,4 @@
-#include "logs/ui/slogvalues.h"
+#include "logviewer/slogvalues.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "logs/ui/datalogframe.h"
+#include "logviewer/datalogframe.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -10,13 +10,13 @@
 #include <cstdio>
 
 #include "shared/settings/prefs.h"
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 #include "logs/datalogdoc.h"
-#include "logs/ui/datalogvalues.h"
-#include "logs/ui/datalogview.h"
-#include "logs/ui/dlgdatalogaxes.h"
-#include "logs/ui/viewerhooks.h"
-#include "logs/ui/viewerpanes.h"
+#include "logviewer/datalogvalues.h"
+#include "logviewer/datalogview.h"
+#include "logviewer/dlgdatalogaxes.h"
+#include "logviewer/viewerhooks.h"
+#include "logviewer/viewerpanes.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"

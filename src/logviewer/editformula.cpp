@@ -1,4 +1,4 @@
-#include "logs/ui/editformula.h"
+#include "logviewer/editformula.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "logs/ui/slogview.h"
+#include "logviewer/slogview.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "logs/ui/dlgdatalogaxes.h"
+#include "logviewer/dlgdatalogaxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "configdoc/ui/dlgdatalogconfig.h"
+#include "dialogs/configdoc/dlgdatalogconfig.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "configdoc/ui/icf_rows.h"
+#include "dialogs/configdoc/icf_rows.h"
 
 class CConfigDoc;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "logs/datalog_format.h"
+#include "formats/datalog_format.h"
 
 #include <cstring>
 

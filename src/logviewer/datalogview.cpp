@@ -1,4 +1,4 @@
-#include "logs/ui/datalogview.h"
+#include "logviewer/datalogview.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -12,7 +12,7 @@
 #include "configdoc/units.h"
 #include "logs/datalog_viewmath.h"
 #include "logs/datalogdoc.h"
-#include "logs/ui/dlgdatalogaxes.h"
+#include "logviewer/dlgdatalogaxes.h"
 #include "platform/chart/chartwnd.h"
 #include "platform/core/prompts.h"
 #include "platform/core/safe_name.h"

@@ -1,4 +1,4 @@
-#include "configdoc/ui/dlgchoosemapsensor.h"
+#include "dialogs/configdoc/dlgchoosemapsensor.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "configdoc/ui/dlgpromptvalue.h"
+#include "dialogs/configdoc/dlgpromptvalue.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
