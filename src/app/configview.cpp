@@ -15,8 +15,8 @@
 
 #include "app/configframe.h"
 #include "shared/settings/prefs.h"
-#include "app/workspace/cfgblank.h"
-#include "app/workspace/configdlg.h"
+#include "pages/base/cfgblank.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl.h"
 #include "controls/widgets/small_controls.h"

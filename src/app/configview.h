@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "app/workspace/pageids.h"
+#include "pages/base/pageids.h"
 #include "platform/framework/ui/contexthelp.h"
 #include "platform/framework/ui/frames.h"
 

@@ -14,7 +14,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"

@@ -20,7 +20,7 @@
 #include "pages/system_io/core/internal_parameters.h"
 #include "pages/system_io/core/ioicf.h"
 #include "pages/system_io/core/systemicf.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"

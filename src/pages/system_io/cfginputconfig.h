@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "pages/system_io/core/inputconfig_rules.h"
 
 class CBGFrame;

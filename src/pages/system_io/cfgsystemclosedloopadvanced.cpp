@@ -13,7 +13,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "pages/system_io/core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/typedcell.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "pages/system_io/core/systemicf.h"
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrl3d.h"
 
