@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "shared/settings/prefs.h"
 #include "pages/base/place.h"

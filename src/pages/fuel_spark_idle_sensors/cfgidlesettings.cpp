@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "shared/settings/prefs.h"
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"

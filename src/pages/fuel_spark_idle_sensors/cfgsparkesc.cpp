@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <cmath>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
 #include "shared/settings/prefs.h"
 #include "pages/base/place.h"

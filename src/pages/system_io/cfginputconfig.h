@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "pages/base/configdlg.h"
-#include "pages/system_io/core/inputconfig_rules.h"
+#include "pages/system_io_core/inputconfig_rules.h"
 
 class CBGFrame;
 class CGDIPFrame;

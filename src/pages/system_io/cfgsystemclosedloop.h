@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlcl.h"

@@ -14,7 +14,7 @@
 #include "controls/widgets/small_controls.h"
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 #include "pages/base/place.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrl3d.h"
