@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/configframe.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl.h"
 #include "controls/widgets/small_controls.h"
@@ -358,12 +357,4 @@ void CConfigView::OnFilePrint(bool preview) {
 #else
   (void)preview;
 #endif
-}
-
-// ---------------------------------------------------------------------------
-
-CConfigView* GetConfigView(const QWidget* window) {
-  for (const QWidget* w = window; w; w = w->parentWidget())
-    if (auto* frame = dynamic_cast<const CConfigFrame*>(w)) return frame->GetConfigViewPane();
-  return nullptr;
 }

@@ -98,7 +98,3 @@ class CConfigView : public CView, public IContextHelp {
   std::string m_strPageTitle;
   QImage m_printImage;
 };
-
-// The config view of the Global Folder window around `window` (a
-// navigation pane or a window inside one), or null.
-CConfigView* GetConfigView(const QWidget* window);
