@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "configdoc/configdoc.h"
-#include "pages/system_io/core/pinmap_rules.h"
+#include "pages/system_io_core/pinmap_rules.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/nav/navhost.h"
-#include "app/workspace/configdlg.h"
-#include "app/workspace/pageids.h"
+#include "pages/base/configdlg.h"
+#include "pages/base/pageids.h"
 #include "platform/framework/ui/frames.h"
 
 class CConfigDoc;

@@ -1,6 +1,7 @@
 #pragma once
 // The right-hand pane of a Global Folder window: shows one config page at a
-// time. Its page factory turns a page id into a page of the CCfg family,
+// time. Its page factory turns a page id into a page of the CCfg family
+// (by the rows the page base and the page families hand out),
 // places it in the pane (the pane scrolls over a larger page; graph pages
 // are stretched over it) and puts the page's title into the frame's
 // caption. The view hands the folder's view updates to the page (reload on
@@ -13,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "app/workspace/pageids.h"
+#include "pages/base/pagerows.h"
 #include "platform/framework/ui/contexthelp.h"
 #include "platform/framework/ui/frames.h"
 
@@ -22,22 +23,6 @@ class CConfigDlg;
 class CConfigDoc;
 class QPainter;
 class QScrollArea;
-
-// One row of the page factory's table.
-struct ConfigPageEntry {
-  int firstId;
-  int lastId;
-  int dialogId;
-  // Title; "%i" takes the id minus `titleBase`.
-  const char* title;
-  int titleBase;
-  bool fillClient;  // stretched over the view (graph pages)
-  // Constructs the page (no parent, no window yet) and applies what the
-  // page needs before its window exists.
-  CConfigDlg* (*make)(int pageId, cfgpage::PageArgument argument);
-
-  std::string TitleOf(int pageId) const;
-};
 
 class CConfigView : public CView, public IContextHelp {
   Q_OBJECT
@@ -113,7 +98,3 @@ class CConfigView : public CView, public IContextHelp {
   std::string m_strPageTitle;
   QImage m_printImage;
 };
-
-// The config view of the Global Folder window around `window` (a
-// navigation pane or a window inside one), or null.
-CConfigView* GetConfigView(const QWidget* window);

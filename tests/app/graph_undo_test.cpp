@@ -14,7 +14,7 @@
 
 #include "app/configview.h"
 #include "app/orvaneapp.h"
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/graph/gdip_graph.h"
 #include "platform/framework/core/commands.h"

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <cstdlib>
+#include <set>
 #if __has_include(<QPrintPreviewDialog>)
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -24,8 +25,11 @@
 #include "app/nav/navsplitter.h"
 #include "app/nav/navview.h"
 #include "configdoc/image_fields.h"
-#include "app/workspace/cfgblank.h"
-#include "app/workspace/configdlg.h"
+#include "pages/base/cfgblank.h"
+#include "pages/base/configdlg.h"
+#include "pages/fuel_spark_idle_sensors/fsis_page_rows.h"
+#include "pages/power_drivetrain/pd_page_rows.h"
+#include "pages/system_io/system_io_page_rows.h"
 #include "configdoc/configdoc.h"
 #include "live/datamonitorview.h"
 #include "platform/framework/core/commands.h"
@@ -104,15 +108,16 @@ class RecordingPage : public CConfigDlg {
   Log& m_log;
 };
 
-// A config view whose page 1014 records.
+// A config view whose pages of the ids in `recorded` (1014) record.
 class TestView : public CConfigView {
  public:
   explicit TestView(Log& log) : m_log(log) {}
   RecordingPage* Recording() const { return dynamic_cast<RecordingPage*>(GetPage()); }
+  std::set<int> recorded{1014};
 
  protected:
   CConfigDlg* CreatePage(const ConfigPageEntry& entry, int id, cfgpage::PageArgument argument) override {
-    if (id == 1014) return new RecordingPage(m_log);
+    if (recorded.count(id)) return new RecordingPage(m_log);
     return CConfigView::CreatePage(entry, id, argument);
   }
 
@@ -355,6 +360,30 @@ TEST(ConfigView, ArgumentPressesTheViewButtonExceptOnTheFuelGraph) {
   w.view.ShowPage(1016, region.Pack());
   EXPECT_EQ(w.view.GetPageId(), 1016);
   EXPECT_TRUE(w.view.IsFillClient());
+  // Not even a page standing in for it gets a command.
+  w.view.recorded.insert(1016);
+  w.log.clear();
+  w.view.ShowPage(1016, region.Pack());
+  EXPECT_EQ(w.log, (Log{"load"}));
+}
+
+TEST(ConfigView, EveryPageIdHasOneRowAmongThePageFamilies) {
+  const ConfigPageRows families[] = {cfgpage::BasePageRows(), FuelSparkIdleSensorPageRows(),
+                                     PowerDrivetrainPageRows(), SystemIoPageRows()};
+  std::set<int> ids;
+  for (ConfigPageRows rows : families) {
+    ASSERT_FALSE(rows.empty());
+    for (const ConfigPageEntry& row : rows) {
+      EXPECT_LE(row.firstId, row.lastId) << row.title;
+      for (int id = row.firstId; id <= row.lastId; ++id) {
+        EXPECT_TRUE(ids.insert(id).second) << "page " << id << " has two rows";
+        EXPECT_EQ(CConfigView::FindPageEntry(id), &row) << id;
+      }
+    }
+  }
+  // The view knows no page beyond the families' rows.
+  for (int id = -1; id < 10000; ++id)
+    if (CConfigView::FindPageEntry(id)) EXPECT_TRUE(ids.count(id)) << id;
 }
 
 TEST(ConfigView, PageTransferAndEditCommandStates) {

@@ -12,7 +12,7 @@
 #include "live/channellists.h"
 #include "live/datamonitorview.h"
 #include "live/dlgdatamonitorsetup.h"
-#include "app/workspace/pageids.h"
+#include "pages/base/pageids.h"
 #include "live_fixture.h"
 #include "platform/core/paths.h"
 

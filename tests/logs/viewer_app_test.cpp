@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "app/shell_fixture.h"
-#include "app/workspace/datalogsource.h"
+#include "pages/base/datalogsource.h"
 #include "ecusim/ecumodel.h"
 #include "logs/datalogdoc.h"
 #include "logviewer/datalogframe.h"

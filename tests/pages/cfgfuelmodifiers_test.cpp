@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"

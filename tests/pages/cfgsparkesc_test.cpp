@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 #include "controls/widgets/gdip_labels.h"

@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "configdoc/io_records.h"
 #include "controls/widgets/numeric_edit.h"
 #include "pages/system_io/cfgsystembasicio.h"

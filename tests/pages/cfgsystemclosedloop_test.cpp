@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <cmath>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlcl.h"
 #include "controls/grid/gridctrlfixedaxis.h"

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "configdoc/io_records.h"
 #include "configdoc/units.h"
 #include "controls/widgets/gdip_needle.h"

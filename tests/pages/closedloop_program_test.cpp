@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QMenu>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "app/configframe.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "controls/grid/gridctrl3d.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/graph/gdip_graph.h"

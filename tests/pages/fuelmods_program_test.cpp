@@ -10,7 +10,7 @@
 #include "app/configframe.h"
 #include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
 #include "app/nav/navview.h"

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 #include "app/configframe.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"
 #include "app/nav/navview.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "configdoc/units.h"
-#include "pages/system_io/core/inputconfig_rules.h"
-#include "pages/system_io/core/internal_parameters.h"
+#include "pages/system_io_core/inputconfig_rules.h"
+#include "pages/system_io_core/internal_parameters.h"
 
 namespace inputconfig_rules_test_unit {
 

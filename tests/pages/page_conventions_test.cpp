@@ -13,7 +13,7 @@
 #include <memory>
 #include <set>
 
-#include "app/workspace/cfgblank.h"
+#include "pages/base/cfgblank.h"
 #include "configdoc/units.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"

@@ -33,8 +33,8 @@
 
 #include "app/configview.h"
 #include "shared/settings/prefs.h"
-#include "app/workspace/configdlg.h"
-#include "app/workspace/datalogsource.h"
+#include "pages/base/configdlg.h"
+#include "pages/base/datalogsource.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/recording_link.h"

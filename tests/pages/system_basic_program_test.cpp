@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "app/configframe.h"
 #include "app/configview.h"
 #include "app/nav/navdialog.h"

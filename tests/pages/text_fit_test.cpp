@@ -9,7 +9,7 @@
 #include "app/nav/navdialog.h"
 #include "app/nav/navids.h"
 #include "app/nav/navview.h"
-#include "app/workspace/cfgblank.h"
+#include "pages/base/cfgblank.h"
 #include "pages/system_io/dlgpinmap.h"
 #include "support/text_fit.h"
 #include "system_io_fixture.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 namespace basetable {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shared/settings/prefs.h"
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "pages/fuel_spark_idle_sensors/basetable.h"

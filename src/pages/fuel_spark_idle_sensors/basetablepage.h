@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 
 class CBaseTablePage : public CConfigDlg {

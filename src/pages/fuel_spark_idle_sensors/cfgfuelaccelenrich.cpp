@@ -1,7 +1,7 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelaccelenrich.h"
 
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 
 using namespace curvepage;
 

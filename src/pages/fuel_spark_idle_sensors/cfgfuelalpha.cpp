@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "shared/settings/prefs.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/image_fields.h"
 #include "configdoc/units.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 #include "shared/settings/prefs.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"

@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 

@@ -1,6 +1,6 @@
 #include "pages/fuel_spark_idle_sensors/cfgfuelstartupenrich.h"
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/fuelicf.h"
 
 using namespace curvepage;

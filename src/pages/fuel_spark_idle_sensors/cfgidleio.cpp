@@ -4,7 +4,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "pages/fuel_spark_idle_sensors/cfgidlesettings.h"
 #include "pages/fuel_spark_idle_sensors/model/idleicf.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "platform/qt/controlid.h"
 
 namespace cfgidleio {

@@ -3,7 +3,7 @@
 // control, "IAC PWM", with its ECU pin and its output type. The row is
 // usable only while the idle settings page's IAC type is PWM.
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 class CCfgIdleIO : public CConfigDlg {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "shared/settings/prefs.h"
 #include "shared/dialogs/combodata.h"
 #include "configdoc/configdoc.h"
@@ -14,7 +14,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "pages/fuel_spark_idle_sensors/model/idleicf.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"

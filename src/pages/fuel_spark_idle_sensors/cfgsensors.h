@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 class CGDIPFrame;
 class CGDIPGraph;

@@ -3,10 +3,10 @@
 #include <QCursor>
 #include <cmath>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
 #include "shared/settings/prefs.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/widgets/gdip_labels.h"

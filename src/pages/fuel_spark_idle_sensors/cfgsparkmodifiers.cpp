@@ -1,6 +1,6 @@
 #include "pages/fuel_spark_idle_sensors/cfgsparkmodifiers.h"
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/fuel_spark_idle_sensors/model/sparkicf.h"
 
 using namespace curvepage;

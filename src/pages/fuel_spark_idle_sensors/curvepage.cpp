@@ -14,7 +14,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"
 #include "platform/framework/ui/frames.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "platform/qt/controlid.h"
 
 using namespace curvepage;

@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "controls/grid/gridctrl3d.h"
 
 class CBGFrame;

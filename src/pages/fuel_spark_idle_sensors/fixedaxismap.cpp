@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "shared/settings/prefs.h"
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrlfixedaxis.h"

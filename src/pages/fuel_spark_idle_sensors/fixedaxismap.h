@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 
 class CConfigDoc;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/workspace/datalogsource.h"
+#include "pages/base/datalogsource.h"
 #include "platform/core/numbers.h"
 
 namespace pagevalues {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/workspace/datalogsource.h"
+#include "pages/base/datalogsource.h"
 #include "configdoc/le_bytes.h"
 #include "platform/qt/controlid.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "controls/grid/gridctrlfixedaxis.h"
 
 class CCfgSquareTablePage : public CConfigDlg {

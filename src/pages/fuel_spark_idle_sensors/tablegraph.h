@@ -11,8 +11,8 @@
 #include <QString>
 #include <string>
 
-#include "app/workspace/configdlg.h"
-#include "app/workspace/pageids.h"
+#include "pages/base/configdlg.h"
+#include "pages/base/pageids.h"
 #include "configdoc/icf_types.h"
 #include "platform/chart/chartwnd.h"
 

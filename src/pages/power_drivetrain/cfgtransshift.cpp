@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_buttons.h"

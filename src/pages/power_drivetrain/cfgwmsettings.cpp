@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shared/settings/prefs.h"
-#include "app/workspace/datalogsource.h"
+#include "pages/base/datalogsource.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/units.h"
 #include "controls/grid/model/gridtypes.h"

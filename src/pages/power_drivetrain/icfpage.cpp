@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "shared/dialogs/combodata.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "configdoc/configdoc.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_buffer.h"

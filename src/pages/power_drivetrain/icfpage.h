@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "pages/power_drivetrain/model/byterange.h"
 #include "platform/qt/controlid.h"

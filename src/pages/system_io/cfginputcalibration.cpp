@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "configdoc/configdoc.h"
-#include "pages/system_io/core/ioicf.h"
+#include "pages/system_io_core/ioicf.h"
 #include "configdoc/units.h"
 #include "controls/grid/gridctrl3d.h"
 #include "controls/widgets/gdip_labels.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/configdlg.h"
-#include "pages/system_io/core/inputconfig_rules.h"
+#include "pages/base/configdlg.h"
+#include "pages/system_io_core/inputconfig_rules.h"
 
 class CBGFrame;
 class CGDIPFrame;

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_labels.h"

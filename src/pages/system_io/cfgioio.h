@@ -4,7 +4,7 @@
 // with their names, ECU pins and electrical types. A row is usable only
 // while some input or sensor scaling asks for its output.
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 class CCfgIOIO : public CConfigDlg {
   Q_OBJECT

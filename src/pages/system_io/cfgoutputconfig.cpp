@@ -17,7 +17,7 @@
 #include "controls/widgets/small_controls.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "platform/qt/controlid.h"
 #include "platform/core/safe_name.h"
 

@@ -18,7 +18,7 @@
 #include "pages/fuel_spark_idle_sensors/basetable.h"
 #include "pages/fuel_spark_idle_sensors/basetablegrids.h"
 #include "pages/fuel_spark_idle_sensors/fixedaxismap.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "pages/system_io/typedcell.h"
 #include "platform/core/numbers.h"

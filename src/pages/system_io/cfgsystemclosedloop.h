@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pages/system_io/core/systemicf.h"
-#include "app/workspace/configdlg.h"
+#include "pages/system_io_core/systemicf.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrlcl.h"
 

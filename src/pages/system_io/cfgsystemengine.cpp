@@ -16,7 +16,7 @@
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
 #include "pages/system_io/injector_presets.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "pages/system_io/system_page_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/core/prompts.h"

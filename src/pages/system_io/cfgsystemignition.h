@@ -8,7 +8,7 @@
 // ignition output. Both keep the injection strategy of the engine page in
 // step with what the ignition can do, after asking.
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 
 class CDragListBoxEx;

@@ -7,7 +7,7 @@
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "platform/core/numbers.h"
 #include "platform/qt/controlid.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 
 class CCfgSystemIndividualCylinder : public CConfigDlg {

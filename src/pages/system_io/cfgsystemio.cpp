@@ -3,7 +3,7 @@
 #include "configdoc/configdoc.h"
 #include "configdoc/iomgr.h"
 #include "controls/widgets/gdip_labels.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 #include "platform/qt/controlid.h"
 
 namespace cfgsystemio {

@@ -6,7 +6,7 @@
 // an item is used is decided on the pages that switch it on, and a row
 // whose item is off is greyed.
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 class CCfgSystemIO : public CConfigDlg {
   Q_OBJECT

@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdint>
 
-#include "pages/system_io/core/systemicf.h"
-#include "app/workspace/configdlg.h"
+#include "pages/system_io_core/systemicf.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 #include "controls/grid/gridctrl3d.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "shared/settings/prefs.h"
-#include "app/workspace/pageids.h"
+#include "pages/base/pageids.h"
 #include "configdoc/configdoc.h"
 #include "controls/widgets/gdip_buttons.h"
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/small_controls.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "platform/core/prompts.h"
 #include "platform/qt/controlid.h"
 

@@ -1,7 +1,7 @@
 #include "pages/system_io/injector_presets.h"
 
 #include "configdoc/configdoc.h"
-#include "pages/system_io/core/systemicf.h"
+#include "pages/system_io_core/systemicf.h"
 
 namespace injector_presets {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 class QComboBox;
 

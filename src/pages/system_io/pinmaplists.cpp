@@ -13,7 +13,7 @@
 #include <QStyledItemDelegate>
 #include <array>
 
-#include "app/workspace/pageids.h"
+#include "pages/base/pageids.h"
 #include "configdoc/configdoc.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"

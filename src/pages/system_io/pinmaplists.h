@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "configdoc/iomgr.h"
-#include "pages/system_io/core/pinmap_rules.h"
+#include "pages/system_io_core/pinmap_rules.h"
 #include "platform/qt/showntext.h"
 
 class CConfigDoc;

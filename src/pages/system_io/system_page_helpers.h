@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 namespace system_io {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 #include "configdoc/le_bytes.h"
 
 namespace system_io {

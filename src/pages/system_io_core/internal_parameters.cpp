@@ -1,4 +1,4 @@
-#include "pages/system_io/core/internal_parameters.h"
+#include "pages/system_io_core/internal_parameters.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/workspace/datalogsource.h"
+#include "pages/base/datalogsource.h"
 
 #include <algorithm>
 #include <cmath>

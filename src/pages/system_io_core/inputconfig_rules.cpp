@@ -1,4 +1,4 @@
-#include "pages/system_io/core/inputconfig_rules.h"
+#include "pages/system_io_core/inputconfig_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -25,7 +25,7 @@
 #include "controls/widgets/gdip_labels.h"
 #include "controls/widgets/numeric_edit.h"
 #include "controls/widgets/small_controls.h"
-#include "app/workspace/place.h"
+#include "pages/base/place.h"
 #include "platform/core/prompts.h"
 #include "platform/core/text.h"
 #include "platform/framework/ui/frames.h"

@@ -1,4 +1,4 @@
-#include "pages/system_io/core/pinmap_rules.h"
+#include "pages/system_io_core/pinmap_rules.h"
 
 #include <vector>
 

@@ -103,8 +103,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/datalogsource.h"
-#include "app/workspace/pageids.h"
+#include "pages/base/datalogsource.h"
+#include "pages/base/pageids.h"
 #include "configdoc/icf_types.h"
 #include "configdoc/le_bytes.h"
 #include "configdoc/io_records.h"

@@ -1,4 +1,4 @@
-#include "app/workspace/cfgblank.h"
+#include "pages/base/cfgblank.h"
 
 #include "controls/widgets/gdip_buffer.h"
 #include "controls/widgets/gdip_labels.h"

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "app/workspace/configdlg.h"
+#include "pages/base/configdlg.h"
 
 class CGDIPGlowLabel;
 
