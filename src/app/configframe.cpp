@@ -366,6 +366,7 @@ bool CConfigFrame::AddIcf(const std::string& path) {
   // leaves the folder exactly as it was.
   CConfigDoc scratch(NullEcuLink());
   scratch.SetPreferences(&static_cast<const CConfigDoc*>(doc)->Preferences());
+  scratch.SetPromptService(&doc->PromptService());
   scratch.SetAutoDelete(false);
   for (const IcfKindInfo& k : kIcfKinds) {
     orv::cfg::ImageView from = static_cast<const CConfigDoc*>(doc)->Image(k.type);

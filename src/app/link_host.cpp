@@ -33,6 +33,7 @@ CLinkHost::CLinkHost(ILinkShell& shell, QWidget& window, orv::DeviceMonitor* mon
   m_link.SetReplyTimer(&m_replyTimer);
   m_link.SetClock(&m_clock);
   m_link.SetPreferences(&Prefs());
+  m_link.SetPromptService(&orv::Prompts());
   SetCurrentEcuLink(&m_ecuLink);
 }
 

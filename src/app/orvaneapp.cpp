@@ -143,23 +143,29 @@ void COrvaneApp::AddTemplates() {
     if (!m_frame) return nullptr;
     return ConfigFrameFactory(m_frame.get())(doc, tmpl);
   };
+  // Every document asks the installed prompt service.
+  auto withPrompts = [](CDocument* doc) {
+    doc->SetPromptService(&orv::Prompts());
+    return doc;
+  };
   m_configTemplate = AddDocTemplate(
-      std::make_unique<CConfigDocTemplate>(kConfigDocString, [] {
+      std::make_unique<CConfigDocTemplate>(kConfigDocString, [withPrompts] {
         auto* doc = new CConfigDoc();
         doc->SetPreferences(&Prefs());
-        return doc;
+        return withPrompts(doc);
       }, configFrames));
   // The data-log viewer is a window of its own beside the main frame.
   m_dataLogTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
-      127, kDataLogDocString, [] { return new CDataLogDoc(&Prefs()); },
+      127, kDataLogDocString, [withPrompts] { return withPrompts(new CDataLogDoc(&Prefs())); },
       orvfw::TopLevelFrameFactory<CDataLogFrame>({}, MakeDataLogFrame)));
   m_systemLogTemplate = AddDocTemplate(std::make_unique<CSLogDocTemplate>(
-      608, kSystemLogDocString, [] { return new CSLogDoc(&Prefs()); }, orvfw::TopLevelFrameFactory<CSLogFrame>()));
+      608, kSystemLogDocString, [withPrompts] { return withPrompts(new CSLogDoc(&Prefs())); },
+      orvfw::TopLevelFrameFactory<CSLogFrame>()));
   // The strip chart's frame is a window of its own, not an MDI child.
   auto stripFrames = orvfw::TopLevelFrameFactory<CStripChartFrame>(
       {}, [this] { return new CStripChartFrame(LiveSource()); });
   m_stripChartTemplate = AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      609, kStripChartDocString, [] { return new CStripChartDoc(&Prefs()); }, stripFrames));
+      609, kStripChartDocString, [withPrompts] { return withPrompts(new CStripChartDoc(&Prefs())); }, stripFrames));
 }
 
 bool COrvaneApp::InitInstance() {
@@ -169,6 +175,7 @@ bool COrvaneApp::InitInstance() {
   std::string recent = m_recentSettings;
   if (recent.empty()) recent = RecentFileSettingsPath();
   LoadStdProfileSettings(4, recent);
+  SetPromptService(&orv::Prompts());
 
   g_cfCIO = RegisterClipboardFormat("CIO");
   g_cfChannel = RegisterClipboardFormat("CChannel");
@@ -279,13 +286,14 @@ void COrvaneApp::InstallEcuOperations() {
   m_ecuOps->Install(hooks);
   InstallGaugePanel(hooks);
   InstallStripChart(hooks);
-  hooks.upgradeLogfiles = [this] { RunLogfileUpgrader(m_frame.get()); };
+  hooks.upgradeLogfiles = [this] { RunLogfileUpgrader(m_frame.get(), orv::Prompts()); };
   m_frame->SetOperationHooks(std::move(hooks));
 }
 
 LiveFolderSource COrvaneApp::LiveSource() {
   LiveFolderSource source;
   source.prefs = &Prefs();
+  source.prompts = &orv::Prompts();
   source.document = [this]() -> CConfigDoc* {
     if (!m_configTemplate) return nullptr;
     for (CDocument* doc : m_configTemplate->GetDocuments())
@@ -364,6 +372,7 @@ int COrvaneApp::RunOpeningDialog(int& recentIndex) {
 
 std::optional<std::string> COrvaneApp::ChooseGlobalFolder() {
   CDlgGCFPath dlg("Open Global Config", "Select global config\n", CPrefs::GetGlobalFoldersPath(), nullptr, false);
+  dlg.SetPromptService(&orv::Prompts());
   if (dlg.DoModal() != orv::IDOK) return std::nullopt;
   return dlg.GetSelectedPath();
 }
@@ -384,6 +393,7 @@ void COrvaneApp::OnFileNew() {
   if (CDocument* open = m_configTemplate->GetFirstDocument(); open && !open->SaveModified()) return;
   CConfigDoc built(NullEcuLink());
   built.SetPreferences(&Prefs());
+  built.SetPromptService(&orv::Prompts());
   built.SetTitle(kUntitledTitle);
   if (built.OnNewDocument() && BuildNewFolder(&built)) {
     if (CDocument* open = m_configTemplate->GetFirstDocument()) open->OnCloseDocument();

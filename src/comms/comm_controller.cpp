@@ -6,6 +6,7 @@
 #include "comms/ecu_command.h"
 #include "comms/ecu_error.h"
 #include "comms/link_system.h"
+#include "platform/core/prompts.h"
 
 const char* const kMsgConnectionGood = "The connection to the ECU is good";
 const char* const kMsgConnectionFailed =
@@ -30,6 +31,10 @@ CCommController::~CCommController() {
 }
 
 CPrefs& CCommController::Preferences() const { return m_services.prefs ? *m_services.prefs : DefaultPrefs(); }
+
+orv::IPromptService& CCommController::PromptService() const {
+  return m_services.prompts ? *m_services.prompts : orv::QuietPrompts();
+}
 
 ILinkClock& CCommController::Clock() const { return m_services.clock ? *m_services.clock : g_systemClock; }
 

@@ -82,6 +82,9 @@ class CCommController {
   // a recorded log); none: the defaults.
   void SetPreferences(CPrefs* prefs) { m_services.prefs = prefs; }
   CPrefs& Preferences() const;
+  // The service the link's file choosers ask; none: one that chooses nothing.
+  void SetPromptService(orv::IPromptService* prompts) { m_services.prompts = prompts; }
+  orv::IPromptService& PromptService() const;
   const LinkServices& Services() const { return m_services; }
   // The clock set, else the system's.
   ILinkClock& Clock() const;

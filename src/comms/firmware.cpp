@@ -203,7 +203,7 @@ void CFirmwareUpgrade::UpgradeFirmware() {
   request.defaultExt = "eep";
   request.initialDir = CPrefs::GetFirmwarePath();
   request.mustExist = true;
-  const std::optional<std::string> path = orv::Prompts().ChooseFile(request);
+  const std::optional<std::string> path = m_link.PromptService().ChooseFile(request);
   if (!path) return;
   if (!LoadImage(*path)) return;
 

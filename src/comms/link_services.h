@@ -189,6 +189,9 @@ class IEcuDatalogDialog {
 };
 
 class CPrefs;
+namespace orv {
+class IPromptService;
+}
 
 // The services the link's owner sets (none is owned by the link).
 struct LinkServices {
@@ -205,4 +208,7 @@ struct LinkServices {
   IEcuPasswordDialog* passwordDialog = nullptr;
   IEcuDatalogDialog* datalogDialog = nullptr;
   CPrefs* prefs = nullptr;  // none: the defaults
+  // The file choosers of the link's own steps (the PC log's "Save As", the
+  // firmware image); none: orv::QuietPrompts, which chooses nothing.
+  orv::IPromptService* prompts = nullptr;
 };

@@ -201,7 +201,7 @@ void CLiveFeed::PcLogWriteFailed() {
 }
 
 void CLiveFeed::StopPcLog() {
-  const std::optional<std::string> path = m_pcLog.Finish(CPrefs::GetDataLogsPath());
+  const std::optional<std::string> path = m_pcLog.Finish(CPrefs::GetDataLogsPath(), m_link.PromptService());
   ILinkShell* shell = m_link.Services().shell;
   if (path && shell) {
     shell->AddToRecentFiles(*path);

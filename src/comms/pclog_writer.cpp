@@ -117,7 +117,7 @@ void CPcLogWriter::CutToWholeRecords() {
   }
 }
 
-std::optional<std::string> CPcLogWriter::Finish(const std::string& folder) {
+std::optional<std::string> CPcLogWriter::Finish(const std::string& folder, orv::IPromptService& prompts) {
   m_recordsEnabled = false;
   if (!m_file) return std::nullopt;
   Close();
@@ -134,7 +134,7 @@ std::optional<std::string> CPcLogWriter::Finish(const std::string& folder) {
   request.fileName = path;
   request.overwritePrompt = true;
   request.mustExist = false;
-  const std::optional<std::string> chosen = orv::Prompts().ChooseFile(request);
+  const std::optional<std::string> chosen = prompts.ChooseFile(request);
   if (!chosen) {
     std::remove(path.c_str());
     return std::nullopt;

@@ -14,6 +14,10 @@
 
 #include "formats/datalog_format.h"
 
+namespace orv {
+class IPromptService;
+}
+
 class CPcLogWriter {
  public:
   CPcLogWriter();
@@ -40,11 +44,12 @@ class CPcLogWriter {
   // After a failed write: the file keeps header, snapshot and the whole
   // records written so far, and takes no more records.
   void CutToWholeRecords();
-  // Closes the file and offers "Save As" with `folder` as the starting
-  // folder; Cancel deletes the recording (nullopt). When the recording cannot
-  // be moved to the chosen name it stays where it was made, and a "Logfile
-  // Error" message names both places. Returns where the recording is.
-  std::optional<std::string> Finish(const std::string& folder);
+  // Closes the file and offers "Save As" through `prompts` with `folder` as
+  // the starting folder; Cancel deletes the recording (nullopt). When the
+  // recording cannot be moved to the chosen name it stays where it was made,
+  // and a "Logfile Error" message names both places. Returns where the
+  // recording is.
+  std::optional<std::string> Finish(const std::string& folder, orv::IPromptService& prompts);
   void Close();
 
   std::int64_t RecordCount() const { return m_records; }

@@ -21,6 +21,10 @@
 #include "configdoc/icf_types.h"
 #include "configdoc/le_bytes.h"
 
+namespace orv {
+class IPromptService;
+}
+
 namespace icf_file {
 inline constexpr std::uint32_t kMagic = 0x0053997F;  // bytes 7F 99 53 00
 inline constexpr std::uint32_t kVersion = 3;         // the version this program writes
@@ -95,11 +99,13 @@ struct FolderReader {
 FolderReader SetFolderReader(FolderReader reader);
 
 // The folder picker in its save mode: caption, prompt and start path in,
-// the chosen folder out (nothing when cancelled). The window layer installs
-// the real picker; without one the prompt service's folder chooser is asked.
+// the chosen folder out (nothing when cancelled); `prompts` is the saving
+// document's service, for the choosers the picker opens. The window layer
+// installs the real picker; without one that service's folder chooser is
+// asked.
 using SaveFolderPicker =
     std::function<std::optional<std::string>(const std::string& caption, const std::string& prompt,
-                                             const std::string& startPath)>;
+                                             const std::string& startPath, orv::IPromptService& prompts)>;
 SaveFolderPicker SetSaveFolderPicker(SaveFolderPicker picker);
 
 // Makes the library export (WriteIcfToLibrary, library_export.h) write

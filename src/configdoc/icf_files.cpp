@@ -591,7 +591,7 @@ bool CConfigDoc::OpenIcfFileDialog(const std::string& title, const std::string& 
   r.initialDir = initialFolder;
   r.filter = filterDescription + "|" + filterPattern + "||";
   r.mustExist = true;
-  std::optional<std::string> chosen = orv::Prompts().ChooseFile(r);
+  std::optional<std::string> chosen = PromptService().ChooseFile(r);
   if (!chosen) return false;
   return LoadIcfFile(*chosen, std::string());
 }
@@ -651,8 +651,8 @@ bool CConfigDoc::DoSave(const std::string& path, bool replace) {
     std::optional<std::string> chosen;
     const std::string caption = "Save Global Config";
     const std::string prompt = "Select or enter name for global config\n";
-    if (Picker()) chosen = Picker()(caption, prompt, start);
-    else chosen = orv::Prompts().ChooseFolder(caption, start);
+    if (Picker()) chosen = Picker()(caption, prompt, start, PromptService());
+    else chosen = PromptService().ChooseFolder(caption, start);
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
     if (!orv::DirectoryExists(target)) {

@@ -206,7 +206,7 @@ bool ImportLegacyConfig(CConfigDoc& doc) {
   request.filter = legacy610::kFilter;
   request.overwritePrompt = true;
   request.mustExist = true;
-  std::optional<std::string> path = orv::Prompts().ChooseFile(request);
+  std::optional<std::string> path = doc.PromptService().ChooseFile(request);
   if (!path) return false;
 
   // Only the first 1169 lines count: a few megabytes hold them many times

@@ -28,9 +28,10 @@ struct LegacyImportResult {
 // sends no update (the command does).
 LegacyImportResult ImportLegacyConfigText(CConfigDoc& doc, std::string_view text);
 
-// The command: asks for a ".610" file, reads it, and on success marks the
-// document modified and sends hint 6 so the open page reloads. Every failure
-// is reported in a message box. True when something was imported.
+// The command: asks for a ".610" file through the document's prompt
+// service, reads it, and on success marks the document modified and sends
+// hint 6 so the open page reloads. Every failure is reported in a message
+// box. True when something was imported.
 bool ImportLegacyConfig(CConfigDoc& doc);
 
 namespace legacy610 {

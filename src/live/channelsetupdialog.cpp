@@ -229,11 +229,11 @@ void CChannelSetupDialog::OnSave() {
 
 void CChannelSetupDialog::OnSaveAs() {
   ReadLists();
-  if (const auto chosen = orv::Prompts().ChooseFile(FileRequest(true))) WriteConfigFile(*chosen);
+  if (const auto chosen = PromptService().ChooseFile(FileRequest(true))) WriteConfigFile(*chosen);
 }
 
 void CChannelSetupDialog::OnOpen() {
-  const auto chosen = orv::Prompts().ChooseFile(FileRequest(false));
+  const auto chosen = PromptService().ChooseFile(FileRequest(false));
   if (!chosen) return;
   if (m_dirty) {
     // The framework's question, naming the current file.
@@ -262,6 +262,10 @@ void CChannelSetupDialog::OnOK() {
 }
 
 CPrefs& CChannelSetupDialog::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+
+orv::IPromptService& CChannelSetupDialog::PromptService() const {
+  return m_prompts ? *m_prompts : orv::QuietPrompts();
+}
 
 void CChannelSetupDialog::closeEvent(QCloseEvent* event) {
   // The close box does what OK does.

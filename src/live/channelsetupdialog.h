@@ -107,6 +107,9 @@ class CChannelSetupDialog : public QDialog, public IChannelListHost {
   // The preferences the last path is kept in (none: the defaults).
   void SetPreferences(CPrefs* prefs) { m_prefs = prefs; }
   CPrefs& Preferences() const;
+  // The service the Open and Save As choosers ask (none: orv::QuietPrompts,
+  // which chooses nothing).
+  void SetPromptService(orv::IPromptService* prompts) { m_prompts = prompts; }
 
  protected:
   void SetPath(const std::string& path) { m_path = path; }
@@ -128,8 +131,10 @@ class CChannelSetupDialog : public QDialog, public IChannelListHost {
   virtual void StoreLastPath(const std::string& path) = 0;
 
  private:
+  orv::IPromptService& PromptService() const;
   Shape m_shape;
   CPrefs* m_prefs = nullptr;
+  orv::IPromptService* m_prompts = nullptr;
   std::string m_path;
   bool m_dirty = false;
   bool m_initialized = false;

@@ -174,6 +174,7 @@ void CDataMonitorView::OnNextView() {
 void CDataMonitorView::OnSetup() {
   CDlgDataMonitorSetup dlg(nullptr);
   dlg.SetPreferences(&Preferences());
+  if (CConfigDoc* doc = GetConfigDoc()) dlg.SetPromptService(&doc->PromptService());
   dlg.SetDocumentAndPath(GetConfigDoc(), Preferences().GetLastDMConfig());
   dlg.Config() = m_config;
   if (dlg.DoModal() != orv::IDOK) return;

@@ -56,9 +56,11 @@ void CDlgDataLogSetup::SetStripChartConfig(const CStripChartDoc* doc, const std:
 }
 
 std::optional<DataLogConfig> CDlgDataLogSetup::EditDataLogConfig(QWidget* parent, const IGraphSetupOwner& owner,
-                                                                 const DataLogConfig& settings, CPrefs& prefs) {
+                                                                 const DataLogConfig& settings, CPrefs& prefs,
+                                                                 orv::IPromptService& prompts) {
   CDlgDataLogSetup dlg(parent);
   dlg.SetPreferences(&prefs);
+  dlg.SetPromptService(&prompts);
   dlg.SetDataLogConfig(&owner, prefs.GetLastDataLogConfig(), settings);
   if (dlg.DoModal() != orv::IDOK) return std::nullopt;
   return dlg.Config();

@@ -49,10 +49,12 @@ class CDlgDataLogSetup : public CChannelSetupDialog {
   void SetStripChartConfig(const CStripChartDoc* doc, const std::string& path, const DataLogConfig& config);
 
   // Data-log mode from start to end: the dialog on a copy of `settings`
-  // with the file "LastDataLogConfig" of `prefs` names; the edited copy
-  // after OK, nothing after Cancel. (The data-log viewer's "Edit Views" runs this.)
+  // with the file "LastDataLogConfig" of `prefs` names, its choosers asking
+  // `prompts`; the edited copy after OK, nothing after Cancel. (The data-log
+  // viewer's "Edit Views" runs this.)
   static std::optional<DataLogConfig> EditDataLogConfig(QWidget* parent, const IGraphSetupOwner& owner,
-                                                        const DataLogConfig& settings, CPrefs& prefs);
+                                                        const DataLogConfig& settings, CPrefs& prefs,
+                                                        orv::IPromptService& prompts);
 
   Mode GetMode() const { return m_mode; }
   DataLogConfig& Config() { return m_config; }

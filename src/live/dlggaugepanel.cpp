@@ -166,6 +166,7 @@ void CDlgGaugePanel::OnSetup(int k) {
   CDlgDataMonitorSetup dlg(this);
   dlg.SetDocumentAndPath(Document(), Preferences().GetLastDMConfig());
   dlg.SetPreferences(&Preferences());
+  dlg.SetPromptService(m_source.prompts);
   dlg.Config() = m_views;
   m_runningDialog = &dlg;
   const bool ok = dlg.DoModal() == orv::IDOK;

@@ -266,6 +266,7 @@ void CStripChartValues::OnEditViews() {
   QPointer<CStripChartValues> self(this);
   CDlgDataLogSetup dlg(this);
   dlg.SetPreferences(&doc->Preferences());
+  dlg.SetPromptService(&doc->PromptService());
   dlg.SetStripChartConfig(doc, doc->Preferences().GetLastStripChartConfig(), doc->Settings());
   if (dlg.DoModal() != orv::IDOK || !self) return;
   // Views, axes and math channels: the whole record.

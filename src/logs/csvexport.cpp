@@ -27,7 +27,8 @@ std::string CsvName(std::string_view name) { return CsvField(orv::SafeName(name)
 
 bool ExportCsvFile(const std::string& logPath, const char* extension,
                    const std::function<std::string(IDataLogProgress*)>& text,
-                   const std::function<std::unique_ptr<IDataLogProgress>()>& progress, const char* errorText) {
+                   const std::function<std::unique_ptr<IDataLogProgress>()>& progress, const char* errorText,
+                   orv::IPromptService& prompts) {
   orv::FileDialogRequest request;
   request.save = true;
   std::string name = logPath;
@@ -37,7 +38,7 @@ bool ExportCsvFile(const std::string& logPath, const char* extension,
   request.defaultExt = "csv";
   request.overwritePrompt = true;
   request.mustExist = false;
-  const std::optional<std::string> path = orv::Prompts().ChooseFile(request);
+  const std::optional<std::string> path = prompts.ChooseFile(request);
   if (!path) return false;
   orv::AtomicFileWriter writer;
   if (!writer.Open(*path)) {

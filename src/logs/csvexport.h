@@ -9,6 +9,9 @@
 #include <string_view>
 
 class IDataLogProgress;
+namespace orv {
+class IPromptService;
+}
 
 namespace datalog {
 
@@ -24,9 +27,10 @@ std::string CsvName(std::string_view name);
 
 // `extension` is the log's own (".dl", ".sl"); `text` builds the CSV with
 // the progress window (may be null); `progress` makes that window (may be
-// empty). True when written.
+// empty); `prompts` asks for the name. True when written.
 bool ExportCsvFile(const std::string& logPath, const char* extension,
                    const std::function<std::string(IDataLogProgress*)>& text,
-                   const std::function<std::unique_ptr<IDataLogProgress>()>& progress, const char* errorText);
+                   const std::function<std::unique_ptr<IDataLogProgress>()>& progress, const char* errorText,
+                   orv::IPromptService& prompts);
 
 }  // namespace datalog

@@ -922,5 +922,5 @@ std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
 bool CDataLogDoc::ExportCsv() {
   return datalog::ExportCsvFile(
       GetPathName(), ".dl", [this](IDataLogProgress* progress) { return CsvText(progress); }, ProgressFactory(),
-      kMsgOpenError);
+      kMsgOpenError, PromptService());
 }

@@ -437,5 +437,5 @@ void CSLogDoc::SetVisibleRange(int first, int last) {
 bool CSLogDoc::ExportCsv() {
   return datalog::ExportCsvFile(
       GetPathName(), ".sl", [this](IDataLogProgress* progress) { return slog::CsvText(m_log, progress); },
-      ProgressFactory(), kMsgOpenError);
+      ProgressFactory(), kMsgOpenError, PromptService());
 }

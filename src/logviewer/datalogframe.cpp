@@ -384,7 +384,10 @@ void CDataLogFrame::RegisterCommands() {
   docCommand(ID_SCATTER_PLOT, &CDataLogDoc::ShowScatterPlot);
   enableIf(ID_SCATTER_PLOT, [](CDataLogDoc&) { return CDataLogDoc::HasScatterPlotFactory(); });
   OnCommand(ID_VIEW_CONFIGURATION, [this] { if (m_values) m_values->EditViews(); });
-  OnCommand(ID_UPGRADE_LOGFILES, [this] { if (m_dialogs.upgrader) m_dialogs.upgrader(this); });
+  OnCommand(ID_UPGRADE_LOGFILES, [this] {
+    CDataLogDoc* d = GetDoc();
+    if (m_dialogs.upgrader) m_dialogs.upgrader(this, d ? d->PromptService() : orv::QuietPrompts());
+  });
   OnUpdateCommandUI(ID_UPGRADE_LOGFILES, [this](CCmdUI& ui) { ui.Enable(static_cast<bool>(m_dialogs.upgrader)); });
   OnCommand(ID_ZOOM_IN, [this] { if (m_chart) m_chart->ZoomIn(); });
   OnCommand(ID_ZOOM_OUT, [this] { if (m_chart) m_chart->ZoomOut(); });
@@ -432,7 +435,7 @@ void CDataLogFrame::OnCompareDataLog() {
   request.initialDir = CPrefs::GetDataLogsPath();
   // The path is kept as chosen: a ".dlz" (in any case) is unpacked beside
   // itself by the document.
-  if (std::optional<std::string> path = orv::Prompts().ChooseFile(request)) d->LoadComparisonLog(*path);
+  if (std::optional<std::string> path = d->PromptService().ChooseFile(request)) d->LoadComparisonLog(*path);
 }
 
 void CDataLogFrame::OnAutoZero(int which) {

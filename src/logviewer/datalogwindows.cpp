@@ -23,8 +23,9 @@ QWidget* ViewerWindowOf(const CDocument& doc) {
   return orv::PromptOwner();
 }
 
-void RunLogfileUpgrader(QWidget* owner) {
+void RunLogfileUpgrader(QWidget* owner, orv::IPromptService& prompts) {
   CDlgDataLogFileUpgrader dlg(owner);
+  dlg.SetPromptService(&prompts);
   dlg.exec();
 }
 
@@ -49,7 +50,7 @@ CDataLogFrame* MakeDataLogFrame() {
   // which keeps its own "LastDataLogConfig" path.
   dialogs.graphSetup = [](QWidget* owner, CDataLogDoc& doc, DataLogViewSettings& settings, const std::string&) {
     std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(owner, CDataLogSetupOwner(doc), settings,
-                                                                               doc.Preferences());
+                                                                               doc.Preferences(), doc.PromptService());
     if (!edited) return false;
     settings = *edited;
     return true;

@@ -6,6 +6,9 @@
 class CDataLogFrame;
 class CDocument;
 class QWidget;
+namespace orv {
+class IPromptService;
+}
 
 void InstallDataLogWindows();
 // A viewer frame with every dialog of its commands.
@@ -15,5 +18,5 @@ void BringWindowToFront(QWidget* window);
 // The window that owns the windows a log's commands open: the viewer
 // showing the log, else the window carrying out the command.
 QWidget* ViewerWindowOf(const CDocument& doc);
-// The log-file upgrader, modal over `owner`.
-void RunLogfileUpgrader(QWidget* owner);
+// The log-file upgrader, modal over `owner`, its chooser asking `prompts`.
+void RunLogfileUpgrader(QWidget* owner, orv::IPromptService& prompts);

@@ -236,8 +236,12 @@ void CDlgDataLogMathChannelSetup::OnSaveAs() {
   r.filter = kFilter;
   r.defaultExt = "graph";
   r.mustExist = false;
-  const std::optional<std::string> path = orv::Prompts().ChooseFile(r);
+  const std::optional<std::string> path = PromptService().ChooseFile(r);
   if (path) WriteConfigFile(*path);
+}
+
+orv::IPromptService& CDlgDataLogMathChannelSetup::PromptService() const {
+  return m_doc ? m_doc->PromptService() : orv::QuietPrompts();
 }
 
 void CDlgDataLogMathChannelSetup::OnOpen() {
@@ -247,7 +251,7 @@ void CDlgDataLogMathChannelSetup::OnOpen() {
   r.filter = kFilter;
   r.defaultExt = "graph";
   r.mustExist = true;
-  const std::optional<std::string> path = orv::Prompts().ChooseFile(r);
+  const std::optional<std::string> path = PromptService().ChooseFile(r);
   if (!path) return;
   if (m_dirty) {
     const int answer = orv::AfxMessageBox("Save changes to " + m_path + "?", orv::MB_YESNOCANCEL | orv::MB_ICONQUESTION);

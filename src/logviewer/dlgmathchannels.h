@@ -17,6 +17,9 @@ class QAction;
 class QLineEdit;
 class CListBoxLogMathChannel;
 class QPushButton;
+namespace orv {
+class IPromptService;
+}
 
 class CDlgDataLogMathChannelSetup : public QDialog, public IChannelListHost {
   Q_OBJECT
@@ -80,6 +83,8 @@ class CDlgDataLogMathChannelSetup : public QDialog, public IChannelListHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The document's prompt service (none: one that chooses nothing).
+  orv::IPromptService& PromptService() const;
   void MarkReferences();
   void PressKey(char ch);
 

@@ -43,7 +43,8 @@ void CDlgDataLogFileUpgrader::SelectAndConvert() {
   r.filter = "ORVX Datalog (*.dl)|*.dl||";
   r.defaultExt = "dl";
   r.mustExist = true;
-  const std::optional<std::vector<std::string>> paths = orv::Prompts().ChooseFiles(r);
+  orv::IPromptService& prompts = m_prompts ? *m_prompts : orv::QuietPrompts();
+  const std::optional<std::vector<std::string>> paths = prompts.ChooseFiles(r);
   if (!paths) return;
   m_list->clear();
   if (paths->empty()) {

@@ -7,6 +7,9 @@
 
 class QListWidget;
 class QPushButton;
+namespace orv {
+class IPromptService;
+}
 
 class CDlgDataLogFileUpgrader : public QDialog {
   Q_OBJECT
@@ -16,6 +19,9 @@ class CDlgDataLogFileUpgrader : public QDialog {
   static constexpr int IDC_LIST = 4761;
 
   explicit CDlgDataLogFileUpgrader(QWidget* parent = nullptr);
+  // The service the file chooser asks (none: orv::QuietPrompts, which
+  // chooses nothing).
+  void SetPromptService(orv::IPromptService* prompts) { m_prompts = prompts; }
   void AddLine(const std::string& text);
   void SelectAndConvert();
 
@@ -29,4 +35,5 @@ class CDlgDataLogFileUpgrader : public QDialog {
   QPushButton* m_select;
   QPushButton* m_ok;
   QPushButton* m_cancel;
+  orv::IPromptService* m_prompts = nullptr;
 };

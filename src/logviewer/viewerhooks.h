@@ -13,6 +13,9 @@
 #include "logs/datalog_settings.h"
 
 class CDataLogDoc;
+namespace orv {
+class IPromptService;
+}
 
 struct DataLogViewerDialogs {
   // Graph Setup on a full copy of the view settings, with the path of the
@@ -24,6 +27,6 @@ struct DataLogViewerDialogs {
                      std::array<DataLogViewSettings::MathChannel, DataLogViewSettings::kMathCount>& math,
                      const std::string& path)>
       mathChannels;
-  // The log-file upgrader, modal.
-  std::function<void(QWidget* owner)> upgrader;
+  // The log-file upgrader, modal; its chooser asks `prompts` (the log's).
+  std::function<void(QWidget* owner, orv::IPromptService& prompts)> upgrader;
 };

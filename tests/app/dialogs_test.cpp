@@ -262,6 +262,7 @@ TEST_F(GcfTree, HomeAndChooseDirectory) {
   fs::create_directories(CPrefs::GetGlobalFoldersPath());
   orvtest::ScriptedPrompts prompts;
   CDlgGCFPath dlg("Open Global Config", "", root, nullptr, false);
+  dlg.SetPromptService(&prompts);
   dlg.InitDialog();
 
   prompts.ChooseFolder(root + "/alpha");

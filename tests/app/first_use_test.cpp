@@ -43,7 +43,8 @@ class FirstUse : public Shell {
   // The save picker answers `path`.
   void PickSaveFolder(const std::string& path) {
     m_previousPicker = orv::cfg::SetSaveFolderPicker(
-        [path](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {
+        [path](const std::string&, const std::string&, const std::string&,
+               orv::IPromptService&) -> std::optional<std::string> {
           return path;
         });
     m_pickerSet = true;

@@ -204,6 +204,7 @@ class LinkTest : public testing::Test {
     link.SetPasswordDialog(&rec);
     link.SetDatalogDialog(&rec);
     link.SetPreferences(&prefs);
+    link.SetPromptService(&prompts);
   }
   void Receive(const Bytes& b) { link.Decoder().StoreReceived(b.data(), b.size()); }
   // Queues a request and sends it now (when nothing else is in flight).

@@ -168,6 +168,18 @@ TEST_F(PcLog, SaveAsCancelDeletesSameNameKeepsOtherNameMoves) {
   link.SetMainFrame(&shell);
 }
 
+// A link given no prompt service never falls back on the installed one: its
+// Save As chooses nothing, and the recording goes as after Cancel.
+TEST_F(PcLog, WithoutAPromptServiceSaveAsChoosesNothing) {
+  link.SetPromptService(nullptr);
+  const std::string path = StartWithSnapshot(Bytes(kLogIoSnapshotSize, 5));
+  Stop(path);  // scripted on the installed service, which must stay unasked
+  EXPECT_TRUE(prompts.FileRequests().empty());
+  EXPECT_EQ(prompts.Pending(), 1u);
+  EXPECT_FALSE(orv::FileExists(path));
+  prompts.Clear();
+}
+
 TEST_F(PcLog, SaveAsThatCannotMoveSaysWhereTheLogIsKept) {
   Shell s;
   link.SetMainFrame(&s);

@@ -208,6 +208,7 @@ TEST(IcfFiles, FixtureTable) {
         break;
       case Via::Library:
         ASSERT_TRUE(doc.OnNewDocument());
+        doc.SetPromptService(&prompts);
         prompts.ChooseFile(source).ChooseFile(std::nullopt);
         result = doc.NewFromLibraryIcfs();
         break;
@@ -397,7 +398,7 @@ TEST(IcfFiles, SaveAsAsksForAFolderAndOffersToCreateIt) {
     const std::string target = dir.File("Cars/Track2");
     std::vector<std::string> asked;
     auto previous = orv::cfg::SetSaveFolderPicker(
-        [&](const std::string& caption, const std::string& prompt, const std::string& start) {
+        [&](const std::string& caption, const std::string& prompt, const std::string& start, orv::IPromptService&) {
           asked = {caption, prompt, start};
           return std::optional<std::string>(target);
         });

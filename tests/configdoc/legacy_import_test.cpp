@@ -184,6 +184,7 @@ TEST(LegacyImport, CommandAsksForTheFileReportsFailuresAndReloadsPages) {
   HintRecorder view;
   f.doc.AddView(&view);
   orvtest::ScriptedPrompts prompts;
+  f.doc.SetPromptService(&prompts);
 
   prompts.ChooseFile(std::nullopt);
   EXPECT_FALSE(ImportLegacyConfig(f.doc));

@@ -53,6 +53,7 @@ TEST(Document, SaveQuestion) {
 TEST(Document, FirstSaveAsksForAPath) {
   orvtest::ScriptedPrompts prompts;
   SavingDoc doc;
+  doc.SetPromptService(&prompts);
   EXPECT_EQ(doc.GetTitle(), "Untitled");
   prompts.ChooseFile(std::nullopt);
   EXPECT_FALSE(doc.DoFileSave());

@@ -35,6 +35,7 @@ class GraphSetup : public livetest::LiveTest {
     strip.SetAutoDelete(false);
     strip.AttachDataSource(&doc());
     dlg.SetPreferences(&prefs);
+    dlg.SetPromptService(&prompts);
   }
   void Open(CDlgDataLogSetup::Mode mode, const DataLogConfig& config, const std::string& path = "") {
     if (mode == CDlgDataLogSetup::kStripChartMode)
@@ -221,6 +222,7 @@ TEST_F(GraphSetup, FileCommandsUseTheModesTitlesFiltersAndPreference) {
     prefs.SetLastDataLogConfig("old-log");
     CDlgDataLogSetup d;
     d.SetPreferences(&prefs);
+    d.SetPromptService(&prompts);
     if (m.mode == CDlgDataLogSetup::kStripChartMode)
       d.SetStripChartConfig(&strip, "", strip.Settings());
     else
@@ -330,7 +332,7 @@ TEST_F(GraphSetup, DataLogModeHandsTheCopyBackOnlyOnOkAndAsksTheLog) {
     EXPECT_EQ(d->DLViewList(4)->ItemChannel(1), 8);
     d->reject();
   });
-  EXPECT_FALSE(CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings, prefs));
+  EXPECT_FALSE(CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings, prefs, prompts));
   EXPECT_EQ(log.Settings(), settings);
   EXPECT_EQ(prefs.GetLastDataLogConfig(), dir.File("viewer.graph"));
 
@@ -342,7 +344,7 @@ TEST_F(GraphSetup, DataLogModeHandsTheCopyBackOnlyOnOkAndAsksTheLog) {
     d->OnOpen();
     d->close();  // the close box does what OK does
   });
-  const std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings, prefs);
+  const std::optional<DataLogConfig> edited = CDlgDataLogSetup::EditDataLogConfig(nullptr, logOwner, settings, prefs, prompts);
   ASSERT_TRUE(edited);
   EXPECT_EQ(*edited, other);
   EXPECT_EQ(prefs.GetLastDataLogConfig(), dir.File("open.graph"));

@@ -32,6 +32,7 @@ class LiveTest : public testing::Test {
     folder.doc.SetLink(link);
     prefs.Load(dir.File("OrvaneEFI.ini"));
     folder.doc.SetPreferences(&prefs);
+    folder.doc.SetPromptService(&prompts);
   }
   CConfigDoc& doc() { return folder.doc; }
 

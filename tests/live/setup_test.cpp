@@ -18,6 +18,7 @@ class SetupTest : public livetest::LiveTest {
  protected:
   void Open(const DataMonitorConfig& config = DataMonitorConfig(), const std::string& path = "") {
     dlg.SetPreferences(&prefs);
+    dlg.SetPromptService(&prompts);
     dlg.SetDocumentAndPath(&doc(), path);
     dlg.Config() = config;
     dlg.InitDialog();

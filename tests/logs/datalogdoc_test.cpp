@@ -34,6 +34,7 @@ class LogDoc : public ::testing::Test {
     orv::EnsureProgramFolders();  // the preferences file lives there
     Prefs().Load();
     doc.SetAutoDelete(false);
+    doc.SetPromptService(&prompts);
     doc.AddView(&views);
     folder.AddView(&folderViews);
     CDataLogDoc::SetActiveDocumentProvider([this] { return &folder; });

@@ -245,7 +245,8 @@ class RunWindows : public ::testing::Test {
     Prefs().Load();
     InstallDataLogWindows();
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
-        127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>({}, MakeDataLogFrame)));
+        127, kDocString, [this] { return prompts.GivenTo(new CDataLogDoc); },
+        orvfw::TopLevelFrameFactory<CDataLogFrame>({}, MakeDataLogFrame)));
   }
   ~RunWindows() override {
     app.CloseAllDocuments(true);

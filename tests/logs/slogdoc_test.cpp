@@ -118,6 +118,7 @@ TEST_F(SLogDocTest, OpensALogWithItsStartTimeAndKeepsThePathsCase) {
   const std::string path = WriteFile(dir.File("Run3.SL"), slog::FileBytes(5058725, std::vector{Rec(0, 1.0f), Rec(5000, 2.0f)}));
   CSLogDoc doc;
   doc.SetAutoDelete(false);
+  doc.SetPromptService(&prompts);
   ASSERT_TRUE(doc.OnOpenDocument(path));
   EXPECT_EQ(doc.FormatStartTime(), "Start Time: 14:03:07.25");
   EXPECT_EQ(doc.SampleCount(), 3);
@@ -151,6 +152,7 @@ TEST_F(SLogDocTest, ExportToAnUnwritablePlaceFailsWithAMessage) {
   const std::string path = WriteFile(dir.File("a.sl"), slog::FileBytes(0, std::vector{Rec(0, 1.0f)}));
   CSLogDoc doc;
   doc.SetAutoDelete(false);
+  doc.SetPromptService(&prompts);
   ASSERT_TRUE(doc.OnOpenDocument(path));
   prompts.ChooseFile(dir.File("missing-folder/out.csv"));
   prompts.Answer(orv::IDOK, "error opening");

@@ -40,7 +40,8 @@ class SLogViewer : public ::testing::Test {
   SLogViewer() {
     CSLogDoc::SetConfigPathOverride(dir.File("view.slc"));
     tmpl = app.AddDocTemplate(std::make_unique<CSLogDocTemplate>(
-        608, kDocString, [] { return new CSLogDoc; }, orvfw::TopLevelFrameFactory<CSLogFrame>()));
+        608, kDocString, [this] { return prompts.GivenTo(new CSLogDoc); },
+        orvfw::TopLevelFrameFactory<CSLogFrame>()));
   }
   ~SLogViewer() override {
     app.CloseAllDocuments(true);

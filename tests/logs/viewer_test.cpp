@@ -168,7 +168,8 @@ class Viewer : public ::testing::Test {
     CDataLogDoc::SetPropertySheetFactory({});
     CDataLogDoc::SetScatterPlotFactory({});
     tmpl = app.AddDocTemplate(std::make_unique<CSingleDocTemplateEx>(
-        127, kDocString, [] { return new CDataLogDoc; }, orvfw::TopLevelFrameFactory<CDataLogFrame>()));
+        127, kDocString, [this] { return prompts.GivenTo(new CDataLogDoc); },
+        orvfw::TopLevelFrameFactory<CDataLogFrame>()));
   }
   ~Viewer() override {
     app.CloseAllDocuments(true);
@@ -263,7 +264,7 @@ TEST_F(Viewer, CommandsFollowTheirEnableRules) {
 
   // Installed windows enable their commands.
   CDataLogDoc::SetScatterPlotFactory([](CDataLogDoc&) -> IDataLogWindow* { return nullptr; });
-  frame->Dialogs().upgrader = [](QWidget*) {};
+  frame->Dialogs().upgrader = [](QWidget*, orv::IPromptService&) {};
   EXPECT_TRUE(Enabled(CDataLogFrame::ID_SCATTER_PLOT));
   EXPECT_TRUE(Enabled(CDataLogFrame::ID_UPGRADE_LOGFILES));
   CDataLogDoc::SetScatterPlotFactory({});
@@ -1020,19 +1021,25 @@ TEST_F(Viewer, PromptsAndWindowsRaisedFromTheViewerAreOwnedByIt) {
   prompts.Answer(orv::IDOK, CDataLogDoc::kMsgOpenError);
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_EXPORT));
   EXPECT_EQ(prompts.Messages().back().owner, frame);
-  // The viewer's setup dialogs get the frame as their owner.
+  // The viewer's setup dialogs get the frame as their owner; the upgrader
+  // asks the log's prompt service.
   QWidget* mathOwner = nullptr;
   QWidget* upgraderOwner = nullptr;
+  orv::IPromptService* upgraderPrompts = nullptr;
   frame->Dialogs().mathChannels = [&mathOwner](QWidget* owner, CDataLogDoc&, auto&, const std::string&) {
     mathOwner = owner;
     return false;
   };
-  frame->Dialogs().upgrader = [&upgraderOwner](QWidget* owner) { upgraderOwner = owner; };
+  frame->Dialogs().upgrader = [&](QWidget* owner, orv::IPromptService& service) {
+    upgraderOwner = owner;
+    upgraderPrompts = &service;
+  };
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_MATH_CHANNELS));
   EXPECT_TRUE(frame->ExecuteCommand(CDataLogFrame::ID_UPGRADE_LOGFILES));
   ASSERT_TRUE(mathOwner && upgraderOwner);
   EXPECT_EQ(mathOwner->window(), frame);
   EXPECT_EQ(upgraderOwner->window(), frame);
+  EXPECT_EQ(upgraderPrompts, &prompts);
   // A chart click's dialog.
   frame->showNormal();
   frame->resize(1100, 700);

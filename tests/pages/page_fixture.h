@@ -88,6 +88,7 @@ class PageTest : public testing::Test {
     m_previousLog = SetDataLogProvider([this]() -> const IDataLogSource* { return logOpen ? &log : nullptr; });
     doc.SetAutoDelete(false);
     doc.SetPreferences(&prefs);
+    doc.SetPromptService(&prompts);
     doc.OnNewDocument();
     for (IcfType t : {IcfType::Fuel, IcfType::Sensor, IcfType::System, IcfType::Idle, IcfType::Spark})
       doc.Global().SetPresent(t, true);

@@ -45,6 +45,13 @@ class ScriptedPrompts final : public orv::IPromptService, public orv::IHelpServi
   // The next several-files chooser answers `paths` (nothing: cancelled).
   ScriptedPrompts& ChooseFiles(std::optional<std::vector<std::string>> paths);
 
+  // `part` (a document, dialog or link a test makes) given this service.
+  template <class T>
+  T* GivenTo(T* part) {
+    part->SetPromptService(this);
+    return part;
+  }
+
   const std::vector<Message>& Messages() const { return m_messages; }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;

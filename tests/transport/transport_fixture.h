@@ -47,6 +47,7 @@ class TransportTest : public testing::Test {
         ports(devices, &timer122) {
     ports.Attach(link);
     link.SetPreferences(&prefs.Get());
+    link.SetPromptService(&prompts);
     ports.SetPreferences(&prefs.Get());
     link.SetReplyTimer(&replyTimer);
     link.SetMainFrame(&shell);

@@ -32,8 +32,10 @@ void InstallConfigDocDialogs() {
     return dlg.DoModalForDoc(&doc);
   };
   orv::cfg::SetSaveFolderPicker(
-      [](const std::string& caption, const std::string& prompt, const std::string& start) -> std::optional<std::string> {
+      [](const std::string& caption, const std::string& prompt, const std::string& start,
+         orv::IPromptService& prompts) -> std::optional<std::string> {
         CDlgGCFPath dlg(caption, prompt, start, nullptr, true);
+        dlg.SetPromptService(&prompts);
         if (dlg.DoModal() != orv::IDOK) return std::nullopt;
         return dlg.GetSelectedPath();
       });

@@ -8,7 +8,7 @@ const char* const kAppTitle = "Orvane EFI V3";
 
 namespace {
 
-class QuietPrompts final : public IPromptService {
+class QuietPromptService final : public IPromptService {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
@@ -23,7 +23,7 @@ class QuietHelp final : public IHelpService {
   void Show(HelpCommand, const std::string&, unsigned) override {}
 };
 
-QuietPrompts g_quietPrompts;
+QuietPromptService g_quietPrompts;
 QuietHelp g_quietHelp;
 IPromptService* g_prompts = &g_quietPrompts;
 IHelpService* g_help = &g_quietHelp;
@@ -31,6 +31,8 @@ IHelpService* g_help = &g_quietHelp;
 }  // namespace
 
 IPromptService& Prompts() { return *g_prompts; }
+
+IPromptService& QuietPrompts() { return g_quietPrompts; }
 
 IPromptService* SetPromptService(IPromptService* service) {
   IPromptService* old = g_prompts == &g_quietPrompts ? nullptr : g_prompts;

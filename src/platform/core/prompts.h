@@ -84,6 +84,9 @@ class IPromptService {
 IPromptService& Prompts();
 // Installs a service (nullptr restores the default); returns the previous one.
 IPromptService* SetPromptService(IPromptService* service);
+// The quiet default itself, whatever is installed: what a part that was
+// given no service asks (its choosers choose nothing).
+IPromptService& QuietPrompts();
 
 // The window that owns the prompts raised while it carries out a command or
 // handles the user's click: a viewer window keeps its message boxes, file

@@ -218,7 +218,8 @@ void CDlgGCFPath::GoUp() {
 void CDlgGCFPath::OnHome() { ListFolder(CPrefs::GetGlobalFoldersPath()); }
 
 void CDlgGCFPath::OnChooseDirectory() {
-  std::optional<std::string> chosen = orv::Prompts().ChooseFolder("Pick a Directory", m_folder);
+  orv::IPromptService& prompts = m_prompts ? *m_prompts : orv::QuietPrompts();
+  std::optional<std::string> chosen = prompts.ChooseFolder("Pick a Directory", m_folder);
   if (chosen && !chosen->empty()) ListFolder(*chosen);
 }
 

@@ -16,6 +16,9 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+namespace orv {
+class IPromptService;
+}
 
 class CDlgGCFPath : public QDialog {
   Q_OBJECT
@@ -44,6 +47,10 @@ class CDlgGCFPath : public QDialog {
   CDlgGCFPath(const std::string& caption, const std::string& prompt, const std::string& path, QWidget* parent,
               bool saveMode);
   ~CDlgGCFPath() override;
+
+  // The service the "Pick a Directory" chooser asks (none: orv::QuietPrompts,
+  // which chooses nothing).
+  void SetPromptService(orv::IPromptService* prompts) { m_prompts = prompts; }
 
   // Runs the dialog; IDOK (1) or IDCANCEL (2).
   int DoModal();
@@ -96,6 +103,7 @@ class CDlgGCFPath : public QDialog {
   std::string m_selectedName;
   bool m_saveMode = false;
   bool m_initialised = false;
+  orv::IPromptService* m_prompts = nullptr;
 
   QPushButton* m_home = nullptr;
   QPushButton* m_newDirectory = nullptr;

@@ -120,11 +120,13 @@ bool CDocument::SaveModified() {
   }
 }
 
+orv::IPromptService& CDocument::PromptService() const { return m_prompts ? *m_prompts : orv::QuietPrompts(); }
+
 bool CDocument::PromptForSavePath(std::string& path) {
   orv::FileDialogRequest r;
   r.save = true;
   r.fileName = m_title;
-  auto chosen = orv::Prompts().ChooseFile(r);
+  auto chosen = PromptService().ChooseFile(r);
   if (!chosen) return false;
   path = *chosen;
   return true;

@@ -16,6 +16,9 @@
 class CDocument;
 class CDocTemplate;
 class CDocFrame;
+namespace orv {
+class IPromptService;
+}
 
 // CObject (cmdtarget.h) is anything a view update may carry besides its hint
 // number.
@@ -61,6 +64,11 @@ class CDocument : public CCmdTarget {
 
   CDocTemplate* GetDocTemplate() const { return m_template; }
   void SetDocTemplate(CDocTemplate* t) { m_template = t; }
+
+  // The service the document's file and folder choosers ask, set by whoever
+  // makes the document (none: orv::QuietPrompts, which chooses nothing).
+  void SetPromptService(orv::IPromptService* prompts) { m_prompts = prompts; }
+  orv::IPromptService& PromptService() const;
 
   // Views in the order they were attached.
   void AddView(CViewBase* view);
@@ -118,5 +126,6 @@ class CDocument : public CCmdTarget {
   bool m_modified = false;
   bool m_autoDelete = true;
   CDocTemplate* m_template = nullptr;
+  orv::IPromptService* m_prompts = nullptr;
   std::vector<CViewBase*> m_views;
 };

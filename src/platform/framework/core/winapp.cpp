@@ -84,9 +84,11 @@ void CWinApp::OnFileOpen() {
   orv::FileDialogRequest r;
   for (const auto& t : m_docManager->GetTemplates()) r.filter += t->GetFileFilter();
   r.filter += "All Files (*.*)|*.*||";
-  auto chosen = orv::Prompts().ChooseFile(r);
+  auto chosen = PromptService().ChooseFile(r);
   if (chosen) OpenDocumentFile(*chosen);
 }
+
+orv::IPromptService& CWinApp::PromptService() const { return m_prompts ? *m_prompts : orv::QuietPrompts(); }
 
 bool CWinApp::SaveAllModified() { return m_docManager->SaveAllModified(); }
 

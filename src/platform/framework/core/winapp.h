@@ -12,6 +12,9 @@
 #include "platform/framework/core/recentfiles.h"
 
 class CDocFrame;
+namespace orv {
+class IPromptService;
+}
 
 class CWinApp : public CCmdTarget {
  public:
@@ -50,6 +53,11 @@ class CWinApp : public CCmdTarget {
   virtual void OnFileNew();
   virtual void OnFileOpen();
 
+  // The service the application's own choosers ask (Open), set by the
+  // program (none: orv::QuietPrompts, which chooses nothing).
+  void SetPromptService(orv::IPromptService* prompts) { m_prompts = prompts; }
+  orv::IPromptService& PromptService() const;
+
   bool SaveAllModified();
   void CloseAllDocuments(bool endSession);
   // Writes the recent-file list; answers the exit code.
@@ -59,6 +67,7 @@ class CWinApp : public CCmdTarget {
   std::string m_appName;
   std::unique_ptr<CDocManager> m_docManager;
   std::unique_ptr<CRecentFileList> m_recent;
+  orv::IPromptService* m_prompts = nullptr;
 };
 
 // The current application object, or nullptr.
