@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -139,33 +143,72 @@ void SeriesTally::Add(const SeriesTally& next) {
 }
 
 SeriesTally TallyRun(const float* values, int n) {
+  // One pass, four lanes at a time (the samples of a block are in the
+  // processor's cache while they are read): differences from the first
+  // sample that is not missing, whose sums and squares a double holds
+  // without losing what a float sample carries.
   SeriesTally t;
-  float minimum = std::numeric_limits<float>::max();
-  float maximum = std::numeric_limits<float>::lowest();
-  double sum = 0.0;
-  std::int32_t count = 0;
-  for (int i = 0; i < n; ++i) {
-    const float x = values[i];
-    if (x == kMissing) continue;
-    minimum = std::min(minimum, x);
-    maximum = std::max(maximum, x);
-    sum += x;
-    ++count;
+  int i = 0;
+  while (i < n && values[i] == kMissing) ++i;
+  if (i == n) return t;
+  const float shift = values[i];
+  constexpr int kLanes = 4;
+  double sum[kLanes] = {}, squares[kLanes] = {};
+  std::int32_t count[kLanes] = {};
+  float minimum[kLanes] = {shift, shift, shift, shift}, maximum[kLanes] = {shift, shift, shift, shift};
+  auto take = [&](int lane, float x) {
+    const bool valid = x != kMissing;
+    const double d = valid ? static_cast<double>(x) - shift : 0.0;
+    sum[lane] += d;
+    squares[lane] += d * d;
+    count[lane] += valid ? 1 : 0;
+    minimum[lane] = valid && x < minimum[lane] ? x : minimum[lane];
+    maximum[lane] = valid && x > maximum[lane] ? x : maximum[lane];
+  };
+#if defined(__SSE2__)
+  // The same four lanes, a sample each, side by side.
+  {
+    const __m128 missing = _mm_set1_ps(kMissing);
+    const __m128d from = _mm_set1_pd(static_cast<double>(shift));
+    __m128 low = _mm_set1_ps(shift), high = low;
+    __m128d sum01 = _mm_setzero_pd(), sum23 = sum01, squares01 = sum01, squares23 = sum01;
+    __m128i counts = _mm_setzero_si128();
+    for (; i + kLanes <= n; i += kLanes) {
+      const __m128 x = _mm_loadu_ps(values + i);
+      const __m128 valid = _mm_cmpneq_ps(x, missing);
+      const __m128 below = _mm_and_ps(valid, _mm_cmplt_ps(x, low));
+      const __m128 above = _mm_and_ps(valid, _mm_cmpgt_ps(x, high));
+      low = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, low));
+      high = _mm_or_ps(_mm_and_ps(above, x), _mm_andnot_ps(above, high));
+      const __m128d d01 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(x), from), _mm_castps_pd(_mm_unpacklo_ps(valid, valid)));
+      const __m128d d23 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), from),
+                                     _mm_castps_pd(_mm_unpackhi_ps(valid, valid)));
+      sum01 = _mm_add_pd(sum01, d01);
+      sum23 = _mm_add_pd(sum23, d23);
+      squares01 = _mm_add_pd(squares01, _mm_mul_pd(d01, d01));
+      squares23 = _mm_add_pd(squares23, _mm_mul_pd(d23, d23));
+      counts = _mm_sub_epi32(counts, _mm_castps_si128(valid));  // a valid lane is all ones: -1
+    }
+    _mm_storeu_ps(minimum, low);
+    _mm_storeu_ps(maximum, high);
+    _mm_storeu_pd(sum, sum01);
+    _mm_storeu_pd(sum + 2, sum23);
+    _mm_storeu_pd(squares, squares01);
+    _mm_storeu_pd(squares + 2, squares23);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(count), counts);
   }
-  if (count == 0) return t;
-  const double mean = sum / count;
-  double squares = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const float x = values[i];
-    if (x == kMissing) continue;
-    const double d = x - mean;
-    squares += d * d;
-  }
-  t.count = count;
-  t.minimum = minimum;
-  t.maximum = maximum;
-  t.mean = mean;
-  t.squares = squares;
+#else
+  for (; i + kLanes <= n; i += kLanes)
+    for (int lane = 0; lane < kLanes; ++lane) take(lane, values[i + lane]);
+#endif
+  for (; i < n; ++i) take(0, values[i]);
+  const double s = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  const double q = (squares[0] + squares[1]) + (squares[2] + squares[3]);
+  t.count = (count[0] + count[1]) + (count[2] + count[3]);
+  t.minimum = std::min(std::min(minimum[0], minimum[1]), std::min(minimum[2], minimum[3]));
+  t.maximum = std::max(std::max(maximum[0], maximum[1]), std::max(maximum[2], maximum[3]));
+  t.mean = shift + s / t.count;
+  t.squares = std::max(0.0, q - s * s / t.count);
   return t;
 }
 

@@ -556,8 +556,11 @@ TEST(LogStatistics, TakenWhileReadingEqualThoseOfTheHeldSeries) {
         // And right: against a plain double pass over the samples.
         double sum = 0, squares = 0;
         int count = 0;
+        float low = 1e30f, high = -1e30f;
         for (float x : held.Values(id).first(std::size_t(n)))
-          if (x != datalog::kMissing) sum += x, ++count;
+          if (x != datalog::kMissing) sum += x, ++count, low = std::min(low, x), high = std::max(high, x);
+        EXPECT_EQ(t->minimum, low);
+        EXPECT_EQ(t->maximum, high);
         for (float x : held.Values(id).first(std::size_t(n)))
           if (x != datalog::kMissing) squares += (x - sum / count) * (x - sum / count);
         EXPECT_EQ(t->count, count);
