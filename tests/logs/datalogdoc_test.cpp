@@ -517,6 +517,31 @@ TEST_F(LogDoc, StatisticsLeaveOutMissingSamplesAndCoverTheZoomEnds) {
   EXPECT_EQ(doc.ChannelStat(0, 270).count, 0);
 }
 
+TEST(LogStatistics, LongSeriesOfLargeValuesKeepTheirAverageAndDeviation) {
+  // 9007 samples near a million: a running float sum loses the small
+  // differences (an average some 20 off, a deviation ten times too large).
+  orvtest::TempDir dir;
+  constexpr int kSamples = 9007;
+  LogBuilder b;
+  double sum = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    b.Add(Record{500000 + i}.Value(150, 1.0e6f + float(i % 7)));
+    sum += 1.0e6 + i % 7;
+  }
+  const double mean = sum / kSamples;
+  double squares = 0;
+  for (int i = 0; i < kSamples; ++i) squares += (1.0e6 + i % 7 - mean) * (1.0e6 + i % 7 - mean);
+  ASSERT_TRUE(b.Write(dir.File("large.dl")));
+  datalog::DataLogData d;
+  datalog::ReadInfo info;
+  ASSERT_EQ(d.ReadFile(dir.File("large.dl"), true, info), datalog::ReadResult::Ok);
+  const ChannelStats st = CDataLogDoc::ComputeChannelStats(0, kSamples, 150, d);
+  EXPECT_NEAR(st.average, mean, 0.07);  // a float's step at a million
+  EXPECT_NEAR(st.deviation, std::sqrt(squares / kSamples), 1e-4);
+  EXPECT_EQ(st.minimum, 1.0e6f);
+  EXPECT_EQ(st.maximum, 1.0e6f + 6.0f);
+}
+
 TEST(LogStatistics, TakenWhileReadingEqualThoseOfTheHeldSeries) {
   // The shown channels are tallied as their records are read (in blocks, on
   // several threads for a long log); the figures must be those made from the
