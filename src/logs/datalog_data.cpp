@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -45,14 +51,6 @@ std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
 
 constexpr bool IsSeriesId(ChannelId id) { return id >= channel_id::kClock && id <= channel_id::kLast; }
 
-// Processors this process may run on.
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // How many pieces ForSamplePieces cuts `count` samples into.
 int SamplePieces(int count) {
   constexpr int kLeastPiece = 4096;  // records worth a thread of their own (9 MB)
@@ -82,7 +80,149 @@ void ForSamplePieces(int count, const Fn& fn) {
   for (std::thread& t : threads) t.join();
 }
 
+// The read buffers of a whole-log read, kept from one read to the next:
+// reading into memory touched before costs no page faults. Ordinary pages,
+// only as many as the read's pieces use (a block of huge pages is cleared
+// whole by the system when first touched, several MB for a few hundred KB).
+struct ReadBuffers {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+std::mutex& KeptBuffersLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ReadBuffers& KeptBuffers() {
+  static ReadBuffers* kept = new ReadBuffers;  // never destroyed: a read may end during exit
+  return *kept;
+}
+
+// Buffers of at least `size` bytes (none when there is no memory for them).
+ReadBuffers TakeReadBuffers(std::size_t size) {
+  {
+    std::lock_guard<std::mutex> hold(KeptBuffersLock());
+    if (ReadBuffers& kept = KeptBuffers(); kept.bytes && kept.size >= size) return std::move(kept);
+  }
+  ReadBuffers fresh;
+  fresh.bytes.reset(new (std::nothrow) std::uint8_t[size]);
+  fresh.size = fresh.bytes ? size : 0;
+  return fresh;
+}
+
+void KeepReadBuffers(ReadBuffers buffers) {
+  std::lock_guard<std::mutex> hold(KeptBuffersLock());
+  if (ReadBuffers& kept = KeptBuffers(); buffers.size > kept.size) kept = std::move(buffers);
+}
+
 }  // namespace
+
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void SeriesTally::Add(const SeriesTally& next) {
+  if (next.count == 0) return;
+  if (count == 0) {
+    *this = next;
+    return;
+  }
+  // The two runs' means and squared differences joined (the pairwise form,
+  // which stays accurate however long the runs are).
+  const double a = count, b = next.count, n = a + b;
+  const double delta = next.mean - mean;
+  mean += delta * (b / n);
+  squares += next.squares + delta * delta * (a * b / n);
+  minimum = std::min(minimum, next.minimum);
+  maximum = std::max(maximum, next.maximum);
+  count += next.count;
+}
+
+SeriesTally TallyRun(const float* values, int n) {
+  // One pass, four lanes at a time (the samples of a block are in the
+  // processor's cache while they are read): differences from the first
+  // sample that is not missing, whose sums and squares a double holds
+  // without losing what a float sample carries.
+  SeriesTally t;
+  int i = 0;
+  while (i < n && values[i] == kMissing) ++i;
+  if (i == n) return t;
+  const float shift = values[i];
+  constexpr int kLanes = 4;
+  double sum[kLanes] = {}, squares[kLanes] = {};
+  std::int32_t count[kLanes] = {};
+  float minimum[kLanes] = {shift, shift, shift, shift}, maximum[kLanes] = {shift, shift, shift, shift};
+  auto take = [&](int lane, float x) {
+    const bool valid = x != kMissing;
+    const double d = valid ? static_cast<double>(x) - shift : 0.0;
+    sum[lane] += d;
+    squares[lane] += d * d;
+    count[lane] += valid ? 1 : 0;
+    minimum[lane] = valid && x < minimum[lane] ? x : minimum[lane];
+    maximum[lane] = valid && x > maximum[lane] ? x : maximum[lane];
+  };
+#if defined(__SSE2__)
+  // The same four lanes, a sample each, side by side.
+  {
+    const __m128 missing = _mm_set1_ps(kMissing);
+    const __m128d from = _mm_set1_pd(static_cast<double>(shift));
+    __m128 low = _mm_set1_ps(shift), high = low;
+    __m128d sum01 = _mm_setzero_pd(), sum23 = sum01, squares01 = sum01, squares23 = sum01;
+    __m128i counts = _mm_setzero_si128();
+    for (; i + kLanes <= n; i += kLanes) {
+      const __m128 x = _mm_loadu_ps(values + i);
+      const __m128 valid = _mm_cmpneq_ps(x, missing);
+      const __m128 below = _mm_and_ps(valid, _mm_cmplt_ps(x, low));
+      const __m128 above = _mm_and_ps(valid, _mm_cmpgt_ps(x, high));
+      low = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, low));
+      high = _mm_or_ps(_mm_and_ps(above, x), _mm_andnot_ps(above, high));
+      const __m128d d01 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(x), from), _mm_castps_pd(_mm_unpacklo_ps(valid, valid)));
+      const __m128d d23 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), from),
+                                     _mm_castps_pd(_mm_unpackhi_ps(valid, valid)));
+      sum01 = _mm_add_pd(sum01, d01);
+      sum23 = _mm_add_pd(sum23, d23);
+      squares01 = _mm_add_pd(squares01, _mm_mul_pd(d01, d01));
+      squares23 = _mm_add_pd(squares23, _mm_mul_pd(d23, d23));
+      counts = _mm_sub_epi32(counts, _mm_castps_si128(valid));  // a valid lane is all ones: -1
+    }
+    _mm_storeu_ps(minimum, low);
+    _mm_storeu_ps(maximum, high);
+    _mm_storeu_pd(sum, sum01);
+    _mm_storeu_pd(sum + 2, sum23);
+    _mm_storeu_pd(squares, squares01);
+    _mm_storeu_pd(squares + 2, squares23);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(count), counts);
+  }
+#else
+  for (; i + kLanes <= n; i += kLanes)
+    for (int lane = 0; lane < kLanes; ++lane) take(lane, values[i + lane]);
+#endif
+  for (; i < n; ++i) take(0, values[i]);
+  const double s = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  const double q = (squares[0] + squares[1]) + (squares[2] + squares[3]);
+  t.count = (count[0] + count[1]) + (count[2] + count[3]);
+  t.minimum = std::min(std::min(minimum[0], minimum[1]), std::min(minimum[2], minimum[3]));
+  t.maximum = std::max(std::max(maximum[0], maximum[1]), std::max(maximum[2], maximum[3]));
+  t.mean = shift + s / t.count;
+  t.squares = std::max(0.0, q - s * s / t.count);
+  return t;
+}
+
+SeriesTally TallySeries(std::span<const float> values, int first, int end) {
+  SeriesTally total;
+  first = std::max(first, 0);
+  end = std::min<std::int64_t>(end, static_cast<std::int64_t>(values.size()));
+  for (int at = first; at < end;) {
+    const int stop = static_cast<int>(std::min<std::int64_t>(end, (static_cast<std::int64_t>(at) / kTallyBlock + 1) * kTallyBlock));
+    total.Add(TallyRun(values.data() + at, stop - at));
+    at = stop;
+  }
+  return total;
+}
 
 SampleBlock::SampleBlock(std::size_t bytes) : m_p(orv::AllocateSampleBlock(bytes)), m_bytes(bytes) {}
 
@@ -165,6 +305,7 @@ void DataLogData::Clear() {
   m_largestRpmKnown = false;
   m_largestMapKnown = false;
   m_seriesBuilt = 0;
+  m_readTallies.clear();
   m_block.Reset();
   m_blockStride = 0;
   m_blockSkip = 0;
@@ -292,19 +433,23 @@ ReadResult DataLogData::Begin(const std::uint8_t* bytes, std::size_t available, 
 }
 
 void DataLogData::TakeAllRecords() {
-  // A read buffer for each piece, in one block large enough to be kept
-  // for the next log (reading into memory touched before costs no page
-  // faults).
+  // A read buffer for each piece, kept for the next log; without one each
+  // thread uses a buffer of its own.
   const auto bufferBytes = static_cast<std::size_t>(kBatch) * kRecordSize;
-  SampleBlock buffers;
-  if (m_in.IsOpen()) {
-    try {
-      constexpr std::size_t kKept = std::size_t(4) << 20;
-      buffers = SampleBlock(std::max(kKept, static_cast<std::size_t>(SamplePieces(m_count)) * bufferBytes));
-    } catch (const std::bad_alloc&) {
-      // each thread then uses a buffer of its own
-    }
+  const int pieces = SamplePieces(m_count);
+  ReadBuffers buffers;
+  if (m_in.IsOpen()) buffers = TakeReadBuffers(static_cast<std::size_t>(pieces) * bufferBytes);
+  // The prepared series' tallies, a block at a time, taken while each
+  // block's samples are still in the processor's cache.
+  const std::size_t prepared = m_prepare.size();
+  const auto tallyBlocks = static_cast<std::size_t>((m_count + kTallyBlock - 1) / kTallyBlock);
+  std::vector<SeriesTally> blockTallies;
+  try {
+    blockTallies.resize(tallyBlocks * prepared);
+  } catch (const std::bad_alloc&) {
+    // the statistics are then made from the series when first shown
   }
+  SeriesTally* const tallies = blockTallies.empty() ? nullptr : blockTallies.data();
   // The start time is the first time that is not 0; records before it
   // (time 0) are at 0 - zero time.
   VisitRecords(0, m_count, [this](std::int64_t, const std::uint8_t* rec, int n) {
@@ -314,33 +459,41 @@ void DataLogData::TakeAllRecords() {
         m_startFound = true;
       }
     }
-  }, [this] { return m_startFound; }, buffers.As<std::uint8_t>());
+  }, [this] { return m_startFound; }, buffers.bytes.get());
   std::atomic<int> readTo{m_count};
   std::atomic<int> nextBuffer{0};
   // Each thread takes the next few records (about 1 MB) until none are
   // left: a thread the system gives less time to then takes fewer, rather
   // than holding up the others with a fixed share.
   constexpr int kChunk = 4 * static_cast<int>(kBatch);
+  static_assert(kChunk % kTallyBlock == 0, "a chunk holds whole tally blocks");
   const int chunks = (m_count + kChunk - 1) / kChunk;
   std::atomic<int> nextChunk{0};
   ForSamplePieces(m_count, [&](int, int) {
-    std::uint8_t* buffer = buffers ? buffers.As<std::uint8_t>() + bufferBytes * static_cast<std::size_t>(nextBuffer++)
-                                   : nullptr;
+    std::uint8_t* buffer = buffers.bytes ? buffers.bytes.get() + bufferBytes * static_cast<std::size_t>(nextBuffer++)
+                                         : nullptr;
     for (int c = nextChunk++; c < chunks; c = nextChunk++) {
       const int from = c * kChunk, to = std::min(m_count, from + kChunk);
-      const int end = from + static_cast<int>(TakeRecords(from, to, buffer));
+      const int end = from + static_cast<int>(TakeRecords(from, to, buffer, tallies));
       if (end == to) continue;
       for (int seen = readTo.load(); end < seen && !readTo.compare_exchange_weak(seen, end);) {
       }
     }
   });
+  if (buffers.bytes) KeepReadBuffers(std::move(buffers));
   if (const int done = readTo.load(); done < m_count) {
-    // The file shrank while it was read: the log is what could be read.
+    // The file shrank while it was read: the log is what could be read
+    // (and its tallies are made from the series when asked for).
     m_count = m_length = m_opened = done;  // the block's rows keep their place
+    return;
   }
+  if (!tallies) return;
+  m_readTallies.assign(prepared, SeriesTally{});
+  for (std::size_t b = 0; b < tallyBlocks; ++b)
+    for (std::size_t j = 0; j < prepared; ++j) m_readTallies[j].Add(blockTallies[b * prepared + j]);
 }
 
-std::int64_t DataLogData::TakeRecords(int from, int to, std::uint8_t* buffer) {
+std::int64_t DataLogData::TakeRecords(int from, int to, std::uint8_t* buffer, SeriesTally* tallies) {
   const double zero = ZeroTime();
   std::array<std::pair<float*, std::size_t>, DataLogData::kMaxPrepared> targets{};  // series, offset in the record
   std::size_t n = 0;
@@ -349,7 +502,7 @@ std::int64_t DataLogData::TakeRecords(int from, int to, std::uint8_t* buffer) {
     targets[n++] = {m_blockRow[k] ? BlockRow(m_blockRow[k] - 1) : m_values[k].data(), record::ValueAt(id)};
   }
   float* const times = Times().data();
-  return VisitRecords(from, to, [&](std::int64_t first, const std::uint8_t* rec, int count) {
+  const std::int64_t read = VisitRecords(from, to, [&](std::int64_t first, const std::uint8_t* rec, int count) {
     for (auto i = static_cast<std::size_t>(first), end = i + static_cast<std::size_t>(count); i < end;
          ++i, rec += kRecordSize) {
       const std::int64_t t = RecordTime(rec);
@@ -358,6 +511,21 @@ std::int64_t DataLogData::TakeRecords(int from, int to, std::uint8_t* buffer) {
       for (std::size_t j = 0; j < n; ++j) targets[j].first[i] = F32At(rec + targets[j].second);
     }
   }, [] { return false; }, buffer);
+  if (tallies && read == to - from) {
+    for (int at = from; at < to; at += kTallyBlock) {
+      const auto b = static_cast<std::size_t>(at / kTallyBlock);
+      const int size = std::min(kTallyBlock, to - at);
+      for (std::size_t j = 0; j < n; ++j) tallies[b * n + j] = TallyRun(targets[j].first + at, size);
+    }
+  }
+  return read;
+}
+
+const SeriesTally* DataLogData::ReadTally(ChannelId id) const {
+  // Over the samples as read: not once the start or end was cut.
+  if (m_readTallies.empty() || m_first != 0 || m_count != m_opened || IsComputed(id)) return nullptr;
+  const auto at = std::find(m_prepare.begin(), m_prepare.end(), id);
+  return at == m_prepare.end() ? nullptr : &m_readTallies[static_cast<std::size_t>(at - m_prepare.begin())];
 }
 
 std::span<float> DataLogData::Times() const {
@@ -409,6 +577,7 @@ float DataLogData::LargestMap() const {
 
 void DataLogData::SetSeriesToPrepare(std::span<const ChannelId> ids) {
   m_prepare.clear();
+  m_readTallies.clear();  // they follow the order of the series they were taken of
   for (ChannelId id : ids)
     if (id >= channel_id::kEcuFirst && id <= channel_id::kLast && m_prepare.size() < kMaxPrepared &&
         std::find(m_prepare.begin(), m_prepare.end(), id) == m_prepare.end())

@@ -74,6 +74,30 @@ class SampleBlock {
   std::size_t m_bytes = 0;
 };
 
+// Processors this process may run on (its affinity, not the machine's count).
+int UsableProcessors();
+
+// The figures a series' statistics are made of, over the samples that are
+// not missing: how many, the smallest and largest, the mean and the sum of
+// squared differences from it. A run of samples is tallied in blocks of
+// kTallyBlock samples counted from sample 0, and the blocks' tallies are
+// added in order: the figures of a log come out the same whether they are
+// taken while its records are read or afterwards from its series.
+struct SeriesTally {
+  std::int32_t count = 0;
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  double mean = 0.0;
+  double squares = 0.0;
+  // Adds the tally of the samples that follow.
+  void Add(const SeriesTally& next);
+};
+inline constexpr int kTallyBlock = 480;
+// The tally of n samples (one block, or part of one).
+SeriesTally TallyRun(const float* values, int n);
+// The tally of samples first ... end - 1 of `values`, block by block.
+SeriesTally TallySeries(std::span<const float> values, int first, int end);
+
 enum class ReadResult {
   Ok,
   CannotOpen,    // the file could not be opened or read
@@ -157,6 +181,10 @@ class DataLogData {
   // Largest RPM and MAP over the log's own samples (built when first asked).
   float LargestRpm() const;
   float LargestMap() const;
+  // The tally of a series the read built (SetSeriesToPrepare), over all of
+  // the log's samples, taken while the records were read; null for another
+  // series, or once the samples were cut or the series replaced.
+  const SeriesTally* ReadTally(ChannelId id) const;
   // How many value series were built from the records since the log was
   // opened (computed series not counted): what opening and showing cost.
   int SeriesBuilt() const { return m_seriesBuilt; }
@@ -206,7 +234,10 @@ class DataLogData {
   void BuildStatuses(ChannelId id) const;
   ReadResult Begin(const std::uint8_t* bytes, std::size_t available, std::size_t total, bool acceptOld,
                    ReadInfo& info);
-  std::int64_t TakeRecords(int from, int to, std::uint8_t* buffer);
+  // Takes records from ... to - 1 into the block; with `tallies`, their
+  // blocks' tallies too (kTallyBlock samples a block, one per prepared
+  // series, block by block).
+  std::int64_t TakeRecords(int from, int to, std::uint8_t* buffer, SeriesTally* tallies);
   void TakeAllRecords();
   float Largest(ChannelId id) const;
   template <class Series, class T>
@@ -237,6 +268,9 @@ class DataLogData {
   mutable bool m_largestRpmKnown = false;
   mutable bool m_largestMapKnown = false;
   mutable int m_seriesBuilt = 0;
+  // Tallies of the prepared series (in the order of m_prepare) taken by the
+  // read; empty when it could not take them.
+  std::vector<SeriesTally> m_readTallies;
   std::array<std::uint8_t, kHeaderSize> m_header{};
   std::vector<std::uint8_t> m_snapshot;
   // The time and the series a read builds are rows of one block, each row

@@ -705,29 +705,15 @@ ChannelStats CDataLogDoc::ComputeChannelStats(int first, int end, ChannelId id, 
   if (first >= end || id < 1 || id > channel_id::kLast) return st;
   const std::span<const float> times = data.Values(channel_id::kClock);
   const std::span<const float> v = data.Values(id);
-  float minimum = std::numeric_limits<float>::max();
-  float maximum = std::numeric_limits<float>::lowest();
-  float sum = 0.0f;
-  std::int32_t n = 0;
-  for (int i = first; i < end; ++i) {
-    const float x = v[static_cast<std::size_t>(i)];
-    if (x == kMissing) continue;
-    minimum = std::min(minimum, x);
-    maximum = std::max(maximum, x);
-    sum += x;
-    ++n;
-  }
-  if (n == 0) return st;
-  const float average = sum / static_cast<float>(n);
-  float squares = 0.0f;
-  for (int i = first; i < end; ++i) {
-    const float x = v[static_cast<std::size_t>(i)];
-    if (x != kMissing) squares += (x - average) * (x - average);
-  }
-  st.minimum = minimum;
-  st.maximum = maximum;
-  st.average = average;
-  st.deviation = std::sqrt(squares / static_cast<float>(n));
+  // Over the whole log, a series the read built was tallied as it was read.
+  const datalog::SeriesTally* read = first == 0 && end == data.Count() ? data.ReadTally(id) : nullptr;
+  const datalog::SeriesTally tally = read ? *read : datalog::TallySeries(v, first, end);
+  if (tally.count == 0) return st;
+  const std::int32_t n = tally.count;
+  st.minimum = tally.minimum;
+  st.maximum = tally.maximum;
+  st.average = static_cast<float>(tally.mean);
+  st.deviation = static_cast<float>(std::sqrt(tally.squares / n));
   st.start = v[static_cast<std::size_t>(first)];
   st.end = v[static_cast<std::size_t>(end - 1)];
   st.delta = st.start - st.end;
@@ -777,10 +763,18 @@ void CDataLogDoc::PrepareStats(int which, std::span<const ChannelId> ids) const 
   StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
   const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
   std::vector<ChannelId> wanted;
-  for (ChannelId id : ids)
-    if (id >= 1 && id <= channel_id::kLast && !stats.ready[static_cast<std::size_t>(id - 1)] &&
-        std::find(wanted.begin(), wanted.end(), id) == wanted.end())
-      wanted.push_back(id);
+  for (ChannelId id : ids) {
+    if (id < 1 || id > channel_id::kLast || stats.ready[static_cast<std::size_t>(id - 1)] ||
+        std::find(wanted.begin(), wanted.end(), id) != wanted.end())
+      continue;
+    // A series tallied while it was read costs next to nothing: done here.
+    const auto at = static_cast<std::size_t>(id - 1);
+    if (stats.range[at].first == 0 && stats.range[at].second == data.Count() && data.ReadTally(id)) {
+      ChannelStat(which, id);
+      continue;
+    }
+    wanted.push_back(id);
+  }
   if (wanted.size() < 2) return;  // ChannelStat does one as well
   // The series are built here first: the threads only read them.
   data.PrepareSeries(wanted);
@@ -792,7 +786,7 @@ void CDataLogDoc::PrepareStats(int which, std::span<const ChannelId> ids) const 
       stats.table[at] = ComputeChannelStats(stats.range[at].first, stats.range[at].second, wanted[i], data);
     }
   };
-  const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+  const unsigned helpers = std::min<unsigned>(static_cast<unsigned>(datalog::UsableProcessors()) - 1,
                                               static_cast<unsigned>(wanted.size() - 1));
   std::vector<std::thread> threads;
   for (unsigned t = 0; t < helpers; ++t) {

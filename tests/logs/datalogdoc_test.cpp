@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "shared/settings/prefs.h"
 #include "configdoc/io_records.h"
@@ -514,6 +516,114 @@ TEST_F(LogDoc, StatisticsLeaveOutMissingSamplesAndCoverTheZoomEnds) {
   EXPECT_EQ(doc.ChannelStat(0, DataLogViewSettings::kFirstMathChannel).end, 60.0f);
   EXPECT_EQ(doc.Stats()[3].count, 2);
   EXPECT_EQ(doc.ChannelStat(0, 270).count, 0);
+}
+
+TEST(LogStatistics, LongSeriesOfLargeValuesKeepTheirAverageAndDeviation) {
+  // 9007 samples near a million: a running float sum loses the small
+  // differences (an average some 20 off, a deviation ten times too large).
+  orvtest::TempDir dir;
+  constexpr int kSamples = 9007;
+  LogBuilder b;
+  double sum = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    b.Add(Record{500000 + i}.Value(150, 1.0e6f + float(i % 7)));
+    sum += 1.0e6 + i % 7;
+  }
+  const double mean = sum / kSamples;
+  double squares = 0;
+  for (int i = 0; i < kSamples; ++i) squares += (1.0e6 + i % 7 - mean) * (1.0e6 + i % 7 - mean);
+  ASSERT_TRUE(b.Write(dir.File("large.dl")));
+  datalog::DataLogData d;
+  datalog::ReadInfo info;
+  ASSERT_EQ(d.ReadFile(dir.File("large.dl"), true, info), datalog::ReadResult::Ok);
+  const ChannelStats st = CDataLogDoc::ComputeChannelStats(0, kSamples, 150, d);
+  EXPECT_NEAR(st.average, mean, 0.07);  // a float's step at a million
+  EXPECT_NEAR(st.deviation, std::sqrt(squares / kSamples), 1e-4);
+  EXPECT_EQ(st.minimum, 1.0e6f);
+  EXPECT_EQ(st.maximum, 1.0e6f + 6.0f);
+}
+
+TEST(LogStatistics, TakenWhileReadingEqualThoseOfTheHeldSeries) {
+  // The shown channels are tallied as their records are read (in blocks, on
+  // several threads for a long log); the figures must be those made from the
+  // series afterwards, whatever the log's length: empty, one record, a last
+  // block cut short, and past the size read in pieces.
+  orvtest::TempDir dir;
+  const ChannelId shown[] = {2, 7, 150};
+  for (const int n : {0, 1, 2 * datalog::kTallyBlock + 7, 9007}) {
+    SCOPED_TRACE(n);
+    LogBuilder b;
+    for (int i = 0; i < n; ++i) {
+      Record r{500000 + i};
+      r.Value(2, 1000.0f + 900.0f * std::sin(0.01f * float(i)));
+      r.Value(7, i % 37 == 5 ? datalog::kMissing : 0.1f * float(i % 1013) - 40.0f);  // some missing
+      r.Value(150, 1.0e6f + float(i % 7));  // large, hardly varying: cancellation shows here
+      b.Add(std::move(r));
+    }
+    const std::string path = dir.File("t" + std::to_string(n) + ".dl");
+    ASSERT_TRUE(b.Write(path));
+    datalog::DataLogData streamed, held;
+    datalog::ReadInfo info;
+    streamed.SetSeriesToPrepare(shown);
+    ASSERT_EQ(streamed.ReadFile(path, true, info), datalog::ReadResult::Ok);
+    ASSERT_EQ(held.ReadFile(path, true, info), datalog::ReadResult::Ok);
+    ASSERT_EQ(streamed.Count(), n);
+    for (ChannelId id : shown) {
+      SCOPED_TRACE(id);
+      if (n > 0) {
+        const datalog::SeriesTally* t = streamed.ReadTally(id);
+        ASSERT_NE(t, nullptr);
+        const datalog::SeriesTally h = datalog::TallySeries(held.Values(id), 0, n);
+        EXPECT_EQ(t->count, h.count);
+        EXPECT_EQ(t->minimum, h.minimum);
+        EXPECT_EQ(t->maximum, h.maximum);
+        EXPECT_EQ(t->mean, h.mean);
+        EXPECT_EQ(t->squares, h.squares);
+        // And right: against a plain double pass over the samples.
+        double sum = 0, squares = 0;
+        int count = 0;
+        float low = 1e30f, high = -1e30f;
+        for (float x : held.Values(id).first(std::size_t(n)))
+          if (x != datalog::kMissing) sum += x, ++count, low = std::min(low, x), high = std::max(high, x);
+        EXPECT_EQ(t->minimum, low);
+        EXPECT_EQ(t->maximum, high);
+        for (float x : held.Values(id).first(std::size_t(n)))
+          if (x != datalog::kMissing) squares += (x - sum / count) * (x - sum / count);
+        EXPECT_EQ(t->count, count);
+        EXPECT_NEAR(t->mean, sum / count, 1e-9 * std::fabs(sum / count));
+        EXPECT_NEAR(t->squares, squares, 1e-9 * squares + 1e-9);
+      }
+      const ChannelStats a = CDataLogDoc::ComputeChannelStats(0, n, id, streamed);
+      const ChannelStats c = CDataLogDoc::ComputeChannelStats(0, n, id, held);
+      EXPECT_EQ(a.minimum, c.minimum);
+      EXPECT_EQ(a.maximum, c.maximum);
+      EXPECT_EQ(a.average, c.average);
+      EXPECT_EQ(a.deviation, c.deviation);
+      EXPECT_EQ(a.start, c.start);
+      EXPECT_EQ(a.end, c.end);
+      EXPECT_EQ(a.count, c.count);
+      EXPECT_EQ(a.slope, c.slope);
+    }
+    if (n < 3) continue;
+    // Cut at either end, or replaced: the tally taken while reading is no
+    // longer the series'.
+    streamed.DropFront(1);
+    held.DropFront(1);
+    EXPECT_EQ(streamed.ReadTally(7), nullptr);
+    EXPECT_EQ(CDataLogDoc::ComputeChannelStats(0, n - 1, 7, streamed).average,
+              CDataLogDoc::ComputeChannelStats(0, n - 1, 7, held).average);
+    datalog::DataLogData kept;
+    kept.SetSeriesToPrepare(shown);
+    ASSERT_EQ(kept.ReadFile(path, true, info), datalog::ReadResult::Ok);
+    kept.KeepUpTo(n - 2);
+    EXPECT_EQ(kept.ReadTally(150), nullptr);
+    kept.SetSeriesToPrepare(shown);
+    ASSERT_EQ(kept.ReadFile(path, true, info), datalog::ReadResult::Ok);
+    kept.SetComputedSeries(2, std::vector<float>(std::size_t(n), 3.0f));
+    EXPECT_EQ(kept.ReadTally(2), nullptr);
+    EXPECT_EQ(CDataLogDoc::ComputeChannelStats(0, n, 2, kept).average, 3.0f);
+    EXPECT_NE(kept.ReadTally(7), nullptr);
+  }
 }
 
 TEST_F(LogDoc, InterpolationAndNearestSample) {

@@ -172,6 +172,31 @@ TEST(CBGImage, MakesOnlyThePictureItShows) {
   orv::RegisterBitmapResource(kDefault, [original] { return original; });
 }
 
+TEST(Artwork, TopRowsOfABackdropAreThoseOfTheWholePicture) {
+  // A strip of a large picture (the viewer's 30-pixel header) is made as a
+  // strip, each row as the whole picture has it.
+  // (The page background's maker is replaced by a test above.)
+  for (const int id : {orv::kBitmapNavBackground}) {
+    for (const int rows : {1, 30, 767}) {
+      const QImage top = orv::MakeBitmapTop(id, rows);
+      const QImage whole = orv::LoadBitmapResource(id);
+      ASSERT_EQ(top.size(), QSize(whole.width(), rows)) << id;
+      int differing = 0;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < whole.width(); ++x) differing += top.pixel(x, y) != whole.pixel(x, y);
+      EXPECT_EQ(differing, 0) << id << " " << rows;
+    }
+  }
+  // The background widget draws the same, made in part or whole.
+  CBGImage strip;
+  strip.SetBitmap(orv::kBitmapNavBackground);
+  strip.resize(235, 30);
+  const QImage shown = wt::Render(&strip);
+  const QImage whole = orv::LoadBitmapResource(orv::kBitmapNavBackground).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown.copy(0, 0, 235, 30).convertToFormat(QImage::Format_ARGB32), whole.copy(0, 0, 235, 30));
+  EXPECT_TRUE(orv::MakeBitmapTop(4244, 10).isNull());  // a picture made only whole
+}
+
 TEST(Artwork, BackdropIsTheFadeTheWeaveOfLinesAndTheGlow) {
   // The backdrop as a painter draws it line by line; the program's own is
   // drawn pixel by pixel and must be the same picture.

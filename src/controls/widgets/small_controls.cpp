@@ -31,6 +31,8 @@ void CBGImage::SetBitmap(int resourceId) {
   m_nResourceId = resourceId;
   m_bitmap = QImage();
   m_loaded = false;
+  m_shown = QImage();
+  m_shownFor = 0;
   update();
 }
 
@@ -43,9 +45,17 @@ const QImage& CBGImage::Bitmap() const {
 }
 
 void CBGImage::paintEvent(QPaintEvent*) {
+  // Only the rows the window shows are made (a strip of a large picture
+  // costs a strip); the whole picture when it was made for the size.
+  if (m_loaded) {
+    m_shown = m_bitmap;
+  } else if (m_shownFor < height()) {
+    m_shown = orv::LoadBitmapTop(m_nResourceId, height());
+    m_shownFor = height();
+  }
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  if (!Bitmap().isNull()) p.drawImage(0, 0, Bitmap());
+  if (!m_shown.isNull()) p.drawImage(0, 0, m_shown);
 }
 
 // ---------------------------------------------------------------------------

@@ -49,6 +49,8 @@ class CBGImage : public QWidget {
 
   mutable QImage m_bitmap;
   mutable bool m_loaded = false;
+  QImage m_shown;  // what paintEvent draws: the picture, or its top rows
+  int m_shownFor = 0;  // the height m_shown was taken for
   int m_nResourceId = kDefaultBitmap;
 };
 

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -43,9 +44,10 @@ quint32 ByteMul(quint32 x, quint32 a) {
 }
 
 // Dark brushed backdrop: a vertical fade, a fine diagonal weave and a soft
-// red glow in one corner.
-QImage MakeBackdrop(int w, int h, QPointF glowAt, double glowRadius) {
-  QImage img = NewPicture(w, h);
+// red glow in one corner. With `rows` below h only the top rows of the
+// w x h picture are made (each of them as in the whole picture).
+QImage MakeBackdrop(int w, int h, QPointF glowAt, double glowRadius, int rows) {
+  QImage img = NewPicture(w, std::clamp(rows, 1, h));
   {
     QPainter p(&img);
     QLinearGradient fade(0, 0, 0, h);
@@ -59,7 +61,7 @@ QImage MakeBackdrop(int w, int h, QPointF glowAt, double glowRadius) {
   // falling, blended pixel by pixel as a pen of those colours draws them.
   const quint32 white = 0x09090909u;  // premultiplied
   const quint32 black = 0x28000000u;
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < img.height(); ++y) {
     auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
     for (int x = ((y - h) % 6 + 6) % 6; x < w; x += 6) line[x] = white + ByteMul(line[x], 255 - 9);
     for (int x = (6 - y % 6) % 6; x < w; x += 6) line[x] = black + ByteMul(line[x], 255 - 40);
@@ -74,8 +76,8 @@ QImage MakeBackdrop(int w, int h, QPointF glowAt, double glowRadius) {
   return img;
 }
 
-QImage MakePageBackground() {
-  QImage img = MakeBackdrop(1024, 768, QPointF(1024, 0), 700);
+QImage MakePageBackground(int rows) {
+  QImage img = MakeBackdrop(1024, 768, QPointF(1024, 0), 700, rows);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   // A thin red rule near the bottom edge, fading out to the left.
@@ -86,8 +88,8 @@ QImage MakePageBackground() {
   return img;
 }
 
-QImage MakeNavBackground() {
-  QImage img = MakeBackdrop(1024, 768, QPointF(0, 768), 600);
+QImage MakeNavBackground(int rows) {
+  QImage img = MakeBackdrop(1024, 768, QPointF(0, 768), 600, rows);
   QPainter p(&img);
   QLinearGradient edge(0, 0, 0, 768);
   edge.setColorAt(0, QColor(0xFF, 0x20, 0x20, 140));
@@ -97,7 +99,7 @@ QImage MakeNavBackground() {
 }
 
 QImage MakeAboutBackground() {
-  QImage img = MakeBackdrop(480, 320, QPointF(80, 300), 320);
+  QImage img = MakeBackdrop(480, 320, QPointF(80, 300), 320, 320);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath swoosh;
@@ -150,16 +152,27 @@ QImage MakeGaugeFace() {
   return img;
 }
 
+// A picture that can be made in part: its maker of the top rows, and the
+// size of the whole.
+struct PartMaker {
+  std::function<QImage(int rows)> make;
+  QSize size;
+};
+
 struct Registry {
   std::map<int, std::function<QImage()>> makers;
   std::map<int, QImage> made;
+  std::map<int, PartMaker> partMakers;
+  std::map<int, QImage> parts;  // the top rows made so far
 };
 
 Registry& Images() {
   static Registry r = [] {
     Registry reg;
-    reg.makers[kBitmapPageBackground] = MakePageBackground;
-    reg.makers[kBitmapNavBackground] = MakeNavBackground;
+    reg.partMakers[kBitmapPageBackground] = {MakePageBackground, QSize(1024, 768)};
+    reg.partMakers[kBitmapNavBackground] = {MakeNavBackground, QSize(1024, 768)};
+    reg.makers[kBitmapPageBackground] = [] { return MakePageBackground(768); };
+    reg.makers[kBitmapNavBackground] = [] { return MakeNavBackground(768); };
     reg.makers[kBitmapAboutBackground] = MakeAboutBackground;
     reg.makers[kBitmapGaugeFace] = MakeGaugeFace;
     return reg;
@@ -179,10 +192,29 @@ QImage LoadBitmapResource(int id) {
   return img;
 }
 
+QImage LoadBitmapTop(int id, int rows) {
+  Registry& r = Images();
+  auto part = r.partMakers.find(id);
+  if (r.made.count(id) || part == r.partMakers.end() || rows >= part->second.size.height())
+    return LoadBitmapResource(id);
+  if (auto it = r.parts.find(id); it != r.parts.end() && it->second.height() >= rows) return it->second;
+  QImage img = part->second.make(rows);
+  r.parts[id] = img;
+  return img;
+}
+
+QImage MakeBitmapTop(int id, int rows) {
+  Registry& r = Images();
+  auto part = r.partMakers.find(id);
+  return part == r.partMakers.end() ? QImage() : part->second.make(rows);
+}
+
 void RegisterBitmapResource(int id, std::function<QImage()> maker) {
   Registry& r = Images();
   r.makers[id] = std::move(maker);
   r.made.erase(id);
+  r.partMakers.erase(id);  // made whole from now on
+  r.parts.erase(id);
 }
 
 }  // namespace orv

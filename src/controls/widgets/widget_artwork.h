@@ -17,6 +17,15 @@ inline constexpr int kBitmapGaugeFace = 607;
 // id that has none.
 QImage LoadBitmapResource(int id);
 
+// The top `rows` rows of a picture, the whole width: a picture shown only
+// in part is made only in part (each row as in the whole picture). The
+// whole picture when it was made already, has no more rows, or is made
+// only whole.
+QImage LoadBitmapTop(int id, int rows);
+// The same rows made anew and not kept (a null image for a picture made
+// only whole).
+QImage MakeBitmapTop(int id, int rows);
+
 // Adds or replaces the maker of a picture.
 void RegisterBitmapResource(int id, std::function<QImage()> maker);
 
