@@ -178,17 +178,18 @@ CChartWnd::CChartWnd(int objectType, QWidget* parent) : QWidget(parent), m_model
 
 CChartWnd::~CChartWnd() = default;
 
-ChartModel& CChartWnd::Model() {
-  m_dirty = true;  // whoever asks for the model may change it
+ChartModel& CChartWnd::Sized() const {
   m_model.SetSize(width(), height());
   return m_model;
 }
-const ChartModel& CChartWnd::Model() const {
-  m_model.SetSize(width(), height());
-  return m_model;
+const ChartModel& CChartWnd::Model() const { return Sized(); }
+
+ChartModel& CChartWnd::Edit(Change change) {
+  if (change == Change::kScene) m_dirty = true;
+  return Sized();
 }
 
-void CChartWnd::SendCommand(int command) { Emit(Model().Command(command)); }
+void CChartWnd::SendCommand(int command) { Emit(Edit().Command(command)); }
 
 void CChartWnd::Emit(const std::vector<int>& codes) {
   update();
@@ -550,14 +551,24 @@ QRect CChartWnd::LiveRect() const {
 }
 
 bool CChartWnd::PrepareScrolling() {
-  const ChartModel& model = m_model;
-  if (model.ObjectType() != kScrollingChart) return false;
-  if (!m_dirty && m_scrollReady && m_static.size() == size()) return true;
+  if (m_model.ObjectType() != kScrollingChart) return false;
+  if (!m_dirty && m_scrollReady && m_static.size() == size()) {
+    if (std::int64_t(m_model.AppendCount()) == m_drawnTo) return true;
+    // Samples came and nothing else changed: while every axis keeps its
+    // range (and no cursor rides on the samples), the scene stays as laid
+    // out but for its time labels, and the traces gain the new samples.
+    if (m_scene.cursor.empty() && m_scene.markers.empty() && m_model.RangesHold(m_scene)) {
+      m_model.UpdateTimeLabels(m_scene);
+      UpdateTraces(false);
+      return true;
+    }
+  }
   m_dirty = false;
   m_scrollReady = false;
-  m_model.SetSize(width(), height());
+  const ChartModel& model = Sized();
   if (model.IsZoomed() || model.IsDraggingZoomBox() || width() <= 0 || height() <= 0) return false;
   m_scene = model.BuildScene(false);
+  ++m_sceneBuilds;
   for (const SceneTrace& t : m_scene.traces)
     if (t.raster) return false;
   const Rect& plot = m_scene.plot;
@@ -606,12 +617,19 @@ bool CChartWnd::PrepareScrolling() {
     HashValue(traceKey, t.ymin);
     HashValue(traceKey, t.ymax);
   }
-  const std::int64_t count = std::int64_t(model.AppendCount());
-  const std::int64_t shown = model.ShownPoints();
+  const bool restyled = traceKey != m_traceKey;
+  m_traceKey = traceKey;
+  UpdateTraces(restyled);
+  m_scrollReady = true;
+  return true;
+}
+
+void CChartWnd::UpdateTraces(bool whole) {
+  const Rect& plot = m_scene.plot;
+  const std::int64_t count = std::int64_t(m_model.AppendCount());
+  const std::int64_t shown = m_model.ShownPoints();
   const std::int64_t first = count - shown;  // the sample at the left edge
-  const bool whole = traceKey != m_traceKey || m_traces.isNull() || count < m_drawnTo || count - m_drawnTo >= shown;
-  if (whole) {
-    m_traceKey = traceKey;
+  if (whole || m_traces.isNull() || count < m_drawnTo || count - m_drawnTo >= shown) {
     const double span = m_scene.traces.empty() ? 1.0 : m_scene.traces.front().xmax - m_scene.traces.front().xmin;
     m_step = span > 0 ? plot.Width() / span : 1.0;
     const int margin = std::max(64, plot.Width() / 2);
@@ -637,8 +655,6 @@ bool CChartWnd::PrepareScrolling() {
     DrawSamples(m_drawnTo, count);
   }
   m_drawnTo = count;
-  m_scrollReady = true;
-  return true;
 }
 
 void CChartWnd::BuildStaticLayer(const Scene& scene) {
@@ -754,27 +770,27 @@ void CChartWnd::DrawOnDemand(QPainter& p, const Scene& scene) {
 void CChartWnd::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   const bool shown = m_model.ShownOnDemand() >= 0;
-  Model().MouseLeft();
+  Edit().MouseLeft();
   if (shown) update();
 }
 
 void CChartWnd::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
-  Emit(Model().MousePress(event->position().toPoint().x(), event->position().toPoint().y()));
+  Emit(Edit().MousePress(event->position().toPoint().x(), event->position().toPoint().y()));
 }
 
 void CChartWnd::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   const bool dragging = m_model.IsDraggingZoomBox();
-  Emit(Model().MouseMove(pos.x(), pos.y()));
+  Emit(Edit().MouseMove(pos.x(), pos.y()));
   if (dragging || m_model.IsDraggingZoomBox()) update();
 }
 
 void CChartWnd::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint pos = event->position().toPoint();
-  Emit(Model().MouseRelease(pos.x(), pos.y()));
+  Emit(Edit().MouseRelease(pos.x(), pos.y()));
 }
 
 void CChartWnd::keyPressEvent(QKeyEvent* event) {
@@ -790,7 +806,7 @@ void CChartWnd::keyPressEvent(QKeyEvent* event) {
       default: code = event->key() < 0x80 ? event->key() : 0; break;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
-    Emit(Model().KeyPress(code, ((mods & Qt::ShiftModifier) ? key::kShift : 0) |
+    Emit(Edit().KeyPress(code, ((mods & Qt::ShiftModifier) ? key::kShift : 0) |
                                     ((mods & Qt::ControlModifier) ? key::kControl : 0)));
     return;
   }
@@ -802,7 +818,7 @@ void CChartWnd::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: dy = 1; break;
     default: QWidget::keyPressEvent(event); return;
   }
-  Emit(Model().ArrowKey(dx, dy));
+  Emit(Edit().ArrowKey(dx, dy));
 }
 
 void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
@@ -810,7 +826,7 @@ void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
   const HotSpot h = Model().HitTest(pos.x(), pos.y());
   if (h.kind != hotspot::kNone && h.kind != hotspot::kPlotArea && h.kind != hotspot::kDataPoint) {
     // Axes, legend and tables are the host's: it answers the click.
-    Emit(m_model.Click(pos.x(), pos.y()));
+    Emit(Edit().Click(pos.x(), pos.y()));
     return;
   }
   QMenu menu(this);
@@ -824,7 +840,7 @@ void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
   if (chosen == undo)
     SendCommand(kCommandUndoZoom);
   else
-    Emit(m_model.UserSetsBackground(chosen->data().toUInt()));
+    Emit(Edit().UserSetsBackground(chosen->data().toUInt()));
 }
 
 }  // namespace orv::chart
