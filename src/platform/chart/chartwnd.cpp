@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -40,11 +42,13 @@ Qt::PenStyle StyleOf(int type) {
   }
 }
 
+void DrawSceneLine(QPainter& p, const SceneLine& l) {
+  p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+  p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+}
+
 void DrawSceneLines(QPainter& p, const std::vector<SceneLine>& lines) {
-  for (const SceneLine& l : lines) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
-  }
+  for (const SceneLine& l : lines) DrawSceneLine(p, l);
 }
 
 void DrawFills(QPainter& p, const std::vector<SceneFill>& fills) {
@@ -119,24 +123,34 @@ void HashRect(std::uint64_t& h, const Rect& r) {
   HashValue(h, r.right);
   HashValue(h, r.bottom);
 }
+void HashLine(std::uint64_t& h, const SceneLine& l) {
+  HashValue(h, l.x1);
+  HashValue(h, l.y1);
+  HashValue(h, l.x2);
+  HashValue(h, l.y2);
+  HashValue(h, l.color);
+  HashValue(h, l.style);
+}
 void HashLines(std::uint64_t& h, const std::vector<SceneLine>& lines) {
-  for (const SceneLine& l : lines) {
-    HashValue(h, l.x1);
-    HashValue(h, l.y1);
-    HashValue(h, l.x2);
-    HashValue(h, l.y2);
-    HashValue(h, l.color);
-    HashValue(h, l.style);
-  }
+  for (const SceneLine& l : lines) HashLine(h, l);
   HashValue(h, lines.size());
 }
+void HashFill(std::uint64_t& h, const SceneFill& f) {
+  HashRect(h, f.rect);
+  HashValue(h, f.color);
+  HashValue(h, f.outline);
+}
 void HashFills(std::uint64_t& h, const std::vector<SceneFill>& fills) {
-  for (const SceneFill& f : fills) {
-    HashRect(h, f.rect);
-    HashValue(h, f.color);
-    HashValue(h, f.outline);
-  }
+  for (const SceneFill& f : fills) HashFill(h, f);
   HashValue(h, fills.size());
+}
+void HashText(std::uint64_t& h, const SceneText& t) {
+  h = HashStep(h, t.text.data(), t.text.size());
+  HashValue(h, t.color);
+  HashValue(h, t.align);
+  HashValue(h, t.vertical);
+  HashValue(h, t.bold);
+  HashValue(h, t.pixelSize);
 }
 
 // Background choices of the chart's own menu (0xAABBGGRR).
@@ -431,6 +445,7 @@ void CChartWnd::Paint(QPainter& p) {
 
 void CChartWnd::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  const int traceBuilds = m_traceBuilds;
   if (!PrepareScrolling()) {
     Paint(p);
     return;
@@ -447,9 +462,9 @@ void CChartWnd::paintEvent(QPaintEvent* event) {
   } else {
     PaintScrolling(p, event->rect());
   }
-  // A static layer drawn anew during a paint of part of the window: the rest follows.
-  if (m_staticChanged && !event->rect().contains(rect())) update();
-  m_staticChanged = false;
+  // Layers drawn anew during a paint of part of the window: the rest follows.
+  if ((!m_staticDirty.isEmpty() || m_traceBuilds != traceBuilds) && !event->rect().contains(rect())) update();
+  m_staticDirty = QRegion();
 }
 
 // ---- The scrolling chart ----------------------------------------------------------
@@ -470,8 +485,8 @@ constexpr int kStripMargin = 2;  // columns kept left of the first shown sample
 }  // namespace
 
 void CChartWnd::Redraw() {
-  if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling() || m_staticChanged) {
-    m_staticChanged = false;
+  if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling()) {
+    m_staticDirty = QRegion();
     m_scrolledBuilds = -1;
     update();
     return;
@@ -489,8 +504,14 @@ void CChartWnd::Redraw() {
   const std::int64_t dx = shownFrom - m_scrolledFrom;
   QRegion dirty = QRegion(live).united(m_lastLiveRect);
   QRegion standing;
-  if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 &&
-      StandingColumns(plotRect, int(dx), standing)) {
+  if (!m_staticDirty.isEmpty()) {
+    // New scales, titles or grid: what changed in the static layer, and the
+    // plot over it.
+    dirty += m_staticDirty;
+    dirty += plotRect;
+    m_staticDirty = QRegion();
+  } else if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 &&
+             StandingColumns(plotRect, int(dx), standing)) {
     if (dx > 0) scroll(-int(dx), 0, plotRect);
     // The newest sample's line reaches back one step from the right end.
     const int fresh = int(dx) + int(std::ceil(m_step)) + 3;
@@ -567,6 +588,7 @@ bool CChartWnd::PrepareScrolling() {
   m_scrollReady = false;
   const ChartModel& model = Sized();
   if (model.IsZoomed() || model.IsDraggingZoomBox() || width() <= 0 || height() <= 0) return false;
+  Scene previous = std::move(m_scene);
   m_scene = model.BuildScene(false);
   ++m_sceneBuilds;
   for (const SceneTrace& t : m_scene.traces)
@@ -588,17 +610,16 @@ bool CChartWnd::PrepareScrolling() {
   for (const SceneText& t : m_scene.texts) {
     if (t.live) continue;
     HashRect(key, t.rect);
-    key = HashStep(key, t.text.data(), t.text.size());
-    HashValue(key, t.color);
-    HashValue(key, t.align);
-    HashValue(key, t.vertical);
-    HashValue(key, t.bold);
-    HashValue(key, t.pixelSize);
+    HashText(key, t);
   }
   if (key != m_staticKey || m_static.size() != size()) {
-    BuildStaticLayer(m_scene);
+    const QRegion changed = m_static.size() == size() && previous.background == m_scene.background &&
+                                    previous.fontFamily == m_scene.fontFamily
+                                ? StaticChanges(previous, m_scene)
+                                : QRegion(rect());
+    BuildStaticLayer(m_scene, changed);
     m_staticKey = key;
-    m_staticChanged = true;
+    m_staticDirty += changed;
   }
 
   // What the traces look like apart from the samples they hold.
@@ -657,14 +678,82 @@ void CChartWnd::UpdateTraces(bool whole) {
   m_drawnTo = count;
 }
 
-void CChartWnd::BuildStaticLayer(const Scene& scene) {
-  m_static = QImage(size(), QImage::Format_RGB32);
-  QPainter p(&m_static);
-  p.fillRect(m_static.rect(), ToQColor(scene.background));
-  DrawSceneLines(p, scene.grid);
-  DrawFillsAndCursor(p, scene);
+namespace {
+
+// Where a scene's static element is drawn, with a pixel to spare around it
+// (a line's end, a text's smoothed edge), and a key of how it is drawn.
+struct StaticElement {
+  std::uint64_t key = 0;
+  QRect rect;
+  bool operator<(const StaticElement& o) const {
+    return std::make_tuple(key, rect.x(), rect.y(), rect.width(), rect.height()) <
+           std::make_tuple(o.key, o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
+  }
+  bool operator==(const StaticElement& o) const { return key == o.key && rect == o.rect; }
+};
+
+QRect LineBox(const SceneLine& l) {
+  const QPointF a(l.x1, l.y1), b(l.x2, l.y2);
+  return QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+std::vector<StaticElement> StaticElements(const Scene& scene) {
+  std::vector<StaticElement> out;
+  auto lines = [&](const std::vector<SceneLine>& list, std::uint64_t kind) {
+    for (const SceneLine& l : list) {
+      std::uint64_t h = kind;
+      HashLine(h, l);
+      out.push_back({h, LineBox(l)});
+    }
+  };
+  auto fills = [&](const std::vector<SceneFill>& list, std::uint64_t kind) {
+    for (const SceneFill& f : list) {
+      std::uint64_t h = kind;
+      HashFill(h, f);
+      out.push_back({h, ToQRect(f.rect).adjusted(-2, -2, 2, 2)});
+    }
+  };
+  lines(scene.grid, 1);
+  lines(scene.cursor, 2);
+  fills(scene.fills, 3);
+  fills(scene.markers, 4);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty() || t.live) continue;
+    std::uint64_t h = 5;
+    HashText(h, t);
+    out.push_back({h, ToQRect(t.rect).adjusted(-2, -2, 2, 2)});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+QRegion CChartWnd::StaticChanges(const Scene& before, const Scene& after) const {
+  const std::vector<StaticElement> a = StaticElements(before), b = StaticElements(after);
+  std::vector<StaticElement> gone, come;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
+  QRegion changed;
+  for (const std::vector<StaticElement>* list : {&gone, &come})
+    for (const StaticElement& e : *list) changed += e.rect;
+  return changed.intersected(rect());
+}
+
+void CChartWnd::BuildStaticLayer(const Scene& scene, const QRegion& region) {
+  if (m_static.size() != size()) m_static = QImage(size(), QImage::Format_RGB32);
+  QPainter p(&m_static);
+  const bool whole = QRegion(m_static.rect()).subtracted(region).isEmpty();
+  if (!whole) p.setClipRegion(region);
+  // What lies outside the region is there already.
+  const QRect box = region.boundingRect();
+  auto outside = [&](const QRect& r) { return !whole && !region.intersects(r); };
+  p.fillRect(box, ToQColor(scene.background));
+  for (const SceneLine& l : scene.grid)
+    if (!outside(LineBox(l))) DrawSceneLine(p, l);
+  DrawFillsAndCursor(p, scene);
+  for (const SceneText& t : scene.texts) {
+    if (t.text.empty() || t.live || outside(ToQRect(t.rect).adjusted(-2, -2, 2, 2))) continue;
     DrawSceneText(p, scene, t);
   }
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QStaticText>
 #include <QWidget>
 
@@ -144,7 +145,12 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // Brings the layers up to date with the model; false when the chart is
   // painted whole instead (another chart type, zoomed, dotted subsets).
   bool PrepareScrolling();
-  void BuildStaticLayer(const Scene& scene);
+  // The static layer of `scene` drawn anew within `region` (it holds the
+  // rest already).
+  void BuildStaticLayer(const Scene& scene, const QRegion& region);
+  // Where the static layers of two scenes of one size, background and face
+  // differ.
+  QRegion StaticChanges(const Scene& before, const Scene& after) const;
   // Brings the traces' strip up to the samples appended: drawn `whole`
   // anew (also when it was never drawn or fell too far behind), else the
   // new samples added.
@@ -167,7 +173,7 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   mutable ChartModel m_model;
   bool m_dirty = true;           // the scene may have changed since the last preparation
   bool m_scrollReady = false;    // the layers show the model
-  bool m_staticChanged = false;  // the static layer was drawn anew since the last Redraw
+  QRegion m_staticDirty;         // of the static layer, drawn anew since the last Redraw
   Scene m_scene;                 // prepared: placing of everything, no line pieces
   QImage m_static;               // everything but the traces and the time labels
   QImage m_traces;               // the traces, transparent, placed by sample number
