@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <tuple>
 
 #include "platform/core/text.h"
@@ -51,16 +52,18 @@ void DrawSceneLines(QPainter& p, const std::vector<SceneLine>& lines) {
   for (const SceneLine& l : lines) DrawSceneLine(p, l);
 }
 
-void DrawFills(QPainter& p, const std::vector<SceneFill>& fills) {
-  for (const SceneFill& f : fills) {
-    if (f.outline) {
-      p.setPen(ToQColor(f.color));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
-    } else {
-      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
-    }
+void DrawFill(QPainter& p, const SceneFill& f) {
+  if (f.outline) {
+    p.setPen(ToQColor(f.color));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
+  } else {
+    p.fillRect(ToQRect(f.rect), ToQColor(f.color));
   }
+}
+
+void DrawFills(QPainter& p, const std::vector<SceneFill>& fills) {
+  for (const SceneFill& f : fills) DrawFill(p, f);
 }
 
 // A single-line label aligned in `r` as drawText aligns it (vertically
@@ -353,8 +356,11 @@ int TextAlign(const SceneText& t) {
   return (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
-  DrawFills(p, scene.fills);
+// The frames, fills, cursor and markers; with `clip`, the fills that reach
+// into it alone.
+void DrawFillsAndCursor(QPainter& p, const Scene& scene, const QRect* clip = nullptr) {
+  for (const SceneFill& f : scene.fills)
+    if (!clip || ToQRect(f.rect).intersects(*clip)) DrawFill(p, f);
   DrawSceneLines(p, scene.cursor);
   for (const SceneFill& m : scene.markers) {
     p.setPen(QPen(ToQColor(m.color), 2));
@@ -503,20 +509,18 @@ void CChartWnd::Redraw() {
   const std::int64_t shownFrom = std::llround(double(first) * m_step);
   const std::int64_t dx = shownFrom - m_scrolledFrom;
   QRegion dirty = QRegion(live).united(m_lastLiveRect);
-  QRegion standing;
   if (!m_staticDirty.isEmpty()) {
     // New scales, titles or grid: what changed in the static layer, and the
     // plot over it.
     dirty += m_staticDirty;
     dirty += plotRect;
     m_staticDirty = QRegion();
-  } else if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 &&
-             StandingColumns(plotRect, int(dx), standing)) {
+  } else if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 && m_scrollable) {
     if (dx > 0) scroll(-int(dx), 0, plotRect);
     // The newest sample's line reaches back one step from the right end.
     const int fresh = int(dx) + int(std::ceil(m_step)) + 3;
     dirty += QRect(plotRect.right() + 1 - fresh, plotRect.top(), fresh, plotRect.height()).intersected(plotRect);
-    dirty += standing;
+    dirty += StandingColumns(plotRect, int(dx));
   } else {
     dirty += plotRect;
   }
@@ -526,14 +530,14 @@ void CChartWnd::Redraw() {
   m_lastLiveRect = live;
 }
 
-bool CChartWnd::StandingColumns(const QRect& plot, int dx, QRegion& columns) const {
+bool CChartWnd::FindStandingColumns() {
+  m_standing.clear();
   if (!m_scene.cursor.empty() || !m_scene.markers.empty() || m_scene.hasZoomBox) return false;
+  const Rect& p = m_scene.plot;
+  const QRect plot(p.left, p.top, p.Width(), p.Height());
   auto column = [&](float x) {
     const int c = int(std::floor(x));
-    if (c < plot.left() - 1 || c > plot.right() + 1) return;
-    // Where it stands, and where the scroll took its picture.
-    columns += QRect(c - 1, plot.top(), 3, plot.height()).intersected(plot);
-    columns += QRect(c - 1 - dx, plot.top(), 3, plot.height()).intersected(plot);
+    if (c >= plot.left() - 1 && c <= plot.right() + 1) m_standing.push_back(c);
   };
   auto crossesPlot = [&](float y1, float y2) {
     return std::max(y1, y2) >= float(plot.top()) && std::min(y1, y2) <= float(plot.bottom());
@@ -559,6 +563,28 @@ bool CChartWnd::StandingColumns(const QRect& plot, int dx, QRegion& columns) con
   for (const SceneText& t : m_scene.texts)
     if (!t.live && !t.text.empty() && ToQRect(t.rect).intersects(plot)) return false;
   return true;
+}
+
+QRegion CChartWnd::StandingColumns(const QRect& plot, int dx) const {
+  // Each column where it stands and where the scroll took its picture,
+  // 3 pixels wide; as strips of the plot's height, joined where they meet.
+  std::vector<std::pair<int, int>> spans;
+  for (int c : m_standing)
+    for (int x : {c - 1, c - 1 - dx}) {
+      const int left = std::max(x, plot.left()), right = std::min(x + 3, plot.right() + 1);
+      if (left < right) spans.emplace_back(left, right);
+    }
+  std::sort(spans.begin(), spans.end());
+  std::vector<QRect> strips;
+  for (const auto& [left, right] : spans) {
+    if (!strips.empty() && left <= strips.back().right() + 1)
+      strips.back().setRight(std::max(strips.back().right(), right - 1));
+    else
+      strips.emplace_back(left, plot.top(), right - left, plot.height());
+  }
+  QRegion columns;
+  columns.setRects(strips.data(), int(strips.size()));
+  return columns;
 }
 
 QRect CChartWnd::LiveRect() const {
@@ -595,6 +621,7 @@ bool CChartWnd::PrepareScrolling() {
     if (t.raster) return false;
   const Rect& plot = m_scene.plot;
   if (plot.Width() <= 0 || plot.Height() <= 0) return false;
+  m_scrollable = FindStandingColumns();
 
   // What the static layer shows: everything but the traces and time labels.
   std::uint64_t key = 1469598103934665603ull;
@@ -692,6 +719,15 @@ struct StaticElement {
   bool operator==(const StaticElement& o) const { return key == o.key && rect == o.rect; }
 };
 
+// The union of many rectangles, joined pairwise (one at a time costs the
+// square of their number).
+QRegion UnionOf(std::span<const QRect> rects) {
+  if (rects.empty()) return {};
+  if (rects.size() == 1) return QRegion(rects.front());
+  const std::size_t half = rects.size() / 2;
+  return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
+}
+
 QRect LineBox(const SceneLine& l) {
   const QPointF a(l.x1, l.y1), b(l.x2, l.y2);
   return QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -734,10 +770,10 @@ QRegion CChartWnd::StaticChanges(const Scene& before, const Scene& after) const 
   std::vector<StaticElement> gone, come;
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
   std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
-  QRegion changed;
+  std::vector<QRect> rects;
   for (const std::vector<StaticElement>* list : {&gone, &come})
-    for (const StaticElement& e : *list) changed += e.rect;
-  return changed.intersected(rect());
+    for (const StaticElement& e : *list) rects.push_back(e.rect);
+  return UnionOf(rects).intersected(rect());
 }
 
 void CChartWnd::BuildStaticLayer(const Scene& scene, const QRegion& region) {
@@ -842,7 +878,7 @@ void CChartWnd::PaintScrolling(QPainter& p, const QRect& clip) {
     p.setClipRect(plotRect.intersected(clip));
     p.drawImage(plotRect.topLeft(), m_traces, QRect(from, 0, plotRect.width(), plotRect.height()));
     p.restore();
-    DrawFillsAndCursor(p, m_scene);
+    DrawFillsAndCursor(p, m_scene, &clip);
   }
   for (const SceneText& t : m_scene.texts)
     if (t.live && clip.intersects(ToQRect(t.rect))) DrawLiveText(p, t);

@@ -166,9 +166,12 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // What changes with every sample besides the plot: the time labels and
   // the scale shown on demand.
   QRect LiveRect() const;
-  // Whether the plot's picture may be scrolled by `dx` columns: what stands
-  // still in it (grid lines, frames) is then painted again in `columns`.
-  bool StandingColumns(const QRect& plot, int dx, QRegion& columns) const;
+  // Whether the plot's picture may be scrolled: what stands still in it
+  // (grid lines, frames) is then painted again; their columns are kept.
+  bool FindStandingColumns();
+  // Where the standing columns are painted again after the plot's picture
+  // scrolled by `dx` columns.
+  QRegion StandingColumns(const QRect& plot, int dx) const;
 
   mutable ChartModel m_model;
   bool m_dirty = true;           // the scene may have changed since the last preparation
@@ -183,6 +186,8 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   std::int64_t m_origin = 0;     // m_traces' column 0 in pixels from sample 0
   double m_step = 1;             // pixels per sample
   QRect m_lastLiveRect;
+  bool m_scrollable = false;    // the plot's picture may be scrolled
+  std::vector<int> m_standing;  // columns of the lines and frames that stand still in the plot
   int m_traceBuilds = 0;
   int m_sceneBuilds = 0;
   // The plot's picture as the window was last told to show it: its left
