@@ -407,7 +407,7 @@ void CChartWnd::DrawSceneText(QPainter& p, const Scene& scene, const SceneText& 
 void CChartWnd::Paint(QPainter& p) {
   // The placing of everything; the traces' line pieces are made only when
   // they are drawn.
-  const Scene scene = Model().BuildScene(false);
+  const Scene scene = Sized().BuildScene(false);
   p.save();
   p.fillRect(QRect(0, 0, scene.width, scene.height), ToQColor(scene.background));
   const QFont font = BaseFont();
@@ -948,7 +948,7 @@ void CChartWnd::keyPressEvent(QKeyEvent* event) {
 
 void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint pos = event->pos();
-  const HotSpot h = Model().HitTest(pos.x(), pos.y());
+  const HotSpot h = Sized().HitTest(pos.x(), pos.y());
   if (h.kind != hotspot::kNone && h.kind != hotspot::kPlotArea && h.kind != hotspot::kDataPoint) {
     // Axes, legend and tables are the host's: it answers the click.
     Emit(Edit().Click(pos.x(), pos.y()));

@@ -39,8 +39,11 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
 
   int ControlId() const { return m_controlId; }
 
-  // The model, sized to the window, to read.
+  // The model, sized to the window, to read; or to change in any way (the
+  // chart is then laid out anew: the property calls below say what they
+  // change).
   const ChartModel& Model() const;
+  ChartModel& Model() { return Edit(); }
 
   // Properties. Appending a sample (prop::kAppendY, prop::kAppendLabels)
   // leaves the placing of everything as it was; any other write may move
