@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <limits>
+#include <tuple>
 #include <random>
 #include <vector>
 
@@ -702,6 +705,59 @@ TEST(ChartScrolling, KeepsTheLastPointsShownWithTheirLabels) {
   EXPECT_EQ(m.GetInteger(p::kPoints), 2000);
   EXPECT_EQ(m.GetCell(p::kYData, 0, 1999).number, 149.0);
   EXPECT_EQ(m.GetCell(p::kYData, 0, 1000).number, -99999.0);
+}
+
+// Between two layouts a live chart only appends: the scene built before
+// stays good while every axis keeps its range, with its time labels brought
+// up to the samples; a sample outside an automatic range ends that.
+TEST(ChartScrolling, AScenePlacedBeforeHoldsWhileTheRangesHold) {
+  ChartModel m(kScrollingChart);
+  m.SetSize(600, 300);
+  m.SetInteger(p::kSubsets, 2);
+  m.SetInteger(p::kPoints, 200);
+  const int perAxis[2] = {1, 1};
+  m.SetArray(p::kSubsetsPerAxis, perAxis, 2);
+  const double nul = -99999.0, lo = 0, hi = 100;
+  m.SetArray(p::kNullValue, &nul, 1);
+  m.SetInteger(p::kWorkingAxis, 1);  // axis 1 by hand, axis 0 automatic
+  m.SetInteger(p::kAxisScaleMode, 3);
+  m.SetArray(p::kAxisManualMin, &lo, 1);
+  m.SetArray(p::kAxisManualMax, &hi, 1);
+  int n = 0;
+  auto append = [&](float automatic, float manual) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%.2f", n++ * 0.05);
+    m.SetTextArray(p::kAppendLabels, {label});
+    const float v[2] = {automatic, manual};
+    m.SetArray(p::kAppendY, v, 2);
+  };
+  auto liveTexts = [](const Scene& s) {
+    std::vector<std::tuple<std::string, int, int, int, int, std::uint32_t>> out;
+    for (const SceneText& t : s.texts)
+      if (t.live) out.emplace_back(t.text, t.rect.left, t.rect.top, t.rect.right, t.rect.bottom, t.color);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (int i = 0; i < 120; ++i) append(float(50 + 10 * std::sin(i * 0.2)), float(i % 90));
+  Scene placed = m.BuildScene(false);
+  ASSERT_EQ(placed.ranges.size(), 2u);
+  // The same wave again, and the manual axis's samples beyond its range.
+  for (int i = 0; i < 150; ++i) append(float(50 + 10 * std::sin(i * 0.2)), float(i * 10));
+  EXPECT_TRUE(m.RangesHold(placed));
+  m.UpdateTimeLabels(placed);
+  const Scene fresh = m.BuildScene(false);
+  EXPECT_FALSE(liveTexts(fresh).empty());
+  EXPECT_EQ(liveTexts(placed), liveTexts(fresh));
+  std::size_t staticTexts = 0;
+  for (const SceneText& t : placed.texts) staticTexts += t.live ? 0 : 1;
+  EXPECT_EQ(staticTexts + liveTexts(fresh).size(), fresh.texts.size());
+
+  // A sample far above the automatic range moves it: the scene is placed anew.
+  append(500, 1);
+  EXPECT_FALSE(m.RangesHold(placed));
+  const Scene moved = m.BuildScene(false);
+  EXPECT_GE(moved.ranges.at(0).ymax, 500);
+  EXPECT_TRUE(m.RangesHold(moved));
 }
 
 TEST(ChartZoom, BoxSetsTheRangeAndUndoClearsIt) {

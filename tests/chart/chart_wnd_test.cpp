@@ -14,9 +14,11 @@
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/chart_test_support.h"
@@ -74,9 +76,27 @@ std::unique_ptr<QWidget> Host(int w, int h) {
   return host;
 }
 
-// A live strip chart of two traces (red and green) on fixed scales, 100
-// samples wide, filling `host`.
-CChartWnd* LiveStripChart(QWidget& host) {
+// Columns of the plot (but for 3 pixels at each end) where the middle of
+// the red trace lies more than 2 pixels apart in `a` and `b`, or in only one
+// of them; and the columns compared.
+std::pair<int, int> RedColumnsApart(const QImage& a, const QImage& b, const Rect& plot) {
+  auto middle = [&](const QImage& img, int x) {
+    int sum = 0, n = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+      if (Reddish(img.pixel(x, y))) sum += y, ++n;
+    return n ? sum / n : -1;
+  };
+  int columns = 0, apart = 0;
+  for (int x = plot.left + 3; x < plot.right - 3; ++x, ++columns) {
+    const int ma = middle(a, x), mb = middle(b, x);
+    if ((ma < 0) != (mb < 0) || std::abs(ma - mb) > 2) ++apart;
+  }
+  return {apart, columns};
+}
+
+// A live strip chart of two traces (red and green) on fixed scales (or
+// automatic ones), 100 samples wide, filling `host`.
+CChartWnd* LiveStripChart(QWidget& host, bool automatic = false) {
   CChartWnd* chart = CChartWnd::Create(kScrollingChart, &host, QRect(QPoint(), host.size()));
   chart->SetInteger(p::kSubsets, 2);
   chart->SetInteger(p::kPoints, 100);
@@ -88,7 +108,7 @@ CChartWnd* LiveStripChart(QWidget& host) {
   for (int s = 0; s < 2; ++s) {
     const double lo = 0, hi = 100;
     chart->SetInteger(p::kWorkingAxis, s);
-    chart->SetInteger(p::kAxisScaleMode, 3);
+    chart->SetInteger(p::kAxisScaleMode, automatic ? 0 : 3);
     chart->SetArray(p::kAxisManualMin, &lo, 1);
     chart->SetArray(p::kAxisManualMax, &hi, 1);
   }
@@ -371,23 +391,12 @@ TEST(ChartWindow, ScrollingChartScrollsItsPictureAndAddsTheNewSamples) {
     if (i % 9 == 0) (void)chart->grab();  // painted now and then, as frames come faster than paints
   }
   EXPECT_EQ(chart->TraceBuilds(), 1);
+  EXPECT_EQ(chart->SceneBuilds(), 1);  // laid out once: samples keep the scales
   const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage whole = Render(*chart).convertToFormat(QImage::Format_RGB32);
   SaveShot(shown, "chart_strip_scrolled.png");
   const Rect plot = chart->GetPlotRect();
-  // The middle of the red trace in each column, -1 where it has none.
-  auto middle = [&](const QImage& img, int x) {
-    int sum = 0, n = 0;
-    for (int y = plot.top; y < plot.bottom; ++y)
-      if (Reddish(img.pixel(x, y))) sum += y, ++n;
-    return n ? sum / n : -1;
-  };
-  int columns = 0, off = 0;
-  for (int x = plot.left + 3; x < plot.right - 3; ++x) {
-    const int a = middle(shown, x), b = middle(whole, x);
-    ++columns;
-    if ((a < 0) != (b < 0) || std::abs(a - b) > 2) ++off;
-  }
+  const auto [off, columns] = RedColumnsApart(shown, whole, plot);
   EXPECT_LE(off, columns / 25) << off << " of " << columns << " columns differ";
   EXPECT_GT(columns, 400);
 
@@ -398,6 +407,69 @@ TEST(ChartWindow, ScrollingChartScrollsItsPictureAndAddsTheNewSamples) {
   chart->Redraw();
   (void)chart->grab();
   EXPECT_EQ(chart->TraceBuilds(), 2);
+  EXPECT_EQ(chart->SceneBuilds(), 2);
+}
+
+// A live chart painted from its kept pictures shows what a whole paint
+// shows after whatever moves or restyles it: a sample outside an automatic
+// range, another colour, an axis title, another size.
+TEST(ChartWindow, KeptPicturesFollowRangesColoursTitlesAndSize) {
+  auto host = Host(600, 300);
+  host->show();
+  CChartWnd* chart = LiveStripChart(*host, true);
+  int next = 0;
+  auto feed = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      AppendLiveSample(*chart, next++);
+      if (k % 5 == 0) (void)chart->grab();
+    }
+  };
+  feed(150);
+  const std::uint32_t swapped[2] = {0xFF00A000, 0xFF0000FF};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool traces;  // the traces are drawn anew
+  } cases[] = {
+      {"a sample far above the automatic range",
+       [&] {
+         const float v[2] = {900, 30};
+         chart->SetArray(p::kAppendY, v, 2);
+         chart->Redraw();
+       },
+       true},
+      {"the traces' colours swapped", [&] { chart->SetArray(p::kSubsetColors, swapped, 2); }, true},
+      {"an axis title",
+       [&] {
+         chart->SetInteger(p::kWorkingAxis, 1);
+         chart->SetText(p::kAxisTitle, "Boost");
+       },
+       false},
+      {"another size", [&] { chart->resize(470, 240); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int traceBuilds = chart->TraceBuilds();
+    c.change();
+    feed(12);
+    EXPECT_EQ(chart->TraceBuilds(), traceBuilds + (c.traces ? 1 : 0));
+    const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = Render(*chart).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    const Rect plot = chart->GetPlotRect();
+    // Around the plot (but for the time labels, set glyph by glyph when live)
+    // every pixel is the same.
+    const QRect inside(plot.left - 1, plot.top - 1, plot.Width() + 2, plot.Height() + 2);
+    const QRect timeRow(0, plot.bottom + 1, shown.width(), 18);
+    int off = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (!inside.contains(x, y) && !timeRow.contains(x, y) && shown.pixel(x, y) != whole.pixel(x, y)) ++off;
+    EXPECT_EQ(off, 0) << "pixels around the plot";
+    // In the plot the red trace runs where the whole paint draws it.
+    const auto [apart, columns] = RedColumnsApart(shown, whole, plot);
+    EXPECT_LE(apart, columns / 25) << apart << " of " << columns << " columns differ";
+  }
 }
 
 // A live strip chart of sixteen traces, each on a scale of its own: too

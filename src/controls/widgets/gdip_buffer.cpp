@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/controlid.h"
@@ -100,6 +101,20 @@ const QFontMetricsF& FontMetricsAt(double points, bool bold) {
   return *it;
 }
 
+// The width of a one-line text in the painted widgets' font at a size,
+// kept: a live value takes a few dozen texts over and over, and shaping one
+// costs more than the rest of its paint.
+double LineAdvance(const QString& text, double points, bool bold) {
+  static QHash<std::pair<QString, qint64>, double> widths;
+  const std::pair<QString, qint64> key(text, qint64(std::llround(points * 64)) * 2 + (bold ? 1 : 0));
+  auto it = widths.constFind(key);
+  if (it != widths.constEnd()) return *it;
+  if (widths.size() >= 4096) widths.clear();
+  const double width = FontMetricsAt(points, bold).horizontalAdvance(text);
+  widths.insert(key, width);
+  return width;
+}
+
 }  // namespace
 
 double FitPoints(const QString& text, double points, bool bold, const QRectF& box, int flags) {
@@ -110,7 +125,7 @@ double FitPoints(const QString& text, double points, bool bold, const QRectF& bo
   // text within a pixel of the box's width is laid out, as the layout's
   // width may differ from the sum of the advances by a rounding.
   if (points > 6 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
-      FontMetricsAt(points, bold).horizontalAdvance(text) <= box.width() - 1.0)
+      LineAdvance(text, points, bold) <= box.width() - 1.0)
     return points;
   const int horizontal = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
   double p = points;

@@ -33,24 +33,37 @@ const Glyph& GlyphOf(FontGlyphs& cache, const QFont& font, QChar c) {
   return *cache.glyphs.insert(c, g);
 }
 
-// Draws `text` on one line at the top of `box` from cached glyphs; false
-// (nothing drawn) when it would need wrapping or has characters drawn in
-// context (anything outside printable ASCII).
-bool DrawGlyphLine(QPainter& g, const QFont& font, const QRectF& box, Qt::Alignment align, const QString& text) {
+// The glyphs of a font. A font's key is made anew each time it is asked
+// for: the last font's glyphs are kept at hand.
+FontGlyphs& GlyphsOf(const QFont& font) {
   static QHash<QString, FontGlyphs> fonts;
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-  // A font's key is made anew each time it is asked for: the last one is kept.
   static QFont lastFont;
   static FontGlyphs* last = nullptr;
   if (!last || !(font == lastFont)) {
     lastFont = font;
     last = &fonts[font.key()];
   }
-  FontGlyphs& cache = *last;
+  return *last;
+}
+
+// The width of `text` set glyph by glyph on one line; -1 for a text with
+// characters drawn in context (anything outside printable ASCII).
+double GlyphLineWidth(const QFont& font, const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() > 0x7E) return -1;
+  FontGlyphs& cache = GlyphsOf(font);
   double width = 0;
   for (QChar c : text) width += GlyphOf(cache, font, c).advance;
-  if (width > box.width()) return false;
+  return width;
+}
+
+// Draws `text` on one line at the top of `box` from cached glyphs; false
+// (nothing drawn) when it would need wrapping or has characters drawn in
+// context.
+bool DrawGlyphLine(QPainter& g, const QFont& font, const QRectF& box, Qt::Alignment align, const QString& text) {
+  const double width = GlyphLineWidth(font, text);
+  if (width < 0 || width > box.width()) return false;
+  FontGlyphs& cache = GlyphsOf(font);
   double x = box.left();
   if (align & Qt::AlignHCenter)
     x += (box.width() - width) / 2;
@@ -89,9 +102,13 @@ std::vector<orv::ShownText> CGDIPLightText::ShownTexts() const {
   const int flags = static_cast<int>(orv::HorizontalAlignment(m_nAlign) | Qt::AlignTop) | Qt::TextWordWrap;
   const QString text = DisplayText();
   QFont font = CurrentFont();
-  // A text too wide for the box is drawn smaller until it fits.
-  const double fitted = orv::FitPoints(text, font.pointSizeF(), font.weight() >= QFont::Black, TextBox(), flags);
-  if (fitted < font.pointSizeF()) font.setPointSizeF(fitted);
+  // A text too wide for the box is drawn smaller until it fits. Most live
+  // values fit with room to spare, set glyph by glyph as they are drawn.
+  const double line = GlyphLineWidth(font, text);
+  if (!(font.pointSizeF() > 6 && line >= 0 && line <= TextBox().width() - 1.0)) {
+    const double fitted = orv::FitPoints(text, font.pointSizeF(), font.weight() >= QFont::Black, TextBox(), flags);
+    if (fitted < font.pointSizeF()) font.setPointSizeF(fitted);
+  }
   return {{text, TextBox(), font, flags, "text", {}}};
 }
 

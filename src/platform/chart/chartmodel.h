@@ -134,6 +134,13 @@ struct ScenePolygon {
   std::uint32_t fill = 0;
   std::uint32_t edge = 0;
 };
+// The Y range an axis was drawn with.
+struct SceneRange {
+  int axis = 0;
+  int firstSubset = 0;
+  int subsetCount = 0;
+  double ymin = 0, ymax = 1;
+};
 struct Scene {
   int width = 0;
   int height = 0;
@@ -157,6 +164,7 @@ struct Scene {
   bool hasZoomBox = false;
   std::uint64_t rasterKey = 0;  // changes whenever the raster traces would look different
   std::uint64_t lineKey = 0;    // changes whenever the other traces would look different
+  std::vector<SceneRange> ranges;  // of the axes with a visible subset
 };
 
 class ChartModel {
@@ -271,6 +279,13 @@ class ChartModel {
   std::uint64_t LookVersion() const { return m_lookVersion; }
   // Points the window shows (the newest ones).
   std::int64_t ShownPoints() const { return m_points - WindowStart(); }
+  // Whether the axes of `scene` (built by this model since its last change
+  // other than an appended sample) still have the Y ranges they were drawn
+  // with: while they do, appended samples change nothing in the scene but
+  // its time labels.
+  bool RangesHold(const Scene& scene) const;
+  // The time labels of `scene` brought up to the samples appended since.
+  void UpdateTimeLabels(Scene& scene) const;
   // The value of sample `k` of `subset`, counted as appended samples are
   // (the newest is AppendCount() - 1; older kept points have smaller, even
   // negative, numbers); false when the point is not kept or is a gap.
@@ -454,6 +469,9 @@ class ChartModel {
   Layout ComputeLayout() const;
   void FullXRange(double& lo, double& hi) const;
   void YRange(const AxisLayout& axis, double xmin, double xmax, double& lo, double& hi) const;
+  // The X ticks: grid lines down every panel and, under the plot, their
+  // labels (a scrolling chart's: the labels of the samples there).
+  void AddXTicks(const Layout& L, std::uint32_t text, std::uint32_t grid, Scene& S) const;
   void BuildTrace(const Layout& layout, const AxisLayout& axis, int subset, SceneTrace& trace, bool withRuns) const;
   const AxisLayout* AxisOfSubset(const Layout& layout, int subset) const;
   bool PointPixel(const Layout& layout, const AxisLayout& axis, int subset, std::int64_t i, double& px,

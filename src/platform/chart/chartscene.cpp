@@ -69,6 +69,9 @@ void Hash(std::uint64_t& h, const T& v) {
   Hash(h, &v, sizeof v);
 }
 
+// The row of X labels under a plot.
+Rect XLabelRow(const Rect& plot) { return {plot.left - 30, plot.bottom + 2, plot.right + kRightMargin, plot.bottom + 2 + kRowHeight}; }
+
 }  // namespace
 
 bool ChartModel::SubsetVisible(int subset) const {
@@ -392,9 +395,8 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
     for (int& x : t.colX) x = int(std::int64_t(x) * t.rect.Width() / natural);
   }
 
-  int y = plot.bottom + 2;
-  L.xLabels = {plot.left - 30, y, plot.right + kRightMargin, y + kRowHeight};
-  y += kRowHeight;
+  L.xLabels = XLabelRow(plot);
+  int y = L.xLabels.bottom;
   if (xTitle) {
     L.xTitle = {plot.left, y, plot.right, y + kRowHeight};
     y += kRowHeight;
@@ -623,19 +625,8 @@ Scene ChartModel::BlankScene(const Rect& plot) const {
   return S;
 }
 
-Scene ChartModel::BuildScene(bool withRuns) const {
-  if (m_type == kSurface) return BuildSurfaceScene();
-  const Layout L = ComputeLayout();
-  Scene S = BlankScene(L.plot);
-  const std::uint32_t text = TextColor();
-  const std::uint32_t frame = text == 0xFF000000 ? 0xFF808080 : 0xFFA0A0A0;
-  const std::uint32_t grid = text == 0xFF000000 ? 0xFFDCDCDC : 0xFF505050;
-
-  const std::string main = GetText(prop::kMainTitle), sub = GetText(prop::kSubTitle);
-  if (!main.empty()) S.texts.push_back({Rect{0, 4, m_width, 20}, main, text, 1, false, true});
-  if (!sub.empty()) S.texts.push_back({Rect{0, L.titleTop - 16, m_width, L.titleTop}, sub, text, 1, false, false});
-
-  // X ticks: grid in every panel, labels under the last.
+void ChartModel::AddXTicks(const Layout& L, std::uint32_t text, std::uint32_t grid, Scene& S) const {
+  // Grid in every panel, labels under the last.
   double xstep = 1;
   std::vector<double> xt = Ticks(L.xmin, L.xmax, std::max(2, L.plot.Width() / 100), xstep);
   if (m_type == kScrollingChart) {
@@ -664,6 +655,21 @@ Scene ChartModel::BuildScene(bool withRuns) const {
                          false, false, 0, m_type == kScrollingChart});
     }
   }
+}
+
+Scene ChartModel::BuildScene(bool withRuns) const {
+  if (m_type == kSurface) return BuildSurfaceScene();
+  const Layout L = ComputeLayout();
+  Scene S = BlankScene(L.plot);
+  const std::uint32_t text = TextColor();
+  const std::uint32_t frame = text == 0xFF000000 ? 0xFF808080 : 0xFFA0A0A0;
+  const std::uint32_t grid = text == 0xFF000000 ? 0xFFDCDCDC : 0xFF505050;
+
+  const std::string main = GetText(prop::kMainTitle), sub = GetText(prop::kSubTitle);
+  if (!main.empty()) S.texts.push_back({Rect{0, 4, m_width, 20}, main, text, 1, false, true});
+  if (!sub.empty()) S.texts.push_back({Rect{0, L.titleTop - 16, m_width, L.titleTop}, sub, text, 1, false, false});
+
+  AddXTicks(L, text, grid, S);
   if (L.xTitle.Width() > 0) S.texts.push_back({L.xTitle, GetText(prop::kXAxisTitle), text, 1});
 
   for (const PanelLayout& p : L.panels) {
@@ -722,11 +728,13 @@ Scene ChartModel::BuildScene(bool withRuns) const {
   }
   S.rasterKey = key;
   S.lineKey = lineKey;
+  for (const AxisLayout& ax : L.axes) S.ranges.push_back({ax.axis, ax.firstSubset, ax.subsetCount, ax.ymin, ax.ymax});
 
   // Cursor: a line through every panel at its point, a box on the point.
   if (SubsetVisible(m_cursorSubset) && m_cursorPoint >= WindowStart() && m_cursorPoint < SampleCount(m_cursorSubset)) {
     const float x = XAt(m_cursorSubset, m_cursorPoint);
     if (!IsNull(x)) {
+      const double xscale = L.plot.Width() / (L.xmax - L.xmin);
       const float px = ClampPixel(L.plot.left + (x - L.xmin) * xscale);
       if (px >= L.plot.left && px <= L.plot.right)
         for (const PanelLayout& p : L.panels) S.cursor.push_back({px, float(p.rect.top), px, float(p.rect.bottom), text, 1});
@@ -769,6 +777,33 @@ Scene ChartModel::BuildScene(bool withRuns) const {
   for (std::vector<SceneText>* list : {&S.texts, &S.overTexts})
     for (SceneText& t : *list) t.color = ReadableOn(t.color, S.background);
   return S;
+}
+
+bool ChartModel::RangesHold(const Scene& scene) const {
+  const auto [xmin, xmax] = ShownXRange();
+  for (const SceneRange& r : scene.ranges) {
+    AxisLayout axis;
+    axis.axis = r.axis;
+    axis.firstSubset = r.firstSubset;
+    axis.subsetCount = r.subsetCount;
+    double lo = 0, hi = 1;
+    YRange(axis, xmin, xmax, lo, hi);
+    if (lo != r.ymin || hi != r.ymax) return false;
+  }
+  return true;
+}
+
+void ChartModel::UpdateTimeLabels(Scene& scene) const {
+  if (m_type != kScrollingChart) return;
+  std::erase_if(scene.texts, [](const SceneText& t) { return t.live; });
+  Layout L;
+  L.plot = scene.plot;
+  std::tie(L.xmin, L.xmax) = ShownXRange();
+  L.xLabels = XLabelRow(scene.plot);
+  const std::size_t first = scene.texts.size();
+  AddXTicks(L, TextColor(), 0, scene);  // no panels: no grid lines
+  for (std::size_t i = first; i < scene.texts.size(); ++i)
+    scene.texts[i].color = ReadableOn(scene.texts[i].color, scene.background);
 }
 
 std::uint32_t ChartModel::AxisColor(const AxisLayout& axis, std::uint32_t fallback) const {

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <span>
+#include <tuple>
 
 #include "platform/core/text.h"
 #include "platform/qt/controlid.h"
@@ -40,23 +43,27 @@ Qt::PenStyle StyleOf(int type) {
   }
 }
 
+void DrawSceneLine(QPainter& p, const SceneLine& l) {
+  p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
+  p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+}
+
 void DrawSceneLines(QPainter& p, const std::vector<SceneLine>& lines) {
-  for (const SceneLine& l : lines) {
-    p.setPen(QPen(ToQColor(l.color), 1, StyleOf(l.style)));
-    p.drawLine(QPointF(l.x1 + 0.5, l.y1), QPointF(l.x2 + 0.5, l.y2));
+  for (const SceneLine& l : lines) DrawSceneLine(p, l);
+}
+
+void DrawFill(QPainter& p, const SceneFill& f) {
+  if (f.outline) {
+    p.setPen(ToQColor(f.color));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
+  } else {
+    p.fillRect(ToQRect(f.rect), ToQColor(f.color));
   }
 }
 
 void DrawFills(QPainter& p, const std::vector<SceneFill>& fills) {
-  for (const SceneFill& f : fills) {
-    if (f.outline) {
-      p.setPen(ToQColor(f.color));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(ToQRect(f.rect).adjusted(0, 0, -1, -1));
-    } else {
-      p.fillRect(ToQRect(f.rect), ToQColor(f.color));
-    }
-  }
+  for (const SceneFill& f : fills) DrawFill(p, f);
 }
 
 // A single-line label aligned in `r` as drawText aligns it (vertically
@@ -119,24 +126,34 @@ void HashRect(std::uint64_t& h, const Rect& r) {
   HashValue(h, r.right);
   HashValue(h, r.bottom);
 }
+void HashLine(std::uint64_t& h, const SceneLine& l) {
+  HashValue(h, l.x1);
+  HashValue(h, l.y1);
+  HashValue(h, l.x2);
+  HashValue(h, l.y2);
+  HashValue(h, l.color);
+  HashValue(h, l.style);
+}
 void HashLines(std::uint64_t& h, const std::vector<SceneLine>& lines) {
-  for (const SceneLine& l : lines) {
-    HashValue(h, l.x1);
-    HashValue(h, l.y1);
-    HashValue(h, l.x2);
-    HashValue(h, l.y2);
-    HashValue(h, l.color);
-    HashValue(h, l.style);
-  }
+  for (const SceneLine& l : lines) HashLine(h, l);
   HashValue(h, lines.size());
 }
+void HashFill(std::uint64_t& h, const SceneFill& f) {
+  HashRect(h, f.rect);
+  HashValue(h, f.color);
+  HashValue(h, f.outline);
+}
 void HashFills(std::uint64_t& h, const std::vector<SceneFill>& fills) {
-  for (const SceneFill& f : fills) {
-    HashRect(h, f.rect);
-    HashValue(h, f.color);
-    HashValue(h, f.outline);
-  }
+  for (const SceneFill& f : fills) HashFill(h, f);
   HashValue(h, fills.size());
+}
+void HashText(std::uint64_t& h, const SceneText& t) {
+  h = HashStep(h, t.text.data(), t.text.size());
+  HashValue(h, t.color);
+  HashValue(h, t.align);
+  HashValue(h, t.vertical);
+  HashValue(h, t.bold);
+  HashValue(h, t.pixelSize);
 }
 
 // Background choices of the chart's own menu (0xAABBGGRR).
@@ -178,17 +195,18 @@ CChartWnd::CChartWnd(int objectType, QWidget* parent) : QWidget(parent), m_model
 
 CChartWnd::~CChartWnd() = default;
 
-ChartModel& CChartWnd::Model() {
-  m_dirty = true;  // whoever asks for the model may change it
+ChartModel& CChartWnd::Sized() const {
   m_model.SetSize(width(), height());
   return m_model;
 }
-const ChartModel& CChartWnd::Model() const {
-  m_model.SetSize(width(), height());
-  return m_model;
+const ChartModel& CChartWnd::Model() const { return Sized(); }
+
+ChartModel& CChartWnd::Edit(Change change) {
+  if (change == Change::kScene) m_dirty = true;
+  return Sized();
 }
 
-void CChartWnd::SendCommand(int command) { Emit(Model().Command(command)); }
+void CChartWnd::SendCommand(int command) { Emit(Edit().Command(command)); }
 
 void CChartWnd::Emit(const std::vector<int>& codes) {
   update();
@@ -338,8 +356,11 @@ int TextAlign(const SceneText& t) {
   return (t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-void DrawFillsAndCursor(QPainter& p, const Scene& scene) {
-  DrawFills(p, scene.fills);
+// The frames, fills, cursor and markers; with `clip`, the fills that reach
+// into it alone.
+void DrawFillsAndCursor(QPainter& p, const Scene& scene, const QRect* clip = nullptr) {
+  for (const SceneFill& f : scene.fills)
+    if (!clip || ToQRect(f.rect).intersects(*clip)) DrawFill(p, f);
   DrawSceneLines(p, scene.cursor);
   for (const SceneFill& m : scene.markers) {
     p.setPen(QPen(ToQColor(m.color), 2));
@@ -386,7 +407,7 @@ void CChartWnd::DrawSceneText(QPainter& p, const Scene& scene, const SceneText& 
 void CChartWnd::Paint(QPainter& p) {
   // The placing of everything; the traces' line pieces are made only when
   // they are drawn.
-  const Scene scene = Model().BuildScene(false);
+  const Scene scene = Sized().BuildScene(false);
   p.save();
   p.fillRect(QRect(0, 0, scene.width, scene.height), ToQColor(scene.background));
   const QFont font = BaseFont();
@@ -430,6 +451,7 @@ void CChartWnd::Paint(QPainter& p) {
 
 void CChartWnd::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  const int traceBuilds = m_traceBuilds;
   if (!PrepareScrolling()) {
     Paint(p);
     return;
@@ -446,9 +468,9 @@ void CChartWnd::paintEvent(QPaintEvent* event) {
   } else {
     PaintScrolling(p, event->rect());
   }
-  // A static layer drawn anew during a paint of part of the window: the rest follows.
-  if (m_staticChanged && !event->rect().contains(rect())) update();
-  m_staticChanged = false;
+  // Layers drawn anew during a paint of part of the window: the rest follows.
+  if ((!m_staticDirty.isEmpty() || m_traceBuilds != traceBuilds) && !event->rect().contains(rect())) update();
+  m_staticDirty = QRegion();
 }
 
 // ---- The scrolling chart ----------------------------------------------------------
@@ -469,8 +491,8 @@ constexpr int kStripMargin = 2;  // columns kept left of the first shown sample
 }  // namespace
 
 void CChartWnd::Redraw() {
-  if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling() || m_staticChanged) {
-    m_staticChanged = false;
+  if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling()) {
+    m_staticDirty = QRegion();
     m_scrolledBuilds = -1;
     update();
     return;
@@ -487,14 +509,18 @@ void CChartWnd::Redraw() {
   const std::int64_t shownFrom = std::llround(double(first) * m_step);
   const std::int64_t dx = shownFrom - m_scrolledFrom;
   QRegion dirty = QRegion(live).united(m_lastLiveRect);
-  QRegion standing;
-  if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 &&
-      StandingColumns(plotRect, int(dx), standing)) {
+  if (!m_staticDirty.isEmpty()) {
+    // New scales, titles or grid: what changed in the static layer, and the
+    // plot over it.
+    dirty += m_staticDirty;
+    dirty += plotRect;
+    m_staticDirty = QRegion();
+  } else if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 && m_scrollable) {
     if (dx > 0) scroll(-int(dx), 0, plotRect);
     // The newest sample's line reaches back one step from the right end.
     const int fresh = int(dx) + int(std::ceil(m_step)) + 3;
     dirty += QRect(plotRect.right() + 1 - fresh, plotRect.top(), fresh, plotRect.height()).intersected(plotRect);
-    dirty += standing;
+    dirty += StandingColumns(plotRect, int(dx));
   } else {
     dirty += plotRect;
   }
@@ -504,14 +530,14 @@ void CChartWnd::Redraw() {
   m_lastLiveRect = live;
 }
 
-bool CChartWnd::StandingColumns(const QRect& plot, int dx, QRegion& columns) const {
+bool CChartWnd::FindStandingColumns() {
+  m_standing.clear();
   if (!m_scene.cursor.empty() || !m_scene.markers.empty() || m_scene.hasZoomBox) return false;
+  const Rect& p = m_scene.plot;
+  const QRect plot(p.left, p.top, p.Width(), p.Height());
   auto column = [&](float x) {
     const int c = int(std::floor(x));
-    if (c < plot.left() - 1 || c > plot.right() + 1) return;
-    // Where it stands, and where the scroll took its picture.
-    columns += QRect(c - 1, plot.top(), 3, plot.height()).intersected(plot);
-    columns += QRect(c - 1 - dx, plot.top(), 3, plot.height()).intersected(plot);
+    if (c >= plot.left() - 1 && c <= plot.right() + 1) m_standing.push_back(c);
   };
   auto crossesPlot = [&](float y1, float y2) {
     return std::max(y1, y2) >= float(plot.top()) && std::min(y1, y2) <= float(plot.bottom());
@@ -539,6 +565,28 @@ bool CChartWnd::StandingColumns(const QRect& plot, int dx, QRegion& columns) con
   return true;
 }
 
+QRegion CChartWnd::StandingColumns(const QRect& plot, int dx) const {
+  // Each column where it stands and where the scroll took its picture,
+  // 3 pixels wide; as strips of the plot's height, joined where they meet.
+  std::vector<std::pair<int, int>> spans;
+  for (int c : m_standing)
+    for (int x : {c - 1, c - 1 - dx}) {
+      const int left = std::max(x, plot.left()), right = std::min(x + 3, plot.right() + 1);
+      if (left < right) spans.emplace_back(left, right);
+    }
+  std::sort(spans.begin(), spans.end());
+  std::vector<QRect> strips;
+  for (const auto& [left, right] : spans) {
+    if (!strips.empty() && left <= strips.back().right() + 1)
+      strips.back().setRight(std::max(strips.back().right(), right - 1));
+    else
+      strips.emplace_back(left, plot.top(), right - left, plot.height());
+  }
+  QRegion columns;
+  columns.setRects(strips.data(), int(strips.size()));
+  return columns;
+}
+
 QRect CChartWnd::LiveRect() const {
   QRect r;
   for (const SceneText& t : m_scene.texts)
@@ -550,18 +598,30 @@ QRect CChartWnd::LiveRect() const {
 }
 
 bool CChartWnd::PrepareScrolling() {
-  const ChartModel& model = m_model;
-  if (model.ObjectType() != kScrollingChart) return false;
-  if (!m_dirty && m_scrollReady && m_static.size() == size()) return true;
+  if (m_model.ObjectType() != kScrollingChart) return false;
+  if (!m_dirty && m_scrollReady && m_static.size() == size()) {
+    if (std::int64_t(m_model.AppendCount()) == m_drawnTo) return true;
+    // Samples came and nothing else changed: while every axis keeps its
+    // range (and no cursor rides on the samples), the scene stays as laid
+    // out but for its time labels, and the traces gain the new samples.
+    if (m_scene.cursor.empty() && m_scene.markers.empty() && m_model.RangesHold(m_scene)) {
+      m_model.UpdateTimeLabels(m_scene);
+      UpdateTraces(false);
+      return true;
+    }
+  }
   m_dirty = false;
   m_scrollReady = false;
-  m_model.SetSize(width(), height());
+  const ChartModel& model = Sized();
   if (model.IsZoomed() || model.IsDraggingZoomBox() || width() <= 0 || height() <= 0) return false;
+  Scene previous = std::move(m_scene);
   m_scene = model.BuildScene(false);
+  ++m_sceneBuilds;
   for (const SceneTrace& t : m_scene.traces)
     if (t.raster) return false;
   const Rect& plot = m_scene.plot;
   if (plot.Width() <= 0 || plot.Height() <= 0) return false;
+  m_scrollable = FindStandingColumns();
 
   // What the static layer shows: everything but the traces and time labels.
   std::uint64_t key = 1469598103934665603ull;
@@ -577,17 +637,16 @@ bool CChartWnd::PrepareScrolling() {
   for (const SceneText& t : m_scene.texts) {
     if (t.live) continue;
     HashRect(key, t.rect);
-    key = HashStep(key, t.text.data(), t.text.size());
-    HashValue(key, t.color);
-    HashValue(key, t.align);
-    HashValue(key, t.vertical);
-    HashValue(key, t.bold);
-    HashValue(key, t.pixelSize);
+    HashText(key, t);
   }
   if (key != m_staticKey || m_static.size() != size()) {
-    BuildStaticLayer(m_scene);
+    const QRegion changed = m_static.size() == size() && previous.background == m_scene.background &&
+                                    previous.fontFamily == m_scene.fontFamily
+                                ? StaticChanges(previous, m_scene)
+                                : QRegion(rect());
+    BuildStaticLayer(m_scene, changed);
     m_staticKey = key;
-    m_staticChanged = true;
+    m_staticDirty += changed;
   }
 
   // What the traces look like apart from the samples they hold.
@@ -606,12 +665,19 @@ bool CChartWnd::PrepareScrolling() {
     HashValue(traceKey, t.ymin);
     HashValue(traceKey, t.ymax);
   }
-  const std::int64_t count = std::int64_t(model.AppendCount());
-  const std::int64_t shown = model.ShownPoints();
+  const bool restyled = traceKey != m_traceKey;
+  m_traceKey = traceKey;
+  UpdateTraces(restyled);
+  m_scrollReady = true;
+  return true;
+}
+
+void CChartWnd::UpdateTraces(bool whole) {
+  const Rect& plot = m_scene.plot;
+  const std::int64_t count = std::int64_t(m_model.AppendCount());
+  const std::int64_t shown = m_model.ShownPoints();
   const std::int64_t first = count - shown;  // the sample at the left edge
-  const bool whole = traceKey != m_traceKey || m_traces.isNull() || count < m_drawnTo || count - m_drawnTo >= shown;
-  if (whole) {
-    m_traceKey = traceKey;
+  if (whole || m_traces.isNull() || count < m_drawnTo || count - m_drawnTo >= shown) {
     const double span = m_scene.traces.empty() ? 1.0 : m_scene.traces.front().xmax - m_scene.traces.front().xmin;
     m_step = span > 0 ? plot.Width() / span : 1.0;
     const int margin = std::max(64, plot.Width() / 2);
@@ -637,18 +703,93 @@ bool CChartWnd::PrepareScrolling() {
     DrawSamples(m_drawnTo, count);
   }
   m_drawnTo = count;
-  m_scrollReady = true;
-  return true;
 }
 
-void CChartWnd::BuildStaticLayer(const Scene& scene) {
-  m_static = QImage(size(), QImage::Format_RGB32);
-  QPainter p(&m_static);
-  p.fillRect(m_static.rect(), ToQColor(scene.background));
-  DrawSceneLines(p, scene.grid);
-  DrawFillsAndCursor(p, scene);
+namespace {
+
+// Where a scene's static element is drawn, with a pixel to spare around it
+// (a line's end, a text's smoothed edge), and a key of how it is drawn.
+struct StaticElement {
+  std::uint64_t key = 0;
+  QRect rect;
+  bool operator<(const StaticElement& o) const {
+    return std::make_tuple(key, rect.x(), rect.y(), rect.width(), rect.height()) <
+           std::make_tuple(o.key, o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
+  }
+  bool operator==(const StaticElement& o) const { return key == o.key && rect == o.rect; }
+};
+
+// The union of many rectangles, joined pairwise (one at a time costs the
+// square of their number).
+QRegion UnionOf(std::span<const QRect> rects) {
+  if (rects.empty()) return {};
+  if (rects.size() == 1) return QRegion(rects.front());
+  const std::size_t half = rects.size() / 2;
+  return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
+}
+
+QRect LineBox(const SceneLine& l) {
+  const QPointF a(l.x1, l.y1), b(l.x2, l.y2);
+  return QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+std::vector<StaticElement> StaticElements(const Scene& scene) {
+  std::vector<StaticElement> out;
+  auto lines = [&](const std::vector<SceneLine>& list, std::uint64_t kind) {
+    for (const SceneLine& l : list) {
+      std::uint64_t h = kind;
+      HashLine(h, l);
+      out.push_back({h, LineBox(l)});
+    }
+  };
+  auto fills = [&](const std::vector<SceneFill>& list, std::uint64_t kind) {
+    for (const SceneFill& f : list) {
+      std::uint64_t h = kind;
+      HashFill(h, f);
+      out.push_back({h, ToQRect(f.rect).adjusted(-2, -2, 2, 2)});
+    }
+  };
+  lines(scene.grid, 1);
+  lines(scene.cursor, 2);
+  fills(scene.fills, 3);
+  fills(scene.markers, 4);
   for (const SceneText& t : scene.texts) {
     if (t.text.empty() || t.live) continue;
+    std::uint64_t h = 5;
+    HashText(h, t);
+    out.push_back({h, ToQRect(t.rect).adjusted(-2, -2, 2, 2)});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+QRegion CChartWnd::StaticChanges(const Scene& before, const Scene& after) const {
+  const std::vector<StaticElement> a = StaticElements(before), b = StaticElements(after);
+  std::vector<StaticElement> gone, come;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
+  std::vector<QRect> rects;
+  for (const std::vector<StaticElement>* list : {&gone, &come})
+    for (const StaticElement& e : *list) rects.push_back(e.rect);
+  return UnionOf(rects).intersected(rect());
+}
+
+void CChartWnd::BuildStaticLayer(const Scene& scene, const QRegion& region) {
+  if (m_static.size() != size()) m_static = QImage(size(), QImage::Format_RGB32);
+  QPainter p(&m_static);
+  const bool whole = QRegion(m_static.rect()).subtracted(region).isEmpty();
+  if (!whole) p.setClipRegion(region);
+  // What lies outside the region is there already.
+  const QRect box = region.boundingRect();
+  auto outside = [&](const QRect& r) { return !whole && !region.intersects(r); };
+  p.fillRect(box, ToQColor(scene.background));
+  for (const SceneLine& l : scene.grid)
+    if (!outside(LineBox(l))) DrawSceneLine(p, l);
+  DrawFillsAndCursor(p, scene);
+  for (const SceneText& t : scene.texts) {
+    if (t.text.empty() || t.live || outside(ToQRect(t.rect).adjusted(-2, -2, 2, 2))) continue;
     DrawSceneText(p, scene, t);
   }
 }
@@ -737,7 +878,7 @@ void CChartWnd::PaintScrolling(QPainter& p, const QRect& clip) {
     p.setClipRect(plotRect.intersected(clip));
     p.drawImage(plotRect.topLeft(), m_traces, QRect(from, 0, plotRect.width(), plotRect.height()));
     p.restore();
-    DrawFillsAndCursor(p, m_scene);
+    DrawFillsAndCursor(p, m_scene, &clip);
   }
   for (const SceneText& t : m_scene.texts)
     if (t.live && clip.intersects(ToQRect(t.rect))) DrawLiveText(p, t);
@@ -754,27 +895,27 @@ void CChartWnd::DrawOnDemand(QPainter& p, const Scene& scene) {
 void CChartWnd::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   const bool shown = m_model.ShownOnDemand() >= 0;
-  Model().MouseLeft();
+  Edit().MouseLeft();
   if (shown) update();
 }
 
 void CChartWnd::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
-  Emit(Model().MousePress(event->position().toPoint().x(), event->position().toPoint().y()));
+  Emit(Edit().MousePress(event->position().toPoint().x(), event->position().toPoint().y()));
 }
 
 void CChartWnd::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   const bool dragging = m_model.IsDraggingZoomBox();
-  Emit(Model().MouseMove(pos.x(), pos.y()));
+  Emit(Edit().MouseMove(pos.x(), pos.y()));
   if (dragging || m_model.IsDraggingZoomBox()) update();
 }
 
 void CChartWnd::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint pos = event->position().toPoint();
-  Emit(Model().MouseRelease(pos.x(), pos.y()));
+  Emit(Edit().MouseRelease(pos.x(), pos.y()));
 }
 
 void CChartWnd::keyPressEvent(QKeyEvent* event) {
@@ -790,7 +931,7 @@ void CChartWnd::keyPressEvent(QKeyEvent* event) {
       default: code = event->key() < 0x80 ? event->key() : 0; break;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
-    Emit(Model().KeyPress(code, ((mods & Qt::ShiftModifier) ? key::kShift : 0) |
+    Emit(Edit().KeyPress(code, ((mods & Qt::ShiftModifier) ? key::kShift : 0) |
                                     ((mods & Qt::ControlModifier) ? key::kControl : 0)));
     return;
   }
@@ -802,15 +943,15 @@ void CChartWnd::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: dy = 1; break;
     default: QWidget::keyPressEvent(event); return;
   }
-  Emit(Model().ArrowKey(dx, dy));
+  Emit(Edit().ArrowKey(dx, dy));
 }
 
 void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint pos = event->pos();
-  const HotSpot h = Model().HitTest(pos.x(), pos.y());
+  const HotSpot h = Sized().HitTest(pos.x(), pos.y());
   if (h.kind != hotspot::kNone && h.kind != hotspot::kPlotArea && h.kind != hotspot::kDataPoint) {
     // Axes, legend and tables are the host's: it answers the click.
-    Emit(m_model.Click(pos.x(), pos.y()));
+    Emit(Edit().Click(pos.x(), pos.y()));
     return;
   }
   QMenu menu(this);
@@ -824,7 +965,7 @@ void CChartWnd::contextMenuEvent(QContextMenuEvent* event) {
   if (chosen == undo)
     SendCommand(kCommandUndoZoom);
   else
-    Emit(m_model.UserSetsBackground(chosen->data().toUInt()));
+    Emit(Edit().UserSetsBackground(chosen->data().toUInt()));
 }
 
 }  // namespace orv::chart

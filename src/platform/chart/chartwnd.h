@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QStaticText>
 #include <QWidget>
 
@@ -38,33 +39,37 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
 
   int ControlId() const { return m_controlId; }
 
-  // The model, sized to the window.
-  ChartModel& Model();
+  // The model, sized to the window, to read; or to change in any way (the
+  // chart is then laid out anew: the property calls below say what they
+  // change).
   const ChartModel& Model() const;
+  ChartModel& Model() { return Edit(); }
 
-  // Properties.
-  void SetInteger(int id, std::int32_t value) { Model().SetInteger(id, value); }
-  void SetText(int id, std::string_view text) { Model().SetText(id, text); }
+  // Properties. Appending a sample (prop::kAppendY, prop::kAppendLabels)
+  // leaves the placing of everything as it was; any other write may move
+  // or restyle anything.
+  void SetInteger(int id, std::int32_t value) { Edit(ChangeOf(id)).SetInteger(id, value); }
+  void SetText(int id, std::string_view text) { Edit(ChangeOf(id)).SetText(id, text); }
   template <class T>
   void SetArray(int id, const T* values, int count) {
-    Model().SetArray(id, values, count);
+    Edit(ChangeOf(id)).SetArray(id, values, count);
   }
-  void SetTextArray(int id, const std::vector<std::string>& texts) { Model().SetTextArray(id, texts); }
-  void SetElement(int id, int index, double value) { Model().SetElement(id, index, value); }
-  void SetElement(int id, int index, std::string_view text) { Model().SetElement(id, index, text); }
-  void SetCell(int id, int row, int column, double value) { Model().SetCell(id, row, column, value); }
-  void SetCell(int id, int row, int column, std::string_view text) { Model().SetCell(id, row, column, text); }
+  void SetTextArray(int id, const std::vector<std::string>& texts) { Edit(ChangeOf(id)).SetTextArray(id, texts); }
+  void SetElement(int id, int index, double value) { Edit().SetElement(id, index, value); }
+  void SetElement(int id, int index, std::string_view text) { Edit().SetElement(id, index, text); }
+  void SetCell(int id, int row, int column, double value) { Edit().SetCell(id, row, column, value); }
+  void SetCell(int id, int row, int column, std::string_view text) { Edit().SetCell(id, row, column, text); }
   void SetDataBlock(int id, std::int64_t first, std::int64_t count, const float* values) {
-    Model().SetDataBlock(id, first, count, values);
+    Edit().SetDataBlock(id, first, count, values);
   }
-  void ShareY(int subset, ChartModel::SeriesSource source) { Model().ShareY(subset, std::move(source)); }
+  void ShareY(int subset, ChartModel::SeriesSource source) { Edit().ShareY(subset, std::move(source)); }
   std::int32_t GetInteger(int id) const { return Model().GetInteger(id); }
   double GetDouble(int id, int index = 0) const { return Model().GetDouble(id, index); }
   std::string GetText(int id, int index = 0) const { return Model().GetText(id, index); }
   Value GetCell(int id, int row, int column) const { return Model().GetCell(id, row, column); }
   HotSpot GetHotSpot() const { return Model().GetHotSpot(); }
   // The hot spot at window point (x, y) becomes the one GetHotSpot answers.
-  void LocateHotSpot(int x, int y) { Model().LocateHotSpot(x, y); }
+  void LocateHotSpot(int x, int y) { Sized().LocateHotSpot(x, y); }
   // 3-D surface: where point (row, column) is drawn.
   bool ProjectPoint(int row, int column, double& px, double& py) const {
     return Model().ProjectPoint(row, column, px, py);
@@ -98,6 +103,9 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // How many times a scrolling chart drew its traces whole rather than
   // scrolling them and adding the new samples.
   int TraceBuilds() const { return m_traceBuilds; }
+  // How many times a scrolling chart laid its scene out anew: samples that
+  // keep every axis's range only add to the traces and the time labels.
+  int SceneBuilds() const { return m_sceneBuilds; }
 
  signals:
   // What the user did, as a notification code (notify::...).
@@ -113,6 +121,17 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // What a change of the model may change in the picture.
+  enum class Change {
+    kSamples,  // appended samples: the traces and time labels, and the ranges of automatic scales
+    kScene,    // anything
+  };
+  static Change ChangeOf(int id) {
+    return id == prop::kAppendY || id == prop::kAppendLabels ? Change::kSamples : Change::kScene;
+  }
+  // The model sized to the window, to change.
+  ChartModel& Edit(Change change = Change::kScene);
+  ChartModel& Sized() const;
   void Emit(const std::vector<int>& codes);
   void PaintRaster(const Scene& scene);
   // The traces with the background and grid under them: from the kept
@@ -129,7 +148,16 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // Brings the layers up to date with the model; false when the chart is
   // painted whole instead (another chart type, zoomed, dotted subsets).
   bool PrepareScrolling();
-  void BuildStaticLayer(const Scene& scene);
+  // The static layer of `scene` drawn anew within `region` (it holds the
+  // rest already).
+  void BuildStaticLayer(const Scene& scene, const QRegion& region);
+  // Where the static layers of two scenes of one size, background and face
+  // differ.
+  QRegion StaticChanges(const Scene& before, const Scene& after) const;
+  // Brings the traces' strip up to the samples appended: drawn `whole`
+  // anew (also when it was never drawn or fell too far behind), else the
+  // new samples added.
+  void UpdateTraces(bool whole);
   // Draws samples [from, to) of every trace, each joined to the one before.
   void DrawSamples(std::int64_t from, std::int64_t to);
   void PaintScrolling(QPainter& p, const QRect& clip);
@@ -141,14 +169,17 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // What changes with every sample besides the plot: the time labels and
   // the scale shown on demand.
   QRect LiveRect() const;
-  // Whether the plot's picture may be scrolled by `dx` columns: what stands
-  // still in it (grid lines, frames) is then painted again in `columns`.
-  bool StandingColumns(const QRect& plot, int dx, QRegion& columns) const;
+  // Whether the plot's picture may be scrolled: what stands still in it
+  // (grid lines, frames) is then painted again; their columns are kept.
+  bool FindStandingColumns();
+  // Where the standing columns are painted again after the plot's picture
+  // scrolled by `dx` columns.
+  QRegion StandingColumns(const QRect& plot, int dx) const;
 
   mutable ChartModel m_model;
-  bool m_dirty = true;           // the model may have changed since the last preparation
+  bool m_dirty = true;           // the scene may have changed since the last preparation
   bool m_scrollReady = false;    // the layers show the model
-  bool m_staticChanged = false;  // the static layer was drawn anew since the last Redraw
+  QRegion m_staticDirty;         // of the static layer, drawn anew since the last Redraw
   Scene m_scene;                 // prepared: placing of everything, no line pieces
   QImage m_static;               // everything but the traces and the time labels
   QImage m_traces;               // the traces, transparent, placed by sample number
@@ -158,7 +189,10 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   std::int64_t m_origin = 0;     // m_traces' column 0 in pixels from sample 0
   double m_step = 1;             // pixels per sample
   QRect m_lastLiveRect;
+  bool m_scrollable = false;    // the plot's picture may be scrolled
+  std::vector<int> m_standing;  // columns of the lines and frames that stand still in the plot
   int m_traceBuilds = 0;
+  int m_sceneBuilds = 0;
   // The plot's picture as the window was last told to show it: its left
   // edge in pixels from sample 0, and the trace builds it was drawn after
   // (-1: not to be scrolled).
