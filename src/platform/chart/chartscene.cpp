@@ -342,8 +342,10 @@ ChartModel::Layout ChartModel::ComputeLayout() const {
       }
       if (ax.scale < 0) {
         ax.scale = int(L.scales.size());
-        L.scales.push_back({int(pi), {}, labelWidth});
-        L.scales.back().steady = steady;
+        ScaleLayout& added = L.scales.emplace_back();
+        added.panel = int(pi);
+        added.labelWidth = labelWidth;
+        added.steady = steady;
       }
       L.scales[std::size_t(ax.scale)].axes.push_back(a);
     }
