@@ -64,6 +64,7 @@ class CGDIPGlowLabel : public CGDIPBuffer, public orv::IShownTexts {
  protected:
   void DrawBackground(QPainter& g) override;
   void DrawForeground(QPainter&) override {}
+  bool PaintsNothing() const override { return m_strText.isEmpty() && orv::ArgbA(m_crBackground) == 0; }
 
  private:
   QString m_strText;
