@@ -189,13 +189,13 @@ TEST_F(Templates, ANewDocumentHearsOfItsPathBeforeItsFrame) {
     order.clear();
     ASSERT_NE(t->OpenDocumentFile("a.dl"), nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"prepare a.dl", "frame", "open a.dl"}));
-    order.clear();
-    ASSERT_NE(t->OpenDocumentFile(""), nullptr);
-    EXPECT_EQ(order, std::vector<std::string>{"frame"}) << "a new document has no path";
   }
   order.clear();
   ASSERT_NE(single.OpenDocumentFile("b.dl"), nullptr);
   EXPECT_EQ(order, std::vector<std::string>{"open b.dl"}) << "the document and its frame are reused";
+  order.clear();
+  ASSERT_NE(multi.OpenDocumentFile(""), nullptr);
+  EXPECT_EQ(order, std::vector<std::string>{"frame"}) << "a new document has no path";
 }
 
 TEST_F(Templates, FailedOpenLeavesNothingBehind) {
