@@ -35,11 +35,11 @@ bool IsPwmOutput(const ConstOutputRecord& out) {
 std::string CDataLogDoc::GetChannelName(ChannelId id) const {
   if (id == channel_id::kNone) return "--------------";
   if (const char* name = StaticChannelText(ChannelNames, id)) return name;
-  if (const auto in = InputOf(m_log, id)) {
+  if (const auto in = InputOf(*m_log, id)) {
     const std::string name = in->Name();
     return name.empty() ? orv::FormatC("%s #%i", "Input", id - 127) : name;
   }
-  if (const auto out = OutputOf(m_log, id)) {
+  if (const auto out = OutputOf(*m_log, id)) {
     const std::string name = out->Name();
     return name.empty() ? orv::FormatC("%s #%i", "Output", id - 207) : name;
   }
@@ -47,19 +47,19 @@ std::string CDataLogDoc::GetChannelName(ChannelId id) const {
 }
 
 std::string CDataLogDoc::FormatChannelValue(ChannelId id) const {
-  return ChannelValueFormat(id, InputOf(m_log, id), OutputOf(m_log, id));
+  return ChannelValueFormat(id, InputOf(*m_log, id), OutputOf(*m_log, id));
 }
 
 std::string CDataLogDoc::GetChannelUnits(ChannelId id) const {
   if (const char* units = StaticChannelText(ChannelUnits, id)) return units;
-  if (const auto in = InputOf(m_log, id)) return IsSwitchInput(*in) ? std::string() : in->Units();
-  if (const auto out = OutputOf(m_log, id)) {
+  if (const auto in = InputOf(*m_log, id)) return IsSwitchInput(*in) ? std::string() : in->Units();
+  if (const auto out = OutputOf(*m_log, id)) {
     if (IsPwmOutput(*out)) return out->PwmUnit() != 0 ? "%" : "msec";
   }
   return {};
 }
 
-bool CDataLogDoc::IsChannelValid(ChannelId id) const { return IsChannelValidIn(m_log, id); }
+bool CDataLogDoc::IsChannelValid(ChannelId id) const { return IsChannelValidIn(*m_log, id); }
 bool CDataLogDoc::IsComparisonChannelValid(ChannelId id) const { return IsChannelValidIn(m_comparison, id); }
 
 bool CDataLogDoc::IsChannelValidIn(const datalog::DataLogData& data, ChannelId id) const {
@@ -122,10 +122,10 @@ float CDataLogDoc::GetDefaultAxisMin(ChannelId id) const {
 float CDataLogDoc::GetDefaultAxisMax(ChannelId id) const {
   if (id == 0) return 1000.0f;
   if (id == 1) return 1000000.0f;
-  if (id == 2) return m_log.LargestRpm() > 10000.0f ? 15000.0f : 10000.0f;
+  if (id == 2) return m_log->LargestRpm() > 10000.0f ? 15000.0f : 10000.0f;
   if (ChannelInRanges(id, {{4, 4}, {17, 17}, {19, 19}, {25, 25}, {27, 27}, {30, 30}, {67, 67}, {69, 69}, {75, 78},
                            {98, 98}, {101, 101}, {112, 113}}))
     return 100.0f;
-  if (id == 29 || id == 57) return m_log.LargestMap() > 300.0f ? 520.0f : 300.0f;
+  if (id == 29 || id == 57) return m_log->LargestMap() > 300.0f ? 520.0f : 300.0f;
   return SharedDefaultAxisMax(id).value_or(10000.0f);
 }

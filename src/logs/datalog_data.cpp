@@ -243,7 +243,11 @@ void SampleBlock::Reset() noexcept {
 }
 
 DataLogData::DataLogData() = default;
-DataLogData::~DataLogData() = default;
+DataLogData::~DataLogData() { JoinReader(); }
+
+void DataLogData::JoinReader() {
+  if (m_reader.joinable()) m_reader.join();
+}
 
 template <class Fn, class Stop>
 std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const Fn& fn, const Stop& stop,
@@ -287,6 +291,7 @@ std::int64_t DataLogData::VisitRecords(std::int64_t from, std::int64_t to, const
 }
 
 void DataLogData::Clear() {
+  JoinReader();
   m_loaded = false;
   m_file.reset();
   m_in.Close();
@@ -328,6 +333,28 @@ void DataLogData::Clear() {
 }
 
 ReadResult DataLogData::ReadFile(const std::string& path, bool acceptOld, ReadInfo& info) {
+  if (const ReadResult opened = OpenFile(path, acceptOld, info); opened != ReadResult::Ok) return opened;
+  TakeAllRecords();
+  return EndRead(info);
+}
+
+ReadResult DataLogData::StartRead(const std::string& path, bool acceptOld, ReadInfo& info) {
+  if (const ReadResult opened = OpenFile(path, acceptOld, info); opened != ReadResult::Ok) return opened;
+  try {
+    m_reader = std::thread([this] { TakeAllRecords(); });
+  } catch (const std::system_error&) {
+    TakeAllRecords();  // no thread to be had: read here
+  }
+  return ReadResult::Ok;
+}
+
+ReadResult DataLogData::FinishRead(ReadInfo& info) {
+  JoinReader();
+  if (!m_loaded) return ReadResult::CannotOpen;  // cleared meanwhile, or StartRead failed
+  return EndRead(info);
+}
+
+ReadResult DataLogData::OpenFile(const std::string& path, bool acceptOld, ReadInfo& info) {
   Clear();
   info = {};
   orv::InputFile in;
@@ -349,7 +376,10 @@ ReadResult DataLogData::ReadFile(const std::string& path, bool acceptOld, ReadIn
   // A file renamed or replaced meanwhile stays readable this way.
   m_in = std::move(in);
   m_fileSize = size;
-  TakeAllRecords();
+  return ReadResult::Ok;
+}
+
+ReadResult DataLogData::EndRead(ReadInfo& info) {
   if (const int error = m_readError.load(); error != 0) {
     // A failing disk: never a log cut short where the disk failed.
     Clear();

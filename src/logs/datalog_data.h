@@ -22,6 +22,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,16 @@ class DataLogData {
   // converted and an unrecognised version is read as version 3; without it
   // only version 3 is taken. On failure the data is left empty.
   ReadResult ReadFile(const std::string& path, bool acceptOld, ReadInfo& info);
+  // The same in two steps, so that the caller can do other work while the
+  // records are read: StartRead opens the file and checks its start on the
+  // calling thread (a failure is answered there, the data left empty) and
+  // reads the records on a thread of its own; FinishRead waits for that
+  // thread and answers what ReadFile would have (`info` as StartRead left
+  // it, with the file's error when a read failed). Nothing may use the data
+  // in between but FinishRead, Clear and the destructor (both wait for the
+  // thread first).
+  ReadResult StartRead(const std::string& path, bool acceptOld, ReadInfo& info);
+  ReadResult FinishRead(ReadInfo& info);
   // Value series built while the records are read (the channels the
   // viewer shows first).
   void SetSeriesToPrepare(std::span<const ChannelId> ids);
@@ -239,6 +250,12 @@ class DataLogData {
   // series, block by block).
   std::int64_t TakeRecords(int from, int to, std::uint8_t* buffer, SeriesTally* tallies);
   void TakeAllRecords();
+  // Opening up to the records (ReadFile's first part).
+  ReadResult OpenFile(const std::string& path, bool acceptOld, ReadInfo& info);
+  // After the records were read: a read that failed leaves the log empty.
+  ReadResult EndRead(ReadInfo& info);
+  // Waits for the thread of a read in progress.
+  void JoinReader();
   float Largest(ChannelId id) const;
   template <class Series, class T>
   void Pad(Series& series, T fill) const;
@@ -250,6 +267,7 @@ class DataLogData {
   static constexpr std::int64_t kBatch = 120;
 
   bool m_loaded = false;
+  std::thread m_reader;  // the records of StartRead being read
   std::unique_ptr<std::uint8_t[]> m_file;  // bytes handed over
   const std::uint8_t* m_bytes = nullptr;    // the same, when the log was handed over
   orv::InputFile m_in;                      // else the file the records are read from

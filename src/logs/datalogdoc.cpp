@@ -173,7 +173,8 @@ void CDataLogDoc::CloseWindows() {
 }
 
 void CDataLogDoc::DeleteContents() {
-  m_log.Clear();
+  m_early.reset();  // waits for its thread
+  m_log->Clear();
   m_comparison.Clear();
   m_stats.Reset();
   m_comparisonStats.Reset();
@@ -195,10 +196,31 @@ bool CDataLogDoc::OnNewDocument() {
   return CDocument::OnNewDocument();
 }
 
+void CDataLogDoc::PrepareOpen(const std::string& path) {
+  m_early.reset();
+  // A ".dlz" is unpacked first, with a window of its own, when it is opened.
+  if (datalog::HasExtension(path, ".dlz") || m_log->IsLoaded() || m_comparisonLoaded) return;
+  auto early = std::make_unique<EarlyRead>();
+  early->path = path;
+  early->data->SetSeriesToPrepare(CurrentViewChannels());
+  early->started = early->data->StartRead(path, true, early->info);
+  m_early = std::move(early);
+}
+
 bool CDataLogDoc::OnOpenDocument(const std::string& path) {
   std::string file = path;
   m_unpackedPath.clear();
   m_unpackedFrom.clear();
+  if (std::unique_ptr<EarlyRead> early = std::move(m_early); early && early->path == path) {
+    RemoveLeftovers(path);
+    return OpenLog(file, [&](datalog::ReadInfo& info) {
+      const datalog::ReadResult result =
+          early->started == datalog::ReadResult::Ok ? early->data->FinishRead(early->info) : early->started;
+      info = early->info;
+      std::swap(m_log, early->data);
+      return result;
+    });
+  }
   RemoveLeftovers(path);
   if (datalog::HasExtension(path, ".dlz")) {
     const std::optional<std::string> unpacked = UnpackForOpening(path);
@@ -207,13 +229,13 @@ bool CDataLogDoc::OnOpenDocument(const std::string& path) {
     m_unpackedFrom = path;
     m_unpackedPath = file;
   }
-  return OpenLog(file, [&](datalog::ReadInfo& info) { return m_log.ReadFile(file, true, info); });
+  return OpenLog(file, [&](datalog::ReadInfo& info) { return m_log->ReadFile(file, true, info); });
 }
 
 bool CDataLogDoc::OpenFromBytes(const std::string& name, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) {
   m_unpackedPath.clear();
   m_unpackedFrom.clear();
-  return OpenLog(name, [&](datalog::ReadInfo& info) { return m_log.Parse(std::move(bytes), size, true, info); });
+  return OpenLog(name, [&](datalog::ReadInfo& info) { return m_log->Parse(std::move(bytes), size, true, info); });
 }
 
 bool CDataLogDoc::OpenLog(const std::string& file, const LogReader& read) {
@@ -259,18 +281,18 @@ void CDataLogDoc::OnCloseDocument() {
 bool CDataLogDoc::Serialize(const std::string& path, bool storing) {
   if (storing) {
     std::string error;
-    if (!m_log.Save(path, &error)) {
+    if (!m_log->Save(path, &error)) {
       orv::AfxMessageBox(kMsgCannotSave, orv::MB_ICONEXCLAMATION);
       return false;
     }
     return true;
   }
-  return TakeLog([&](datalog::ReadInfo& info) { return m_log.ReadFile(path, true, info); });
+  return TakeLog([&](datalog::ReadInfo& info) { return m_log->ReadFile(path, true, info); });
 }
 
 bool CDataLogDoc::TakeLog(const LogReader& read) {
   datalog::ReadInfo info;
-  m_log.SetSeriesToPrepare(CurrentViewChannels());
+  m_log->SetSeriesToPrepare(CurrentViewChannels());
   const datalog::ReadResult result = read(info);
   switch (result) {
     case datalog::ReadResult::Ok: break;
@@ -377,7 +399,7 @@ void CDataLogDoc::CloseComparison() {
   }
   // Without a comparison nothing shown changed: closing or replacing the
   // log does not build its chart once more on the way.
-  if (wasLoaded && m_log.IsLoaded()) ResetZoom();
+  if (wasLoaded && m_log->IsLoaded()) ResetZoom();
 }
 
 int CDataLogDoc::SaveComparison() {
@@ -391,18 +413,18 @@ int CDataLogDoc::SaveComparison() {
 }
 
 void CDataLogDoc::UpdateDisplayLength() {
-  int length = m_log.Count();
+  int length = m_log->Count();
   if (m_comparisonLoaded) length = std::max(length, m_comparison.Count());
-  m_log.SetLength(length);
+  m_log->SetLength(length);
   if (m_comparisonLoaded) m_comparison.SetLength(length);
-  m_displayLength = m_log.IsLoaded() || m_comparisonLoaded ? length : 0;
+  m_displayLength = m_log->IsLoaded() || m_comparisonLoaded ? length : 0;
 }
 
 // ---- Time edits -------------------------------------------------------------------
 
 std::optional<float> CDataLogDoc::CursorTime() const {
   const bool comparison = m_comparisonLoaded && m_cursorOnComparison;
-  const datalog::DataLogData& data = comparison ? m_comparison : m_log;
+  const datalog::DataLogData& data = comparison ? m_comparison : *m_log;
   if (m_cursorSample < 0 || m_cursorSample >= data.Count()) return std::nullopt;
   const float x = data.Value(channel_id::kClock, m_cursorSample);
   if (x == kMissing || !std::isfinite(x)) return std::nullopt;
@@ -437,8 +459,8 @@ void CDataLogDoc::AfterCut() {
 
 void CDataLogDoc::SetZeroTime() {
   const std::optional<float> x = CursorTime();
-  if (!x || m_log.Count() == 0) return;
-  ApplyZeroTime(m_log, *x);
+  if (!x || m_log->Count() == 0) return;
+  ApplyZeroTime(*m_log, *x);
   SetModifiedFlag(true);
   ResetZoom();
 }
@@ -462,22 +484,22 @@ void CDataLogDoc::NudgeComparison(int steps) {
 
 void CDataLogDoc::SetStartPoint() {
   const int c = m_cursorSample;
-  if (m_cursorOnComparison || c < 0 || c >= m_log.Count()) return;
-  std::span<float> times = m_log.MutableTimes();
+  if (m_cursorOnComparison || c < 0 || c >= m_log->Count()) return;
+  std::span<float> times = m_log->MutableTimes();
   const float x = times[static_cast<std::size_t>(c)];
   const double shift = (static_cast<double>(x) - times[0]) * 100.0;
   if (!std::isfinite(shift) || std::fabs(shift) > 9.0e18) return;
-  m_log.SetStartTime(m_log.StartTime() + static_cast<std::int64_t>(shift));
-  m_log.SetZeroTime(0.0f);
-  m_log.DropFront(c);
-  ShiftTimes(m_log, -x);
+  m_log->SetStartTime(m_log->StartTime() + static_cast<std::int64_t>(shift));
+  m_log->SetZeroTime(0.0f);
+  m_log->DropFront(c);
+  ShiftTimes(*m_log, -x);
   AfterCut();
 }
 
 void CDataLogDoc::SetEndPoint() {
   const int c = m_cursorSample;
-  if (m_cursorOnComparison || c < 0 || c >= m_log.Count()) return;
-  m_log.KeepUpTo(c);
+  if (m_cursorOnComparison || c < 0 || c >= m_log->Count()) return;
+  m_log->KeepUpTo(c);
   AfterCut();
 }
 
@@ -501,7 +523,7 @@ void CDataLogDoc::AutoZeroIn(const datalog::DataLogData& data, ChannelId channel
 }
 
 void CDataLogDoc::AutoZero(ChannelId channel, int mode, float threshold) {
-  AutoZeroIn(m_log, channel, mode, threshold, false);
+  AutoZeroIn(*m_log, channel, mode, threshold, false);
 }
 
 void CDataLogDoc::AutoZeroComparison(ChannelId channel, int mode, float threshold) {
@@ -592,7 +614,7 @@ std::string TimeOfDayText(std::int64_t hundredths) {
 }  // namespace
 
 std::string CDataLogDoc::GetStartTimeText() const {
-  return "Start Time: " + TimeOfDayText(m_log.StartTime());
+  return "Start Time: " + TimeOfDayText(m_log->StartTime());
 }
 
 std::string CDataLogDoc::GetComparisonStartTimeText() const {
@@ -632,7 +654,7 @@ bool CDataLogDoc::SaveViewSettings() {
 // ---- Math channels ----------------------------------------------------------------
 
 void CDataLogDoc::ComputeMathChannels() {
-  if (m_log.IsLoaded()) ComputeMathChannelsOf(m_log);
+  if (m_log->IsLoaded()) ComputeMathChannelsOf(*m_log);
   if (m_comparisonLoaded && m_comparison.IsLoaded()) ComputeMathChannelsOf(m_comparison);
 }
 
@@ -691,7 +713,7 @@ void CDataLogDoc::ComputeMathChannelsOf(datalog::DataLogData& data) {
   }
   work();
   // The math channels' statistics follow their new values, over the log.
-  StatsCache& stats = &data == &m_log ? m_stats : m_comparisonStats;
+  StatsCache& stats = &data == m_log.get() ? m_stats : m_comparisonStats;
   for (int k = 0; k < DataLogViewSettings::kMathCount; ++k)
     stats.Mark(DataLogViewSettings::kFirstMathChannel + k, 0, count);
 }
@@ -735,12 +757,12 @@ void CDataLogDoc::StatsCache::Mark(ChannelId id, int first, int end) {
 }
 
 void CDataLogDoc::UpdateStats(int which) {
-  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  const datalog::DataLogData& data = which == 0 ? *m_log : m_comparison;
   UpdateStatsRange(which, 0, data.IsLoaded() ? data.Count() : 0);
 }
 
 void CDataLogDoc::UpdateStatsRange(int which, int first, int end) {
-  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  const datalog::DataLogData& data = which == 0 ? *m_log : m_comparison;
   StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
   end = data.IsLoaded() ? std::min(end, data.Count()) : 0;
   for (ChannelId id = 1; id <= channel_id::kLast; ++id) stats.Mark(id, first, end);
@@ -752,7 +774,7 @@ const ChannelStats& CDataLogDoc::ChannelStat(int which, ChannelId id) const {
   StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
   const auto at = static_cast<std::size_t>(id - 1);
   if (!stats.ready[at]) {
-    const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+    const datalog::DataLogData& data = which == 0 ? *m_log : m_comparison;
     stats.table[at] = ComputeChannelStats(stats.range[at].first, stats.range[at].second, id, data);
     stats.ready[at] = true;
   }
@@ -761,7 +783,7 @@ const ChannelStats& CDataLogDoc::ChannelStat(int which, ChannelId id) const {
 
 void CDataLogDoc::PrepareStats(int which, std::span<const ChannelId> ids) const {
   StatsCache& stats = which == 0 ? m_stats : m_comparisonStats;
-  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  const datalog::DataLogData& data = which == 0 ? *m_log : m_comparison;
   std::vector<ChannelId> wanted;
   for (ChannelId id : ids) {
     if (id < 1 || id > channel_id::kLast || stats.ready[static_cast<std::size_t>(id - 1)] ||
@@ -858,7 +880,7 @@ std::string FormatFloat(const std::string& format, float value) {
 
 }  // namespace
 
-int CDataLogDoc::NearestSample(float time) const { return NearestIn(m_log, time); }
+int CDataLogDoc::NearestSample(float time) const { return NearestIn(*m_log, time); }
 int CDataLogDoc::NearestComparisonSample(float time) const {
   return m_comparisonLoaded ? NearestIn(m_comparison, time) : -1;
 }
@@ -866,7 +888,7 @@ int CDataLogDoc::NearestComparisonSample(float time) const {
 bool CDataLogDoc::FormatValueText(ChannelId id, float value, int which, std::string& text) const {
   text.clear();
   if (id <= 0 || id > channel_id::kLast) return false;
-  const datalog::DataLogData& data = which == 0 ? m_log : m_comparison;
+  const datalog::DataLogData& data = which == 0 ? *m_log : m_comparison;
   if (const std::optional<int> k = channel_id::InputIndex(id)) {
     const ConstInputRecord in(data.Snapshot().Sub(
         datalog::snapshot::kInputs + static_cast<std::size_t>(*k) * input_record::kSize, input_record::kSize));
@@ -893,9 +915,9 @@ std::string CDataLogDoc::CsvText(IDataLogProgress* progress) const {
     if (!units.empty()) out += datalog::CsvName("[" + units + "]");
   }
   out += "\n";
-  const int count = m_log.IsLoaded() ? m_log.Count() : 0;
+  const int count = m_log->IsLoaded() ? m_log->Count() : 0;
   std::array<std::span<const float>, channel_id::kLast> series;
-  for (ChannelId id = 1; id <= channel_id::kLast; ++id) series[static_cast<std::size_t>(id - 1)] = m_log.Values(id);
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) series[static_cast<std::size_t>(id - 1)] = m_log->Values(id);
   if (progress) progress->Start(kExportCaption, kExportInfo, count);
   char number[64];
   for (int k = 1; k <= count; ++k) {

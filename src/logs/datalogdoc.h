@@ -160,6 +160,9 @@ class CDataLogDoc : public CDocument {
   // ---- Framework ----
   bool OnNewDocument() override;
   bool OnOpenDocument(const std::string& path) override;
+  // Starts reading a ".dl" (its start checked here, its records on a thread
+  // of their own) while the template makes the viewer's frame.
+  void PrepareOpen(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
   void DeleteContents() override;
@@ -279,8 +282,8 @@ class CDataLogDoc : public CDocument {
   static void NotifyActiveConfigDocument(std::intptr_t hint);
 
   // ---- Data ----
-  datalog::DataLogData& Log() { return m_log; }
-  const datalog::DataLogData& Log() const { return m_log; }
+  datalog::DataLogData& Log() { return *m_log; }
+  const datalog::DataLogData& Log() const { return *m_log; }
   datalog::DataLogData& Comparison() { return m_comparison; }
   const datalog::DataLogData& Comparison() const { return m_comparison; }
   DataLogViewSettings& Settings() { return m_settings; }
@@ -325,7 +328,16 @@ class CDataLogDoc : public CDocument {
   bool m_cursorOnComparison = false;
   int m_displayLength = 0;
   bool m_comparisonLoaded = false;
-  datalog::DataLogData m_log;
+  // Held apart so that a log read while the frame was made can take its place.
+  std::unique_ptr<datalog::DataLogData> m_log = std::make_unique<datalog::DataLogData>();
+  // A read begun by PrepareOpen, until OnOpenDocument of the same path takes it.
+  struct EarlyRead {
+    std::string path;
+    std::unique_ptr<datalog::DataLogData> data = std::make_unique<datalog::DataLogData>();
+    datalog::ReadInfo info;
+    datalog::ReadResult started = datalog::ReadResult::Ok;
+  };
+  std::unique_ptr<EarlyRead> m_early;
   std::string m_comparisonPath;
   bool m_comparisonModified = false;
   datalog::DataLogData m_comparison;

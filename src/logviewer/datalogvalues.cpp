@@ -355,6 +355,13 @@ CDataLogValues::CDataLogValues(QWidget* parent)
     m_nudgeAt = value;
     if (CDataLogDoc* doc = GetDoc()) doc->NudgeComparison(-change);
   });
+  // The panels need no log: they are made with the view (while the log may
+  // still be read) and stay hidden until the first update shows a view.
+  for (int s = 0; s < kSlots; ++s) {
+    auto* panel = new CDlgDataLogValue(this, s, m_form);
+    panel->hide();
+    m_panels[static_cast<std::size_t>(s)] = panel;
+  }
 }
 
 CDataLogValues::~CDataLogValues() = default;
@@ -370,18 +377,12 @@ bool CDataLogValues::eventFilter(QObject* watched, QEvent* event) {
 CDataLogDoc* CDataLogValues::GetDoc() const { return dynamic_cast<CDataLogDoc*>(GetDocument()); }
 
 void CDataLogValues::OnInitialUpdate() {
-  if (!m_panels[0]) {
-    for (int s = 0; s < kSlots; ++s) {
-      auto* panel = new CDlgDataLogValue(this, s, m_form);
-      panel->hide();
-      m_panels[static_cast<std::size_t>(s)] = panel;
-    }
-  }
+  m_updated = true;
   ShowView();
 }
 
 void CDataLogValues::OnUpdate(CViewBase* sender, std::intptr_t hint, CObject*) {
-  if (!m_panels[0]) return;  // before the first update
+  if (!m_updated) return;  // before the first update
   if (hint == kDataLogHintData) {
     ShowView();
     ShowValues();
@@ -406,7 +407,7 @@ std::optional<std::uint32_t> CDataLogValues::ColourOfChannel(ChannelId id) const
 
 void CDataLogValues::ShowView() {
   CDataLogDoc* doc = GetDoc();
-  if (!doc || !m_panels[0]) return;
+  if (!doc || !m_updated) return;
   const int current = std::clamp(doc->GetCurrentView(), 0, DataLogViewSettings::kViewCount - 1);
   const DataLogViewSettings::View& view = doc->Settings().views[static_cast<std::size_t>(current)];
   // The panels' statistics, all at once.
@@ -494,7 +495,7 @@ QSize CDataLogValues::ScrollSize() const {
 
 void CDataLogValues::ShowValues() {
   CDataLogDoc* doc = GetDoc();
-  if (!doc || !m_panels[0]) return;
+  if (!doc || !m_updated) return;
   const int p = doc->GetCursorSample();
   if (p < 0) return;  // the boxes keep what they show
   const bool comparison = doc->IsComparisonLoaded();

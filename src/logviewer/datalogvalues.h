@@ -193,6 +193,7 @@ class CDataLogValues : public CView {
   QSpinBox* m_nudge;
   std::array<CGDIPGlowLabel*, 8> m_columnTitles{};
   std::array<CDlgDataLogValue*, DataLogViewSettings::kSlotCount> m_panels{};
+  bool m_updated = false;  // the first update came: the panels show a view
   int m_nudgeAt = 0;
   int m_statsWidth = CDlgDataLogValue::kStatsWidth;
   bool m_fitWidth = false;

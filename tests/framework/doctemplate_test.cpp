@@ -165,6 +165,39 @@ TEST_F(Templates, SingleTemplateReusesDocumentAndFrame) {
   EXPECT_FALSE(a->IsModified());
 }
 
+// A document made to open a path hears of it before its frame is made, so
+// that it can read while the frame is built; a reused or new one does not.
+TEST_F(Templates, ANewDocumentHearsOfItsPathBeforeItsFrame) {
+  std::vector<std::string> order;
+  struct Early : FileDoc {
+    explicit Early(std::vector<std::string>& order) : order(order) {}
+    void PrepareOpen(const std::string& path) override { order.push_back("prepare " + path); }
+    bool OnOpenDocument(const std::string& path) override {
+      order.push_back("open " + path);
+      return FileDoc::OnOpenDocument(path);
+    }
+    std::vector<std::string>& order;
+  };
+  auto docs = [&order] { return new Early(order); };
+  auto frames = [this, &order](CDocument*, CDocTemplate*) -> CDocFrame* {
+    order.push_back("frame");
+    return new FakeFrame(&log);
+  };
+  CSingleDocTemplate single(1, "Single\nSingle\nUntitled\n\n\n\n", docs, frames);
+  CMultiDocTemplate multi(2, "Multi\nMulti\nUntitled\n\n\n\n", docs, frames);
+  for (CDocTemplate* t : {static_cast<CDocTemplate*>(&single), static_cast<CDocTemplate*>(&multi)}) {
+    order.clear();
+    ASSERT_NE(t->OpenDocumentFile("a.dl"), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"prepare a.dl", "frame", "open a.dl"}));
+  }
+  order.clear();
+  ASSERT_NE(single.OpenDocumentFile("b.dl"), nullptr);
+  EXPECT_EQ(order, std::vector<std::string>{"open b.dl"}) << "the document and its frame are reused";
+  order.clear();
+  ASSERT_NE(multi.OpenDocumentFile(""), nullptr);
+  EXPECT_EQ(order, std::vector<std::string>{"frame"}) << "a new document has no path";
+}
+
 TEST_F(Templates, FailedOpenLeavesNothingBehind) {
   EXPECT_EQ(app.OpenDocumentFile(dir.File("bad folder")), nullptr);
   EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);

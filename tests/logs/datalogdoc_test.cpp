@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "shared/settings/prefs.h"
@@ -15,6 +17,7 @@
 #include "log_builder.h"
 #include "logs/csvexport.h"
 #include "logs/datalogdoc.h"
+#include "platform/core/input_file.h"
 #include "platform/core/numbers.h"
 #include "platform/core/safe_name.h"
 #include "support/scripted_prompts.h"
@@ -100,6 +103,76 @@ TEST_F(LogDoc, OpensWithTheReadersMessages) {
   // Every open tells the active Global Folder (overlay hint 4).
   EXPECT_EQ(folderViews.hints.back(), CDataLogDoc::kConfigHintOverlay);
   EXPECT_EQ(views.hints.back(), kDataLogHintRange);
+}
+
+// The viewer's template lets the document start reading while it makes the
+// frame (PrepareOpen, then OnOpenDocument): the same log, or the same refusal.
+TEST_F(LogDoc, AReadBegunBeforeTheFrameEndsAsAPlainOpen) {
+  constexpr int kSamples = 9000;  // read in pieces on several threads
+  const std::string path = Ramp("long.dl", kSamples);
+  CDataLogDoc plain;
+  plain.SetAutoDelete(false);
+  ASSERT_TRUE(plain.OnOpenDocument(path));
+  doc.PrepareOpen(path);
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(doc.GetPathName(), path);
+  ASSERT_EQ(doc.Log().Count(), kSamples);
+  EXPECT_EQ(doc.Log().StartTime(), plain.Log().StartTime());
+  EXPECT_EQ(doc.GetZoomEnd(), kSamples - 1);
+  const orv::cfg::ImageView header = doc.Log().Header(), snapshot = doc.Log().Snapshot();
+  EXPECT_TRUE(std::equal(header.data(), header.data() + header.size(), plain.Log().Header().data()));
+  EXPECT_TRUE(std::equal(snapshot.data(), snapshot.data() + snapshot.size(), plain.Log().Snapshot().data()));
+  for (ChannelId id = 1; id <= channel_id::kLast; ++id) {
+    const std::span<const float> got = doc.Log().Values(id), want = plain.Log().Values(id);
+    ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end())) << id;
+    EXPECT_EQ(doc.ChannelStat(0, id).average, plain.ChannelStat(0, id).average) << id;
+  }
+  const std::span<const std::int32_t> status = doc.Log().Statuses(30);
+  EXPECT_TRUE(std::equal(status.begin(), status.end(), plain.Log().Statuses(30).begin()));
+
+  // Refusals: the message of a plain open, nothing loaded. The records of
+  // "fail.dl" fail to read after its header and snapshot were read.
+  LogBuilder badMagic;
+  badMagic.Header()[0] = 0;
+  Bytes shortFile = LogBuilder().Build();
+  shortFile.resize(5000);
+  ASSERT_TRUE(orv::WriteFileAtomic(dir.File("short.dl"), std::string(shortFile.begin(), shortFile.end())));
+  orv::SimulateReadFailure("fail.dl", EIO, datalog::kRecordsOffset + 100 * datalog::kRecordSize);
+  prompts.AnswerAnyWith(orv::IDOK);
+  for (const std::string& refused : {Write("magic.dl", badMagic), dir.File("short.dl"), Ramp("fail.dl", kSamples),
+                                     dir.File("missing.dl")}) {
+    SCOPED_TRACE(refused);
+    CDataLogDoc first, early;
+    for (CDataLogDoc* d : {&first, &early}) {
+      d->SetAutoDelete(false);
+      if (d == &early) d->PrepareOpen(refused);
+      EXPECT_FALSE(d->OnOpenDocument(refused));
+      EXPECT_FALSE(d->Log().IsLoaded());
+      EXPECT_EQ(d->GetDisplayLength(), 0);
+    }
+    const std::vector<orvtest::ScriptedPrompts::Message>& said = prompts.Messages();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 1].text, said[said.size() - 2].text);
+    EXPECT_EQ(said[said.size() - 1].caption, said[said.size() - 2].caption);
+  }
+  EXPECT_NE(prompts.Messages().back().text.find("It does not exist."), std::string::npos);
+  EXPECT_NE(prompts.Messages()[prompts.Messages().size() - 3].text.find("Input/output error"), std::string::npos);
+  orv::SimulateReadFailure("", 0);
+
+  // A read begun for one path and never taken up: another path opens as
+  // asked; closing or deleting the document waits for the read it began.
+  const std::string other = Ramp("other.dl", 10);
+  doc.PrepareOpen(path);
+  ASSERT_TRUE(doc.OnOpenDocument(other));
+  EXPECT_EQ(doc.Log().Count(), 10);
+  doc.PrepareOpen(path);
+  doc.DeleteContents();
+  EXPECT_FALSE(doc.Log().IsLoaded());
+  auto* gone = new CDataLogDoc;
+  gone->PrepareOpen(path);
+  gone->OnCloseDocument();  // deletes it
+  CDataLogDoc dropped;
+  dropped.PrepareOpen(path);
 }
 
 TEST_F(LogDoc, AVersion2LogAfterAFilledVersion3ShowsZerosWhereItCarriesNothing) {

@@ -128,6 +128,25 @@ TEST(CGDIPLEDLabel, ClickSwitchesToHexOnlyWithALight) {
   EXPECT_NEAR(qGreen(img.pixel(8, 8)), 150, 2);
 }
 
+TEST(CGDIPGlowLabel, WithoutTextOrBackgroundItIsNotPaintedUntilItGetsText) {
+  GlowFixture f;
+  const QImage empty = wt::Render(f.host.get());
+  EXPECT_FALSE(f.label->HasCachedLayers());  // no layer made for nothing
+  EXPECT_EQ(wt::CountPixels(empty, wt::IsWhite) + wt::CountPixels(empty, wt::IsRedGlow), 0);
+  f.label->SetText(QStringLiteral("RPM"));
+  const QImage text = wt::Render(f.host.get());
+  EXPECT_TRUE(f.label->HasCachedLayers());
+  EXPECT_GT(wt::CountPixels(text, wt::IsWhite), 10);
+  // Emptied again it shows nothing; with a visible background it is painted.
+  f.label->SetText(QString());
+  EXPECT_EQ(wt::Render(f.host.get()), empty);
+  f.label->m_crBackground = 0xFF0000FFu;
+  f.label->ResetBuffers();
+  const QImage blue = wt::Render(f.host.get());
+  EXPECT_EQ(blue.pixel(100, 20), qRgb(0, 0, 255));
+  EXPECT_TRUE(f.label->HasCachedLayers());
+}
+
 TEST(CGDIPBuffer, ZeroSizeAndResizeRebuildLayers) {
   CGDIPLabel label(nullptr, QStringLiteral("X"));
   label.resize(50, 0);

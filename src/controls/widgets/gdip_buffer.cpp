@@ -266,7 +266,7 @@ void CGDIPBuffer::SetControlId(int id) { orv::SetControlId(this, id); }
 
 void CGDIPBuffer::paintEvent(QPaintEvent*) {
   m_rcClient = rect();
-  if (m_rcClient.width() < 1 || m_rcClient.height() < 1) return;
+  if (m_rcClient.width() < 1 || m_rcClient.height() < 1 || PaintsNothing()) return;
   const QSize size = m_rcClient.size();
 
   if (!m_layersValid || m_background.size() != size) {

@@ -106,6 +106,9 @@ class CGDIPBuffer : public QWidget {
   // onto the window over the kept background layer, with no foreground
   // layer in between.
   virtual bool ForegroundOnWindow() const { return false; }
+  // True while the widget would draw nothing at all (a transparent label
+  // without text): it is then not painted and makes no layer.
+  virtual bool PaintsNothing() const { return false; }
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -64,6 +64,9 @@ class CGDIPGlowLabel : public CGDIPBuffer, public orv::IShownTexts {
  protected:
   void DrawBackground(QPainter& g) override;
   void DrawForeground(QPainter&) override {}
+  bool PaintsNothing() const override { return m_strText.isEmpty() && orv::ArgbA(m_crBackground) == 0; }
+  // Nothing is drawn over the layer: it goes to the window as it is.
+  bool ForegroundOnWindow() const override { return true; }
 
  private:
   QString m_strText;

@@ -207,13 +207,14 @@ void CDocTemplate::FrameGone(CDocFrame* frame) {
   if (it != m_frames.end()) m_frames.erase(it);
 }
 
-bool CDocTemplate::CreateDocumentAndFrame(CDocument*& doc, CDocFrame*& frame) {
+bool CDocTemplate::CreateDocumentAndFrame(CDocument*& doc, CDocFrame*& frame, const std::string& path) {
   doc = CreateNewDocument();
   frame = nullptr;
   if (!doc) {
     orv::AfxMessageBox(kCreateFailedText, orv::MB_ICONEXCLAMATION);
     return false;
   }
+  if (!path.empty()) doc->PrepareOpen(path);
   frame = CreateNewFrame(doc);
   if (!frame) {
     orv::AfxMessageBox(kCreateFailedText, orv::MB_ICONEXCLAMATION);
@@ -254,7 +255,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const std::string& path, bool mak
   }
   CDocument* doc = nullptr;
   CDocFrame* frame = nullptr;
-  if (!CreateDocumentAndFrame(doc, frame)) return nullptr;
+  if (!CreateDocumentAndFrame(doc, frame, path)) return nullptr;
 
   if (path.empty()) {
     SetDefaultTitle(doc);
@@ -298,7 +299,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool ma
       return nullptr;
     }
   } else {
-    if (!CreateDocumentAndFrame(doc, frame)) return nullptr;
+    if (!CreateDocumentAndFrame(doc, frame, path)) return nullptr;
     created = true;
   }
 

@@ -84,6 +84,13 @@ class CDocument : public CCmdTarget {
   // Runs DeleteContents and marks the document modified while it loads;
   // the base does no reading and answers true.
   virtual bool OnOpenDocument(const std::string& path);
+  // A template about to open `path` into this new document calls this
+  // before it makes the document's frame, then OnOpenDocument(path) once
+  // the frame is made. A document may start reading the file here, so that
+  // the reading and the making of the frame overlap; OnOpenDocument then
+  // finishes it and says what went wrong. A document deleted in between
+  // (its frame could not be made) stops what it started. Does nothing here.
+  virtual void PrepareOpen(const std::string& path) { (void)path; }
   virtual bool OnSaveDocument(const std::string& path);
   // Closes the document: its template destroys its frames and lets go of
   // it (and the close hook runs), the views are detached, DeleteContents
