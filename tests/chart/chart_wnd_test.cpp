@@ -472,6 +472,43 @@ TEST(ChartWindow, KeptPicturesFollowRangesColoursTitlesAndSize) {
   }
 }
 
+// A live chart drawn in dots for a while is painted whole; when it scrolls
+// again, its scales are those of now, not of before the dots.
+TEST(ChartWindow, ScrollingAgainAfterDotsShowsTheScalesOfNow) {
+  auto host = Host(600, 300);
+  host->show();
+  CChartWnd* chart = LiveStripChart(*host);
+  int next = 0;
+  auto feed = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      AppendLiveSample(*chart, next++);
+      (void)chart->grab();
+    }
+  };
+  auto setMax = [&](double hi) {
+    chart->SetInteger(p::kWorkingAxis, 0);
+    chart->SetArray(p::kAxisManualMax, &hi, 1);
+  };
+  feed(60);
+  chart->SetInteger(p::kPlottingMethod, 3);
+  feed(5);
+  setMax(250);
+  feed(5);
+  chart->SetInteger(p::kPlottingMethod, 0);
+  feed(5);
+  const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = Render(*chart).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), whole.size());
+  const Rect plot = chart->GetPlotRect();
+  const QRect inside(plot.left - 1, plot.top - 1, plot.Width() + 2, plot.Height() + 2);
+  const QRect timeRow(0, plot.bottom + 1, shown.width(), 18);
+  int off = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (!inside.contains(x, y) && !timeRow.contains(x, y) && shown.pixel(x, y) != whole.pixel(x, y)) ++off;
+  EXPECT_EQ(off, 0) << "pixels around the plot";
+}
+
 // A live strip chart of sixteen traces, each on a scale of its own: too
 // many for its width, so some fold to their titles or away.
 CChartWnd* SixteenTraceStripChart(QWidget& host) {

@@ -505,8 +505,7 @@ void CChartWnd::Redraw() {
   const Rect& plot = m_scene.plot;
   const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
   const QRect live = LiveRect();
-  const std::int64_t first = std::int64_t(m_model.AppendCount()) - m_model.ShownPoints();
-  const std::int64_t shownFrom = std::llround(double(first) * m_step);
+  const std::int64_t shownFrom = ShownFromPixel();
   const std::int64_t dx = shownFrom - m_scrolledFrom;
   QRegion dirty = QRegion(live).united(m_lastLiveRect);
   if (!m_staticDirty.isEmpty()) {
@@ -617,10 +616,16 @@ bool CChartWnd::PrepareScrolling() {
   Scene previous = std::move(m_scene);
   m_scene = model.BuildScene(false);
   ++m_sceneBuilds;
+  // A scene this path does not draw leaves the static layer showing an older
+  // one than `previous`: the next scene that scrolls draws the layer whole.
+  auto notScrolling = [this] {
+    m_static = QImage();
+    return false;
+  };
   for (const SceneTrace& t : m_scene.traces)
-    if (t.raster) return false;
+    if (t.raster) return notScrolling();
   const Rect& plot = m_scene.plot;
-  if (plot.Width() <= 0 || plot.Height() <= 0) return false;
+  if (plot.Width() <= 0 || plot.Height() <= 0) return notScrolling();
   m_scrollable = FindStandingColumns();
 
   // What the static layer shows: everything but the traces and time labels.
@@ -670,6 +675,11 @@ bool CChartWnd::PrepareScrolling() {
   UpdateTraces(restyled);
   m_scrollReady = true;
   return true;
+}
+
+std::int64_t CChartWnd::ShownFromPixel() const {
+  const std::int64_t first = std::int64_t(m_model.AppendCount()) - m_model.ShownPoints();
+  return std::llround(double(first) * m_step);
 }
 
 void CChartWnd::UpdateTraces(bool whole) {
@@ -728,9 +738,13 @@ QRegion UnionOf(std::span<const QRect> rects) {
   return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
 }
 
+// What an element of the static layer may touch: its box and a margin for
+// pens and antialiasing. The layer's diff and its partial redraw must agree.
+QRect PaddedBox(const QRect& r) { return r.adjusted(-2, -2, 2, 2); }
+
 QRect LineBox(const SceneLine& l) {
   const QPointF a(l.x1, l.y1), b(l.x2, l.y2);
-  return QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+  return PaddedBox(QRectF(a, b).normalized().toAlignedRect());
 }
 
 std::vector<StaticElement> StaticElements(const Scene& scene) {
@@ -746,7 +760,7 @@ std::vector<StaticElement> StaticElements(const Scene& scene) {
     for (const SceneFill& f : list) {
       std::uint64_t h = kind;
       HashFill(h, f);
-      out.push_back({h, ToQRect(f.rect).adjusted(-2, -2, 2, 2)});
+      out.push_back({h, PaddedBox(ToQRect(f.rect))});
     }
   };
   lines(scene.grid, 1);
@@ -757,7 +771,7 @@ std::vector<StaticElement> StaticElements(const Scene& scene) {
     if (t.text.empty() || t.live) continue;
     std::uint64_t h = 5;
     HashText(h, t);
-    out.push_back({h, ToQRect(t.rect).adjusted(-2, -2, 2, 2)});
+    out.push_back({h, PaddedBox(ToQRect(t.rect))});
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -789,7 +803,7 @@ void CChartWnd::BuildStaticLayer(const Scene& scene, const QRegion& region) {
     if (!outside(LineBox(l))) DrawSceneLine(p, l);
   DrawFillsAndCursor(p, scene);
   for (const SceneText& t : scene.texts) {
-    if (t.text.empty() || t.live || outside(ToQRect(t.rect).adjusted(-2, -2, 2, 2))) continue;
+    if (t.text.empty() || t.live || outside(PaddedBox(ToQRect(t.rect)))) continue;
     DrawSceneText(p, scene, t);
   }
 }
@@ -872,8 +886,7 @@ void CChartWnd::PaintScrolling(QPainter& p, const QRect& clip) {
   const Rect& plot = m_scene.plot;
   const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
   if (!m_traces.isNull() && clip.intersects(plotRect)) {
-    const std::int64_t first = std::int64_t(m_model.AppendCount()) - m_model.ShownPoints();
-    const int from = int(std::llround(double(first) * m_step) - m_origin);
+    const int from = int(ShownFromPixel() - m_origin);
     p.save();
     p.setClipRect(plotRect.intersected(clip));
     p.drawImage(plotRect.topLeft(), m_traces, QRect(from, 0, plotRect.width(), plotRect.height()));

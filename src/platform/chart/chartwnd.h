@@ -151,6 +151,8 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   // The static layer of `scene` drawn anew within `region` (it holds the
   // rest already).
   void BuildStaticLayer(const Scene& scene, const QRegion& region);
+  // Where the left edge of the shown samples falls on the traces' strip, in pixels.
+  std::int64_t ShownFromPixel() const;
   // Where the static layers of two scenes of one size, background and face
   // differ.
   QRegion StaticChanges(const Scene& before, const Scene& after) const;
