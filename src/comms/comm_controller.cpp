@@ -30,10 +30,10 @@ CCommController::~CCommController() {
   if (ILiveGaugePanel* panel = m_live.GaugePanel()) panel->DestroyPanelWindow();
 }
 
-CPrefs& CCommController::Preferences() const { return m_services.prefs ? *m_services.prefs : DefaultPrefs(); }
+CPrefs& CCommController::Preferences() const { return PrefsOr(m_services.prefs); }
 
 orv::IPromptService& CCommController::PromptService() const {
-  return m_services.prompts ? *m_services.prompts : orv::QuietPrompts();
+  return orv::PromptsOr(m_services.prompts);
 }
 
 ILinkClock& CCommController::Clock() const { return m_services.clock ? *m_services.clock : g_systemClock; }

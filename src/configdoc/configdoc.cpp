@@ -46,7 +46,7 @@ CConfigDoc::CConfigDoc(IEcuLink& link)
 
 CConfigDoc::~CConfigDoc() = default;
 
-CPrefs& CConfigDoc::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+CPrefs& CConfigDoc::Preferences() const { return PrefsOr(m_prefs); }
 
 orv::cfg::ImageRef CConfigDoc::Image(IcfType type) {
   // A value that names no kind (cast from a stray number) gets no bytes.

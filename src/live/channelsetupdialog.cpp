@@ -261,10 +261,10 @@ void CChannelSetupDialog::OnOK() {
   accept();
 }
 
-CPrefs& CChannelSetupDialog::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+CPrefs& CChannelSetupDialog::Preferences() const { return PrefsOr(m_prefs); }
 
 orv::IPromptService& CChannelSetupDialog::PromptService() const {
-  return m_prompts ? *m_prompts : orv::QuietPrompts();
+  return orv::PromptsOr(m_prompts);
 }
 
 void CChannelSetupDialog::closeEvent(QCloseEvent* event) {

@@ -130,7 +130,7 @@ CGDIPDataMonitorValue* CDlgGaugePanel::ValueBox(int k, int row) const {
   return m_panels.at(static_cast<std::size_t>(k)).values.at(static_cast<std::size_t>(row));
 }
 
-CPrefs& CDlgGaugePanel::Preferences() const { return m_source.prefs ? *m_source.prefs : DefaultPrefs(); }
+CPrefs& CDlgGaugePanel::Preferences() const { return PrefsOr(m_source.prefs); }
 
 CConfigDoc* CDlgGaugePanel::Document() const {
   CConfigDoc* doc = m_source.document ? m_source.document() : nullptr;

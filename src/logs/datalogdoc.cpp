@@ -152,7 +152,7 @@ CDataLogDoc::CDataLogDoc(CPrefs* prefs) : m_prefs(prefs) {
   LoadViewSettings(Preferences().GetLastDataLogConfig());
 }
 
-CPrefs& CDataLogDoc::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+CPrefs& CDataLogDoc::Preferences() const { return PrefsOr(m_prefs); }
 
 CDataLogDoc::~CDataLogDoc() { CloseWindows(); }
 

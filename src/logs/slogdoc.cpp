@@ -314,7 +314,7 @@ void CSLogDoc::SetConfigPathOverride(std::string path) {
 
 std::string CSLogDoc::ConfigPath() const {
   if (ConfigOverride()) return *ConfigOverride();
-  return (m_prefs ? *m_prefs : DefaultPrefs()).GetLastSLConfig();
+  return PrefsOr(m_prefs).GetLastSLConfig();
 }
 
 void CSLogDoc::SetProgressFactory(std::function<std::unique_ptr<IDataLogProgress>()> factory) {

@@ -43,7 +43,7 @@ void CDlgDataLogFileUpgrader::SelectAndConvert() {
   r.filter = "ORVX Datalog (*.dl)|*.dl||";
   r.defaultExt = "dl";
   r.mustExist = true;
-  orv::IPromptService& prompts = m_prompts ? *m_prompts : orv::QuietPrompts();
+  orv::IPromptService& prompts = orv::PromptsOr(m_prompts);
   const std::optional<std::vector<std::string>> paths = prompts.ChooseFiles(r);
   if (!paths) return;
   m_list->clear();

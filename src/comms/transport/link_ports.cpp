@@ -63,7 +63,7 @@ CLinkPorts::~CLinkPorts() {
   m_serial.Close();
 }
 
-CPrefs& CLinkPorts::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+CPrefs& CLinkPorts::Preferences() const { return PrefsOr(m_prefs); }
 
 void CLinkPorts::Attach(CCommController& link) {
   link.SetPorts(this);

@@ -29,7 +29,7 @@ CStripChartDoc::CStripChartDoc(CPrefs* prefs) : m_prefs(prefs) {
   LoadConfig(Preferences().GetLastStripChartConfig());
 }
 
-CPrefs& CStripChartDoc::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+CPrefs& CStripChartDoc::Preferences() const { return PrefsOr(m_prefs); }
 
 void CStripChartDoc::AttachDataSource(CConfigDoc* source) {
   m_source = source;

@@ -87,6 +87,8 @@ IPromptService* SetPromptService(IPromptService* service);
 // The quiet default itself, whatever is installed: what a part that was
 // given no service asks (its choosers choose nothing).
 IPromptService& QuietPrompts();
+// The service given, or the quiet one when none was.
+inline IPromptService& PromptsOr(IPromptService* given) { return given ? *given : QuietPrompts(); }
 
 // The window that owns the prompts raised while it carries out a command or
 // handles the user's click: a viewer window keeps its message boxes, file

@@ -218,7 +218,7 @@ void CDlgGCFPath::GoUp() {
 void CDlgGCFPath::OnHome() { ListFolder(CPrefs::GetGlobalFoldersPath()); }
 
 void CDlgGCFPath::OnChooseDirectory() {
-  orv::IPromptService& prompts = m_prompts ? *m_prompts : orv::QuietPrompts();
+  orv::IPromptService& prompts = orv::PromptsOr(m_prompts);
   std::optional<std::string> chosen = prompts.ChooseFolder("Pick a Directory", m_folder);
   if (chosen && !chosen->empty()) ListFolder(*chosen);
 }

@@ -150,3 +150,5 @@ CPrefs* InstallPrefs(CPrefs* prefs);  // returns the previous one (nullptr = def
 // application reads the preferences its owner hands it; until it is handed
 // them it reads these defaults.
 CPrefs& DefaultPrefs();
+// The preferences given, or the defaults when none were.
+inline CPrefs& PrefsOr(CPrefs* given) { return given ? *given : DefaultPrefs(); }

@@ -414,7 +414,7 @@ void CGDIPGraph::SetPreferences(CPrefs* prefs) {
   if (!m_labelsFixed) ShowLabels = Preferences().GetGraphShowLabels();
 }
 
-CPrefs& CGDIPGraph::Preferences() const { return m_prefs ? *m_prefs : DefaultPrefs(); }
+CPrefs& CGDIPGraph::Preferences() const { return PrefsOr(m_prefs); }
 
 void CGDIPGraph::showEvent(QShowEvent* event) {
   if (!m_prefsSought) {

@@ -120,7 +120,7 @@ bool CDocument::SaveModified() {
   }
 }
 
-orv::IPromptService& CDocument::PromptService() const { return m_prompts ? *m_prompts : orv::QuietPrompts(); }
+orv::IPromptService& CDocument::PromptService() const { return orv::PromptsOr(m_prompts); }
 
 bool CDocument::PromptForSavePath(std::string& path) {
   orv::FileDialogRequest r;

@@ -88,7 +88,7 @@ void CWinApp::OnFileOpen() {
   if (chosen) OpenDocumentFile(*chosen);
 }
 
-orv::IPromptService& CWinApp::PromptService() const { return m_prompts ? *m_prompts : orv::QuietPrompts(); }
+orv::IPromptService& CWinApp::PromptService() const { return orv::PromptsOr(m_prompts); }
 
 bool CWinApp::SaveAllModified() { return m_docManager->SaveAllModified(); }
 
