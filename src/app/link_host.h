@@ -60,7 +60,6 @@ class CLinkHost {
   CCommController& Link() { return m_link; }
   const CCommController& Link() const { return m_link; }
   CCommEcuLink& EcuLink() { return m_ecuLink; }
-  ILinkTimer& ReplyTimer() { return m_replyTimer; }
   ILinkTimer& PollTimer() { return m_pollTimer; }
   CDlgECUSync* SyncDialog() const { return m_syncDialog.get(); }
   // The sync dialog, and the Sync and Online operations on it.

@@ -66,7 +66,6 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   // ---- The link ----
   CCommController& Link() { return m_host.Link(); }
   CCommEcuLink& EcuLink() { return m_host.EcuLink(); }
-  CLinkHost& LinkHost() { return m_host; }
   // The transports the link chooses between (not owned; null: none, so no
   // link is ever open). Serial data arrival reaches OnSerialEvent(1); the HID
   // bridge is polled by PollTimer() (timer 122).
@@ -75,7 +74,6 @@ class CMainFrame : public CMDIFrameWnd, public ILinkShell {
   void UseSystemPorts() { m_host.UseSystemPorts(); }
   void SetOperationHooks(LinkOperationHooks hooks) { m_hooks = std::move(hooks); }
   const LinkOperationHooks& Hooks() const { return m_hooks; }
-  ILinkTimer& ReplyTimer() { return m_host.ReplyTimer(); }
   ILinkTimer& PollTimer() { return m_host.PollTimer(); }
 
   // Lets the link choose its transport again (closing the port when none is

@@ -67,8 +67,7 @@ void CLiveFeed::OnLiveFrameReply() {
   // completed this frame: the ECU answers it while the displays show
   // this one, and no drawing holds the line back. The frame stays put
   // until this handling returns (a nested read only stores bytes).
-  engine.PopSent();
-  engine.StopAwaiting();
+  engine.EndSent();
   const bool live = m_online || m_pcLogging;
   if (live)
     QueueLiveFrame(doc);

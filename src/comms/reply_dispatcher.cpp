@@ -43,8 +43,7 @@ void CReplyDispatcher::HandleResponse(std::uint32_t command, std::uint32_t value
     case kEcuFirmwareErase:
     case kEcuFirmwareBlock:
       // These end themselves: the operation sends the next block.
-      engine.PopSent();
-      engine.StopAwaiting();
+      engine.EndSent();
       if (ILinkOperations* operations = m_link.Services().operations) operations->OnFirmwareReply(command);
       return;
     default:
@@ -164,8 +163,7 @@ void CReplyDispatcher::EndFailedRequest(std::uint32_t code, std::uint32_t comman
   if (!mayRetry) {
     orv::AfxMessageBox(kMsgConnectionFailed, orv::MB_OK);
     engine.PopFailed();
-  } else if (orv::MessageBox(kAskRetry, kCommError, orv::MB_RETRYCANCEL) != orv::IDRETRY &&
-             engine.Queue().GetCount() > 0) {
+  } else if (!AskRetry(true, kAskRetry) && engine.Queue().GetCount() > 0) {
     engine.PopFailed();
   }
   engine.DoQueue();

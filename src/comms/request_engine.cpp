@@ -249,9 +249,13 @@ void CRequestEngine::PopSent() {
   m_frontSent = false;
 }
 
-void CRequestEngine::EndRequest() {
+void CRequestEngine::EndSent() {
   PopSent();
   m_replyAwaited = false;
+}
+
+void CRequestEngine::EndRequest() {
+  EndSent();
   DoQueue();
 }
 

@@ -76,7 +76,10 @@ class CRequestEngine {
   bool IsFrontSent() const { return m_frontSent; }
 
   // ---- Ending requests ----
-  // Ends the request at the front: pops it when it was sent, then dispatches.
+  // Ends the request at the front (pops it when it was sent, awaits no
+  // reply) without dispatching the next.
+  void EndSent();
+  // EndSent, then dispatches.
   void EndRequest();
   // Pops the front request when it is the one that was sent.
   void PopSent();

@@ -1,5 +1,6 @@
 #include "pages/system_io/system_io_page_rows.h"
 
+#include "configdoc/io_records.h"
 #include "pages/system_io/system_io_pages.h"
 
 using cfgpage::kFirstInputPage;
@@ -22,9 +23,9 @@ ConfigPageRows SystemIoPageRows() {
       {1108, 1108, 197, "System Inputs/Outputs", 0, false, Make<CCfgSystemIO>},
       // The settings of input n (0..79) and output n (0..61); the page id
       // picks the channel.
-      {kFirstInputPage, kFirstInputPage + 79, 221, "Input #%i Settings", kFirstInputPage - 1, false,
+      {kFirstInputPage, kFirstInputPage + kIoInputCount - 1, 221, "Input #%i Settings", kFirstInputPage - 1, false,
        CCfgInputConfig::Create},
-      {kFirstOutputPage, kFirstOutputPage + 61, 223, "Output #%i Settings", kFirstOutputPage - 1, false,
+      {kFirstOutputPage, kFirstOutputPage + kIoOutputCount - 1, 223, "Output #%i Settings", kFirstOutputPage - 1, false,
        CCfgOutputConfig::Create},
   };
   return kRows;
