@@ -28,6 +28,7 @@
 #include "common/long_log.h"
 #include "common/scratch_documents.h"
 #include "logs/datalogdoc.h"
+#include "platform/core/sampleblocks.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int Child(const std::string& path, const std::string& folder, int opens, int sav
 }  // namespace
 
 int main(int argc, char** argv) {
+  orv::UseHugePagesForTheHeap();  // as the program does, before anything else
   if (orvbench::HasFlag(argc, argv, "--help")) {
     std::fputs(kHelp, stdout);
     return 0;

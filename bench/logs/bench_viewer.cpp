@@ -24,6 +24,7 @@
 #include "common/long_log.h"
 #include "common/scratch_documents.h"
 #include "logs/datalogdoc.h"
+#include "platform/core/sampleblocks.h"
 #include "logs/datalogtemplate.h"
 #include "logviewer/datalogframe.h"
 #include "logviewer/datalogview.h"
@@ -109,6 +110,7 @@ int Child(int argc, char** argv, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orv::UseHugePagesForTheHeap();  // as the program does, before anything else
   if (orvbench::HasFlag(argc, argv, "--help")) {
     std::fputs(kHelp, stdout);
     return 0;

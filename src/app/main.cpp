@@ -7,10 +7,13 @@
 #include "app/orvaneapp.h"
 #include "app/toolbarart.h"
 #include "platform/core/prompts.h"
+#include "platform/core/sampleblocks.h"
 #include "platform/qt/guardedapp.h"
 #include "platform/qt/qtprompts.h"
 
 int main(int argc, char** argv) {
+  orv::UseHugePagesForTheHeap();
+
   // The preferences outlive the application object: General settings are
   // written back when this object goes away, after everything else.
   static CPrefs prefs;

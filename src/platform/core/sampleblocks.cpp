@@ -1,8 +1,11 @@
 #include "platform/core/sampleblocks.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -78,6 +81,26 @@ void FreeSampleBlock(void* p, std::size_t bytes) noexcept {
     }
   }
   std::free(p);
+}
+
+void UseHugePagesForTheHeap() {
+  constexpr int kFromHeapBelow = 32 << 20;   // larger ones are mapped apart (and given back when freed)
+  constexpr int kReserveStep = 256 << 20;    // room added to the heap at a time (address space only)
+  constexpr int kKeepBelow = 512 << 20;      // free room at the heap's top kept rather than given back
+  if (::mallopt(M_MMAP_THRESHOLD, kFromHeapBelow) != 1 || ::mallopt(M_TOP_PAD, kReserveStep) != 1 ||
+      ::mallopt(M_TRIM_THRESHOLD, kKeepBelow) != 1)
+    return;
+  // Grow the heap once, by its whole step, and advise all of it: memory is
+  // only taken as it is first touched.
+  auto* const before = static_cast<char*>(::sbrk(0));
+  void* grow = std::malloc(std::size_t(16) << 20);  // more than the heap has free at the start
+  asm volatile("" : : "r"(grow) : "memory");  // the compiler may not drop the pair
+  auto* const after = static_cast<char*>(::sbrk(0));
+  std::free(grow);
+  if (before == reinterpret_cast<char*>(-1) || after == reinterpret_cast<char*>(-1) || after <= before) return;
+  const auto from = (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) / kHugePage * kHugePage;
+  const auto to = reinterpret_cast<std::uintptr_t>(after) / kHugePage * kHugePage;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint
 }
 
 }  // namespace orv

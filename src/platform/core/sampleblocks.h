@@ -17,4 +17,14 @@ void* AllocateSampleBlock(std::size_t bytes);
 // Gives back a block of AllocateSampleBlock(bytes).
 void FreeSampleBlock(void* p, std::size_t bytes) noexcept;
 
+// Sets the program's main heap up for the pictures and buffers of a few MB
+// its windows draw into: those come from the heap rather than a mapping of
+// their own each, and the heap's memory is advised as huge pages, so a
+// window's first paint takes a few page faults where it took one per 4 KB
+// (on a virtual machine each costs as much as copying the page several
+// times). The heap reserves its room in large steps and keeps it. Call once,
+// first thing in main(), before any thread starts; a system without huge
+// pages is left as it is.
+void UseHugePagesForTheHeap();
+
 }  // namespace orv
