@@ -10,7 +10,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -470,11 +469,8 @@ void CChartWnd::paintEvent(QPaintEvent* event) {
     PaintScrolling(p, event->rect());
   }
   // Layers drawn anew during a paint of part of the window: the rest follows.
-  if ((!m_staticDirty.isEmpty() || m_tracesRescaled || m_traceBuilds != traceBuilds) &&
-      !event->rect().contains(rect()))
-    update();
+  if ((!m_staticDirty.isEmpty() || m_traceBuilds != traceBuilds) && !event->rect().contains(rect())) update();
   m_staticDirty = QRegion();
-  m_tracesRescaled = false;
 }
 
 // ---- The scrolling chart ----------------------------------------------------------
@@ -497,7 +493,6 @@ constexpr int kStripMargin = 2;  // columns kept left of the first shown sample
 void CChartWnd::Redraw() {
   if (m_model.ObjectType() != kScrollingChart || !isVisible() || !PrepareScrolling()) {
     m_staticDirty = QRegion();
-    m_tracesRescaled = false;
     m_scrolledBuilds = -1;
     update();
     return;
@@ -513,15 +508,13 @@ void CChartWnd::Redraw() {
   const std::int64_t shownFrom = ShownFromPixel();
   const std::int64_t dx = shownFrom - m_scrolledFrom;
   QRegion dirty = QRegion(live).united(m_lastLiveRect);
-  if (!m_staticDirty.isEmpty() || m_tracesRescaled) {
+  if (!m_staticDirty.isEmpty()) {
     // New scales, titles or grid: what changed in the static layer, and the
-    // plot over it as one rectangle (the parts a moved trace ran and runs
-    // in, with the columns that stand still, make a region of hundreds of
-    // rectangles that costs more to paint and send than the plot).
+    // plot over it.
     dirty += m_staticDirty;
     dirty += plotRect;
-  } else if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 && m_scrollable &&
-             !m_standingMoved) {
+    m_staticDirty = QRegion();
+  } else if (m_scrolledBuilds == m_traceBuilds && dx >= 0 && dx < plotRect.width() / 4 && m_scrollable) {
     if (dx > 0) scroll(-int(dx), 0, plotRect);
     // The newest sample's line reaches back one step from the right end.
     const int fresh = int(dx) + int(std::ceil(m_step)) + 3;
@@ -530,9 +523,6 @@ void CChartWnd::Redraw() {
   } else {
     dirty += plotRect;
   }
-  m_staticDirty = QRegion();
-  m_tracesRescaled = false;
-  m_standingMoved = false;
   update(dirty);
   m_scrolledFrom = shownFrom;
   m_scrolledBuilds = m_traceBuilds;
@@ -636,9 +626,7 @@ bool CChartWnd::PrepareScrolling() {
     if (t.raster) return notScrolling();
   const Rect& plot = m_scene.plot;
   if (plot.Width() <= 0 || plot.Height() <= 0) return notScrolling();
-  const std::vector<int> standing = std::move(m_standing);
   m_scrollable = FindStandingColumns();
-  if (m_standing != standing) m_standingMoved = true;
 
   // What the static layer shows: everything but the traces and time labels.
   std::uint64_t key = 1469598103934665603ull;
@@ -679,20 +667,11 @@ bool CChartWnd::PrepareScrolling() {
     HashValue(traceKey, t.lineType);
     HashValue(traceKey, t.xmin);
     HashValue(traceKey, t.xmax);
+    HashValue(traceKey, t.ymin);
+    HashValue(traceKey, t.ymax);
   }
-  // An automatic scale that moves redraws its own traces, where they ran
-  // and now run, rather than every trace across the plot.
-  std::vector<std::pair<double, double>> ranges;
-  std::vector<std::size_t> moved;
-  for (const SceneTrace& t : m_scene.traces) {
-    if (ranges.size() < m_traceRanges.size() && m_traceRanges[ranges.size()] != std::pair(t.ymin, t.ymax))
-      moved.push_back(ranges.size());
-    ranges.emplace_back(t.ymin, t.ymax);
-  }
-  bool restyled = traceKey != m_traceKey || ranges.size() != m_traceRanges.size();
-  if (!restyled && !moved.empty()) restyled = !RescaleTraces(moved, m_traceRanges);
+  const bool restyled = traceKey != m_traceKey;
   m_traceKey = traceKey;
-  m_traceRanges = std::move(ranges);
   UpdateTraces(restyled);
   m_scrollReady = true;
   return true;
@@ -867,120 +846,6 @@ void CChartWnd::DrawSamples(std::int64_t from, std::int64_t to) {
   }
 }
 
-void CChartWnd::DrawSamplesWithin(QPainter& p, const QRect& band, std::int64_t from, std::int64_t to) {
-  const Rect& plot = m_scene.plot;
-  // The samples whose lines reach into the band, with one more on each side.
-  from = std::max(from, std::int64_t(std::floor(double(band.left() + m_origin) / m_step)) - 2);
-  to = std::min(to, std::int64_t(std::ceil(double(band.right() + 1 + m_origin) / m_step)) + 3);
-  if (from >= to) return;
-  std::vector<QPointF> run;
-  for (const SceneTrace& t : m_scene.traces) {
-    const QRect clip = band.intersected(QRect(0, t.clip.top - plot.top, m_traces.width(), t.clip.Height()));
-    if (clip.isEmpty()) continue;
-    const double sy = t.clip.Height() / (t.ymax - t.ymin);
-    const double bottom = double(t.clip.bottom - plot.top);
-    p.setClipRect(clip);
-    QPen pen(ToQColor(t.color), 1, StyleOf(t.lineType));
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    auto flush = [&] {
-      if (run.size() == 1)
-        p.drawPoint(run[0]);
-      else if (run.size() > 1)
-        p.drawPolyline(run.data(), int(run.size()));
-      run.clear();
-    };
-    for (std::int64_t k = from; k < to; ++k) {
-      float y = 0;
-      if (!m_model.SampleAt(t.subset, k, y)) {
-        flush();
-        continue;
-      }
-      const double px = double(k) * m_step - double(m_origin);
-      run.emplace_back(px, std::clamp(bottom - (double(y) - t.ymin) * sy, -1e6, 1e6));
-    }
-    flush();
-  }
-}
-
-bool CChartWnd::RescaleTraces(const std::vector<std::size_t>& moved,
-                              const std::vector<std::pair<double, double>>& before) {
-  const std::int64_t count = std::int64_t(m_model.AppendCount());
-  const std::int64_t shown = m_model.ShownPoints();
-  if (m_traces.isNull() || count < m_drawnTo || count - m_drawnTo >= shown) return false;
-  const Rect& plot = m_scene.plot;
-  // The samples drawn that are still shown (and the one before the first).
-  const std::int64_t from = std::max<std::int64_t>(0, count - shown - 1), to = m_drawnTo;
-  // Where the moved traces ran and run, column group by column group, with
-  // room for the pen's smoothed edge.
-  constexpr int kGroup = 32;
-  const int groups = m_traces.width() / kGroup + 1;
-  std::vector<std::pair<int, int>> rows(std::size_t(groups), {INT_MAX, INT_MIN});
-  auto reach = [&](double x0, double x1, double y0, double y1) {
-    const int g0 = std::clamp(int(std::floor(x0 - 2)) / kGroup, 0, groups - 1);
-    const int g1 = std::clamp(int(std::ceil(x1 + 2)) / kGroup, 0, groups - 1);
-    const int top = int(std::floor(std::min(y0, y1))) - 2, bottom = int(std::ceil(std::max(y0, y1))) + 2;
-    for (int g = g0; g <= g1; ++g) {
-      rows[std::size_t(g)].first = std::min(rows[std::size_t(g)].first, top);
-      rows[std::size_t(g)].second = std::max(rows[std::size_t(g)].second, bottom);
-    }
-  };
-  for (std::size_t i : moved) {
-    const SceneTrace& t = m_scene.traces[i];
-    const double bottom = double(t.clip.bottom - plot.top);
-    for (const auto& [lo, hi] : {before[i], std::pair(t.ymin, t.ymax)}) {
-      const double sy = t.clip.Height() / (hi - lo);
-      bool joined = false;
-      double lastX = 0, lastY = 0;
-      for (std::int64_t k = from; k < to; ++k) {
-        float v = 0;
-        if (!m_model.SampleAt(t.subset, k, v)) {
-          joined = false;
-          continue;
-        }
-        const double x = double(k) * m_step - double(m_origin);
-        const double y = std::clamp(bottom - (double(v) - lo) * sy, -1e6, 1e6);
-        if (joined)
-          reach(lastX, x, lastY, y);
-        else
-          reach(x, x, y, y);
-        joined = true;
-        lastX = x;
-        lastY = y;
-      }
-    }
-  }
-  std::vector<QRect> bands;
-  const QRect strip = m_traces.rect();
-  for (int g = 0; g < groups; ++g) {
-    const auto [top, bottom] = rows[std::size_t(g)];
-    if (top > bottom) continue;
-    const QRect r = QRect(g * kGroup, top, kGroup, bottom - top + 1).intersected(strip);
-    if (r.isEmpty()) continue;
-    // Groups side by side over the same rows join.
-    if (!bands.empty() && bands.back().right() + 1 == r.left() && bands.back().top() == r.top() &&
-        bands.back().bottom() == r.bottom())
-      bands.back().setRight(r.right());
-    else
-      bands.push_back(r);
-  }
-  // Most of the strip to draw again: drawn whole, at once.
-  double area = 0;
-  for (const QRect& r : bands) area += double(r.width()) * r.height();
-  if (area > 0.5 * double(strip.width()) * strip.height()) return false;
-  QPainter p(&m_traces);
-  p.setRenderHint(QPainter::Antialiasing, m_step >= 0.5);
-  for (const QRect& r : bands) {
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setClipRect(r);
-    p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    DrawSamplesWithin(p, r, from, to);
-  }
-  m_tracesRescaled = true;
-  return true;
-}
-
 void CChartWnd::DrawLiveText(QPainter& p, const SceneText& t) {
   if (t.text.empty()) return;
   if (m_glyphs.isEmpty()) m_glyphHeight = QFontMetricsF(BaseFont()).height();
@@ -1017,20 +882,17 @@ void CChartWnd::DrawLiveText(QPainter& p, const SceneText& t) {
 }
 
 void CChartWnd::PaintScrolling(QPainter& p, const QRect& clip) {
+  p.drawImage(clip.topLeft(), m_static, clip);
   const Rect& plot = m_scene.plot;
   const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
-  const QRect traced = m_traces.isNull() ? QRect() : plotRect.intersected(clip);
-  const int from = int(ShownFromPixel() - m_origin);
-  // In slices of a few rows: the painter hands a taller picture to helper
-  // threads, whose waking costs more than the copy.
-  constexpr int kSlice = 64;
-  for (int top = clip.top(); top <= clip.bottom(); top += kSlice) {
-    const QRect slice(clip.left(), top, clip.width(), std::min(kSlice, clip.bottom() + 1 - top));
-    p.drawImage(slice.topLeft(), m_static, slice);
-    const QRect t = traced.intersected(slice);
-    if (!t.isEmpty()) p.drawImage(t.topLeft(), m_traces, t.translated(from - plotRect.left(), -plotRect.top()));
+  if (!m_traces.isNull() && clip.intersects(plotRect)) {
+    const int from = int(ShownFromPixel() - m_origin);
+    p.save();
+    p.setClipRect(plotRect.intersected(clip));
+    p.drawImage(plotRect.topLeft(), m_traces, QRect(from, 0, plotRect.width(), plotRect.height()));
+    p.restore();
+    DrawFillsAndCursor(p, m_scene, &clip);
   }
-  if (!traced.isEmpty()) DrawFillsAndCursor(p, m_scene, &clip);
   for (const SceneText& t : m_scene.texts)
     if (t.live && clip.intersects(ToQRect(t.rect))) DrawLiveText(p, t);
   DrawOnDemand(p, m_scene);

@@ -162,14 +162,6 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   void UpdateTraces(bool whole);
   // Draws samples [from, to) of every trace, each joined to the one before.
   void DrawSamples(std::int64_t from, std::int64_t to);
-  // Draws every trace's samples [from, to) that reach into `band` (in the
-  // strip's columns), clipped to it: a part of the strip drawn anew.
-  void DrawSamplesWithin(QPainter& p, const QRect& band, std::int64_t from, std::int64_t to);
-  // The traces `moved` take the scene's ranges instead of `before`: where
-  // they ran and now run is cleared in the strip and every trace drawn
-  // again there. False (nothing done) when drawing the strip whole is
-  // the cheaper way.
-  bool RescaleTraces(const std::vector<std::size_t>& moved, const std::vector<std::pair<double, double>>& before);
   void PaintScrolling(QPainter& p, const QRect& clip);
   void DrawLiveText(QPainter& p, const SceneText& text);
   // One scene text in its font, colour and alignment, turned when vertical.
@@ -201,9 +193,6 @@ class CChartWnd : public QWidget, public orv::IShownTexts {
   QRect m_lastLiveRect;
   bool m_scrollable = false;    // the plot's picture may be scrolled
   std::vector<int> m_standing;  // columns of the lines and frames that stand still in the plot
-  bool m_standingMoved = false; // the standing columns changed since the last Redraw
-  std::vector<std::pair<double, double>> m_traceRanges;  // the Y range each trace is drawn with
-  bool m_tracesRescaled = false;  // traces were drawn anew on a moved scale since the last Redraw
   int m_traceBuilds = 0;
   int m_sceneBuilds = 0;
   // The plot's picture as the window was last told to show it: its left
