@@ -761,8 +761,8 @@ TEST(ChartScrolling, AScenePlacedBeforeHoldsWhileTheRangesHold) {
 }
 
 // A live chart's automatic scale grows with the sample that leaves it, but
-// shrinks only once the data have kept to a third of it for a quarter of the
-// shown samples: data swinging out and back do not move it every few frames.
+// shrinks only once the data have kept to a third of it for as many samples
+// as are shown: data swinging out and back do not move it every few frames.
 TEST(ChartScrolling, AnAutomaticScaleShrinksOnlyAfterTheDataKeptNarrowAWhile) {
   ChartModel m(kScrollingChart);
   m.SetSize(600, 300);
@@ -784,12 +784,12 @@ TEST(ChartScrolling, AnAutomaticScaleShrinksOnlyAfterTheDataKeptNarrowAWhile) {
   EXPECT_LT(before, 200);
   const std::int64_t spike = std::int64_t(m.AppendCount());
   EXPECT_GE(top(500), 500) << "grows with the sample";
-  // While the spike is shown, and for a quarter of the shown samples after.
+  // While the spike is shown, and for as many samples after.
   std::int64_t shrunkAfter = -1;
-  for (int i = 0; i < 2 * shown && shrunkAfter < 0; ++i)
+  for (int i = 0; i < 3 * shown && shrunkAfter < 0; ++i)
     if (top(wave()) < 200) shrunkAfter = std::int64_t(m.AppendCount()) - (spike + 1 + shown);
-  EXPECT_GE(shrunkAfter, shown / 4 - 1) << "shrank after the spike left the window";
-  EXPECT_LE(shrunkAfter, shown / 4 + 2);
+  EXPECT_GE(shrunkAfter, shown - 1) << "shrank after the spike left the window";
+  EXPECT_LE(shrunkAfter, shown + 2);
 }
 
 TEST(ChartZoom, BoxSetsTheRangeAndUndoClearsIt) {

@@ -164,10 +164,10 @@ void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double
   if (std::isfinite(nlo) && std::isfinite(nhi) && nhi > nlo) lo = nlo, hi = nhi;
   if (m_type != kScrollingChart) return;
   // A scrolling chart's scale grows at once but shrinks only when the data
-  // have kept to a third of it or less for a quarter of the shown samples:
-  // a scale that followed every sample would move the whole picture with
-  // most frames, and data that swing out and back within the window would
-  // shrink and grow it again and again.
+  // have kept to a third of it or less for as many samples as the plot
+  // shows: a scale that followed every sample would move the whole picture
+  // with most frames, and data that swing out and back within a little more
+  // than the window would shrink and grow it again and again.
   if (m_autoRangesLook != m_lookVersion) {  // data written anew: the scales start over
     m_autoRanges.clear();
     m_autoRangesLook = m_lookVersion;
@@ -180,7 +180,7 @@ void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double
       kept.narrowSince = -1;
     else if (kept.narrowSince < 0 || kept.narrowSince > now)
       kept.narrowSince = now;
-    if (kept.narrowSince < 0 || now - kept.narrowSince < std::max<std::int64_t>(1, ShownPoints() / 4)) {
+    if (kept.narrowSince < 0 || now - kept.narrowSince < std::max<std::int64_t>(1, ShownPoints())) {
       lo = kept.lo;
       hi = kept.hi;
       return;
