@@ -760,6 +760,38 @@ TEST(ChartScrolling, AScenePlacedBeforeHoldsWhileTheRangesHold) {
   EXPECT_TRUE(m.RangesHold(moved));
 }
 
+// A live chart's automatic scale grows with the sample that leaves it, but
+// shrinks only once the data have kept to a third of it for as many samples
+// as are shown: data swinging out and back do not move it every few frames.
+TEST(ChartScrolling, AnAutomaticScaleShrinksOnlyAfterTheDataKeptNarrowAWhile) {
+  ChartModel m(kScrollingChart);
+  m.SetSize(600, 300);
+  m.SetInteger(p::kSubsets, 1);
+  m.SetInteger(p::kPoints, 200);
+  const double nul = -99999.0;
+  m.SetArray(p::kNullValue, &nul, 1);
+  int n = 0;
+  auto top = [&](float v) {
+    m.SetTextArray(p::kAppendLabels, {std::to_string(n++)});
+    m.SetArray(p::kAppendY, &v, 1);
+    return m.BuildScene(false).ranges.at(0).ymax;
+  };
+  auto wave = [&] { return float(50 + 10 * std::sin(n * 0.2)); };
+  for (int i = 0; i < 200; ++i) top(wave());
+  const std::int64_t shown = m.ShownPoints();
+  ASSERT_GT(shown, 40);
+  const double before = top(wave());
+  EXPECT_LT(before, 200);
+  const std::int64_t spike = std::int64_t(m.AppendCount());
+  EXPECT_GE(top(500), 500) << "grows with the sample";
+  // While the spike is shown, and for as many samples after.
+  std::int64_t shrunkAfter = -1;
+  for (int i = 0; i < 3 * shown && shrunkAfter < 0; ++i)
+    if (top(wave()) < 200) shrunkAfter = std::int64_t(m.AppendCount()) - (spike + 1 + shown);
+  EXPECT_GE(shrunkAfter, shown - 1) << "shrank after the spike left the window";
+  EXPECT_LE(shrunkAfter, shown + 2);
+}
+
 TEST(ChartZoom, BoxSetsTheRangeAndUndoClearsIt) {
   ChartModel m = Stacked();
   const Rect plot = m.GetPlotRect();

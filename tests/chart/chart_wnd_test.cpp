@@ -117,12 +117,15 @@ CChartWnd* LiveStripChart(QWidget& host, bool automatic = false) {
   return chart;
 }
 
-// Live sample `i`: a sine with a gap every 40 samples, and a saw.
-void AppendLiveSample(CChartWnd& chart, int i, int subsets = 2) {
+// Live sample `i`: a sine with a gap every 40 samples, and a saw; or, with
+// `growing`, the saw rising by 5 % a sample after the first hundred (an
+// automatic scale keeps moving).
+void AppendLiveSample(CChartWnd& chart, int i, int subsets = 2, bool growing = false) {
   char label[16];
   std::snprintf(label, sizeof label, "%.2f", i * 0.025);
   chart.SetTextArray(p::kAppendLabels, {label});
   std::vector<float> v(std::size_t(subsets), float(20 + i % 50));
+  if (growing) v[1] = float(1000 + (20 + i % 7) * std::pow(1.05, std::max(0, i - 100)));
   v[0] = i % 40 < 4 ? float(kNull) : float(50 + 40 * std::sin(i * 0.15));
   chart.SetArray(p::kAppendY, v.data(), subsets);
   chart.Redraw();
@@ -544,9 +547,10 @@ void ShowAFoldedScale(CChartWnd& chart) {
     }
 }
 
-// `budget`: a sample repaints less than an eighth of the plot (not asked
-// while a scale is shown on demand over it).
-void ExpectLiveSamplesRepaintOnlyWhatTheyAdd(CChartWnd* chart, QWidget& host, int subsets, bool budget) {
+// `budget`: a sample repaints less than this share of the plot (0: not
+// asked, as while a scale is shown on demand over it or moves).
+void ExpectLiveSamplesRepaintOnlyWhatTheyAdd(CChartWnd* chart, QWidget& host, int subsets, double budget,
+                                             bool growing = false) {
   struct PaintedPixels : QObject {
     double pixels = 0;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -556,16 +560,20 @@ void ExpectLiveSamplesRepaintOnlyWhatTheyAdd(CChartWnd* chart, QWidget& host, in
     }
   } painted;
   chart->installEventFilter(&painted);
+  int scenes = 0, traces = 0;
   for (int i = 0; i < 160; ++i) {
-    if (i == 120) painted.pixels = 0;
-    AppendLiveSample(*chart, i, subsets);
+    if (i == 120) painted.pixels = 0, scenes = chart->SceneBuilds(), traces = chart->TraceBuilds();
+    AppendLiveSample(*chart, i, subsets, growing);
     if (i % 7 != 0) QApplication::processEvents();  // now and then two samples come before a paint
   }
   QApplication::processEvents();
+  // A moving scale is laid out anew every few samples, and its traces drawn anew.
+  if (growing) EXPECT_GE(chart->SceneBuilds() - scenes, 3);
+  if (growing) EXPECT_GE(chart->TraceBuilds() - traces, 3);
+  if (!growing) EXPECT_EQ(chart->TraceBuilds(), 1);
   const Rect plot = chart->GetPlotRect();
   const double plotPixels = double(plot.Width()) * plot.Height();
-  if (budget) EXPECT_LT(painted.pixels / 40, plotPixels / 8) << "pixels painted a sample";
-  EXPECT_EQ(chart->TraceBuilds(), 1);
+  if (budget > 0) EXPECT_LT(painted.pixels / 40, plotPixels * budget) << "pixels painted a sample";
 
   const QImage held = host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const QImage whole = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -580,16 +588,21 @@ void ExpectLiveSamplesRepaintOnlyWhatTheyAdd(CChartWnd* chart, QWidget& host, in
 // it adds and the lines that stand still; what the window then holds is
 // what painting it whole shows.
 TEST(ChartWindow, ALiveSampleRepaintsOnlyWhatItAdds) {
-  for (const bool onDemand : {false, true}) {
-    SCOPED_TRACE(onDemand ? "a folded scale shown over the plot" : "the scales beside the plot");
+  enum Kind { kBeside, kOnDemand, kMoving };
+  for (const Kind kind : {kBeside, kOnDemand, kMoving}) {
+    SCOPED_TRACE(kind == kOnDemand ? "a folded scale shown over the plot"
+                 : kind == kMoving ? "an automatic scale that keeps moving"
+                                   : "the scales beside the plot");
     auto host = Host(600, 300);
     host->show();
-    CChartWnd* chart = onDemand ? SixteenTraceStripChart(*host) : LiveStripChart(*host);
-    if (onDemand) {
+    CChartWnd* chart = kind == kOnDemand ? SixteenTraceStripChart(*host) : LiveStripChart(*host, kind == kMoving);
+    if (kind == kOnDemand) {
       ShowAFoldedScale(*chart);
       ASSERT_GE(chart->Model().ShownOnDemand(), 0);
     }
-    ExpectLiveSamplesRepaintOnlyWhatTheyAdd(chart, *host, onDemand ? 16 : 2, !onDemand);
+    // A moved scale repaints the plot (not asked of the budget).
+    ExpectLiveSamplesRepaintOnlyWhatTheyAdd(chart, *host, kind == kOnDemand ? 16 : 2, kind == kBeside ? 1.0 / 8 : 0,
+                                            kind == kMoving);
   }
 }
 

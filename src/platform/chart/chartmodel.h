@@ -526,8 +526,14 @@ class ChartModel {
   float m_null1;
   float m_null2;
   std::uint64_t m_dataVersion = 1;
-  // A scrolling chart's automatic Y scale as last shown, by axis.
-  mutable std::map<int, std::pair<double, double>> m_autoRanges;
+  // A scrolling chart's automatic Y scale as last shown, by axis, and since
+  // which data version (one per sample appended) the data have kept to a
+  // third of it (-1: not).
+  struct AutoRange {
+    double lo = 0, hi = 1;
+    std::int64_t narrowSince = -1;
+  };
+  mutable std::map<int, AutoRange> m_autoRanges;
   mutable std::uint64_t m_autoRangesLook = 0;
   std::uint64_t m_lookVersion = 1;
   std::uint64_t m_appendCount = 0;

@@ -164,19 +164,29 @@ void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double
   if (std::isfinite(nlo) && std::isfinite(nhi) && nhi > nlo) lo = nlo, hi = nhi;
   if (m_type != kScrollingChart) return;
   // A scrolling chart's scale grows at once but shrinks only when the data
-  // keep to a third of it or less: a scale that followed every sample would
-  // move the whole picture with most frames.
+  // have kept to a third of it or less for as many samples as the plot
+  // shows: a scale that followed every sample would move the whole picture
+  // with most frames, and data that swing out and back within a little more
+  // than the window would shrink and grow it again and again.
   if (m_autoRangesLook != m_lookVersion) {  // data written anew: the scales start over
     m_autoRanges.clear();
     m_autoRangesLook = m_lookVersion;
   }
-  auto [it, fresh] = m_autoRanges.try_emplace(axis.axis, lo, hi);
-  auto& [keptLo, keptHi] = it->second;
-  if (!fresh && lo >= keptLo && hi <= keptHi && (hi - lo) * 3 > keptHi - keptLo) {
-    lo = keptLo;
-    hi = keptHi;
-    return;
+  auto [it, fresh] = m_autoRanges.try_emplace(axis.axis, AutoRange{lo, hi});
+  AutoRange& kept = it->second;
+  if (!fresh && lo >= kept.lo && hi <= kept.hi) {
+    const std::int64_t now = std::int64_t(m_dataVersion);  // counts the samples appended
+    if ((hi - lo) * 3 > kept.hi - kept.lo)
+      kept.narrowSince = -1;
+    else if (kept.narrowSince < 0 || kept.narrowSince > now)
+      kept.narrowSince = now;
+    if (kept.narrowSince < 0 || now - kept.narrowSince < std::max<std::int64_t>(1, ShownPoints())) {
+      lo = kept.lo;
+      hi = kept.hi;
+      return;
+    }
   }
+  kept.narrowSince = -1;
   // A new scale leaves a quarter of the data's span free on each side, so
   // that data moving on within it keeps the scale.
   const double room = (hi - lo) / 4;
@@ -184,8 +194,8 @@ void ChartModel::YRange(const AxisLayout& axis, double xmin, double xmax, double
   const double wlo = std::floor((lo - room) / wideStep) * wideStep;
   const double whi = std::ceil((hi + room) / wideStep) * wideStep;
   if (std::isfinite(wlo) && std::isfinite(whi) && whi > wlo) lo = wlo, hi = whi;
-  keptLo = lo;
-  keptHi = hi;
+  kept.lo = lo;
+  kept.hi = hi;
 }
 
 ChartModel::Layout ChartModel::ComputeLayout() const {
