@@ -94,6 +94,18 @@ std::pair<int, int> RedColumnsApart(const QImage& a, const QImage& b, const Rect
   return {apart, columns};
 }
 
+// Pixels that differ between `a` and `b` around the plot, but for the row of
+// time labels under it (set glyph by glyph when live).
+int PixelsOffAroundPlot(const QImage& a, const QImage& b, const Rect& plot) {
+  const QRect inside(plot.left - 1, plot.top - 1, plot.Width() + 2, plot.Height() + 2);
+  const QRect timeRow(0, plot.bottom + 1, a.width(), 18);
+  int off = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!inside.contains(x, y) && !timeRow.contains(x, y) && a.pixel(x, y) != b.pixel(x, y)) ++off;
+  return off;
+}
+
 // A live strip chart of two traces (red and green) on fixed scales (or
 // automatic ones), 100 samples wide, filling `host`.
 CChartWnd* LiveStripChart(QWidget& host, bool automatic = false) {
@@ -460,15 +472,7 @@ TEST(ChartWindow, KeptPicturesFollowRangesColoursTitlesAndSize) {
     const QImage whole = Render(*chart).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), whole.size());
     const Rect plot = chart->GetPlotRect();
-    // Around the plot (but for the time labels, set glyph by glyph when live)
-    // every pixel is the same.
-    const QRect inside(plot.left - 1, plot.top - 1, plot.Width() + 2, plot.Height() + 2);
-    const QRect timeRow(0, plot.bottom + 1, shown.width(), 18);
-    int off = 0;
-    for (int y = 0; y < shown.height(); ++y)
-      for (int x = 0; x < shown.width(); ++x)
-        if (!inside.contains(x, y) && !timeRow.contains(x, y) && shown.pixel(x, y) != whole.pixel(x, y)) ++off;
-    EXPECT_EQ(off, 0) << "pixels around the plot";
+    EXPECT_EQ(PixelsOffAroundPlot(shown, whole, plot), 0) << "pixels around the plot";
     // In the plot the red trace runs where the whole paint draws it.
     const auto [apart, columns] = RedColumnsApart(shown, whole, plot);
     EXPECT_LE(apart, columns / 25) << apart << " of " << columns << " columns differ";
@@ -502,14 +506,7 @@ TEST(ChartWindow, ScrollingAgainAfterDotsShowsTheScalesOfNow) {
   const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage whole = Render(*chart).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), whole.size());
-  const Rect plot = chart->GetPlotRect();
-  const QRect inside(plot.left - 1, plot.top - 1, plot.Width() + 2, plot.Height() + 2);
-  const QRect timeRow(0, plot.bottom + 1, shown.width(), 18);
-  int off = 0;
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x)
-      if (!inside.contains(x, y) && !timeRow.contains(x, y) && shown.pixel(x, y) != whole.pixel(x, y)) ++off;
-  EXPECT_EQ(off, 0) << "pixels around the plot";
+  EXPECT_EQ(PixelsOffAroundPlot(shown, whole, chart->GetPlotRect()), 0) << "pixels around the plot";
 }
 
 // A live strip chart of sixteen traces, each on a scale of its own: too

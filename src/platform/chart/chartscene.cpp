@@ -812,10 +812,8 @@ void ChartModel::UpdateTimeLabels(Scene& scene) const {
   L.plot = scene.plot;
   std::tie(L.xmin, L.xmax) = ShownXRange();
   L.xLabels = XLabelRow(scene.plot);
-  const std::size_t first = scene.texts.size();
-  AddXTicks(L, TextColor(), 0, scene);  // no panels: no grid lines
-  for (std::size_t i = first; i < scene.texts.size(); ++i)
-    scene.texts[i].color = ReadableOn(scene.texts[i].color, scene.background);
+  // In the colour a whole build gives them (no panels: no grid lines).
+  AddXTicks(L, ReadableOn(TextColor(), scene.background), 0, scene);
 }
 
 std::uint32_t ChartModel::AxisColor(const AxisLayout& axis, std::uint32_t fallback) const {

@@ -98,7 +98,7 @@ void UseHugePagesForTheHeap() {
   auto* const after = static_cast<char*>(::sbrk(0));
   std::free(grow);
   if (before == reinterpret_cast<char*>(-1) || after == reinterpret_cast<char*>(-1) || after <= before) return;
-  const auto from = (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t from = Rounded(reinterpret_cast<std::uintptr_t>(before));
   const auto to = reinterpret_cast<std::uintptr_t>(after) / kHugePage * kHugePage;
   if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint
 }
