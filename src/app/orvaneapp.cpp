@@ -143,9 +143,9 @@ void COrvaneApp::AddTemplates() {
     if (!m_frame) return nullptr;
     return ConfigFrameFactory(m_frame.get())(doc, tmpl);
   };
-  // Every document asks the installed prompt service.
-  auto withPrompts = [](CDocument* doc) {
-    doc->SetPromptService(&orv::Prompts());
+  // Every document asks the application's prompt service.
+  auto withPrompts = [this](CDocument* doc) {
+    doc->SetPromptService(&PromptService());
     return doc;
   };
   m_configTemplate = AddDocTemplate(
@@ -286,14 +286,14 @@ void COrvaneApp::InstallEcuOperations() {
   m_ecuOps->Install(hooks);
   InstallGaugePanel(hooks);
   InstallStripChart(hooks);
-  hooks.upgradeLogfiles = [this] { RunLogfileUpgrader(m_frame.get(), orv::Prompts()); };
+  hooks.upgradeLogfiles = [this] { RunLogfileUpgrader(m_frame.get(), PromptService()); };
   m_frame->SetOperationHooks(std::move(hooks));
 }
 
 LiveFolderSource COrvaneApp::LiveSource() {
   LiveFolderSource source;
   source.prefs = &Prefs();
-  source.prompts = &orv::Prompts();
+  source.prompts = &PromptService();
   source.document = [this]() -> CConfigDoc* {
     if (!m_configTemplate) return nullptr;
     for (CDocument* doc : m_configTemplate->GetDocuments())
@@ -372,7 +372,7 @@ int COrvaneApp::RunOpeningDialog(int& recentIndex) {
 
 std::optional<std::string> COrvaneApp::ChooseGlobalFolder() {
   CDlgGCFPath dlg("Open Global Config", "Select global config\n", CPrefs::GetGlobalFoldersPath(), nullptr, false);
-  dlg.SetPromptService(&orv::Prompts());
+  dlg.SetPromptService(&PromptService());
   if (dlg.DoModal() != orv::IDOK) return std::nullopt;
   return dlg.GetSelectedPath();
 }
@@ -393,7 +393,7 @@ void COrvaneApp::OnFileNew() {
   if (CDocument* open = m_configTemplate->GetFirstDocument(); open && !open->SaveModified()) return;
   CConfigDoc built(NullEcuLink());
   built.SetPreferences(&Prefs());
-  built.SetPromptService(&orv::Prompts());
+  built.SetPromptService(&PromptService());
   built.SetTitle(kUntitledTitle);
   if (built.OnNewDocument() && BuildNewFolder(&built)) {
     if (CDocument* open = m_configTemplate->GetFirstDocument()) open->OnCloseDocument();
@@ -426,7 +426,7 @@ void COrvaneApp::OpenWithTemplate(CDocTemplate* tmpl) {
   request.title = "Open";
   request.filter = tmpl->GetFileFilter();
   request.mustExist = true;
-  if (std::optional<std::string> chosen = orv::Prompts().ChooseFile(request))
+  if (std::optional<std::string> chosen = PromptService().ChooseFile(request))
     tmpl->OpenDocumentFile(*chosen, true);
 }
 

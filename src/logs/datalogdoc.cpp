@@ -199,7 +199,7 @@ bool CDataLogDoc::OnNewDocument() {
 void CDataLogDoc::PrepareOpen(const std::string& path) {
   m_early.reset();
   // A ".dlz" is unpacked first, with a window of its own, when it is opened.
-  if (datalog::HasExtension(path, ".dlz") || m_log->IsLoaded() || m_comparisonLoaded) return;
+  if (datalog::HasExtension(path, ".dlz")) return;
   auto early = std::make_unique<EarlyRead>();
   early->path = path;
   early->data->SetSeriesToPrepare(CurrentViewChannels());
@@ -211,17 +211,16 @@ bool CDataLogDoc::OnOpenDocument(const std::string& path) {
   std::string file = path;
   m_unpackedPath.clear();
   m_unpackedFrom.clear();
+  RemoveLeftovers(path);
   if (std::unique_ptr<EarlyRead> early = std::move(m_early); early && early->path == path) {
-    RemoveLeftovers(path);
     return OpenLog(file, [&](datalog::ReadInfo& info) {
-      const datalog::ReadResult result =
-          early->started == datalog::ReadResult::Ok ? early->data->FinishRead(early->info) : early->started;
       info = early->info;
+      const datalog::ReadResult result =
+          early->started == datalog::ReadResult::Ok ? early->data->FinishRead(info) : early->started;
       std::swap(m_log, early->data);
       return result;
     });
   }
-  RemoveLeftovers(path);
   if (datalog::HasExtension(path, ".dlz")) {
     const std::optional<std::string> unpacked = UnpackForOpening(path);
     if (!unpacked) return false;

@@ -131,7 +131,7 @@ class CDocTemplate : public CCmdTarget {
   // New document + frame, with the failure message. Answers false when
   // either could not be made (nothing is left behind). With `path` the
   // document is told it will open that file before its frame is made.
-  bool CreateDocumentAndFrame(CDocument*& doc, CDocFrame*& frame, const std::string& path = {});
+  bool CreateDocumentAndFrame(CDocument*& doc, CDocFrame*& frame, const std::string& path);
   // Destroys `frame` and a document that failed to load.
   void DiscardNew(CDocument* doc, CDocFrame* frame);
   // Activates the application's main window when `frame` is not it.
